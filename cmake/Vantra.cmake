@@ -1,0 +1,108 @@
+# Build conventions shared by every target of the project.
+
+# Floating point: no contraction into fused multiply-adds and no value-changing
+# reordering, so that the race simulation gives the same bits on every machine
+# and with every compiler (see docs/architecture.md, "Floating point").
+set(VANTRA_FP_FLAGS -ffp-contract=off -fno-fast-math -fno-finite-math-only)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VANTRA_FP_FLAGS -fexcess-precision=standard)
+endif()
+
+set(VANTRA_WARNINGS -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(VANTRA_WARNINGS -Wall -Wextra -Wshadow-uncaptured-local -Wnon-virtual-dtor -Wno-unused-parameter)
+endif()
+if(VANTRA_WERROR)
+  list(APPEND VANTRA_WARNINGS -Werror)
+endif()
+
+add_library(vantra_options INTERFACE)
+target_compile_options(vantra_options INTERFACE ${VANTRA_FP_FLAGS} ${VANTRA_WARNINGS})
+target_include_directories(vantra_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(VANTRA_SANITIZE)
+  target_compile_options(vantra_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vantra_options INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(vantra_options INTERFACE VANTRA_SANITIZE=1)
+endif()
+find_package(Threads REQUIRED)
+target_link_libraries(vantra_options INTERFACE Threads::Threads)
+
+# Adds every immediate subfolder of DIR that has a CMakeLists.txt, and DIR itself
+# when it has one.
+function(vantra_add_folder dir)
+  set(path ${PROJECT_SOURCE_DIR}/${dir})
+  if(EXISTS ${path}/CMakeLists.txt)
+    add_subdirectory(${path})
+  else()
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${path} ${path}/*)
+    list(SORT children)
+    foreach(child ${children})
+      if(EXISTS ${path}/${child}/CMakeLists.txt)
+        add_subdirectory(${path}/${child})
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt.
+function(vantra_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# vantra_library(NAME [DEPS ...] [PUBLIC_DEPS ...])
+# A static library from every .cpp of the current folder.
+function(vantra_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC vantra_options ${ARG_DEPS})
+endfunction()
+
+# vantra_test(NAME [DEPS ...] [SOURCES ...])
+# One test executable from every .cpp of the current folder (or SOURCES);
+# each test case is its own CTest test, run in its own process.
+function(vantra_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE vantra_options ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(NOT "GTest::gtest_main" IN_LIST ARG_DEPS AND NOT "vantra_test_main" IN_LIST ARG_DEPS)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "VANTRA_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# vantra_benchmark(NAME [DEPS ...] [SOURCES ...])
+function(vantra_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE vantra_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# vantra_fuzzer(NAME [DEPS ...] [SOURCES ...])
+# A libFuzzer target; its seed corpus is fuzz/corpus/NAME.
+function(vantra_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE vantra_options ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VANTRA_FUZZERS ${name})
+endfunction()
