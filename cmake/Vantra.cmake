@@ -4,7 +4,9 @@
 # reordering, so that the race simulation gives the same bits on every machine
 # and with every compiler (see docs/architecture.md, "Floating point").
 set(VANTRA_FP_FLAGS -ffp-contract=off -fno-fast-math -fno-finite-math-only)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# -fexcess-precision=standard only matters for x87 arithmetic, which x86-64 never
+# uses for float and double; GCC accepts it for C++ from version 13.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 13)
   list(APPEND VANTRA_FP_FLAGS -fexcess-precision=standard)
 endif()
 

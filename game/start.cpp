@@ -1,16 +1,20 @@
-// The host process's entry: stands for the console's loader.
-#include <cstdio>
-#include <string>
-
+// The host process's entry: the start routine stands for the console's loader and runs
+// GameMain as the main thread of the machine.
 #include "game/main.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "platform/host/Host.h"
 
-int main(int argc, char* argv[]) {
-  std::string error;
-  if (!host::MapConsoleMemory(&error)) {
-    std::fprintf(stderr, "game: %s\n", error.c_str());
-    return 1;
-  }
-  host::ClearConsoleMemory();
+namespace {
+
+// The module start-ups that run before GameMain, in this order, on the main thread
+// (never in C++ static constructors: they may make kernel calls and allocate console
+// memory). Each module with such a start-up adds its call here.
+void RunModuleStartups() {}
+
+int Main(int argc, char** argv) {
+  RunModuleStartups();
   return GameMain(argc, argv);
 }
+
+}  // namespace
+
+int main(int argc, char* argv[]) { return host::Start(argc, argv, Main); }

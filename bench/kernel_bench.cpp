@@ -1,0 +1,77 @@
+// Thread switches and semaphore round trips per second on the main processor's kernel,
+// in virtual time (one machine per benchmark run; the timed loop runs on its main
+// thread).
+#include <benchmark/benchmark.h>
+
+#include "platform/ee/eekernel.h"
+#include "platform/host/Host.h"
+#include "platform/machine/Machine.h"
+
+namespace {
+
+int g_ping;
+int g_pong;
+
+void Ponger(void*) {
+  for (;;) {
+    WaitSema(g_ping);
+    SignalSema(g_pong);
+  }
+}
+
+void Rotator(void*) {
+  for (;;) RotateThreadReadyQueue(32);
+}
+
+int NewSema() {
+  SemaParam p{};
+  p.max_count = 1;
+  return CreateSema(&p);
+}
+
+int NewThread(void (*fn)(void*), int priority) {
+  ThreadParam p{};
+  p.func = fn;
+  p.initPriority = priority;
+  return CreateThread(&p);
+}
+
+// One iteration: main signals, the partner wakes and signals back, main wakes.
+void BM_SemaphoreRoundTrip(benchmark::State& state) {
+  host::RunMachine(host::MachineOptions{}, [&state] {
+    g_ping = NewSema();
+    g_pong = NewSema();
+    StartThread(NewThread(Ponger, 32), nullptr);
+    for (auto _ : state) {
+      SignalSema(g_ping);
+      WaitSema(g_pong);
+    }
+    state.SetItemsProcessed(state.iterations());
+    return 0;
+  });
+}
+BENCHMARK(BM_SemaphoreRoundTrip)->UseRealTime();
+
+// One iteration: one thread switch (main rotates to the partner, which rotates back:
+// two switches per pair of iterations counted as two items).
+void BM_ThreadSwitch(benchmark::State& state) {
+  host::RunMachine(host::MachineOptions{}, [&state] {
+    StartThread(NewThread(Rotator, 32), nullptr);
+    for (auto _ : state) RotateThreadReadyQueue(32);
+    state.SetItemsProcessed(state.iterations() * 2);
+    return 0;
+  });
+}
+BENCHMARK(BM_ThreadSwitch)->UseRealTime();
+
+// A kernel call that switches nothing, for comparison.
+void BM_PollPoint(benchmark::State& state) {
+  host::RunMachine(host::MachineOptions{}, [&state] {
+    for (auto _ : state) host_PollPoint();
+    state.SetItemsProcessed(state.iterations());
+    return 0;
+  });
+}
+BENCHMARK(BM_PollPoint);
+
+}  // namespace

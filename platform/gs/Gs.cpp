@@ -1,0 +1,286 @@
+#include "platform/gs/Gs.h"
+
+#include "platform/gs/GsState.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace host::gs {
+namespace detail {
+namespace {
+
+alignas(64) std::uint8_t g_memory[kLocalMemorySize];
+State g_state;
+EventHook g_hook;
+
+// The GS's revision and id as CSR reports them (bits 16-23 and 24-31).
+constexpr std::uint64_t kCsrRevision = 0x1B;
+constexpr std::uint64_t kCsrId = 0x55;
+
+float FloatBits(std::uint64_t bits) {
+  auto w = static_cast<std::uint32_t>(bits);
+  float f;
+  std::memcpy(&f, &w, 4);
+  return f;
+}
+
+// Attribute bits (IIP .. FIX) in force: from PRIM when PRMODECONT.AC is 1, else
+// from PRMODE; the primitive type always comes from PRIM.
+std::uint64_t Attributes(const State& s) {
+  return (s.reg[kRegPrmodecont] & 1) ? s.reg[kRegPrim] : s.reg[kRegPrmode];
+}
+
+void SetEvent(State& s, std::uint64_t bits) {
+  for (std::uint32_t bit = 0; bit < 5; ++bit) {
+    std::uint64_t m = std::uint64_t{1} << bit;
+    if (!(bits & m)) continue;
+    bool newly = !(s.csr & m);
+    s.csr |= m;
+    if (newly && g_hook) g_hook(bit, !((s.imr >> (8 + bit)) & 1));
+  }
+}
+
+void VertexKick(State& s, std::uint64_t xyz, bool withFog, bool drawKick) {
+  const std::uint64_t attr = Attributes(s);
+  const int ctxt = static_cast<int>(Field(attr, 9, 1));
+  const std::uint64_t offset = s.reg[kRegXyoffset1 + ctxt];
+  Vertex v;
+  v.x = static_cast<std::int32_t>(Field(xyz, 0, 16)) - static_cast<std::int32_t>(Field(offset, 0, 16));
+  v.y = static_cast<std::int32_t>(Field(xyz, 16, 16)) - static_cast<std::int32_t>(Field(offset, 32, 16));
+  if (withFog) {
+    v.z = static_cast<std::uint32_t>(Field(xyz, 32, 24));
+    s.reg[kRegFog] = Field(xyz, 56, 8) << 56;
+  } else {
+    v.z = static_cast<std::uint32_t>(xyz >> 32);
+  }
+  v.f = static_cast<std::uint8_t>(Field(s.reg[kRegFog], 56, 8));
+  const std::uint64_t rgbaq = s.reg[kRegRgbaq];
+  v.r = static_cast<std::uint8_t>(rgbaq);
+  v.g = static_cast<std::uint8_t>(rgbaq >> 8);
+  v.b = static_cast<std::uint8_t>(rgbaq >> 16);
+  v.a = static_cast<std::uint8_t>(rgbaq >> 24);
+  v.q = FloatBits(rgbaq >> 32);
+  v.s = FloatBits(s.reg[kRegSt]);
+  v.t = FloatBits(s.reg[kRegSt] >> 32);
+  v.u = static_cast<std::int32_t>(Field(s.reg[kRegUv], 0, 14));
+  v.v = static_cast<std::int32_t>(Field(s.reg[kRegUv], 16, 14));
+
+  const int type = static_cast<int>(Field(s.reg[kRegPrim], 0, 3));
+  s.queue[s.queued++] = v;
+  switch (type) {
+    case 0:  // point
+      if (drawKick) DrawPrimitive(s, type, s.queue);
+      s.queued = 0;
+      break;
+    case 1:  // line
+    case 6:  // sprite
+      if (s.queued == 2) {
+        if (drawKick) DrawPrimitive(s, type, s.queue);
+        s.queued = 0;
+      }
+      break;
+    case 2:  // line strip: the last vertex starts the next line
+      if (s.queued == 2) {
+        if (drawKick) DrawPrimitive(s, type, s.queue);
+        s.queue[0] = s.queue[1];
+        s.queued = 1;
+      }
+      break;
+    case 3:  // triangle
+      if (s.queued == 3) {
+        if (drawKick) DrawPrimitive(s, type, s.queue);
+        s.queued = 0;
+      }
+      break;
+    case 4:  // triangle strip: keep the last two
+      if (s.queued == 3) {
+        if (drawKick) DrawPrimitive(s, type, s.queue);
+        s.queue[0] = s.queue[1];
+        s.queue[1] = s.queue[2];
+        s.queued = 2;
+      }
+      break;
+    case 5:  // triangle fan: keep the first and the last
+      if (s.queued == 3) {
+        if (drawKick) DrawPrimitive(s, type, s.queue);
+        s.queue[1] = s.queue[2];
+        s.queued = 2;
+      }
+      break;
+    default:  // reserved type: nothing is drawn
+      ReportOnce("PRIM type 7", s.reg[kRegPrim]);
+      s.queued = 0;
+      break;
+  }
+}
+
+std::uint64_t MergeId(std::uint64_t old, std::uint64_t data) {
+  auto id = static_cast<std::uint32_t>(data);
+  auto mask = static_cast<std::uint32_t>(data >> 32);
+  return (old & ~mask) | (id & mask);
+}
+
+}  // namespace
+
+State& GetState() { return g_state; }
+std::uint8_t* Mem() { return g_memory; }
+
+void ResetDrawing(State& s) {
+  State fresh;
+  // The display side and the event registers belong to the privileged bus.
+  fresh.pmode = s.pmode;
+  fresh.smode1 = s.smode1;
+  fresh.smode2 = s.smode2;
+  fresh.srfsh = s.srfsh;
+  fresh.synch1 = s.synch1;
+  fresh.synch2 = s.synch2;
+  fresh.syncv = s.syncv;
+  fresh.dispfb[0] = s.dispfb[0];
+  fresh.dispfb[1] = s.dispfb[1];
+  fresh.display[0] = s.display[0];
+  fresh.display[1] = s.display[1];
+  fresh.bgcolor = s.bgcolor;
+  fresh.csr = s.csr & kCsrField;
+  fresh.imr = s.imr;
+  fresh.busdir = s.busdir;
+  s = fresh;
+}
+
+void ReportOnce(const char* what, std::uint64_t value) {
+  static std::set<std::string> reported;
+  if (reported.insert(what).second) {
+    std::fprintf(stderr, "gs: %s not modelled (value 0x%016llx)\n", what, static_cast<unsigned long long>(value));
+  }
+}
+
+}  // namespace detail
+
+using detail::Field;
+using detail::GetState;
+using detail::State;
+
+void Reset() {
+  std::memset(detail::g_memory, 0, sizeof detail::g_memory);
+  detail::g_state = State{};
+}
+
+std::uint8_t* LocalMemory() { return detail::g_memory; }
+
+void WriteRegister(std::uint8_t addr, std::uint64_t data) {
+  State& s = GetState();
+  if (addr >= kRegCount) {
+    detail::ReportOnce("register address above 0x63", addr);
+    return;
+  }
+  switch (addr) {
+    case kRegPrim:
+      s.reg[addr] = data;
+      s.queued = 0;  // a new primitive starts its strip or fan afresh
+      return;
+    case kRegXyzf2: detail::VertexKick(s, data, true, true); return;
+    case kRegXyz2: detail::VertexKick(s, data, false, true); return;
+    case kRegXyzf3: detail::VertexKick(s, data, true, false); return;
+    case kRegXyz3: detail::VertexKick(s, data, false, false); return;
+    case kRegTex0_1:
+    case kRegTex0_2:
+      s.reg[addr] = data;
+      detail::MaybeLoadClut(s, data);
+      return;
+    case kRegTex2_1:
+    case kRegTex2_2: {
+      // TEX2 replaces the palette fields of TEX0 (PSM and CBP .. CLD) and keeps the rest.
+      const std::uint64_t keep = ~((std::uint64_t{0x3f} << 20) | (~std::uint64_t{0} << 37));
+      std::uint64_t& tex0 = s.reg[addr == kRegTex2_1 ? kRegTex0_1 : kRegTex0_2];
+      tex0 = (tex0 & keep) | (data & ~keep);
+      s.reg[addr] = data;
+      detail::MaybeLoadClut(s, tex0);
+      return;
+    }
+    case kRegTrxdir:
+      s.reg[addr] = data;
+      detail::StartTransfer(s, data);
+      return;
+    case kRegHwreg: detail::TransferData(s, data); return;
+    case kRegSignal:
+      s.siglblid = (s.siglblid & ~std::uint64_t{0xffffffff}) | detail::MergeId(s.siglblid & 0xffffffff, data);
+      detail::SetEvent(s, kCsrSignal);
+      return;
+    case kRegFinish: detail::SetEvent(s, kCsrFinish); return;
+    case kRegLabel:
+      s.siglblid = (s.siglblid & 0xffffffff) | detail::MergeId(s.siglblid >> 32, data) << 32;
+      return;
+    default: s.reg[addr] = data; return;
+  }
+}
+
+void WriteHwreg(std::uint64_t data) { detail::TransferData(GetState(), data); }
+
+std::uint64_t ReadPrivileged(std::uint32_t addr) {
+  const State& s = GetState();
+  switch (addr) {
+    case kPmode: return s.pmode;
+    case kSmode1: return s.smode1;
+    case kSmode2: return s.smode2;
+    case kSrfsh: return s.srfsh;
+    case kSynch1: return s.synch1;
+    case kSynch2: return s.synch2;
+    case kSyncv: return s.syncv;
+    case kDispfb1: return s.dispfb[0];
+    case kDisplay1: return s.display[0];
+    case kDispfb2: return s.dispfb[1];
+    case kDisplay2: return s.display[1];
+    case kExtbuf: return s.extbuf;
+    case kExtdata: return s.extdata;
+    case kExtwrite: return s.extwrite;
+    case kBgcolor: return s.bgcolor;
+    case kCsr:
+      // FIFO (bits 14-15) always reads empty: drawing completes at each write.
+      return s.csr | std::uint64_t{1} << 14 | detail::kCsrRevision << 16 | detail::kCsrId << 24;
+    case kImr: return s.imr;
+    case kBusdir: return s.busdir;
+    case kSiglblid: return s.siglblid;
+    default: return 0;
+  }
+}
+
+void WritePrivileged(std::uint32_t addr, std::uint64_t data) {
+  State& s = GetState();
+  switch (addr) {
+    case kPmode: s.pmode = data; return;
+    case kSmode1: s.smode1 = data; return;
+    case kSmode2: s.smode2 = data; return;
+    case kSrfsh: s.srfsh = data; return;
+    case kSynch1: s.synch1 = data; return;
+    case kSynch2: s.synch2 = data; return;
+    case kSyncv: s.syncv = data; return;
+    case kDispfb1: s.dispfb[0] = data; return;
+    case kDisplay1: s.display[0] = data; return;
+    case kDispfb2: s.dispfb[1] = data; return;
+    case kDisplay2: s.display[1] = data; return;
+    case kExtbuf: s.extbuf = data; return;
+    case kExtdata: s.extdata = data; return;
+    case kExtwrite: s.extwrite = data; return;
+    case kBgcolor: s.bgcolor = data; return;
+    case kCsr:
+      s.csr &= ~(data & 0x1f);  // writing 1 clears an event
+      if (data & kCsrReset) detail::ResetDrawing(s);
+      return;
+    case kImr: s.imr = data; return;
+    case kBusdir: s.busdir = data; return;
+    case kSiglblid: s.siglblid = data; return;
+    default: return;
+  }
+}
+
+void SetField(int field) {
+  State& s = GetState();
+  s.csr = field ? (s.csr | kCsrField) : (s.csr & ~kCsrField);
+}
+
+void RaiseEvent(std::uint32_t csrBits) { detail::SetEvent(GetState(), csrBits & 0x1f); }
+
+void SetEventHook(EventHook hook) { detail::g_hook = std::move(hook); }
+
+}  // namespace host::gs

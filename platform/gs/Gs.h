@@ -1,0 +1,86 @@
+// The graphics synthesiser (GS) of the host layer: a software model of the drawing
+// chip, with no window, DMA or kernel inside. The GIF feeds it general-purpose
+// register writes and image data; the display code reads the picture it shows.
+//
+// Modelled: the 4 MB local memory with the real page, block and column arrangement
+// of every pixel storage mode; host-to-local and local-to-local transfers; points,
+// lines, triangles, strips, fans and sprites with the top-left fill rule on 12.4
+// fixed-point coordinates; Gouraud shading; perspective-correct STQ and linear UV
+// texturing of every storage mode, with 16-entry and 256-entry CLUTs (both storage
+// orders, all load controls), nearest, bilinear and mipmapped filtering with the
+// level-of-detail formula, and all wrap modes; fog, the alpha, destination-alpha and
+// depth tests, alpha blending, PABE, FBA, dithering, COLCLAMP, frame and depth masks;
+// scissor, offset and scan masks; SIGNAL, FINISH and LABEL; the display merge of the
+// two read circuits over the background colour.
+//
+// Left out: antialiasing (AA1 primitives are drawn as plain ones), local-to-host
+// transfers (no data is returned), the automatic mipmap base addresses (TEX1.MTBA),
+// the feedback write (EXTBUF/EXTWRITE are only stored) and drawing time: every
+// primitive is drawn completely when its drawing kick arrives.
+//
+// Every step is integer or fixed-point arithmetic except the interpolation and
+// division of S, T and Q, which use IEEE single precision in a fixed order (no fused
+// operations), so the pictures are the same on every host and compiler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace host::gs {
+
+// Power-on state: every register zero, memory zeroed, no transfer, no events.
+void Reset();
+
+// A general-purpose register write (the A+D address 0x00..0x63) as PATH1, PATH2 or
+// PATH3 deliver it after the GIF has converted PACKED data. XYZ2/XYZF2 add a vertex
+// and draw when the primitive is complete; XYZ3/XYZF3 add it without drawing.
+void WriteRegister(std::uint8_t addr, std::uint64_t data);
+
+// 64 bits of image data of a host-to-local transfer (TRXDIR 0), lowest byte first.
+// Data beyond the transfer's last pixel, or with no transfer open, is dropped.
+void WriteHwreg(std::uint64_t data);
+
+// Privileged registers at their main-processor addresses: PMODE 0x12000000, SMODE1,
+// SMODE2, SRFSH, SYNCH1, SYNCH2, SYNCV, DISPFB1, DISPLAY1, DISPFB2, DISPLAY2, EXTBUF,
+// EXTDATA, EXTWRITE, BGCOLOR (0x120000e0), CSR 0x12001000, IMR 0x12001010, BUSDIR
+// 0x12001040, SIGLBLID 0x12001080. Other addresses read 0 and ignore writes.
+// Writing CSR: 1 in an event bit (SIGNAL, FINISH, HSINT, VSINT, EDWINT) clears it;
+// RESET (bit 9) resets the drawing state but keeps local memory and the privileged
+// display registers.
+std::uint64_t ReadPrivileged(std::uint32_t addr);
+void WritePrivileged(std::uint32_t addr, std::uint64_t data);
+
+// The 4 MB local memory.
+std::uint8_t* LocalMemory();
+
+// CSR.FIELD (bit 13): the field currently displayed (0 even, 1 odd). The display
+// timing code sets it at every vertical blank.
+void SetField(int field);
+
+// Sets CSR event bits (CSR bit numbers 0-4: SIGNAL, FINISH, HSINT, VSINT, EDWINT),
+// as the display timing does for VSINT; the event hook runs for each bit newly set.
+void RaiseEvent(std::uint32_t csrBits);
+
+// Called whenever an event bit becomes set (SIGNAL or FINISH by the register
+// writes, others by RaiseEvent), with the bit and whether IMR leaves it unmasked. The
+// owner of the interrupt controller installs it; it is kept across Reset.
+using EventHook = std::function<void(std::uint32_t csrBit, bool unmasked)>;
+void SetEventHook(EventHook hook);
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgba;  // RGBA8, R in the low byte, alpha 0xff
+};
+
+// The displayed picture as PMODE, DISPFB1/2, DISPLAY1/2 and BGCOLOR say, in
+// frame-buffer pixels: width (DW + 1) / (MAGH + 1), height (DH + 1) / (MAGV + 1) of
+// the circuit that decides the size (circuit 1 when enabled, else circuit 2).
+// interlacedFrameMode: the whole frame, both fields woven (field is not used).
+// Otherwise only the buffer lines that field `field` (0 or 1) shows in interlaced
+// frame mode: lines field, field + 2, ..., so the picture has half the height.
+// With no circuit enabled the picture has the size of DISPLAY1 and is black.
+Picture ReadPicture(bool interlacedFrameMode, int field);
+
+}  // namespace host::gs

@@ -1,0 +1,69 @@
+// Internal state of the graphics synthesiser model, shared by its source files.
+#pragma once
+
+#include "platform/gs/Gs.h"
+#include "platform/gs/GsMemory.h"
+#include "platform/gs/GsRegisters.h"
+
+#include <cstdint>
+
+namespace host::gs::detail {
+
+inline constexpr std::uint64_t Field(std::uint64_t v, int lo, int bits) {
+  return (v >> lo) & ((std::uint64_t{1} << bits) - 1);
+}
+
+// One vertex as latched by a vertex kick; positions are window coordinates in 1/16
+// pixel (XYZ minus XYOFFSET), texture coordinates U, V in 1/16 texel.
+struct Vertex {
+  std::int32_t x = 0, y = 0;
+  std::uint32_t z = 0;
+  std::uint8_t r = 0, g = 0, b = 0, a = 0, f = 0;
+  float s = 0, t = 0, q = 0;
+  std::int32_t u = 0, v = 0;
+};
+
+// A host-to-local transfer in progress.
+struct Transfer {
+  bool active = false;
+  std::uint32_t psm = 0, bp = 0, bw = 0;
+  std::uint32_t x0 = 0, y0 = 0, width = 0, height = 0;
+  std::uint32_t x = 0, y = 0;  // next pixel, relative to (x0, y0)
+  std::uint8_t pending[16] = {};
+  int pendingBytes = 0;
+};
+
+struct State {
+  std::uint64_t reg[kRegCount] = {};
+  Vertex queue[3];
+  int queued = 0;
+  std::uint16_t clut[512] = {};  // the CLUT buffer: 32-bit entry k = slot k | slot k + 256 << 16
+  std::uint32_t cbp0 = 0xffffffff, cbp1 = 0xffffffff;  // CBP of the last CLD 2/4 and 3/5 loads
+  Transfer trx;
+  // Privileged registers.
+  std::uint64_t pmode = 0, smode1 = 0, smode2 = 0, srfsh = 0, synch1 = 0, synch2 = 0, syncv = 0;
+  std::uint64_t dispfb[2] = {}, display[2] = {};
+  std::uint64_t extbuf = 0, extdata = 0, extwrite = 0, bgcolor = 0;
+  std::uint64_t csr = 0, imr = 0, busdir = 0, siglblid = 0;
+};
+
+State& GetState();
+std::uint8_t* Mem();
+
+// Resets the drawing state (registers, vertex queue, CLUT, transfer) and keeps memory.
+void ResetDrawing(State& s);
+
+// Draws one primitive of PRIM type `type` from n vertices (1, 2 or 3) with the
+// current registers.
+void DrawPrimitive(State& s, int type, const Vertex* v);
+
+// CLUT load for a TEX0 write of context ctx (also used by TEX2).
+void MaybeLoadClut(State& s, std::uint64_t tex0);
+
+void StartTransfer(State& s, std::uint64_t trxdir);
+void TransferData(State& s, std::uint64_t data);
+
+// Reports a mode the model does not draw, once per kind, on the host's error stream.
+void ReportOnce(const char* what, std::uint64_t value);
+
+}  // namespace host::gs::detail

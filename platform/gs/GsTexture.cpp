@@ -1,0 +1,269 @@
+#include "platform/gs/GsTexture.h"
+
+#include "platform/gs/GsSwizzle.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host::gs::detail {
+namespace {
+
+bool IsIndexed(std::uint32_t psm) {
+  return psm == kPsmT8 || psm == kPsmT4 || psm == kPsmT8h || psm == kPsmT4hl || psm == kPsmT4hh;
+}
+bool Is4Bit(std::uint32_t psm) { return psm == kPsmT4 || psm == kPsmT4hl || psm == kPsmT4hh; }
+
+// 16-bit colour to RGBA8: channels << 3; alpha from TEXA (bit 15 set: TA1, else TA0,
+// or 0 with AEM when the colour is black).
+std::uint32_t Expand16(std::uint32_t c, const TextureUnit& t) {
+  std::uint32_t rgb = (c & 0x1f) << 3 | ((c >> 5) & 0x1f) << 11 | ((c >> 10) & 0x1f) << 19;
+  std::uint32_t a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7fff) == 0) ? 0 : t.ta0);
+  return rgb | a << 24;
+}
+
+std::uint32_t Expand24(std::uint32_t c, const TextureUnit& t) {
+  c &= 0xffffff;
+  std::uint32_t a = (t.aem && c == 0) ? 0 : t.ta0;
+  return c | a << 24;
+}
+
+[[gnu::always_inline]] inline std::uint32_t ClutEntry(const TextureUnit& t, std::uint32_t index, bool fourBit) {
+  if (t.cpsm == 0) {
+    std::uint32_t slot = fourBit ? ((t.csa & 15) * 16 + index) & 255 : (index + (t.csa & 15) * 16) & 255;
+    return t.clut[slot] | static_cast<std::uint32_t>(t.clut[slot + 256]) << 16;
+  }
+  std::uint32_t slot = (t.csa * 16 + index) & 511;
+  return Expand16(t.clut[slot], t);
+}
+
+// The texel at column u of a row of a level, coordinates already wrapped, as RGBA8.
+[[gnu::always_inline]] inline std::uint32_t FetchTexel(const TextureUnit& t, const TexelRow& row, int u) {
+  const std::uint32_t raw = LoadStored(t.mem, t.psm, TexelAddress(row, static_cast<std::uint32_t>(u) & 2047));
+  switch (t.psm) {
+    case kPsmCt32:
+    case kPsmZ32: return raw;
+    case kPsmCt24:
+    case kPsmZ24: return Expand24(raw, t);
+    case kPsmCt16: case kPsmCt16s: case kPsmZ16: case kPsmZ16s: return Expand16(raw, t);
+    case kPsmT8:
+    case kPsmT8h: return ClutEntry(t, raw, false);
+    case kPsmT4: case kPsmT4hl: case kPsmT4hh: return ClutEntry(t, raw, true);
+    default: return raw;
+  }
+}
+
+TexelRow Row(const TextureUnit& t, int level, int v) {
+  return RowOfTexels(t.psm, t.tbp[level], t.tbw[level], static_cast<std::uint32_t>(v) & 2047);
+}
+
+[[gnu::always_inline]] inline int Wrap(int mode, int c, int size, int lo, int hi) {
+  switch (mode) {
+    case 0: return c & (size - 1);
+    case 1: return std::clamp(c, 0, size - 1);
+    case 2: return c < lo ? lo : (c > hi ? hi : c);  // region clamp (may exceed the texture)
+    default: return (c & lo) | hi;                   // region repeat: MINU masks, MAXU is ORed in
+  }
+}
+
+struct LevelGeometry {
+  int w, h, minu, maxu, minv, maxv;
+};
+
+LevelGeometry Geometry(const TextureUnit& t, int level) {
+  return {std::max(1, (1 << t.tw) >> level), std::max(1, (1 << t.th) >> level), t.minu >> level,
+          t.maxu >> level,
+          t.minv >> level,
+          t.maxv >> level};
+}
+
+std::uint32_t Lerp4(std::uint32_t c0, std::uint32_t c1, int f) {  // f in 1/16
+  std::uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    int a = (c0 >> sh) & 0xff, b = (c1 >> sh) & 0xff;
+    out |= static_cast<std::uint32_t>((a * (16 - f) + b * f) >> 4) << sh;
+  }
+  return out;
+}
+
+std::uint32_t SampleLevel(const TextureUnit& t, int level, std::int32_t u, std::int32_t v, bool bilinear) {
+  const LevelGeometry g = Geometry(t, level);
+  u >>= level;
+  v >>= level;
+  if (!bilinear) {
+    return FetchTexel(t, Row(t, level, Wrap(t.wmt, v >> 4, g.h, g.minv, g.maxv)), Wrap(t.wms, u >> 4, g.w, g.minu, g.maxu));
+  }
+  // Bilinear: the four texels around (u - 1/2, v - 1/2), weights in 1/16.
+  const std::int32_t us = u - 8, vs = v - 8;
+  const int fu = us & 15, fv = vs & 15;
+  const int u0 = Wrap(t.wms, us >> 4, g.w, g.minu, g.maxu), u1 = Wrap(t.wms, (us >> 4) + 1, g.w, g.minu, g.maxu);
+  const int v0 = Wrap(t.wmt, vs >> 4, g.h, g.minv, g.maxv), v1 = Wrap(t.wmt, (vs >> 4) + 1, g.h, g.minv, g.maxv);
+  const TexelRow r0 = Row(t, level, v0), r1 = Row(t, level, v1);
+  const std::uint32_t c00 = FetchTexel(t, r0, u0), c10 = FetchTexel(t, r0, u1);
+  const std::uint32_t c01 = FetchTexel(t, r1, u0), c11 = FetchTexel(t, r1, u1);
+  std::uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    int a = (c00 >> sh) & 0xff, b = (c10 >> sh) & 0xff, c = (c01 >> sh) & 0xff, d = (c11 >> sh) & 0xff;
+    int top = a * (16 - fu) + b * fu, bottom = c * (16 - fu) + d * fu;
+    out |= static_cast<std::uint32_t>((top * (16 - fv) + bottom * fv) >> 8) << sh;
+  }
+  return out;
+}
+
+// Loads 'count' CLUT entries (16 or 256) into the CLUT buffer.
+void LoadClut(State& s, std::uint64_t tex0) {
+  const auto psm = static_cast<std::uint32_t>(Field(tex0, 20, 6));
+  const auto cbp = static_cast<std::uint32_t>(Field(tex0, 37, 14));
+  const auto cpsm = static_cast<std::uint32_t>(Field(tex0, 51, 4));
+  const bool csm2 = Field(tex0, 55, 1) != 0;
+  const auto csa = static_cast<std::uint32_t>(Field(tex0, 56, 5));
+  const int count = Is4Bit(psm) ? 16 : 256;
+  const bool entries32 = cpsm == kPsmCt32 || cpsm == kPsmCt24;
+  if (!entries32 && cpsm != kPsmCt16 && cpsm != kPsmCt16s) {
+    ReportOnce("CLUT storage mode other than PSMCT32, PSMCT16, PSMCT16S", tex0);
+    return;
+  }
+  const std::uint64_t texclut = s.reg[kRegTexclut];
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t x, y, bw;
+    if (csm2) {
+      // One row of pixels at (COU * 16, COV) in a buffer of CBW.
+      bw = static_cast<std::uint32_t>(Field(texclut, 0, 6));
+      x = static_cast<std::uint32_t>(Field(texclut, 6, 6)) * 16 + i;
+      y = static_cast<std::uint32_t>(Field(texclut, 12, 10));
+    } else if (count == 16) {
+      bw = 1;  // 8 x 2 pixels: entries 0-7 on row 0, 8-15 on row 1
+      x = i & 7;
+      y = i >> 3;
+    } else {
+      bw = 1;  // 16 x 16 pixels with bits 3 and 4 of the index swapped
+      x = (i & 7) | ((i & 0x10) >> 1);
+      y = ((i >> 5) << 1) | ((i >> 3) & 1);
+    }
+    const std::uint32_t c = ReadPixel(Mem(), entries32 ? kPsmCt32 : cpsm, cbp, bw, x, y);
+    if (entries32) {
+      const std::uint32_t slot = count == 16 ? ((csa & 15) * 16 + i) & 255 : static_cast<std::uint32_t>(i);
+      s.clut[slot] = static_cast<std::uint16_t>(c);
+      s.clut[slot + 256] = static_cast<std::uint16_t>(c >> 16);
+    } else {
+      s.clut[(csa * 16 + i) & 511] = static_cast<std::uint16_t>(c);
+    }
+  }
+}
+
+}  // namespace
+
+void MaybeLoadClut(State& s, std::uint64_t tex0) {
+  const auto psm = static_cast<std::uint32_t>(Field(tex0, 20, 6));
+  if (!IsIndexed(psm)) return;
+  const auto cbp = static_cast<std::uint32_t>(Field(tex0, 37, 14));
+  switch (Field(tex0, 61, 3)) {
+    case 1: LoadClut(s, tex0); break;
+    case 2: LoadClut(s, tex0); s.cbp0 = cbp; break;
+    case 3: LoadClut(s, tex0); s.cbp1 = cbp; break;
+    case 4:
+      if (cbp != s.cbp0) {
+        LoadClut(s, tex0);
+        s.cbp0 = cbp;
+      }
+      break;
+    case 5:
+      if (cbp != s.cbp1) {
+        LoadClut(s, tex0);
+        s.cbp1 = cbp;
+      }
+      break;
+    default: break;  // 0: keep the buffer; 6 and 7 are reserved and load nothing
+  }
+}
+
+TextureUnit MakeTextureUnit(const State& s, int ctxt, bool fst) {
+  TextureUnit t;
+  const std::uint64_t tex0 = s.reg[kRegTex0_1 + ctxt];
+  const std::uint64_t tex1 = s.reg[kRegTex1_1 + ctxt];
+  const std::uint64_t clamp = s.reg[kRegClamp1 + ctxt];
+  const std::uint64_t mip1 = s.reg[kRegMiptbp1_1 + ctxt];
+  const std::uint64_t mip2 = s.reg[kRegMiptbp2_1 + ctxt];
+  const std::uint64_t texa = s.reg[kRegTexa];
+  t.mem = Mem();
+  t.clut = s.clut;
+  t.psm = static_cast<std::uint32_t>(Field(tex0, 20, 6));
+  if (!IsKnownPsm(t.psm)) {
+    ReportOnce("texture of an unknown storage mode", tex0);
+    t.psm = kPsmCt32;
+  }
+  t.tw = std::min(10, static_cast<int>(Field(tex0, 26, 4)));
+  t.th = std::min(10, static_cast<int>(Field(tex0, 30, 4)));
+  t.tcc = Field(tex0, 34, 1) != 0;
+  t.tfx = static_cast<int>(Field(tex0, 35, 2));
+  t.tbp[0] = static_cast<std::uint32_t>(Field(tex0, 0, 14));  // block numbers are 14 bits: below 16384
+  t.tbw[0] = static_cast<std::uint32_t>(Field(tex0, 14, 6));
+  for (int i = 0; i < 3; ++i) {
+    t.tbp[1 + i] = static_cast<std::uint32_t>(Field(mip1, 20 * i, 14));
+    t.tbw[1 + i] = static_cast<std::uint32_t>(Field(mip1, 20 * i + 14, 6));
+    t.tbp[4 + i] = static_cast<std::uint32_t>(Field(mip2, 20 * i, 14));
+    t.tbw[4 + i] = static_cast<std::uint32_t>(Field(mip2, 20 * i + 14, 6));
+  }
+  const auto cpsm = static_cast<std::uint32_t>(Field(tex0, 51, 4));
+  t.cpsm = (cpsm == kPsmCt32 || cpsm == kPsmCt24) ? 0 : cpsm;
+  t.csa = static_cast<std::uint32_t>(Field(tex0, 56, 5));
+  t.mxl = std::min(6, static_cast<int>(Field(tex1, 2, 3)));
+  t.mmag = static_cast<int>(Field(tex1, 5, 1));
+  t.mmin = static_cast<int>(Field(tex1, 6, 3));
+  t.l = static_cast<int>(Field(tex1, 19, 2));
+  t.k = static_cast<int>(Field(tex1, 32, 12));
+  if (t.k & 0x800) t.k -= 0x1000;  // signed 1:7:4
+  t.lodFromQ = !fst && Field(tex1, 0, 1) == 0;
+  if (Field(tex1, 9, 1)) ReportOnce("automatic mipmap addresses (TEX1.MTBA)", tex1);
+  t.wms = static_cast<int>(Field(clamp, 0, 2));
+  t.wmt = static_cast<int>(Field(clamp, 2, 2));
+  t.minu = static_cast<int>(Field(clamp, 4, 10));
+  t.maxu = static_cast<int>(Field(clamp, 14, 10));
+  t.minv = static_cast<int>(Field(clamp, 24, 10));
+  t.maxv = static_cast<int>(Field(clamp, 34, 10));
+  t.ta0 = static_cast<std::uint32_t>(Field(texa, 0, 8));
+  t.aem = Field(texa, 15, 1) != 0;
+  t.ta1 = static_cast<std::uint32_t>(Field(texa, 32, 8));
+  return t;
+}
+
+int LevelOfDetail(const TextureUnit& t, float q) {
+  if (!t.lodFromQ) return t.k;
+  // log2|Q| in 1/16 from the float's exponent and a table of log2 over the top six
+  // bits of its mantissa, so the level choice is exact integer arithmetic.
+  static constexpr std::uint8_t kLog2Mantissa[64] = {
+      0,  1,  1,  1,  2,  2,  2,  3,  3,  3,  4,  4,  4,  4,  5,  5,  5,  6,  6,  6,  6,  7,
+      7,  7,  7,  8,  8,  8,  9,  9,  9,  9,  9,  10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12,
+      12, 12, 13, 13, 13, 13, 13, 14, 14, 14, 14, 14, 15, 15, 15, 15, 15, 16, 16, 16};
+  std::uint32_t bits;
+  std::memcpy(&bits, &q, 4);
+  const int exponent = static_cast<int>((bits >> 23) & 0xff) - 127;
+  const int log2q = exponent * 16 + kLog2Mantissa[(bits >> 17) & 63];
+  return (-log2q) * (1 << t.l) + t.k;
+}
+
+std::uint32_t SampleTexture(const TextureUnit& t, std::int32_t u, std::int32_t v, int lod) {
+  if (lod <= 0) return SampleLevel(t, 0, u, v, t.mmag != 0);
+  switch (t.mmin) {
+    case 0: return SampleLevel(t, 0, u, v, false);
+    case 1: return SampleLevel(t, 0, u, v, true);
+    case 2:
+    case 4: {
+      const int level = std::min(t.mxl, (lod + 8) >> 4);
+      return SampleLevel(t, level, u, v, t.mmin == 4);
+    }
+    case 3:
+    case 5: {
+      const bool bilinear = t.mmin == 5;
+      const int level = lod >> 4;
+      if (level >= t.mxl) return SampleLevel(t, t.mxl, u, v, bilinear);
+      const std::uint32_t a = SampleLevel(t, level, u, v, bilinear);
+      const std::uint32_t b = SampleLevel(t, level + 1, u, v, bilinear);
+      return Lerp4(a, b, lod & 15);
+    }
+    default:
+      ReportOnce("TEX1.MMIN 6 or 7", static_cast<std::uint64_t>(t.mmin));
+      return SampleLevel(t, 0, u, v, false);
+  }
+}
+
+}  // namespace host::gs::detail

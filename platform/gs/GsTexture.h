@@ -1,0 +1,43 @@
+// Texture sampling of the graphics synthesiser model: texel formats, CLUT lookup,
+// wrap modes, nearest/bilinear/mipmapped filtering and the level of detail.
+#pragma once
+
+#include "platform/gs/GsState.h"
+
+#include <cstdint>
+
+namespace host::gs::detail {
+
+// Everything a primitive's texture lookups need, decoded once per primitive from
+// TEX0, TEX1, CLAMP, MIPTBP1/2 and TEXA of its context.
+struct TextureUnit {
+  const std::uint8_t* mem = nullptr;
+  const std::uint16_t* clut = nullptr;
+  std::uint32_t psm = 0;
+  int tw = 0, th = 0;  // log2 of the level-0 size (at most 10)
+  bool tcc = false;
+  int tfx = 0;
+  std::uint32_t tbp[7] = {}, tbw[7] = {};
+  int mxl = 0;
+  int wms = 0, wmt = 0;
+  int minu = 0, maxu = 0, minv = 0, maxv = 0;
+  bool lodFromQ = false;  // LCM 0 with STQ coordinates: LOD from Q per pixel
+  int l = 0;
+  int k = 0;  // K in 1/16
+  int mmag = 0, mmin = 0;
+  std::uint32_t ta0 = 0, ta1 = 0;
+  bool aem = false;
+  std::uint32_t cpsm = 0;  // 0 = 32-bit entries, else 16-bit (PSMCT16 or PSMCT16S)
+  std::uint32_t csa = 0;
+};
+
+TextureUnit MakeTextureUnit(const State& s, int ctxt, bool fst);
+
+// Level of detail in 1/16 for a pixel whose interpolated Q is q.
+int LevelOfDetail(const TextureUnit& t, float q);
+
+// The filtered texel (RGBA8, R in the low byte) at (u, v), in 1/16 texel of level 0,
+// for level of detail lod (1/16).
+std::uint32_t SampleTexture(const TextureUnit& t, std::int32_t u, std::int32_t v, int lod);
+
+}  // namespace host::gs::detail

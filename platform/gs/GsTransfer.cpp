@@ -1,0 +1,123 @@
+// Transfers between the host and local memory (BITBLTBUF, TRXPOS, TRXREG, TRXDIR,
+// HWREG).
+#include "platform/gs/GsState.h"
+
+namespace host::gs::detail {
+namespace {
+
+// Bits per pixel in the transfer stream (the 24-bit formats arrive packed in 3 bytes).
+int TransferBits(std::uint32_t psm) {
+  switch (psm) {
+    case kPsmCt24:
+    case kPsmZ24: return 24;
+    default: return BitsPerPixel(psm);
+  }
+}
+
+void StorePixel(State& s, std::uint32_t value) {
+  Transfer& t = s.trx;
+  WritePixel(Mem(), t.psm, t.bp, t.bw, (t.x0 + t.x) & 2047, (t.y0 + t.y) & 2047, value);
+  if (++t.x == t.width) {
+    t.x = 0;
+    if (++t.y == t.height) t.active = false;
+  }
+}
+
+void CopyLocalToLocal(State& s) {
+  const std::uint64_t buf = s.reg[kRegBitbltbuf];
+  const std::uint64_t pos = s.reg[kRegTrxpos];
+  const std::uint64_t size = s.reg[kRegTrxreg];
+  const auto sbp = static_cast<std::uint32_t>(Field(buf, 0, 14));
+  const auto sbw = static_cast<std::uint32_t>(Field(buf, 16, 6));
+  const auto spsm = static_cast<std::uint32_t>(Field(buf, 24, 6));
+  const auto dbp = static_cast<std::uint32_t>(Field(buf, 32, 14));
+  const auto dbw = static_cast<std::uint32_t>(Field(buf, 48, 6));
+  const auto dpsm = static_cast<std::uint32_t>(Field(buf, 56, 6));
+  const auto sx = static_cast<std::uint32_t>(Field(pos, 0, 11));
+  const auto sy = static_cast<std::uint32_t>(Field(pos, 16, 11));
+  const auto dx = static_cast<std::uint32_t>(Field(pos, 32, 11));
+  const auto dy = static_cast<std::uint32_t>(Field(pos, 48, 11));
+  const auto dir = static_cast<int>(Field(pos, 59, 2));
+  const auto w = static_cast<std::uint32_t>(Field(size, 0, 12));
+  const auto h = static_cast<std::uint32_t>(Field(size, 32, 12));
+  if (!IsKnownPsm(spsm) || !IsKnownPsm(dpsm) || TransferBits(spsm) != TransferBits(dpsm)) {
+    ReportOnce("local-to-local transfer between formats of different sizes", buf);
+    return;
+  }
+  // The scan order matters only when source and destination overlap; it follows DIR.
+  const bool upward = dir == 1 || dir == 3;
+  const bool leftward = dir == 2 || dir == 3;
+  std::uint8_t* mem = Mem();
+  for (std::uint32_t j = 0; j < h; ++j) {
+    const std::uint32_t row = upward ? h - 1 - j : j;
+    for (std::uint32_t i = 0; i < w; ++i) {
+      const std::uint32_t col = leftward ? w - 1 - i : i;
+      std::uint32_t v = ReadPixel(mem, spsm, sbp, sbw, (sx + col) & 2047, (sy + row) & 2047);
+      WritePixel(mem, dpsm, dbp, dbw, (dx + col) & 2047, (dy + row) & 2047, v);
+    }
+  }
+}
+
+}  // namespace
+
+void StartTransfer(State& s, std::uint64_t trxdir) {
+  s.trx.active = false;
+  s.trx.pendingBytes = 0;
+  switch (trxdir & 3) {
+    case 0: {
+      const std::uint64_t buf = s.reg[kRegBitbltbuf];
+      Transfer& t = s.trx;
+      t.bp = static_cast<std::uint32_t>(Field(buf, 32, 14));
+      t.bw = static_cast<std::uint32_t>(Field(buf, 48, 6));
+      t.psm = static_cast<std::uint32_t>(Field(buf, 56, 6));
+      t.x0 = static_cast<std::uint32_t>(Field(s.reg[kRegTrxpos], 32, 11));
+      t.y0 = static_cast<std::uint32_t>(Field(s.reg[kRegTrxpos], 48, 11));
+      t.width = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 0, 12));
+      t.height = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 32, 12));
+      t.x = t.y = 0;
+      if (!IsKnownPsm(t.psm)) {
+        ReportOnce("host-to-local transfer of an unknown storage mode", buf);
+        return;
+      }
+      t.active = t.width > 0 && t.height > 0;
+      return;
+    }
+    case 1:
+      // host: nothing reads local memory back through the GIF; the data is not produced.
+      ReportOnce("local-to-host transfer", trxdir);
+      return;
+    case 2: CopyLocalToLocal(s); return;
+    default: return;  // transfer off
+  }
+}
+
+void TransferData(State& s, std::uint64_t data) {
+  Transfer& t = s.trx;
+  if (!t.active) return;
+  for (int i = 0; i < 8; ++i) t.pending[t.pendingBytes++] = static_cast<std::uint8_t>(data >> (8 * i));
+  const int bits = TransferBits(t.psm);
+  int used = 0;
+  if (bits == 4) {
+    while (used < t.pendingBytes && t.active) {
+      const std::uint8_t b = t.pending[used++];
+      StorePixel(s, b & 0xf);
+      if (t.active) StorePixel(s, b >> 4);
+    }
+  } else {
+    const int bytes = bits / 8;
+    while (t.pendingBytes - used >= bytes && t.active) {
+      std::uint32_t v = 0;
+      for (int k = 0; k < bytes; ++k) v |= static_cast<std::uint32_t>(t.pending[used + k]) << (8 * k);
+      used += bytes;
+      StorePixel(s, v);
+    }
+  }
+  if (!t.active) {
+    t.pendingBytes = 0;  // the rest of the word follows the last pixel and is dropped
+    return;
+  }
+  for (int k = used; k < t.pendingBytes; ++k) t.pending[k - used] = t.pending[k];
+  t.pendingBytes -= used;
+}
+
+}  // namespace host::gs::detail

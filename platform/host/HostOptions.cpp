@@ -1,0 +1,150 @@
+// The host's options: one table row per option.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "platform/host/Host.h"
+
+namespace host {
+
+namespace {
+
+bool Seconds(const std::string& value, double* out, std::string* error) {
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(value.c_str(), &end);
+  if (value.empty() || *end != '\0' || errno != 0 || !std::isfinite(v) || v < 0 || v > 1e6) {
+    *error = "expected a number of seconds (0 to 1000000), got \"" + value + "\"";
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+bool Text(const std::string& value, std::string* out, std::string* error, const char* what) {
+  if (value.empty()) {
+    *error = std::string("expected ") + what;
+    return false;
+  }
+  *out = value;
+  return true;
+}
+
+bool Date(const std::string& value, std::string* out, std::string* error) {
+  int y, mo, d, h, mi, s;
+  char tail;
+  if (std::sscanf(value.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6 ||
+      y < 1970 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 ||
+      h < 0 || mi < 0 || s < 0) {
+    *error = "expected a date \"YYYY-MM-DD HH:MM:SS\", got \"" + value + "\"";
+    return false;
+  }
+  *out = value;
+  return true;
+}
+
+const std::vector<HostOption> kOptions = {
+    {"disc", "IMAGE", "disc image to boot (default: demo.iso in the build folder; empty: no disc)",
+     [](MachineOptions& o, const std::string& v, std::string*) { o.disc = v; return true; }},
+    {"headless", nullptr, "no window; runs in virtual time unless --real-time is given",
+     [](MachineOptions& o, const std::string&, std::string*) { return o.headless = true; }},
+    {"window", nullptr, "show the picture in a window",
+     [](MachineOptions& o, const std::string&, std::string*) { o.headless = false; return true; }},
+    {"virtual-time", nullptr, "deterministic machine time: the processors take turns",
+     [](MachineOptions& o, const std::string&, std::string*) { return o.virtualTime = true; }},
+    {"real-time", nullptr, "machine time follows the host clock; the processors run in parallel",
+     [](MachineOptions& o, const std::string&, std::string*) { o.virtualTime = false; return true; }},
+    {"max-time", "SECONDS", "stop (status 6) when machine time reaches this (0 = never)",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Seconds(v, &o.maxSeconds, e); }},
+    {"deadlock-after", "SECONDS",
+     "report a deadlock (status 5) when no thread is made ready for this long (default 10)",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Seconds(v, &o.deadlockSeconds, e); }},
+    {"frames", "DIR", "write the frames chosen by --frame-list into DIR",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.frameDir, e, "a directory"); }},
+    {"frame-list", "LIST", "frames to write, e.g. 1,5,10-20",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.frameList, e, "a frame list"); }},
+    {"sound", "FILE", "write the sound output to FILE (.wav) instead of the audio device",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.soundOut, e, "a file name"); }},
+    {"journal-dir", "DIR", "where input journals are read and written",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.journalDir, e, "a directory"); }},
+    {"date", "\"YYYY-MM-DD HH:MM:SS\"", "the console clock's time at boot",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Date(v, &o.startDate, e); }},
+    {"kernel-trace", "FILE", "write the kernels' scheduling trace to FILE",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.kernelTrace, e, "a file name"); }},
+};
+
+}  // namespace
+
+const std::vector<HostOption>& HostOptions() { return kOptions; }
+
+bool ParseHostOptions(int argc, char** argv, MachineOptions* options,
+                      std::vector<std::string>* programArgs, bool* help, std::string* error) {
+  *help = false;
+  programArgs->clear();
+  programArgs->push_back(argc > 0 && argv[0] ? argv[0] : "game");
+  std::set<std::string> seen;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.rfind("--", 0) != 0) break;  // the program's own arguments start here
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    if (name == "help") {
+      *help = true;
+      continue;
+    }
+    const HostOption* option = nullptr;
+    for (const HostOption& o : kOptions)
+      if (name == o.name) option = &o;
+    if (!option) {
+      *error = "unknown host option \"" + arg + "\" (--help lists them; \"--\" ends them)";
+      return false;
+    }
+    std::string value;
+    if (option->value) {
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        *error = "--" + name + " needs a value " + option->value;
+        return false;
+      }
+    } else if (eq != std::string::npos) {
+      *error = "--" + name + " takes no value";
+      return false;
+    }
+    std::string why;
+    if (!option->apply(*options, value, &why)) {
+      *error = "--" + name + ": " + why;
+      return false;
+    }
+    seen.insert(name);
+  }
+  for (; i < argc; ++i) programArgs->push_back(argv[i]);
+  if (seen.count("headless") && !seen.count("real-time")) options->virtualTime = true;
+  return true;
+}
+
+std::string HostOptionsHelp(const char* programName) {
+  std::string out = std::string("usage: ") + (programName ? programName : "game") +
+                    " [host options] [--] [program arguments]\n\nhost options:\n";
+  for (const HostOption& o : kOptions) {
+    std::string left = std::string("  --") + o.name;
+    if (o.value) left += std::string("=") + o.value;
+    if (left.size() < 32) left.resize(32, ' ');
+    else left += "\n" + std::string(32, ' ');
+    out += left + o.help + "\n";
+  }
+  out += std::string("  --help") + std::string(24, ' ') + "this list\n";
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,199 @@
+// The machine's state and the helpers of its two source files (Machine.cpp: clock,
+// events, delivery, driver and lifetime; Kernel.cpp: threads and semaphores). Private
+// to platform/machine.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/machine/MachineCore.h"
+
+namespace host::core {
+
+using u64 = std::uint64_t;
+using Lock = std::unique_lock<std::mutex>;
+
+struct HostThread {
+  std::uint64_t handle = 0;  // pthread_t
+  bool finished = false;     // the host thread has left the console thread for good
+  bool joined = false;
+};
+
+struct Thread {
+  int id = 0;
+  Cpu cpu = Cpu::Ee;
+  ThreadState state = ThreadState::Dormant;
+  int priority = 0;
+  ThreadCreate params;
+  void* arg = nullptr;
+  std::function<int()> body;  // the main thread's body (instead of params.entry)
+
+  WaitKind wait = WaitKind::None;
+  int waitId = 0;
+  u64 waitSeq = 0;       // tells a stale timed wake-up from the current wait
+  u64 waitUntil = 0;     // Delay: the machine time it waits for
+  int waitResult = kOk;  // what the blocked call returns
+  int wakeupCount = 0;
+  bool interruptsOff = false;  // DI / CpuSuspendIntr
+  bool lowered = false;        // lowered its own priority: goes to the tail when it yields
+
+  bool spinning = false;    // parked in a wait-loop poll point (or ConsumeTime)
+  u64 spinMark = 0;         // virtual time: progress count when it began to spin
+  bool inSpinLoop = false;  // between host_SpinWait calls: counts as blocked
+
+  bool parked = false;      // the host thread waits on cv inside a kernel call
+  bool holding = false;     // parked but keeping its processor (a termination it waits for)
+  bool unwind = false;      // told to unwind its host stack (stop or termination)
+  bool unwinding = false;   // unwinding: every kernel call just returns
+  bool terminated = false;  // the unwind is a TerminateThread, not a stop
+  bool deleteOnExit = false;
+  Thread* terminator = nullptr;
+  HostThread* host = nullptr;
+  std::condition_variable cv;
+};
+
+struct Sema {
+  int id = 0;
+  int count = 0;
+  int max = 0;
+  int init = 0;
+  std::uint32_t attr = 0;
+  std::uint32_t option = 0;
+  std::deque<Thread*> waiters;
+};
+
+struct Handler {
+  int id;
+  std::function<void()> fn;
+};
+
+struct DueEvent {
+  u64 seq;
+  std::function<void()> fn;
+};
+
+struct Processor {
+  Cpu cpu = Cpu::Ee;
+  Thread* running = nullptr;  // holds the processor (state Run); null when idle
+  std::array<std::deque<Thread*>, kPriorities> ready;
+  u64 readyMask[2] = {0, 0};
+  bool delivering = false;     // the driver runs this processor's interrupt code
+  bool needResched = false;    // a thread was readied while the running one ran on
+  bool rotateRunning = false;  // the running thread rotated its ready queue
+  u64 pending = 0;             // raised interrupt sources
+  u64 enabled = 0;
+  std::array<std::vector<Handler>, kSources> handlers;
+  int nextHandlerId = 1;
+  std::deque<DueEvent> due;  // event callbacks due, waiting for delivery
+  bool readT3 = false;       // its thread read timer 3 since it last spun
+  u64 sliceCalls = 0;        // virtual time: kernel calls when its slice began
+  bool sliceRetry = false;   // the slice began with a spinning thread's retry
+  std::map<int, std::unique_ptr<Thread>> threads;
+  std::map<int, std::unique_ptr<Sema>> semas;
+};
+
+enum class Active { Ee, Iop, Driver };
+
+struct TimedEvent {
+  Cpu cpu;
+  bool machine;  // runs under the lock at its time (the machine's own work), never held back
+  std::function<void()> fn;
+};
+
+struct State {
+  bool booted = false;
+  BootConfig config;
+  bool virt = true;
+  u64 now = 0;  // virtual time; in real time the time events were processed up to
+  std::chrono::steady_clock::time_point base{};
+  std::array<Processor, 2> proc;
+  Active active = Active::Driver;
+
+  std::map<std::pair<u64, u64>, TimedEvent> timed;  // (time, seq)
+  std::unordered_map<u64, u64> timeOf;              // seq -> time, for cancelling
+  u64 nextSeq = 1;
+  u64 lineEventAt = 0;  // a pending timer-3 line event (virtual time), 0 = none
+
+  u64 progress = 0;     // something happened that a spinning thread may wait for
+  u64 kernelCalls = 0;  // thread-context kernel calls and poll points
+  u64 lastActivity = 0; // machine time a thread was last made ready or left a spin
+  std::chrono::steady_clock::time_point lastAdvance{};  // host time of the last time step
+
+  bool stopping = false;
+  int status = 0;
+  std::string text;
+  int executing = 0;  // live host threads not parked
+  std::vector<std::unique_ptr<HostThread>> hosts;
+
+  std::map<int, u64> alarms;             // alarm id -> event seq
+  std::map<std::uint32_t, std::uint32_t> iopBlocks;  // offset -> size
+
+  bool traceOn = false;
+  std::string trace;
+  std::FILE* traceFile = nullptr;
+};
+
+extern std::mutex g_mu;
+extern std::condition_variable g_driverCv;
+extern State g;
+
+// Calling context of this host thread.
+extern thread_local Thread* t_thread;   // the console thread it runs, if any
+extern thread_local int t_intrDepth;    // > 0 while it runs interrupt code
+extern thread_local bool t_driver;      // the driver (RunMachine's caller)
+
+inline Processor& P(Cpu cpu) { return g.proc[static_cast<int>(cpu)]; }
+inline const char* CpuName(Cpu cpu) { return cpu == Cpu::Ee ? "ee" : "iop"; }
+inline Active ActiveOf(Cpu cpu) { return cpu == Cpu::Ee ? Active::Ee : Active::Iop; }
+
+u64 NowLocked();
+void Tracef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Ready queues.
+Thread* BestReady(Processor& p);
+void PushReady(Thread* t, bool front);
+void RemoveReady(Thread* t);
+
+// Scheduling (lock held).
+bool CanRun(const Thread* t);
+bool Runnable(const Processor& p);
+void Reschedule(Processor& p);
+void Kick(Processor& p);
+void MakeReady(Thread* t);
+void Activity();
+void AfterBlock(Processor& p);
+void PassMachineTurn(Processor& p);
+void Park(Lock& lk, Thread* t, const std::function<bool()>& pred);
+void Deliver(Lock& lk, Thread* t);
+// The calling console thread of cpu at a thread-context call, with delivery done; null
+// (lock still taken) when the caller may not make one. countCall: counts as a kernel
+// call (host_SpinWait does not).
+Thread* EnterThreadCall(Lock& lk, Cpu cpu, bool countCall = true);
+// Interrupt-time calls: false when no machine runs or the caller is unwinding.
+bool EnterIntrCall(Lock& lk);
+// After an interrupt-time call: a console thread of cpu outside handlers switches at once.
+void AfterIntrCall(Lock& lk, Cpu cpu);
+void BeginWait(Thread* t, WaitKind kind, int id);
+void FinishWait(Lock& lk, Thread* t);
+bool SpawnHost(Thread* t);
+u64 AddTimed(Cpu cpu, u64 at, bool machine, std::function<void()> fn);
+bool CancelTimed(u64 seq);
+void RaiseLocked(Cpu cpu, int source);
+void StopLocked(int status, const std::string& text);
+Thread* FindThread(Cpu cpu, int id);
+
+// Thrown through a console thread's stack when it exits or is terminated.
+struct ThreadExit {};
+
+}  // namespace host::core

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/cd/IsoImage.h"
+#include "tests/tools/iso/StandardIsoTools.h"
+#include "tools/mkdisc/DemoDisc.h"
+
+namespace {
+
+// The mkdisc of this build: CTest names the build folder; run by hand, the test finds
+// it from its own place in the build (tests/tools/mkdisc/).
+std::string Mkdisc() {
+  if (const char* build = std::getenv("VANTRA_BUILD_DIR")) return std::string(build) + "/tools/mkdisc/mkdisc";
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  return (self.parent_path() / "../../../tools/mkdisc/mkdisc").lexically_normal().string();
+}
+
+// What the README's run command does: mkdisc --out FILE. The image it writes lists and
+// extracts with the standard tools, under the names the console searches for, with
+// every file of the demo disc's tree; and our reader finds the same files in it.
+TEST(MkdiscTest, WritesTheDemoDiscThatStandardToolsRead) {
+  isotest::TempDir dir;
+  const std::string image = dir / "demo.iso";
+  ASSERT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out " + isotest::Quote(image)), 0);
+
+  const iso::Tree tree = mkdisc::BuildDemoDisc();
+  const std::vector<std::string> listed = isotest::IsoinfoFiles(image);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "\\IOP\\SIO2MAN.IRX;1"), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "\\IOP\\IOPRP23.IMG;1"), listed.end());
+
+  ASSERT_TRUE(isotest::XorrisoExtract(image, dir / "out"));
+  const auto extracted = isotest::FilesUnder(dir.path() / "out");
+  EXPECT_EQ(extracted.size(), listed.size());
+  std::string error;
+  const auto disc = host::cd::IsoImage::Open(image, &error);
+  ASSERT_NE(disc, nullptr) << error;
+  EXPECT_EQ(disc->FileCount(), listed.size());
+  for (const std::string& name : listed) {
+    const iso::Tree::File* file = tree.Find(name.substr(0, name.size() - 2));  // without ";1"
+    ASSERT_NE(file, nullptr) << name;
+    EXPECT_EQ(extracted.at(name.substr(1, name.size() - 3)), file->data) << name;
+    const host::cd::DiscFile* found = disc->Find(name);
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(found->size, file->data.size()) << name;
+  }
+}
+
+TEST(MkdiscTest, RefusesAMissingOrUnwritableOutput) {
+  isotest::TempDir dir;
+  EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc())), 2);
+  EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --frobnicate"), 2);
+  EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out " + isotest::Quote(dir / "no/such/folder/demo.iso")), 1);
+}
+
+}  // namespace

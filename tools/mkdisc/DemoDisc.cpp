@@ -1,0 +1,24 @@
+#include "tools/mkdisc/DemoDisc.h"
+
+#include "tools/mkdisc/IopModules.h"
+#include "tools/mkdisc/PackArchive.h"
+#include "tools/strings/StringTableWriter.h"
+
+namespace mkdisc {
+
+iso::Tree BuildDemoDisc() {
+  iso::Tree tree;
+  wad::PackWriter pack;  // the files the game reads out of "vantra_2001.wad"
+  AddIopModules(tree);
+  strings::AddLanguageFiles(tree);
+  AddPackArchive(tree, pack);  // last: once every writer has added its packed files
+  return tree;
+}
+
+iso::WriteOptions DemoDiscOptions() {
+  iso::WriteOptions options;
+  options.volumeId = "VANTRA_2001";
+  return options;
+}
+
+}  // namespace mkdisc

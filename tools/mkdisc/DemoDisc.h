@@ -1,0 +1,15 @@
+// The demo disc: every file the game reads, generated. Each writer adds its files to
+// the tree; BuildDemoDisc calls them in turn.
+#pragma once
+
+#include "tools/iso/IsoTree.h"
+#include "tools/iso/IsoWriter.h"
+
+namespace mkdisc {
+
+iso::Tree BuildDemoDisc();
+
+// Image options of the demo disc (volume name, the fixed date of every entry).
+iso::WriteOptions DemoDiscOptions();
+
+}  // namespace mkdisc

@@ -1,0 +1,38 @@
+// The names of the championship: the circuits, the teams and the drivers, in
+// championship order. The game lists them as the directories "tracks\", "Teams" and
+// "Drivers" of the pack archive, and the disc's description files are named after
+// them, so the disc builder and the game share this one table.
+#pragma once
+
+namespace names {
+
+inline constexpr int kCircuitCount = 17;
+inline constexpr int kTeamCount = 11;
+inline constexpr int kDriverCount = 22;
+
+inline constexpr const char* kCircuits[kCircuitCount] = {
+    "sanmarin", "spain",    "hockenhe", "hungaror", "indy",     "brazil",
+    "france",   "malaysia", "melbourn", "montecar", "canada",   "monza",
+    "nurburgr", "silverst", "spa",      "austria",  "suzuka",
+};
+
+inline constexpr const char* kTeams[kTeamCount] = {
+    "arcadia", "borealis", "corvane", "delmaro", "estrada", "falkner",
+    "galdera", "halvern",  "ironvale", "juniper", "kestrel",
+};
+
+struct Driver {
+  const char* name;
+  int team;  // index into kTeams
+};
+
+// Two drivers per team, in team order.
+inline constexpr Driver kDrivers[kDriverCount] = {
+    {"aldana", 0},  {"brevik", 0},  {"castell", 1}, {"duvane", 1},  {"eklund", 2},
+    {"farrow", 2},  {"galvani", 3}, {"holtz", 3},   {"iriarte", 4}, {"jansky", 4},
+    {"korvela", 5}, {"lavelle", 5}, {"moravec", 6}, {"nordahl", 6}, {"oakes", 7},
+    {"pellan", 7},  {"quarles", 8}, {"rasmus", 8},  {"solano", 9},  {"tavener", 9},
+    {"ulmann", 10}, {"varga", 10},
+};
+
+}  // namespace names
