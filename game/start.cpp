@@ -1,5 +1,6 @@
 // The host process's entry: the start routine stands for the console's loader and runs
 // GameMain as the main thread of the machine.
+#include "core/sys_StartUp.h"
 #include "game/main.h"
 #include "platform/host/Host.h"
 
@@ -8,7 +9,7 @@ namespace {
 // The module start-ups that run before GameMain, in this order, on the main thread
 // (never in C++ static constructors: they may make kernel calls and allocate console
 // memory). Each module with such a start-up adds its call here.
-void RunModuleStartups() {}
+void RunModuleStartups() { Sys_StartUp(); }
 
 int Main(int argc, char** argv) {
   RunModuleStartups();

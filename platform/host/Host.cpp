@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/cd/CdDrive.h"
+#include "platform/display/Display.h"
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineCore.h"
 #include "platform/mem/ConsoleMemory.h"
@@ -26,8 +27,14 @@ using DeviceReset = bool (*)(const MachineOptions& options, std::string* error);
 // Every device model, reset in this order at each boot, after the kernels and the
 // clock. The disc drive's entry also mounts options.disc (an image it cannot use fails
 // the boot).
-constexpr std::array<DeviceReset, 1> kDeviceResets{
+bool BootGraphicsAtBoot(const MachineOptions& options, std::string*) {
+  display::BootGraphics(options);
+  return true;
+}
+
+constexpr std::array<DeviceReset, 2> kDeviceResets{
     cd::ResetAtBoot,
+    BootGraphicsAtBoot,
 };
 
 // The demo disc that the run script builds beside the build's executables
@@ -70,6 +77,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
   for (DeviceReset reset : kDeviceResets) {
     if (!reset(options, &error)) {
       core::Discard();
+      display::ShutdownGraphics();
       result.status = kExitBadOptions;
       result.text = error;
       return result;
@@ -77,6 +85,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
   }
 
   core::RunOutcome out = core::Run(kMainThreadPriority, std::move(body));
+  display::ShutdownGraphics();
   result.status = out.status;
   result.text = std::move(out.text);
   result.trace = std::move(out.trace);

@@ -1,0 +1,8 @@
+// The engine core's module start-ups, run in order on the main thread of every fresh
+// machine before the program's entry: the heap (forgets any previous machine's), the
+// game clock, the thread pool (which also sets the main thread's priority to 32), the
+// CD file reader, the pack decompressor's window and the file system.
+// No static constructor makes a kernel call or takes console memory; this list does.
+#pragma once
+
+void Sys_StartUp();

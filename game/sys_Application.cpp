@@ -1,0 +1,3 @@
+#include "game/sys_Application.h"
+
+int g_Region = 1;

@@ -1,0 +1,148 @@
+#include "platform/display/Display.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/display/Window.h"
+#include "platform/dma/Dmac.h"
+#include "platform/gif/Gif.h"
+#include "platform/gslib/GsLibHost.h"
+#include "platform/hwreg/HwRegisters.h"
+#include "platform/image/Png.h"
+#include "platform/machine/Machine.h"
+#include "platform/vif/Vif.h"
+#include "platform/vu/Vu.h"
+
+namespace host::display {
+
+namespace {
+
+struct DisplayState {
+  MachineOptions options;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> dumpRanges;
+  std::vector<std::uint64_t> hashes;
+  std::FILE* hashFile = nullptr;
+  std::unique_ptr<Window> window;
+};
+
+DisplayState g;
+
+bool Dumped(std::uint64_t frame) {
+  for (const auto& [first, last] : g.dumpRanges) {
+    if (frame >= first && frame <= last) return true;
+  }
+  return false;
+}
+
+void Present(std::uint64_t frame) {
+  gs::Picture picture = CurrentPicture();
+  const std::uint64_t hash = PictureHash(picture);
+  g.hashes.push_back(hash);
+  if (g.hashFile) std::fprintf(g.hashFile, "%llu %016llx\n", static_cast<unsigned long long>(frame),
+                               static_cast<unsigned long long>(hash));
+  if (!g.options.frameDir.empty() && Dumped(frame) && picture.width > 0 && picture.height > 0) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(frame));
+    image::Image img{picture.width, picture.height, picture.rgba};
+    std::string error;
+    if (!image::WritePng(g.options.frameDir + name, img, &error)) {
+      std::fprintf(stderr, "host: frame %llu not written: %s\n", static_cast<unsigned long long>(frame),
+                   error.c_str());
+    }
+  }
+  if (g.window) g.window->Show(std::move(picture));
+}
+
+// The vertical blank that opens field n: one nanosecond before it, so that the field
+// bit is set before the vertical-blank interrupt's handlers read it.
+void FieldEnd(std::uint64_t n) {
+  Present(n - 1);
+  gs::SetField(static_cast<int>(n & 1));
+  gs::RaiseEvent(1u << 3);  // VSINT
+  host::ScheduleEvent(Cpu::Ee, (n + 1) * kFieldNs - 1, [n] { FieldEnd(n + 1); });
+}
+
+}  // namespace
+
+void BootGraphics(const MachineOptions& options) {
+  ShutdownGraphics();
+  g.options = options;
+  g.hashes.clear();
+  g.dumpRanges.clear();
+  std::string error;
+  if (!ParseFrameList(options.frameList, &g.dumpRanges, &error)) {
+    std::fprintf(stderr, "host: --frame-list: %s\n", error.c_str());
+  }
+  if (!options.frameDir.empty()) {
+    g.hashFile = std::fopen((options.frameDir + "/frames.txt").c_str(), "w");
+    if (!g.hashFile) std::fprintf(stderr, "host: cannot write %s/frames.txt\n", options.frameDir.c_str());
+  }
+  gs::Reset();
+  gif::Reset();
+  vif::ResetVifs();
+  vu::ResetVectorUnits();
+  dma::Reset();
+  gslib::Reset();
+  gs::SetField(0);
+  if (!options.headless) g.window = std::make_unique<Window>();
+  host::ScheduleEvent(Cpu::Ee, kFieldNs - 1, [] { FieldEnd(1); });
+}
+
+void ShutdownGraphics() {
+  g.window.reset();
+  if (g.hashFile) {
+    std::fclose(g.hashFile);
+    g.hashFile = nullptr;
+  }
+}
+
+const std::vector<std::uint64_t>& FrameHashes() { return g.hashes; }
+
+std::uint64_t PictureHash(const gs::Picture& picture) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (word >> (8 * i)) & 0xff;
+      h *= 0x100000001b3ull;
+    }
+  };
+  mix(static_cast<std::uint32_t>(picture.width));
+  mix(static_cast<std::uint32_t>(picture.height));
+  for (std::uint32_t p : picture.rgba) mix(p);
+  return h;
+}
+
+gs::Picture CurrentPicture() {
+  // The whole buffer is shown in each field (the program draws a full picture per
+  // field), so the picture is read as one frame.
+  return gs::ReadPicture(true, static_cast<int>((gs::ReadPrivileged(GS_CSR) >> 13) & 1));
+}
+
+bool ParseFrameList(const std::string& text, std::vector<std::pair<std::uint64_t, std::uint64_t>>* ranges,
+                    std::string* error) {
+  ranges->clear();
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(',', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(pos, end - pos);
+    unsigned long long first = 0, last = 0;
+    char extra = 0;
+    if (std::sscanf(item.c_str(), "%llu-%llu%c", &first, &last, &extra) == 2 && first <= last) {
+      ranges->emplace_back(first, last);
+    } else if (std::sscanf(item.c_str(), "%llu%c", &first, &extra) == 1) {
+      ranges->emplace_back(first, first);
+    } else {
+      *error = "bad frame list item \"" + item + "\" (frames are numbers or ranges like 10-20)";
+      ranges->clear();
+      return false;
+    }
+    pos = end + 1;
+  }
+  return true;
+}
+
+}  // namespace host::display

@@ -1,0 +1,48 @@
+// The picture: the graphics devices' boot, the field timing, and where each frame goes.
+//
+// At every vertical blank (the start of each field) the display takes the picture the
+// GS showed during the field that ends (read as PMODE, DISPFB and DISPLAY say, the
+// whole buffer at once), counts it as frame n (n = the field that ended, from 0), and
+// then sets the GS CSR's FIELD bit to the new field's parity (0 even, 1 odd) and its
+// VSINT event, just before the vertical-blank interrupt opens the field.
+//
+// Headless: every frame's hash is kept (FrameHashes) and, with a frame directory,
+// appended to "<dir>/frames.txt" as "<frame> <hash in hex>"; the frames of the frame
+// list are written as "<dir>/frame<NNNNNN>.png". In a window (SDL2): each frame is
+// presented at the vertical blank, scaled to a 4:3 area of the window that keeps its
+// aspect; closing the window stops the machine (status 0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gs/Gs.h"
+#include "platform/host/Host.h"
+
+namespace host::display {
+
+// Resets every graphics device of a fresh machine (DMA controller, VIF0/VIF1, both
+// vector units, GIF, GS, the graphics library) and starts the field timing with these
+// options. Called once per machine, on its first thread or before it runs.
+void BootGraphics(const MachineOptions& options);
+
+// Ends the window (if any) and closes the frame files.
+void ShutdownGraphics();
+
+// Hashes of every frame since boot, in order.
+const std::vector<std::uint64_t>& FrameHashes();
+
+// The hash of a picture (FNV-1a over width, height and the RGBA bytes).
+std::uint64_t PictureHash(const gs::Picture& picture);
+
+// The displayed picture now.
+gs::Picture CurrentPicture();
+
+// Parses a frame list "1,5,10-20" into inclusive ranges; false with a message when it
+// is malformed.
+bool ParseFrameList(const std::string& text, std::vector<std::pair<std::uint64_t, std::uint64_t>>* ranges,
+                    std::string* error);
+
+}  // namespace host::display

@@ -1,0 +1,92 @@
+#include "platform/display/Window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/machine/Machine.h"
+
+namespace host::display {
+
+Window::Window() : m_thread([this] { Run(); }) {}
+
+Window::~Window() {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_quit = true;
+  }
+  m_wake.notify_all();
+  m_thread.join();
+}
+
+void Window::Show(gs::Picture picture) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pending = std::move(picture);
+    m_havePending = true;
+  }
+  m_wake.notify_all();
+}
+
+void Window::Run() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "host: no window: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("Vantra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                        SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (!renderer) {
+    std::fprintf(stderr, "host: no window: %s\n", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  for (;;) {
+    gs::Picture picture;
+    bool have = false;
+    {
+      std::unique_lock<std::mutex> guard(m_lock);
+      m_wake.wait_for(guard, std::chrono::milliseconds(16), [this] { return m_quit || m_havePending; });
+      if (m_quit) break;
+      if (m_havePending) {
+        picture = std::move(m_pending);
+        m_havePending = false;
+        have = true;
+      }
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) host::Halt(kExitOk, "the window was closed");
+    }
+    if (!have || picture.width <= 0 || picture.height <= 0) continue;
+    if (!texture || textureWidth != picture.width || textureHeight != picture.height) {
+      if (texture) SDL_DestroyTexture(texture);
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                  picture.height);
+      textureWidth = picture.width;
+      textureHeight = picture.height;
+    }
+    SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), picture.width * 4);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    // The largest 4:3 area, centred: the television's shape whatever the buffer's.
+    SDL_Rect area{0, 0, w, w * 3 / 4};
+    if (area.h > h) area = {0, 0, h * 4 / 3, h};
+    area.x = (w - area.w) / 2;
+    area.y = (h - area.h) / 2;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &area);
+    SDL_RenderPresent(renderer);
+  }
+  if (texture) SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace host::display
