@@ -1,0 +1,138 @@
+// The VU1 programs' shared code: vector arithmetic as the unit does it, the program
+// kinds, batch bounds, and the routines behind every entry of the image.
+//
+// Arithmetic follows a fixed order (x·row0 + y·row1 + z·row2 + row3, left to right) and
+// is never fused, so pictures repeat bit for bit. Conversions to integers saturate like
+// the unit's FTOI instructions, and a division by zero gives the largest float of the
+// quotient's sign like its DIV instruction, where C++ would give infinity.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/vu/Vu.h"
+
+namespace vu1 {
+
+using host::vu::Quad;
+using host::vu::VuUnit;
+
+// ---- Vector arithmetic ------------------------------------------------------------
+
+struct Vec4 {
+  float x, y, z, w;
+};
+
+inline Vec4 ToVec(const Quad& q) { return {q.F(0), q.F(1), q.F(2), q.F(3)}; }
+inline Quad ToQuad(Vec4 v) {
+  Quad q{};
+  q.SetF(0, v.x);
+  q.SetF(1, v.y);
+  q.SetF(2, v.z);
+  q.SetF(3, v.w);
+  return q;
+}
+inline Vec4 operator+(Vec4 a, Vec4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+inline Vec4 operator-(Vec4 a, Vec4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+inline Vec4 operator*(Vec4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+inline Vec4 operator*(Vec4 a, Vec4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+
+// p × M with M's rows in rows[0..3]: x·row0 + y·row1 + z·row2 + w·row3.
+Vec4 Transform(const Quad* rows, Vec4 p);
+// The same for a point whose w is 1: x·row0 + y·row1 + z·row2 + row3.
+Vec4 TransformPoint(const Quad* rows, Vec4 p);
+// 1 / w; the largest float of w's sign when w is zero.
+float Reciprocal(float w);
+// Every component to an integer, with 4 fractional bits (FTOI4) or none (FTOI0).
+Quad ToFixed4(Vec4 v);
+Quad ToInt0(Vec4 v);
+// Four integers to floats (ITOF0).
+Vec4 ToFloat0(const Quad& q);
+
+// The clip test of a clip-space position against its own w, as the unit's CLIP
+// instruction makes it (compared with |w|): one flag per plane.
+enum : std::uint32_t { kClipPlusX = 1, kClipMinusX = 2, kClipPlusY = 4, kClipMinusY = 8, kClipPlusZ = 16, kClipMinusZ = 32 };
+std::uint32_t ClipFlags(Vec4 c);
+
+// The drawing-kick-off bit in the w word of an XYZ2 quadword.
+inline constexpr std::uint32_t kNoKick = 0x8000;
+
+// ---- Programs -----------------------------------------------------------------------
+
+struct Kind {
+  int kind;
+  int variant;
+  std::uint32_t main;      // main entry E
+  std::uint32_t inQwords;  // input quadwords per vertex (per sprite)
+  std::uint32_t outQwords; // output quadwords per vertex (per sprite)
+};
+
+// The programs with a batch loop (kinds 0 to 6), by index.
+inline constexpr Kind kKinds[] = {
+    {0, 0, 8, 3, 3},    {0, 1, 53, 3, 3},   {1, 0, 1097, 4, 3}, {1, 1, 1238, 4, 3},
+    {2, 0, 735, 4, 3},  {2, 1, 955, 4, 3},  {3, 0, 669, 4, 3},  {3, 1, 805, 4, 3},
+    {4, 0, 1385, 2, 5}, {5, 0, 1527, 2, 2}, {6, 0, 1474, 3, 3},
+};
+inline constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
+inline constexpr std::uint32_t kKind7Entry = 1912;
+
+// Where a program stops after its main entry and after each batch: the next MSCNT goes
+// on here, at the top of its batch loop.
+constexpr std::uint32_t StopAddress(const Kind& k) { return k.main + 2; }
+
+// The program whose main entry is address; null for any other address.
+const Kind* FindMain(std::uint32_t address);
+
+// One batch at TOP: its vertex count and where its input and output lie.
+struct Batch {
+  std::uint32_t top;  // the batch's GIF tag; vertices from top + 1
+  std::uint32_t out;  // the output packet's tag: top + 100
+  std::uint32_t n;    // NLOOP of the tag
+};
+// Reads the batch's tag and checks that input and output fit: each within the 100
+// quadwords of its area and both inside data memory. Anything else is a device fault
+// (the console would overwrite its own input, the next buffer or the constant block).
+Batch OpenBatch(VuUnit& vu, const char* program, std::uint32_t inQwords, std::uint32_t outQwords);
+
+// Kind 0's pass over a batch (kinds 1 to 3 run it after their first pass): ST·q,
+// colour, XYZ2 per vertex, then the kick. Vertices whose bit is set in kickOff get the
+// drawing-kick-off bit.
+void TransformBatch(VuUnit& vu, const Batch& b, std::uint32_t inQwords, std::uint64_t kickOff);
+// The same with the clip test of every closed triangle, clipped fans sent on their own;
+// the triangles closed by the vertices in kickOff are not part of the model and are
+// neither drawn nor clipped.
+void ClipBatch(VuUnit& vu, const Batch& b, std::uint32_t inQwords, std::uint64_t kickOff);
+// The first passes of kinds 1 to 3, written back into the batch.
+void LightBatch(VuUnit& vu, const Batch& b);
+void ReflectBatch(VuUnit& vu, const Batch& b, bool facingOnly);
+// Kinds 4, 5 and 6.
+void SpriteBatch(VuUnit& vu, const Batch& b);
+void StripBatch(VuUnit& vu, const Batch& b, bool textured);
+
+// The set-ups and the main entry of a program; each returns the stop address.
+std::uint32_t WorldSetUp(VuUnit& vu, const Kind& k);
+std::uint32_t ObjectSetUp(VuUnit& vu, const Kind& k);
+std::uint32_t Main(VuUnit& vu, const Kind& k);
+// One batch of the program at TOP; returns the stop address.
+std::uint32_t RunBatch(VuUnit& vu, const Kind& k);
+// The jump to the current program (the address at quadword 624): runs that entry and
+// returns where it stops.
+std::uint32_t JumpToCurrentProgram(VuUnit& vu, const char* from);
+
+// The utility entries.
+std::uint32_t PassThrough(VuUnit& vu);
+std::uint32_t RegisterPatch(VuUnit& vu);
+std::uint32_t Nothing(VuUnit& vu);
+std::uint32_t FixedStrip(VuUnit& vu);
+std::uint32_t ModelList(VuUnit& vu);
+
+// The routine of each entry of a program, for the image's entry table.
+template <int I>
+std::uint32_t WorldSetUpEntry(VuUnit& vu) { return WorldSetUp(vu, kKinds[I]); }
+template <int I>
+std::uint32_t ObjectSetUpEntry(VuUnit& vu) { return ObjectSetUp(vu, kKinds[I]); }
+template <int I>
+std::uint32_t MainEntry(VuUnit& vu) { return Main(vu, kKinds[I]); }
+template <int I>
+std::uint32_t BatchEntry(VuUnit& vu) { return RunBatch(vu, kKinds[I]); }
+
+}  // namespace vu1
