@@ -4,9 +4,11 @@
 // game shares its process with the host layer (kernels, device models, the window and
 // sound plumbing), the test framework and the sound module of the I/O processor, whose
 // allocations must not eat the game's console memory. So operator new asks who is
-// calling: game code on a main-processor thread is served by mem_Heap, every other
-// caller by the host's allocator. operator delete chooses by the address alone: a
-// block inside console memory goes back to mem_Heap, any other to the host.
+// calling (platform/machine/EeGameCode.h): the main processor's game code, its threads
+// and interrupt handlers, is served by mem_Heap; every other caller, the host layer's
+// calls made from game code included, by the host's allocator. operator delete
+// chooses by the address alone: a block inside console memory goes back to mem_Heap,
+// any other to the host.
 #include <cstdlib>
 #include <new>
 

@@ -1,7 +1,13 @@
 #include "core/sys_StartUp.h"
 
 #include "core/cd_File.h"
+#include "core/evt_EventQueue.h"
+#include "core/evt_EventSystem.h"
 #include "core/fs_FileSystem.h"
+#include "core/inp_NullDevices.h"
+#include "core/inp_PadManager.h"
+#include "core/inp_WheelManager.h"
+#include "core/iop_Modules.h"
 #include "core/mem_Heap.h"
 #include "core/pak_Decompress.h"
 #include "core/sys_FrameTimer.h"
@@ -14,4 +20,10 @@ void Sys_StartUp() {
   cd_StartUp();
   pak_StartUp();
   fs_FileSystem::StartUp();
+  evt_EventSystem::StartUp();
+  evt_EventQueue::StartUp();
+  inp_PadManager::StartUp();
+  inp_WheelManager::StartUp();
+  Inp_NullDevicesStartUp();
+  iop_Modules::StartUp();
 }

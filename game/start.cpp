@@ -2,6 +2,7 @@
 // GameMain as the main thread of the machine.
 #include "core/sys_StartUp.h"
 #include "game/main.h"
+#include "render/Render_StartUp.h"
 #include "platform/host/Host.h"
 
 namespace {
@@ -9,7 +10,10 @@ namespace {
 // The module start-ups that run before GameMain, in this order, on the main thread
 // (never in C++ static constructors: they may make kernel calls and allocate console
 // memory). Each module with such a start-up adds its call here.
-void RunModuleStartups() { Sys_StartUp(); }
+void RunModuleStartups() {
+  Sys_StartUp();
+  Render_StartUp();
+}
 
 int Main(int argc, char** argv) {
   RunModuleStartups();

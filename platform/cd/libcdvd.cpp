@@ -1,6 +1,7 @@
 #include "platform/cd/libcdvd.h"
 
 #include "platform/cd/CdDrive_local.h"
+#include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
 
@@ -25,11 +26,19 @@ void CheckMode(const char* call, const sceCdRMode* mode) {
 
 }  // namespace
 
-int sceCdInit(int mode) { return 1; }
+// Each call is host code from its entry (platform/machine/EeGameCode.h).
+int sceCdInit(int mode) {
+  host::HostCodeScope hostCode;
+  return 1;
+}
 
-int sceCdMmode(int media) { return 1; }
+int sceCdMmode(int media) {
+  host::HostCodeScope hostCode;
+  return 1;
+}
 
 int sceCdDiskReady(int mode) {
+  host::HostCodeScope hostCode;
   if (mode == 0) {
     cd::WaitReady(host::Cpu::Ee, "sceCdDiskReady");
     return SCECdComplete;
@@ -37,9 +46,13 @@ int sceCdDiskReady(int mode) {
   return cd::Ready() ? SCECdComplete : SCECdNotReady;
 }
 
-int sceCdSearchFile(sceCdlFILE* fp, const char* name) { return cd::Search(name, fp) ? 1 : 0; }
+int sceCdSearchFile(sceCdlFILE* fp, const char* name) {
+  host::HostCodeScope hostCode;
+  return cd::Search(name, fp) ? 1 : 0;
+}
 
 int sceCdRead(u32 lsn, u32 sectors, void* buf, sceCdRMode* mode) {
+  host::HostCodeScope hostCode;
   CheckMode("sceCdRead", mode);
   CheckBuffer("sceCdRead", buf, sectors);
   if (cd::StartRead(lsn, sectors, buf)) return 1;
@@ -50,6 +63,7 @@ int sceCdRead(u32 lsn, u32 sectors, void* buf, sceCdRMode* mode) {
 }
 
 int sceCdSync(int mode) {
+  host::HostCodeScope hostCode;
   if (mode == 0) {
     cd::WaitIdle(host::Cpu::Ee, "sceCdSync");
     return 0;
@@ -57,11 +71,18 @@ int sceCdSync(int mode) {
   return cd::ReadInFlight() ? 1 : 0;
 }
 
-int sceCdGetError() { return cd::Error(host::Cpu::Ee); }
+int sceCdGetError() {
+  host::HostCodeScope hostCode;
+  return cd::Error(host::Cpu::Ee);
+}
 
-int sceCdStatus() { return cd::Status(); }
+int sceCdStatus() {
+  host::HostCodeScope hostCode;
+  return cd::Status();
+}
 
 int sceCdStInit(u32 bufmax, u32 bankmax, u32 iopBufAddr) {
+  host::HostCodeScope hostCode;
   const u64 bytes = static_cast<u64>(bufmax) * host::cd::kSectorSize;
   if (bytes > host::kIopRamSize) return 0;
   auto* ring = static_cast<std::uint8_t*>(host::IopPointer(iopBufAddr, static_cast<std::uint32_t>(bytes)));
@@ -69,22 +90,34 @@ int sceCdStInit(u32 bufmax, u32 bankmax, u32 iopBufAddr) {
 }
 
 int sceCdStStart(u32 lsn, sceCdRMode* mode) {
+  host::HostCodeScope hostCode;
   CheckMode("sceCdStStart", mode);
   return cd::StStart(host::Cpu::Ee, lsn) ? 1 : 0;
 }
 
 int sceCdStRead(u32 sectors, void* buf, u32 mode, u32* err) {
+  host::HostCodeScope hostCode;
   CheckBuffer("sceCdStRead", buf, sectors);
   return cd::StRead(host::Cpu::Ee, sectors, static_cast<std::uint8_t*>(buf), mode == STMBLK, err);
 }
 
-int sceCdStStop() { return cd::StStop(host::Cpu::Ee) ? 1 : 0; }
+int sceCdStStop() {
+  host::HostCodeScope hostCode;
+  return cd::StStop(host::Cpu::Ee) ? 1 : 0;
+}
 
-int sceCdStSeek(u32 lsn) { return cd::StSeek(host::Cpu::Ee, lsn) ? 1 : 0; }
+int sceCdStSeek(u32 lsn) {
+  host::HostCodeScope hostCode;
+  return cd::StSeek(host::Cpu::Ee, lsn) ? 1 : 0;
+}
 
-int sceCdStStat() { return cd::StStat(host::Cpu::Ee); }
+int sceCdStStat() {
+  host::HostCodeScope hostCode;
+  return cd::StStat(host::Cpu::Ee);
+}
 
 int sceCdReadClock(sceCdCLOCK* rtc) {
+  host::HostCodeScope hostCode;
   cd::ReadClock(rtc);
   return 1;
 }

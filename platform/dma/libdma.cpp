@@ -2,6 +2,7 @@
 
 #include "platform/dma/Dmac.h"
 #include "platform/hwreg/HwRegisters.h"
+#include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
 
@@ -22,18 +23,22 @@ bool Valid(const sceDmaChan* channel) {
 
 }  // namespace
 
+// Each call is host code from its entry (platform/machine/EeGameCode.h).
 sceDmaChan* sceDmaGetChan(int id) {
+  host::HostCodeScope hostCode;
   if (id < 0 || id >= host::dma::kChannels) return nullptr;
   return &g_channels[id];
 }
 
 int sceDmaReset(int mode) {
+  host::HostCodeScope hostCode;
   host::dma::Reset();
   if (mode == 0) host::dma::WriteRegister32(D_CTRL, 0);
   return 0;
 }
 
 int sceDmaSend(sceDmaChan* channel, const void* tag) {
+  host::HostCodeScope hostCode;
   if (!Valid(channel) || host::dma::ChannelBusy(channel->id)) return -1;
   const host::ee_addr address = host::EeAddress(tag);
   if (address == 0) return -1;
@@ -46,6 +51,7 @@ int sceDmaSend(sceDmaChan* channel, const void* tag) {
 }
 
 int sceDmaSendN(sceDmaChan* channel, const void* addr, int qwc) {
+  host::HostCodeScope hostCode;
   if (!Valid(channel) || host::dma::ChannelBusy(channel->id) || qwc < 0 || qwc > 0xffff) return -1;
   const host::ee_addr address = host::EeAddress(addr);
   if (address == 0) return -1;
@@ -57,6 +63,7 @@ int sceDmaSendN(sceDmaChan* channel, const void* addr, int qwc) {
 }
 
 int sceDmaSync(sceDmaChan* channel, int mode, int timeout) {
+  host::HostCodeScope hostCode;
   if (!Valid(channel)) return -1;
   for (int turns = 0; host::dma::ChannelBusy(channel->id); ++turns) {
     if (mode != 0 || (timeout > 0 && turns >= timeout)) return -1;

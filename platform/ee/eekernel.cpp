@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "platform/machine/EeGameCode.h"
 #include "platform/machine/MachineCore.h"
 
 namespace {
@@ -63,9 +64,13 @@ int Enable(int source, bool on) {
   return on ? 1 - previous : previous;
 }
 
+// The game's handlers run as the game's code wherever they are delivered; registering
+// them is host code (platform/machine/EeGameCode.h).
 int AddAlarm(u16 ticks, AlarmHandler handler, void* arg) {
   if (!handler) return -1;
+  host::HostCodeScope hostCode;
   const int id = core::SetAlarm(ticks, [handler, arg](int alarmId, std::uint16_t t3) {
+    host::EeGameCodeScope game;
     handler(alarmId, t3, arg);
   });
   return id < 0 ? -1 : id;
@@ -155,7 +160,11 @@ int iReferSemaStatus(int semaId, SemaParam* status) { return ReferSema(semaId, s
 
 int AddIntcHandler(int cause, int (*handler)(int cause), int next) {
   if (!ValidCause(cause) || !handler) return -1;
-  const int id = core::AddHandler(kEe, cause, next == 0, [handler, cause] { handler(cause); });
+  host::HostCodeScope hostCode;
+  const int id = core::AddHandler(kEe, cause, next == 0, [handler, cause] {
+    host::EeGameCodeScope game;
+    handler(cause);
+  });
   return id < 0 ? -1 : id;
 }
 
@@ -171,8 +180,11 @@ int iDisableIntc(int cause) { return DisableIntc(cause); }
 
 int AddDmacHandler(int channel, int (*handler)(int channel), int next) {
   if (!ValidChannel(channel) || !handler) return -1;
-  const int id = core::AddHandler(kEe, core::kDmacSource + channel, next == 0,
-                                  [handler, channel] { handler(channel); });
+  host::HostCodeScope hostCode;
+  const int id = core::AddHandler(kEe, core::kDmacSource + channel, next == 0, [handler, channel] {
+    host::EeGameCodeScope game;
+    handler(channel);
+  });
   return id < 0 ? -1 : id;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/gslib/DebugFont.h"
 #include "platform/gslib/GsLibHost.h"
+#include "platform/machine/EeGameCode.h"
 
 namespace {
 
@@ -63,9 +64,14 @@ void ResetDevCons() {
 
 }  // namespace host::gslib
 
-void sceDevConsInit() { host::gslib::ResetDevCons(); }
+// Each call is host code from its entry (platform/machine/EeGameCode.h).
+void sceDevConsInit() {
+  host::HostCodeScope hostCode;
+  host::gslib::ResetDevCons();
+}
 
 int sceDevConsOpen(u32 gsX, u32 gsY, int cols, int rows) {
+  host::HostCodeScope hostCode;
   if (cols <= 0 || rows <= 0) return -1;
   for (int id = 0; id < kConsoles; ++id) {
     Console& c = g_consoles[id];
@@ -83,10 +89,12 @@ int sceDevConsOpen(u32 gsX, u32 gsY, int cols, int rows) {
 }
 
 void sceDevConsClose(int id) {
+  host::HostCodeScope hostCode;
   if (Console* c = Get(id)) *c = Console{};
 }
 
 void sceDevConsClear(int id) {
+  host::HostCodeScope hostCode;
   Console* c = Get(id);
   if (c == nullptr) return;
   c->cells.assign(c->cells.size(), ' ');
@@ -94,6 +102,7 @@ void sceDevConsClear(int id) {
 }
 
 void sceDevConsPrintf(int id, const char* format, ...) {
+  host::HostCodeScope hostCode;
   Console* c = Get(id);
   if (c == nullptr) return;
   va_list args;
@@ -110,6 +119,7 @@ void sceDevConsPrintf(int id, const char* format, ...) {
 }
 
 void sceDevConsDraw(int id) {
+  host::HostCodeScope hostCode;
   Console* c = Get(id);
   if (c == nullptr) return;
   // One sprite per horizontal run of lit pixels in a glyph row.

@@ -6,6 +6,7 @@
 #include "platform/gs/Gs.h"
 #include "platform/gslib/GsLibHost.h"
 #include "platform/hwreg/HwRegisters.h"
+#include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "platform/vif/Vif.h"
@@ -91,7 +92,9 @@ void SendPath3(const void* packet, u32 qwords) {
 
 }  // namespace host::gslib
 
+// Each call is host code from its entry (platform/machine/EeGameCode.h).
 int sceGsResetGraph(int mode, int inter, int omode, int ffmode) {
+  host::HostCodeScope hostCode;
   (void)omode;  // NTSC is the only video mode the host shows
   if (mode == 0) {
     host::gs::WritePrivileged(GS_CSR, 1u << 9);
@@ -107,17 +110,20 @@ int sceGsResetGraph(int mode, int inter, int omode, int ffmode) {
 }
 
 void sceGsResetPath() {
+  host::HostCodeScope hostCode;
   HwWrite32(VIF1_FBRST, 1);
   WriteVuFbrst(0x200);
   HwWrite32(GIF_CTRL, 1);
 }
 
 int sceGsSetDefDrawEnv(sceGsDrawEnv1* draw, int psm, int w, int h, int ztest, int zpsm) {
+  host::HostCodeScope hostCode;
   FillDrawEnv(draw, psm, w, h, ztest, zpsm, 0, Pages(psm, w, h));
   return 8;
 }
 
 void sceGsSetDefDispEnv(sceGsDispEnv* disp, int psm, int w, int h, int dx, int dy) {
+  host::HostCodeScope hostCode;
   // host: 2560 video clocks per line; the buffer's h lines are shown in each field.
   const u64 magh = static_cast<u64>(2560 / w - 1);
   disp->pmode = 0x1 | 0x1 << 2 | 0x1 << 5 | 0xff << 8;  // circuit 1, ALP 0xff
@@ -129,6 +135,7 @@ void sceGsSetDefDispEnv(sceGsDispEnv* disp, int psm, int w, int h, int dx, int d
 }
 
 void sceGsSetDefDBuff(sceGsDBuff* db, int psm, int w, int h, int ztest, int zpsm, int clear) {
+  host::HostCodeScope hostCode;
   const u32 pages = Pages(psm, w, h);
   for (int i = 0; i < 2; ++i) {
     sceGsSetDefDispEnv(&db->disp[i], psm, w, h, 0, 0);
@@ -144,6 +151,7 @@ void sceGsSetDefDBuff(sceGsDBuff* db, int psm, int w, int h, int ztest, int zpsm
 }
 
 void sceGsPutDispEnv(const sceGsDispEnv* disp) {
+  host::HostCodeScope hostCode;
   host::gs::WritePrivileged(GS_PMODE, disp->pmode);
   host::gs::WritePrivileged(GS_SMODE2, disp->smode2);
   host::gs::WritePrivileged(GS_DISPFB1, disp->dispfb);
@@ -152,23 +160,27 @@ void sceGsPutDispEnv(const sceGsDispEnv* disp) {
 }
 
 int sceGsPutDrawEnv(const sceGifTag* packet) {
+  host::HostCodeScope hostCode;
   host::gslib::SendPath3(packet, static_cast<u32>(packet->tag & 0x7fff) + 1);
   return 0;
 }
 
 void sceGsSetHalfOffset(sceGsDrawEnv1* draw, int centerx, int centery, int halfoff) {
+  host::HostCodeScope hostCode;
   const int w = static_cast<int>((draw->scissor1.data >> 16) & 0x7ff) + 1;
   const int h = static_cast<int>((draw->scissor1.data >> 48) & 0x7ff) + 1;
   draw->xyoffset1.data = Xyoffset(centerx, centery, w, h, halfoff);
 }
 
 int sceGsSwapDBuff(sceGsDBuff* db, int id) {
+  host::HostCodeScope hostCode;
   sceGsPutDispEnv(&db->disp[id & 1]);
   sceGsPutDrawEnv((id & 1) ? &db->giftag1 : &db->giftag0);
   return 0;
 }
 
 int sceGsSyncPath(int mode, u16 timeout) {
+  host::HostCodeScope hostCode;
   if (mode != 0) return PathsIdle() ? 0 : 1;
   for (u32 turns = 0; !PathsIdle(); ++turns) {
     if (timeout > 0 && turns >= timeout) return -1;
@@ -178,6 +190,7 @@ int sceGsSyncPath(int mode, u16 timeout) {
 }
 
 int sceGsSyncV(int mode) {
+  host::HostCodeScope hostCode;
   if (mode == 0) {
     const u64 field = host::FieldCount();
     while (host::FieldCount() == field) host_SpinWait();

@@ -9,7 +9,11 @@
 
 #include "platform/cd/CdDrive.h"
 #include "platform/display/Display.h"
+#include "platform/journal/HostJournal.h"
+#include "platform/lgdev/LgDevHost.h"
+#include "platform/pad/PadHost.h"
 #include "platform/machine/Machine.h"
+#include "platform/modload/ModuleRegistry.h"
 #include "platform/machine/MachineCore.h"
 #include "platform/mem/ConsoleMemory.h"
 
@@ -32,9 +36,9 @@ bool BootGraphicsAtBoot(const MachineOptions& options, std::string*) {
   return true;
 }
 
-constexpr std::array<DeviceReset, 2> kDeviceResets{
-    cd::ResetAtBoot,
-    BootGraphicsAtBoot,
+constexpr std::array<DeviceReset, 6> kDeviceResets{
+    cd::ResetAtBoot,   BootGraphicsAtBoot,  ResetIopLinkAtBoot,
+    lgdev::ResetAtBoot, pad::ResetAtBoot,   journal::ResetAtBoot,
 };
 
 // The demo disc that the run script builds beside the build's executables

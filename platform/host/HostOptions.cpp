@@ -68,6 +68,8 @@ const std::vector<HostOption> kOptions = {
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.frameList, e, "a frame list"); }},
     {"sound", "FILE", "write the sound output to FILE (.wav) instead of the audio device",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.soundOut, e, "a file name"); }},
+    {"input-script", "FILE", "plug in and work pads and wheels on cue (runs without a person)",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.inputScript, e, "a file name"); }},
     {"journal-dir", "DIR", "where input journals are read and written",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.journalDir, e, "a directory"); }},
     {"date", "\"YYYY-MM-DD HH:MM:SS\"", "the console clock's time at boot",

@@ -7,6 +7,7 @@
 #include "platform/ee/eekernel.h"
 #include "platform/gif/Gif.h"
 #include "platform/gs/Gs.h"
+#include "platform/machine/EeGameCode.h"
 #include "platform/vif/Vif.h"
 
 namespace {
@@ -32,7 +33,10 @@ void Unknown(const char* what, std::uint32_t address, std::uint64_t value) {
 
 }  // namespace
 
+// Each access runs the device models in host code: what they allocate (event
+// callbacks, transfer state) comes from the host, not from the game's heap.
 void HwWrite32(std::uint32_t address, std::uint32_t value) {
+  host::HostCodeScope hostCode;
   host::CatchDeviceFault([&] {
     switch (DeviceOf(address)) {
       case Device::Dmac: host::dma::WriteRegister32(address, value); break;
@@ -46,6 +50,7 @@ void HwWrite32(std::uint32_t address, std::uint32_t value) {
 }
 
 std::uint32_t HwRead32(std::uint32_t address) {
+  host::HostCodeScope hostCode;
   switch (DeviceOf(address)) {
     case Device::Dmac: return host::dma::ReadRegister32(address);
     case Device::Vif0: return host::vif::Vif0().ReadRegister32(address);
@@ -58,6 +63,7 @@ std::uint32_t HwRead32(std::uint32_t address) {
 }
 
 void HwWrite64(std::uint32_t address, std::uint64_t value) {
+  host::HostCodeScope hostCode;
   if (DeviceOf(address) == Device::Gs) {
     host::gs::WritePrivileged(address, value);
     return;
@@ -66,6 +72,7 @@ void HwWrite64(std::uint32_t address, std::uint64_t value) {
 }
 
 std::uint64_t HwRead64(std::uint32_t address) {
+  host::HostCodeScope hostCode;
   if (DeviceOf(address) == Device::Gs) return host::gs::ReadPrivileged(address);
   return HwRead32(address);
 }

@@ -1,29 +1,27 @@
 #include "platform/machine/EeGameCode.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
-#include "platform/machine/MachineState.h"
-
 namespace host {
 
 namespace {
 
-// The kernel's code runs with the machine's lock taken, so a console thread that holds
-// it is in host code. glibc records the owning thread of a locked mutex.
-bool HoldsMachineLock() {
-#if defined(__GLIBC__)
-  return core::g_mu.native_handle()->__data.__owner == static_cast<int>(gettid());
-#else
-  return false;
-#endif
-}
+thread_local int t_hostDepth = 0;  // open HostCodeScopes since the innermost game scope
+thread_local int t_gameDepth = 0;  // open EeGameCodeScopes
 
 }  // namespace
 
-bool InEeGameCode() {
-  const core::Thread* t = core::t_thread;
-  return t && t->cpu == Cpu::Ee && !HoldsMachineLock();
+HostCodeScope::HostCodeScope() noexcept { ++t_hostDepth; }
+HostCodeScope::~HostCodeScope() { --t_hostDepth; }
+
+EeGameCodeScope::EeGameCodeScope() noexcept : m_savedHostDepth(t_hostDepth) {
+  t_hostDepth = 0;
+  ++t_gameDepth;
 }
+
+EeGameCodeScope::~EeGameCodeScope() {
+  --t_gameDepth;
+  t_hostDepth = m_savedHostDepth;
+}
+
+bool InEeGameCode() { return t_gameDepth > 0 && t_hostDepth == 0; }
 
 }  // namespace host

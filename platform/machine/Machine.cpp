@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/machine/MachineState.h"
@@ -394,6 +395,10 @@ void* HostMain(void* arg) {
       Park(lk, t, [t] { return CanRun(t); });
       Deliver(lk, t);
     }
+    // The thread's own code: the game's on the main processor (the I/O processor's
+    // modules allocate from the host).
+    std::optional<EeGameCodeScope> game;
+    if (t->cpu == Cpu::Ee) game.emplace();
     if (isMain) {
       status = t->body();
       returned = true;

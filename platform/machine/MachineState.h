@@ -15,14 +15,33 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/machine/EeGameCode.h"
 #include "platform/machine/MachineCore.h"
 
 namespace host::core {
 
 using u64 = std::uint64_t;
-using Lock = std::unique_lock<std::mutex>;
+
+// The machine's lock. Whoever holds one runs the machine's own code, so it carries a
+// host-code scope for its lifetime: a console thread inside a kernel call and the
+// driver allocate from the host, also while the lock is released to run interrupt
+// code. The game's handlers that run meanwhile open a game-code scope of their own.
+class Lock : public std::unique_lock<std::mutex> {
+ public:
+  Lock() = default;
+  explicit Lock(std::mutex& mu) : std::unique_lock<std::mutex>(mu) {}
+  Lock(Lock&& other) noexcept : std::unique_lock<std::mutex>(std::move(other)) {}
+  Lock& operator=(Lock&& other) noexcept {
+    std::unique_lock<std::mutex>::operator=(std::move(other));
+    return *this;
+  }
+
+ private:
+  HostCodeScope m_hostCode;  // each Lock object holds its own, moved or not
+};
 
 struct HostThread {
   std::uint64_t handle = 0;  // pthread_t

@@ -6,6 +6,7 @@
 
 #include "platform/gif/Gif.h"
 #include "platform/devices/DeviceFault.h"
+#include "platform/machine/EeGameCode.h"
 
 namespace host::vu {
 
@@ -168,7 +169,10 @@ VuUnit& Vu1() {
   return unit;
 }
 
+// The registry outlives every machine: it must never take a block of a machine's heap,
+// so registering is host code even when the game's code calls it.
 void RegisterMicroImage(int unit, const MicroImage& image) {
+  HostCodeScope hostCode;
   auto& registry = Registry();
   for (Registered& r : registry) {
     if (r.unit == unit && std::string(r.image.name) == image.name) {
@@ -189,6 +193,7 @@ void ResetVectorUnits() {
 }  // namespace host::vu
 
 void WriteVuFbrst(std::uint32_t value) {
+  host::HostCodeScope hostCode;
   if (value & 0x002) host::vu::Vu0().Reset();
   if (value & 0x200) host::vu::Vu1().Reset();
 }

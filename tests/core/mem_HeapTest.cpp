@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/ee/eekernel.h"
+#include "platform/gslib/libdev.h"
 #include "platform/host/Host.h"
+#include "platform/hwreg/HwRegisters.h"
 #include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
 
@@ -382,6 +384,37 @@ TEST(HeapRouting, NewServesMainProcessorThreadsFromConsoleMemoryOnly) {
     delete inside;
     const int after = Mem_GlobalHeap().AllocatedChunks() + Mem_SmallHeap().AllocatedChunks();
     return after == before - 2 ? 0 : 12;
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+bool g_handlerBlockInConsoleMemory;
+
+// The host layer's calls made from game code allocate from the host: a register write
+// that the models report (the report is kept for the whole process) and the debug
+// console's text leave the heap as it was. A game interrupt handler is game code and
+// allocates from the heap.
+TEST(HeapRouting, HostLayerCallsUseTheHostAndGameHandlersTheHeap) {
+  const host::RunResult r = host::RunMachine(host::MachineOptions{}, [] {
+    Mem_StartUp();
+    const int before = Mem_GlobalHeap().AllocatedChunks() + Mem_SmallHeap().AllocatedChunks();
+    HwWrite32(0x10000010, 3);  // a timer register: no model handles it
+    const int console = sceDevConsOpen(0, 0, 40, 8);
+    sceDevConsPrintf(console, "lap %d", 3);
+    const int during = Mem_GlobalHeap().AllocatedChunks() + Mem_SmallHeap().AllocatedChunks();
+    sceDevConsClose(console);
+    if (during != before) return 10;
+
+    g_handlerBlockInConsoleMemory = false;
+    AddIntcHandler(INTC_TIM0, [](int) {
+      int* p = new int(1);
+      g_handlerBlockInConsoleMemory = host::IsConsoleMemory(p, sizeof *p);
+      delete p;
+      return 0;
+    }, 0);
+    host::RaiseIntc(INTC_TIM0);
+    EnableIntc(INTC_TIM0);
+    return g_handlerBlockInConsoleMemory ? 0 : 11;
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -1,5 +1,6 @@
 #include "tools/mkdisc/DemoDisc.h"
 
+#include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/strings/StringTableWriter.h"
@@ -11,6 +12,7 @@ iso::Tree BuildDemoDisc() {
   wad::PackWriter pack;  // the files the game reads out of "vantra_2001.wad"
   AddIopModules(tree);
   strings::AddLanguageFiles(tree);
+  loading::AddLoadingTable(tree);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }

@@ -1,0 +1,90 @@
+// The input event system: the one door through which frame time, pads and wheels reach
+// the game. Once a frame every loop that reads input calls Poll, which fills the
+// frame's queue from the sources (frame time, pad ports 0 and 1, wheels 0 and 1, in
+// that order) or replays them from the input journal, and then Dispatch, which hands
+// each event to the handler of its type in a nine-entry table and deletes it. Because
+// the frame clock is itself an event, a replayed journal replays time as well.
+//
+// The input journal "events.jnl": no header, no markers, no checksum; one poll record
+// for each Poll while recording: for each source in order, one byte n (the source's
+// events in this poll), then n records in the source's form (little-endian): frame
+// time 4 bytes (float); pad 20 bytes (status and ID byte, 16 button bits, four stick
+// bytes, twelve pressures); wheel 44 bytes (32-bit event type, four bytes without
+// meaning, 36 bytes of wheel state). A replay ends at the first source whose turn
+// finds the journal empty; that source yields nothing and the rest of that poll, and
+// every poll after it, is live.
+//
+// Taking over input: a unit that needs the input for itself installs a complete table
+// of its own with SetHandlers and calls SetDefaultHandlers when it ends. Tables do not
+// nest. Main thread only.
+#pragma once
+
+class evt_Event;
+class evt_EventQueue;
+class evt_Source;
+class io_DataStream;
+class io_Stream;
+
+using evt_Handler = void (*)(evt_Event* event);
+
+// The default handlers.
+void evt_OnQuit(evt_Event* event);          // the application's session-end flag = 1
+void evt_OnFrameTime(evt_Event* event);     // the game clock = the event's seconds
+void evt_OnConsoleKey(evt_Event* event);    // console open: InputKey; else the bindings
+void evt_OnMouse(evt_Event* event);         // console closed: the bindings
+void evt_OnJoystick(evt_Event* event);      // console closed: the bindings
+void evt_OnPad0(evt_Event* event);          // the pad manager parses port 0
+void evt_OnPad1(evt_Event* event);
+void evt_OnWheel0(evt_Event* event);        // the wheel manager parses wheel 0
+void evt_OnWheel1(evt_Event* event);
+
+class evt_EventSystem {
+ public:
+  static constexpr int kSourceCount = 5;
+  static constexpr int kJournalBufferSize = 0x4000;
+
+  // The event system, made on first use: journal off, the five sources, the default
+  // handler table.
+  static evt_EventSystem* Get();
+  // The event system if it has been made, else null (the fatal error screen).
+  static evt_EventSystem* Made();
+  // Destroys the sources, the journal writer (which flushes it) and the reader
+  // (program exit).
+  static void Destroy();
+  // host: forgets the previous machine's event system.
+  static void StartUp();
+
+  // Appends this frame's events to the queue.
+  void Poll(evt_EventQueue* queue);
+  // Empties the queue: each event in order goes to the handler of its type in the table
+  // in force at that moment, then is deleted.
+  void Dispatch(evt_EventQueue* queue);
+  void SetHandlers(const evt_Handler handlers[9]);
+  void GetHandlers(evt_Handler handlers[9]) const;
+  void SetDefaultHandlers();
+
+  // Sets the three journal values. Playback opens "events.jnl" as the journal reader
+  // (replay stays off when there is none); otherwise record creates the journal
+  // writer. A reader or writer made by an earlier call stays in place (idle unless its
+  // flag is set again). The append value is kept and not used.
+  void SetJournal(int record, int playback, int append);
+  // Flushes the journal writer to its file; 0 when there is none, else 1.
+  int FlushJournal();
+
+  int Recording() const { return m_Record; }
+  int Replaying() const { return m_Playback; }
+
+ private:
+  evt_EventSystem();
+  ~evt_EventSystem();
+  static io_Stream* OpenJournal();
+  static io_DataStream* CreateJournalFile();
+
+  int m_Record = 0;
+  int m_Playback = 0;
+  int m_Append = 0;
+  io_DataStream* m_pJournalWriter = nullptr;
+  io_Stream* m_pJournalReader = nullptr;
+  evt_Source* m_Sources[kSourceCount] = {};
+  evt_Handler m_Handlers[9] = {};
+};

@@ -1,0 +1,41 @@
+// The input journal's place on the host: a directory the host names (--journal-dir)
+// where the journal file is written while recording and from where it is replayed.
+//
+// host: the console wrote its journal through the file writer, which cannot write to a
+// disc; on the host the journal goes to this place instead, and a replay reads it back
+// from here. Only plain file names are served (no directories, no ".."), so nothing the
+// game hands over can reach another file of the host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ee/eetypes.h"
+
+namespace host {
+struct MachineOptions;
+}
+
+namespace host::journal {
+
+// Boot: takes the place from options.journalDir ("" = none). False with a message when
+// the place is named but is not a directory. Closes a file left open by an earlier run.
+bool ResetAtBoot(const MachineOptions& options, std::string* error);
+// The place ("" = none); tests set it directly.
+void SetPlace(const std::string& directory);
+const std::string& Place();
+bool HasPlace();
+
+// Creates (or empties) the file name in the place for writing: a descriptor, or -1
+// without a place, for a name that is not a plain file name, or when the host refuses.
+int OpenWrite(const char* name);
+// Appends n bytes; returns n, or -1 for a bad descriptor or a failed write.
+int Write(int fd, const void* src, int n);
+// Hands the bytes written so far to the host file.
+int Flush(int fd);
+int Close(int fd);
+
+// The whole file name from the place: false when there is no place or no such file.
+bool Load(const char* name, std::vector<u8>* bytes);
+
+}  // namespace host::journal

@@ -1,0 +1,62 @@
+// The devices behind the wheel kit: what tests, the input script and the window's
+// devices use to plug wheels in, move them and see what the kit did with them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ee/eetypes.h"
+
+namespace host {
+struct MachineOptions;
+}
+
+namespace host::lgdev {
+
+// Boot: no devices, no handles, nothing in progress; the window's wheels on when
+// options ask for a window.
+bool ResetAtBoot(const MachineOptions& options, std::string* error);
+// No devices and no window wheels (tests).
+void Reset();
+
+// Plugs a device of that type in on a USB port (the description's port byte): its
+// number (>= 1), which stays its name until it is removed. Sets the change hint.
+int AttachDevice(int type, int usbPort);
+// Unplugs it: its handles stop working. Sets the change hint.
+void RemoveDevice(int device);
+
+// The device's state as the next read delivers it (byte 0 status, 1 steering, 2 pedals,
+// 9 hat, 12..15 buttons; see lgdev.h). A new device is at rest: status 0, axes 128,
+// hat 0xFF, no buttons.
+void SetRecord(int device, const u8 record[16]);
+void SetRecordByte(int device, int offset, u8 value);
+void SetButtons(int device, u32 buttons);
+
+// Faults: the next count calls of the kit with that name ("lgDevOpen",
+// "lgDevSetDeviceProperty", "lgDevARead", ...) fail with LGDEV_ERR_ARGUMENT.
+void FailCalls(const std::string& call, int count);
+
+struct EffectView {
+  int id = 0;
+  u32 words[15] = {};
+  bool playing = false;
+};
+struct DeviceView {
+  bool present = false;
+  bool open = false;     // an open handle refers to it
+  int opens = 0;         // lgDevOpen calls that succeeded
+  int closes = 0;        // lgDevClose calls that succeeded
+  int property2 = 0;
+  int strength = 255;    // property 3
+  std::vector<EffectView> effects;
+};
+DeviceView View(int device);
+
+// Every kit call, in order, as "name handle id" (the arguments that matter), for tests.
+const std::vector<std::string>& CallLog();
+void ClearCallLog();
+
+// Called before each kit call with no lock held (the input script's cues).
+void SetCueHook(void (*hook)());
+
+}  // namespace host::lgdev

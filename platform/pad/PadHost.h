@@ -1,0 +1,89 @@
+// The pads behind the pad library: what tests, the input script and the window's
+// devices use to plug pads in and work them.
+//
+// A pad has a kind (its richest terminal ID), a mode table (the terminal IDs of its
+// modes; empty for pads without modes), pressure support and actuators. Kinds:
+//   7: analog pad: modes {4 digital, 7 analog}, starts in mode 0, pressure values in
+//      analog mode, two actuators (0 on/off, 1 variable);
+//   4: digital pad: no mode table, no actuators;
+//   2: twist pad: no mode table, one twist axis and three analog buttons.
+// Buttons are given as a mask of held buttons (bit n = data bit n; the data carries the
+// complement). A pad's input changes at once; its requests complete on the second
+// scePadGetReqState after they were made.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ee/eetypes.h"
+
+namespace host {
+struct MachineOptions;
+}
+
+namespace host::pad {
+
+inline constexpr int kPorts = 2;
+
+struct PadSpec {
+  int kind = 7;
+  std::vector<int> modeIds{4, 7};  // terminal ID of each mode table entry
+  int startOffset = 0;
+  bool pressure = true;  // pressure values offered in the modes of ID 7
+  int actuators = 2;
+  int extendedId = -1;   // >= 0: the extended ID reported instead of the mode's ID
+};
+// The description of a pad of that kind (7, 4, 2; any other ID gives a pad without modes).
+PadSpec SpecOfKind(int kind);
+
+// Boot: every port closed and empty, the window's pads on when options ask for a
+// window, and the input script (options.inputScript) loaded. False with a message for a
+// script that cannot be read.
+bool ResetAtBoot(const MachineOptions& options, std::string* error);
+// Every port closed and empty, no script, no window pads (tests).
+void Reset();
+
+void AttachPad(int port, int kind);
+void AttachPad(int port, const PadSpec& spec);
+void RemovePad(int port);
+bool HasPad(int port);
+
+// Input of the pad in port.
+void SetButtons(int port, u16 held);
+void SetStick(int port, int index, u8 value);  // data byte 4 + index
+void SetPressure(int port, int index, u8 value);
+// The pad changes mode by itself (its mode button; a lock does not stop it here).
+void SwitchMode(int port, int offset);
+
+// Faults: the next count requests of the pad are refused / fail.
+void RefuseRequests(int port, int count);
+void FailRequests(int port, int count);
+
+// What the pad has been told.
+struct PadView {
+  bool present = false;
+  int currentId = 0;
+  int offset = 0;
+  bool locked = false;
+  bool pressureOn = false;
+  u8 align[6] = {};
+  u8 values[6] = {};
+  int alignRequests = 0;  // accepted scePadSetActAlign calls
+  int directSends = 0;    // scePadSetActDirect calls
+};
+PadView View(int port);
+
+// A cue of the input script, applied once machine field `field` has begun.
+struct Cue {
+  std::uint64_t field = 0;
+  std::string line;  // the script line, for messages
+  std::vector<std::string> words;
+};
+// Reads an input script: one cue a line, "FIELD pad PORT VERB ARGS" or
+// "FIELD wheel NAME VERB ARGS"; '#' starts a comment. False with "file:line: message".
+bool LoadScript(const std::string& path, std::string* error);
+bool ParseScript(const std::string& text, const std::string& name, std::string* error);
+// Applies the cues that are due (every library call of pads and wheels does this).
+void ApplyDueCues();
+
+}  // namespace host::pad

@@ -1,0 +1,56 @@
+// A fresh machine for the input tests: the core's start-ups, empty pad ports and wheel
+// kit, and fresh managers and event system.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/evt_EventQueue.h"
+#include "core/evt_EventSystem.h"
+#include "core/fs_FileSystem.h"
+#include "core/inp_NullDevices.h"
+#include "core/inp_PadManager.h"
+#include "core/inp_WheelManager.h"
+#include "core/sys_StartUp.h"
+#include "platform/host/Host.h"
+#include "platform/journal/HostJournal.h"
+#include "platform/lgdev/LgDevHost.h"
+#include "platform/pad/PadHost.h"
+
+inline host::RunResult RunInput(const std::function<void()>& body) {
+  host::MachineOptions options;
+  options.disc = "";
+  return host::RunMachine(options, [&] {
+    Sys_StartUp();
+    fs_FileSystem::StartUp();
+    host::pad::Reset();
+    host::lgdev::Reset();
+    host::journal::SetPlace("");
+    inp_PadManager::StartUp();
+    inp_WheelManager::StartUp();
+    evt_EventSystem::StartUp();
+    evt_EventQueue::StartUp();
+    Inp_NullDevicesStartUp();
+    body();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+}
+
+// Runs Update on the port until its device reports ready (at most n frames); true when
+// it did.
+inline bool PadReady(int port, int frames = 40) {
+  for (int i = 0; i < frames; ++i)
+    if (inp_PadManager::Get()->Update(port)) return true;
+  return false;
+}
+
+// One frame of the pad manager: Update, and when ready a snapshot parsed at once.
+inline int PadFrame(int port) {
+  inp_PadManager* pads = inp_PadManager::Get();
+  if (!pads->Update(port)) return 0;
+  evt_Event* event = pads->MakeSnapshot(port);
+  pads->Parse(port, event);
+  delete event;
+  return 1;
+}

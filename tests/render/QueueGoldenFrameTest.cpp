@@ -1,0 +1,195 @@
+// A frame's chain of the render queue drawn through the host layer (DMA, VIF1, the
+// VU1 microcode, the GIF and the GS) and compared with a committed picture: a clear
+// made of sprite columns, blended rectangles, a PATH2 point list and a textured,
+// Gouraud-shaded 3-D triangle drawn by program kind 0 through a view.
+//
+// Set VANTRA_UPDATE_GOLDEN=1 to write the picture instead of comparing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/mem_Heap.h"
+#include "platform/display/Display.h"
+#include "platform/gslib/libgraph.h"
+#include "platform/hwreg/HwRegisters.h"
+#include "platform/image/Png.h"
+#include "render/RenderDevice.h"
+#include "render/gfx_PacketBuilder.h"
+#include "render/gfx_RenderQueue.h"
+#include "render/gfx_TextureRecord.h"
+#include "render/gfx_View.h"
+#include "render/microcode/vu1_Microcode.h"
+#include "tests/render/RenderTestUtil.h"
+
+namespace {
+
+void ExpectGolden(const host::gs::Picture& picture, const std::string& name) {
+  const std::string path = "golden/" + name;
+  host::image::Image image{picture.width, picture.height, picture.rgba};
+  std::string error;
+  if (std::getenv("VANTRA_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(host::image::WritePng(path, image, &error)) << error;
+    return;
+  }
+  host::image::Image golden;
+  ASSERT_TRUE(host::image::ReadPng(path, &golden, &error)) << error;
+  ASSERT_EQ(picture.width, golden.width);
+  ASSERT_EQ(picture.height, golden.height);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < golden.rgba.size(); ++i) differing += picture.rgba[i] != golden.rgba[i];
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << path;
+}
+
+void Kick(const void* tag) {
+  HwWrite32(D1_QWC, 0);
+  HwWrite32(D1_TADR, host::EeAddress(tag));
+  HwWrite32(D_STAT, 2);
+  HwWrite32(D1_CHCR, 0x145);
+  sceGsSyncPath(0, 0);
+}
+
+// The render device's start-up, as far as a frame needs it: GS reset, the microcode,
+// the chain buffers, the viewports and the VU1 environment.
+void StartUp() {
+  sceGsResetGraph(0, 1, 2, 1);
+  sceGsResetPath();
+  auto* microcode = static_cast<u32*>(Mem_AllocAligned(kVu1_MicrocodeQwords * 16, 16));
+  std::memcpy(microcode, vu1_Microcode.data(), kVu1_MicrocodeQwords * 16);
+  Kick(microcode);
+  gfx_RenderQueue::Allocate(240000);
+  RenderDevice_InitViewports(0, 0x80000, 0x100000, 0x180000);
+  gfx_RenderQueue::InitEnvironment();
+  gfx_RenderQueue::InitStatePackets();
+  sceGsSetHalfOffset(&g_Viewports[0].packetA->draw, 2048, 2048, 0);
+}
+
+// A PATH2 packet that uploads a 16 x 16 PSMT8 texture of index 0 at block 8004 and a
+// palette of mid grey (0x80 = 1.0 when modulating) at block 8000.
+void* TexturePacket() {
+  auto* q = static_cast<u64*>(Mem_AllocAligned(93 * 16, 16));
+  std::memset(q, 0, 93 * 16);
+  int i = 0;
+  auto quad = [&q, &i](u64 lo, u64 hi) {
+    q[2 * i] = lo;
+    q[2 * i + 1] = hi;
+    ++i;
+  };
+  quad(92 | u64{6} << 28, u64{0x50000000 | 92} << 32);  // RET 92; NOP, DIRECT 92
+  auto transfer = [&quad](u64 dbp, u64 psm, u64 qwords, bool last) {
+    quad(4 | u64{1} << 60, 0xe);                          // A+D, 4 writes
+    quad(dbp << 32 | u64{1} << 48 | psm << 56, 0x50);     // BITBLTBUF
+    quad(0, 0x51);                                        // TRXPOS
+    quad(16 | u64{16} << 32, 0x52);                       // TRXREG 16 x 16
+    quad(0, 0x53);                                        // TRXDIR: host to local
+    quad(qwords | u64{last} << 15 | u64{2} << 58, 0);     // IMAGE
+  };
+  transfer(8004, 0x13, 16, false);
+  i += 16;  // the indices: all 0
+  transfer(8000, 0x00, 64, true);
+  for (int k = 0; k < 64; ++k) quad(0x8080808080808080ull, 0x8080808080808080ull);
+  return q;
+}
+
+TEST(QueueGoldenFrame, AFrameChainDrawnThroughTheHostLayer) {
+  host::MachineOptions options;
+  const host::RunResult r = host::RunMachine(options, [options] {
+    Mem_StartUp();
+    Render_StartUp();
+    host::display::BootGraphics(options);
+    StartUp();
+    gfx_PacketBuilder* b = gfx_PacketBuilder::Get();
+
+    gfx_RenderQueue::SelectViewport(0);
+    // The clear: 16 columns of 32 x 512, depth test ALWAYS, then GREATER again.
+    b->Begin(0, 0);
+    b->BeginTag();
+    b->BeginGsRegs(0);
+    b->SetZTest(1);
+    b->SetSpritePrim(0, 0);
+    for (int c = 0; c < 16; ++c) b->AddRect(32 * c, 0, 32 * c + 32, 512, 0xff000000 | (0x101010u * (c / 2)));
+    b->SetZTest(3);
+    b->EndGsRegs();
+    b->EndTag();
+    b->End();
+    gfx_RenderQueue::Call(b->GetPacket().address);
+
+    // Blended rectangles over it, in the scratchpad form.
+    b->Begin(1, 0);
+    b->BeginTag();
+    b->BeginGsRegs(0);
+    b->SetAlpha(0, 1, 0, 1, 0);
+    b->SetZTest(1);
+    b->SetSpritePrim(1, 0);
+    b->AddRect(40, 40, 240, 200, 0x800080ff);
+    b->AddRect(160, 120, 400, 300, 0x80ff8000);
+    b->SetZTest(3);
+    b->EndGsRegs();
+    b->EndTag();
+    b->End();
+    gfx_RenderQueue::Call(b->GetPacketSync().address);
+
+    // A PATH2 point list: a dotted line across the bottom (depth test ALWAYS around it,
+    // through register blocks that VU1 sends in order with the PATH2 data).
+    b->Begin(0, 0);
+    b->BeginTag();
+    b->BeginGsRegs(0);
+    b->SetZTest(1);
+    b->EndGsRegs();
+    b->AddFlush();
+    b->BeginDirect();
+    b->BeginPoints(100);
+    for (int p = 0; p < 100; ++p) b->AddPoint(6 + 5 * p, 440 + (p % 10), 0xff00ff00);
+    b->EndPoints();
+    b->EndDirect();
+    b->BeginGsRegs(0);
+    b->SetZTest(3);
+    b->EndGsRegs();
+    b->EndTag();
+    b->End();
+    gfx_RenderQueue::Call(b->GetPacket().address);
+
+    // A view, the texture, and a Gouraud triangle in front of the camera (positions in
+    // the model data's negated convention).
+    gfx_View* view = gfx_View_Create();
+    gfx_RenderQueue::SetView(view);
+    gfx_RenderQueue::Call(TexturePacket());
+    static gfx_TextureRecord* texture = new gfx_TextureRecord{};
+    texture->width = texture->height = 16;
+    texture->log2Width = texture->log2Height = 4;
+    texture->levelCount = 1;
+    texture->vramAddress = 8004;
+    texture->paletteAddress = 8000;
+    b->Begin(0, 0);
+    b->BeginTag();
+    b->BeginGsRegs(0);
+    b->SetTexture(texture, 0, 0);
+    b->EndGsRegs();
+    b->EndTag();
+    b->End();
+    gfx_RenderQueue::Call(b->Detach());
+    gfx_RenderQueue::SetTransform(Matrix44::kIdentity, 0, 0);
+    b->Begin(0, 0);
+    b->BeginTag();
+    b->BeginBatch2(3, 0);
+    b->AddVertex2({{0, 0, 0, 0}, 255, 0, 0, 128, 3, 2, -10});
+    b->AddVertex2({{1, 0, 0, 0}, 0, 255, 0, 128, -3, 2, -10});
+    b->AddVertex2({{0, 1, 0, 0}, 0, 0, 255, 128, 0, -3, -10});
+    b->EndBatch2();
+    b->EndTag();
+    b->End();
+    gfx_RenderQueue::CallProgramPacket(b->GetPacket().address, 0);
+
+    gfx_RenderQueue::Swap();
+    Kick(gfx_RenderQueue::GetPrologue());
+    static sceGsDispEnv disp;
+    sceGsSetDefDispEnv(&disp, SCE_GS_PSMCT24, 512, 256, 0, 0);
+    sceGsPutDispEnv(&disp);
+    return 0;
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+  ExpectGolden(host::display::CurrentPicture(), "queue_frame.png");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The loading screen: its table, its strip driven by the bytes read, its frames on its
+// own thread, the hand-back to the frame cycle, and its picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "FrameTestMachine.h"
+#include "core/cd_File.h"
+#include "platform/image/Png.h"
+#include "platform/machine/Machine.h"
+#include "render/RenderDevice.h"
+#include "render/RenderDevice_Frame.h"
+#include "render/gfx_LoadingScreen.h"
+#include "tools/loading/LoadingTableWriter.h"
+
+namespace {
+
+void ExpectGolden(const host::gs::Picture& picture, const std::string& name) {
+  const std::string path = std::string(VANTRA_FRAME_GOLDEN_DIR) + "/" + name;
+  host::image::Image image{picture.width, picture.height, picture.rgba};
+  std::string error;
+  if (std::getenv("VANTRA_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(host::image::WritePng(path, image, &error)) << error;
+    return;
+  }
+  host::image::Image golden;
+  ASSERT_TRUE(host::image::ReadPng(path, &golden, &error)) << error;
+  ASSERT_EQ(picture.width, golden.width);
+  ASSERT_EQ(picture.height, golden.height);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < golden.rgba.size(); ++i) differing += picture.rgba[i] != golden.rgba[i];
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << path;
+}
+
+TEST(LoadingTable, SecondTableWinsAndUnknownPhasesGetTheDefault) {
+  iso::Tree disc;
+  disc.AddFile("resource\\loading.bin", loading::LoadingTableBytes({{"firstload", 111}}));
+  disc.AddFile("resource\\loading2.bin", loading::LoadingTableBytes({{"firstload", 222}, {"reload", 333}}));
+  const host::RunResult r = RunFrameMachine(
+      [] {
+        ASSERT_EQ(RenderDevice_Init(), 1);
+        LoadingScreen_BeginPhase(100, 400, 300, 8, 0x80ffffff, "reload");
+        EXPECT_EQ(LoadingScreen_Thread()->EndBytes() - LoadingScreen_Thread()->StartBytes(), 333);
+        LoadingScreen_BeginPhase(100, 400, 300, 8, 0x80ffffff, "audio");
+        EXPECT_EQ(LoadingScreen_Thread()->EndBytes() - LoadingScreen_Thread()->StartBytes(), 15000000);
+        ASSERT_EQ(LoadingScreen_Table().size(), 3u);
+        EXPECT_STREQ(LoadingScreen_Table()[2].name, "audio");
+        RenderDevice_BeginFrame();
+        EXPECT_EQ(LoadingScreen_IsRunning(), 0);
+        EXPECT_EQ(g_FieldFlag, LoadingScreen_Parity());
+      },
+      &disc);
+  ASSERT_EQ(r.status, 0) << r.text;
+}
+
+TEST(LoadingTable, ACountBeyondTheRecordsReadsWhatIsThere) {
+  std::vector<std::uint8_t> bytes = loading::LoadingTableBytes({{"firstload", 5}});
+  bytes[0] = 0xff;  // count 255 with one record
+  bytes[3] = 0x7f;  // ... and a huge one
+  iso::Tree disc;
+  disc.AddFile("resource\\loading.bin", bytes);
+  const host::RunResult r = RunFrameMachine(
+      [] {
+        LoadingScreen_ReadTable();
+        ASSERT_EQ(LoadingScreen_Table().size(), 1u);
+        EXPECT_STREQ(LoadingScreen_Table()[0].name, "firstload");
+        EXPECT_EQ(LoadingScreen_Table()[0].bytes, 5);
+      },
+      &disc);
+  ASSERT_EQ(r.status, 0) << r.text;
+}
+
+TEST(LoadingScreen, StripFollowsTheBytesReadAndNeverPassesItsWidth) {
+  iso::Tree disc;
+  disc.AddFile("resource\\loading.bin", loading::LoadingTableBytes({{"firstload", 1000}}));
+  const host::RunResult r = RunFrameMachine(
+      [] {
+        ASSERT_EQ(RenderDevice_Init(), 1);
+        LoadingScreen_BeginPhase(100, 400, 300, 8, 0x80ffffff, "firstload");
+        gfx_LoadingScreen* screen = LoadingScreen_Thread();
+        EXPECT_EQ(screen->StripLength(), 0);
+        cd_BytesRead += 500;
+        screen->UpdateStrip();
+        EXPECT_EQ(screen->StripLength(), 150);
+        cd_BytesRead += 5000;
+        screen->UpdateStrip();
+        EXPECT_EQ(screen->StripLength(), 300);
+        // Frames come once per field on the loading thread while the main thread works.
+        const u32 before = g_FrameCount;
+        host::ConsumeTime(100000000);
+        EXPECT_GE(g_FrameCount - before, 5u);
+        RenderDevice_BeginFrame();
+        // The phase recorded what it read.
+        EXPECT_EQ(LoadingScreen_Table()[0].bytes, 5500);
+      },
+      &disc);
+  ASSERT_EQ(r.status, 0) << r.text;
+}
+
+TEST(LoadingScreen, GoldenFrameOverAClearedScreen) {
+  iso::Tree disc;
+  disc.AddFile("resource\\loading.bin", loading::LoadingTableBytes({{"firstload", 1000}}));
+  const host::RunResult r = RunFrameMachine(
+      [] {
+        ASSERT_EQ(RenderDevice_Init(), 1);
+        // Two cleared frames, then the loading screen with a strip at 40 percent.
+        for (int i = 0; i < 2; ++i) {
+          RenderDevice_BeginFrame();
+          RenderDevice_ClearScreen();
+          RenderDevice_EndFrame(1, 1);
+        }
+        LoadingScreen_BeginPhase(106, 400, 300, 12, 0x8000c0ff, "firstload");
+        cd_BytesRead += 400;
+        host::ConsumeTime(5 * host::kFieldNs);
+      },
+      &disc);
+  ASSERT_EQ(r.status, 0) << r.text;
+  ExpectGolden(host::display::CurrentPicture(), "loading.png");
+}
+
+TEST(FrameCycle, GoldenFrameOfTheClearedScreen) {
+  const host::RunResult r = RunFrameMachine([] {
+    ASSERT_EQ(RenderDevice_Init(), 1);
+    for (int i = 0; i < 3; ++i) {
+      RenderDevice_BeginFrame();
+      RenderDevice_ClearScreen();
+      RenderDevice_EndFrame(1, 1);
+    }
+    host::ConsumeTime(2 * host::kFieldNs);
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+  ExpectGolden(host::display::CurrentPicture(), "cleared.png");
+}
+
+}  // namespace
