@@ -17,7 +17,7 @@
 namespace {
 
 // The VU1 double buffer holds 200 quadwords.
-constexpr int kVu1BufferQwords = 200;
+[[maybe_unused]] constexpr int kVu1BufferQwords = 200;
 
 constexpr u32 kMaskTexCoord = 0x90909090;  // z from the row (1.0), w from the column (0)
 constexpr u32 kMaskPosition = 0x40404040;  // w from the row (1.0)
