@@ -8,6 +8,17 @@ namespace host::core {
 
 namespace {
 
+// Enters a call that threads and interrupt handlers may both make. *caller is the
+// calling thread, null at interrupt time; false when the context may not make the call.
+bool EnterCall(Lock& lk, Cpu cpu, bool intr, Thread** caller) {
+  if (intr) {
+    *caller = nullptr;
+    return EnterIntrCall(lk);
+  }
+  *caller = EnterThreadCall(lk, cpu);
+  return *caller != nullptr;
+}
+
 Sema* FindSema(Cpu cpu, int id) {
   auto& semas = P(cpu).semas;
   auto it = semas.find(id);
@@ -156,12 +167,7 @@ int ChangePriority(Cpu cpu, int id, int priority, bool intr) {
   if (!ValidPriority(priority)) return kErrParam;
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Thread* u = Target(cpu, t, id);
   if (!u) return kErrId;
   Processor& p = P(cpu);
@@ -188,12 +194,7 @@ int RotateReadyQueue(Cpu cpu, int priority, bool intr) {
   if (!ValidPriority(priority)) return kErrParam;
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Processor& p = P(cpu);
   if (p.running && p.running->priority == priority) {
     p.rotateRunning = true;
@@ -225,12 +226,7 @@ int ReferThread(Cpu cpu, int id, ThreadStatus* status, bool intr) {
   if (!status) return kErrParam;
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   const Thread* u = Target(cpu, t, id);
   if (!u) return kErrId;
   status->state = u->state;
@@ -264,12 +260,7 @@ int Sleep(Cpu cpu) {
 int Wakeup(Cpu cpu, int id, bool intr) {
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Thread* u = Target(cpu, t, id);
   if (!u) return kErrId;
   if (u->state == ThreadState::Dormant) return kErrState;
@@ -287,12 +278,7 @@ int Wakeup(Cpu cpu, int id, bool intr) {
 int CancelWakeup(Cpu cpu, int id, bool intr) {
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Thread* u = Target(cpu, t, id);
   if (!u) return kErrId;
   const int count = u->wakeupCount;
@@ -349,12 +335,7 @@ int CreateSema(Cpu cpu, int init, int max, std::uint32_t attr, std::uint32_t opt
 int DeleteSema(Cpu cpu, int id, bool intr) {
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Sema* s = FindSema(cpu, id);
   if (!s) return kErrId;
   std::deque<Thread*> waiters = std::move(s->waiters);
@@ -389,12 +370,7 @@ int WaitSema(Cpu cpu, int id) {
 int PollSema(Cpu cpu, int id, bool intr) {
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Sema* s = FindSema(cpu, id);
   if (!s) return kErrId;
   if (s->count == 0) return kErrZero;
@@ -406,12 +382,7 @@ int SignalSema(Cpu cpu, int id, bool intr, bool* released) {
   if (released) *released = false;
   Lock lk;
   Thread* t = nullptr;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else {
-    t = EnterThreadCall(lk, cpu);
-    if (!t) return kErrContext;
-  }
+  if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Sema* s = FindSema(cpu, id);
   if (!s) return kErrId;
   int result = kOk;
@@ -436,11 +407,8 @@ int SignalSema(Cpu cpu, int id, bool intr, bool* released) {
 int ReferSema(Cpu cpu, int id, SemaStatus* status, bool intr) {
   if (!status) return kErrParam;
   Lock lk;
-  if (intr) {
-    if (!EnterIntrCall(lk)) return kErrContext;
-  } else if (!EnterThreadCall(lk, cpu)) {
-    return kErrContext;
-  }
+  Thread* caller = nullptr;
+  if (!EnterCall(lk, cpu, intr, &caller)) return kErrContext;
   const Sema* s = FindSema(cpu, id);
   if (!s) return kErrId;
   status->count = s->count;
