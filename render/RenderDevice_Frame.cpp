@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/FatalErrorScreen.h"
+#include "core/inp_PadManager.h"
 #include "core/mem_Heap.h"
 #include "game/Options.h"
 #include "platform/ee/eekernel.h"
@@ -42,6 +43,8 @@ u8* s_pDepthClear = nullptr;
 u8* s_pBlackClear = nullptr;
 u64* s_pDrawEnv = nullptr;
 u32* s_pMicrocode = nullptr;
+
+inline void Store64(u32* p, u64 v) { std::memcpy(p, &v, 8); }
 
 int MakeSema(int initial, int maximum) {
   SemaParam param{};
@@ -224,7 +227,9 @@ void RenderDevice_EndFrame(int waitVSync, int update) {
   }
   const u32 n = ++g_FrameCount;
   if (gfx_View* view = gfx_RenderQueue::GetCurrentView()) TextureManager_UpdateLodK(view->GetFov());
-  // The pads' actuator sends (port 0, then 1) join here with the pad manager.
+  inp_PadManager* pads = inp_PadManager::Get();
+  pads->SendActuators(0);
+  pads->SendActuators(1);
 
   if (waitVSync) {
     if (g_RenderDevice.lateFlag == 0) {
@@ -264,6 +269,58 @@ void RenderDevice_EndFrame(int waitVSync, int update) {
 void RenderDevice_DrawScreenMask() { gfx_RenderQueue::Call(s_pDepthClear); }
 
 void RenderDevice_ClearScreen() { gfx_RenderQueue::Call(s_pBlackClear); }
+
+void RenderDevice_DrawTint(int layers, u32 rgb, int alpha, int blend, u32 z0) {
+  const u32 sprites = layers > 0 ? (static_cast<u32>(layers) + 7) / 8 : 0;
+  const u32 columnQwords = 1 + 2 * sprites;  // GIF tag and two XYZ2 writes a sprite
+  // The state block (5), each column's VIF quadword and block, the closing quadword.
+  const u32 qwc = 5 + 16 * (1 + columnQwords) + 1;
+  u32* w = gfx_RenderQueue::Reserve(static_cast<int>(qwc) + 1);
+  Store64(w, gfx::DmaTag(gfx::kDmaCnt, qwc, 0));
+  w[2] = gfx::kVifStcycl44;
+  w[3] = gfx::VifUnpackV4_32(5, 0, true);
+  u64* q = reinterpret_cast<u64*>(w + 4);
+  auto ad = [&q](u64 data, u32 reg) {
+    q[0] = data;
+    q[1] = reg;
+    q += 2;
+  };
+  ad(gfx::GifTag(4, true, false, 0, 1), gfx::kGifRegsAd);
+  ad(0x71001, gfx::kGsTest_1);                    // alpha NEVER keeping colour, depth GREATER
+  ad(blend ? 0x44 : 0x48, gfx::kGsAlpha_1);       // (Cs - Cd) x As + Cd, or Cs x As + Cd
+  ad(0x146, gfx::kGsPrim);                        // sprite, blended
+  ad(rgb | static_cast<u64>(static_cast<u32>(alpha) & 0xff) << 24, gfx::kGsRgbaq);
+  for (int i = 0; i < 16; ++i) {
+    u32* v = reinterpret_cast<u32*>(q);
+    v[0] = gfx::VifMscal(gfx::kVu1GsRegisterBlock);  // sends the block before
+    v[1] = gfx::kVifNop;
+    v[2] = gfx::kVifNop;
+    v[3] = gfx::VifUnpackV4_32(columnQwords, 0, true);
+    q += 2;
+    ad(gfx::GifTag(2 * sprites, true, false, 0, 1), gfx::kGifRegsAd);
+    u32 z = z0;
+    u32 step = 2800;
+    for (u32 s = 0; s < sprites; ++s) {
+      ad(gfx::ScreenXyz(32 * i, 0) | u64{z} << 32, gfx::kGsXyz2);
+      ad(gfx::ScreenXyz(32 * i + 32, 512) | u64{z} << 32, gfx::kGsXyz2);
+      z += step;
+      step += 1200;
+    }
+  }
+  u32* v = reinterpret_cast<u32*>(q);
+  v[0] = gfx::VifMscal(gfx::kVu1GsRegisterBlock);
+  v[1] = gfx::kVifStcycl13;
+  v[2] = gfx::kVifNop;
+  v[3] = gfx::kVifNop;
+}
+
+void RenderDevice_RefGifPacket(const void* packet) {
+  const u32 qwc = static_cast<u32>(*static_cast<const u64*>(packet) & 0x7fff) + 1;
+  u32* w = gfx_RenderQueue::Reserve(1);
+  Store64(w, gfx::DmaTag(gfx::kDmaRef, qwc, gfx::DmaAddress(packet)));
+  w[2] = gfx::kVifFlush;
+  w[3] = gfx::kVifDirect | qwc;
+}
 
 int RenderDevice_CheckChain(const void* tag, u32 flags, const char* dumpName) {
   (void)dumpName;  // the dump prints nothing

@@ -4,10 +4,10 @@
 // RenderDevice_BeginFrame opens a frame; the game's objects append to the render
 // queue's chain; RenderDevice_EndFrame closes the chain, lets the scene update its
 // objects (the synchronised layers under their semaphores), waits for the previous
-// frame's chain, paces the frame to the vertical blank with the detail factor, switches
-// the displayed buffer and starts the new chain on DMA channel 1. Frame c is built while
-// g_FrameCount is c, drawn into buffer c & 1 after its end and shown from the end of
-// frame c + 1.
+// frame's chain, sends the pads' motor values, paces the frame to the vertical blank
+// with the detail factor, switches the displayed buffer and starts the new chain on DMA
+// channel 1. Frame c is built while g_FrameCount is c, drawn into buffer c & 1 after its
+// end and shown from the end of frame c + 1.
 //
 // The GS runs interlaced NTSC in frame mode with two 512 x 256 buffers (PSMCT24, FBP 0
 // and 64), one shared depth buffer (PSMZ24, ZBP 128) and a 128 x 32 off-screen target
@@ -56,6 +56,16 @@ void RenderDevice_MarkFrameEnd();
 void RenderDevice_DrawScreenMask();
 // A CALL of the black-clear packet: colour and depth cleared.
 void RenderDevice_ClearScreen();
+// A depth-layered tint of the whole screen: 16 columns of ceil(layers / 8) stacked
+// sprites in rgb (R in the low byte) with alpha, sent through VU1 as register blocks.
+// The first sprite lies at depth z0, each further one nearer by a step that starts at
+// 2800 and grows by 1200. Under the depth test GREATER a sprite tints only what lies
+// behind it, so distant pixels collect more layers. blend non-zero: (Cs - Cd) x As +
+// Cd; 0: Cs x As + Cd (additive). Depth is not written.
+void RenderDevice_DrawTint(int layers, u32 rgb, int alpha, int blend, u32 z0);
+// Appends a REF of a GIF packet (a GIF tag with NLOOP quadwords after it, in console
+// memory) sent by PATH2: VIF FLUSH, then DIRECT of NLOOP + 1 quadwords.
+void RenderDevice_RefGifPacket(const void* packet);
 // Walks a DMA chain as channel 1 would: 1 for a well-formed chain, else 0 (a tag
 // outside 0x100000..0x8000000 or outside console memory, a third nested CALL, an
 // unknown tag id or VIF code, MPG data not 8-byte aligned, DIRECT data not 16-byte

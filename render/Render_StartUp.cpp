@@ -1,6 +1,7 @@
 #include "render/Render_StartUp.h"
 
 #include "render/RenderDevice.h"
+#include "render/Renderer.h"
 #include "render/Spr_Scratchpad.h"
 #include "render/Texture.h"
 #include "render/gfx_PacketBuilder.h"
@@ -15,6 +16,7 @@ void Render_StartUp() {
   scn_DeferredRelease::ForgetMachine();
   scn_Scene::ForgetMachine();
   RenderDevice_ForgetMachine();
+  Renderer::ForgetMachine();
   gfx_Texture::ForgetMachine();
   Spr_ForgetMachine();
   Vram_ForgetMachine();

@@ -75,6 +75,11 @@ class gfx_RenderQueue {
   static void Mark(u32 code);
   // Scissor on the logical 512 x 512 screen, clamped to it; y halved for the buffer.
   static void SetScissor(int x, int y, int w, int h);
+  // Room for qwords quadwords at the cursor, for a writer that fills them itself (the
+  // render device's tint and PATH2 references, the renderer's view clear); the cursor
+  // moves past them. A chain that would not fit stops on the fatal overflow screen
+  // before anything is written.
+  static u32* Reserve(int qwords);
 
   // ---- Programs, transforms and lights ------------------------------------------------
   static void SetMicroProgram(int kind, int variant);
@@ -129,8 +134,6 @@ class gfx_RenderQueue {
   static void ForgetMachine();
 
  private:
-  // Room for qwords quadwords at the cursor, or the fatal overflow screen.
-  static u32* Reserve(int qwords);
   static void EnsurePrologue();
   static void SelectProgram(int kind, int variant);
 

@@ -41,6 +41,8 @@ class alignas(16) gfx_View {
   void SetFar(float farDistance);
   void UpdateFrustum();
   void SetViewport(int x, int y, int width, int height);
+  // Stores a viewport record as it is (the renderer's viewport hand-over).
+  void SetViewportRecord(const gfx_ViewportRecord& record) { m_Viewport = record; }
 
   float GetFov() const { return m_Fov; }
   float GetNear() const { return m_Near; }

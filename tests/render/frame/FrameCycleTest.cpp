@@ -8,17 +8,21 @@
 #include <vector>
 
 #include "FrameTestMachine.h"
+#include "core/inp_PadManager.h"
 #include "core/mem_Heap.h"
 #include "core/sys_Thread.h"
 #include "game/Options.h"
 #include "platform/ee/eekernel.h"
 #include "platform/hwreg/HwRegisters.h"
 #include "platform/machine/Machine.h"
+#include "platform/pad/PadHost.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "render/RenderDevice.h"
 #include "render/RenderDevice_Frame.h"
+#include "render/Renderer.h"
 #include "render/gfx_HwCodes.h"
 #include "render/gfx_RenderQueue.h"
+#include "render/gfx_View.h"
 #include "render/gfx_VifSyncThread.h"
 #include "render/scn_Scene.h"
 
@@ -125,6 +129,43 @@ TEST(FrameCycle, ScreenPositionMovesBothBuffersByTwoUnitsPerStep) {
       EXPECT_EQ(d >> 23, saved >> 23);
     }
     g_Options.screenX = g_Options.screenY = 0;
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+}
+
+TEST(FrameCycle, TheFrameEndSendsThePadsMotorValues) {
+  const host::RunResult r = RunFrameMachine([] {
+    ASSERT_EQ(RenderDevice_Init(), 1);
+    inp_PadManager* pads = inp_PadManager::Get();
+    host::pad::AttachPad(1, 7);  // port 0 stays empty
+    bool ready = false;
+    for (int i = 0; i < 40 && !ready; ++i) ready = pads->Update(1) != 0;
+    ASSERT_TRUE(ready);
+    pads->SetPortVibration(1, 1);
+    pads->SetMotor(1, 1, 200);
+    EXPECT_EQ(host::pad::View(1).values[1], 0) << "held until the frame end";
+    Frame(0, 1);
+    EXPECT_EQ(host::pad::View(1).values[1], 200);
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+}
+
+// The device's and the renderer's own writers leave a chain that the checker accepts
+// and that the hardware runs to its end.
+TEST(FrameCycle, TintViewClearAndPathTwoReferenceMakeAWellFormedChain) {
+  const host::RunResult r = RunFrameMachine([] {
+    ASSERT_EQ(RenderDevice_Init(), 1);
+    gfx_View* view = gfx_View_Create();
+    const void* packet = MakeSpritePacket(0, 0, 64, 64, 0x80ffffff, 100);
+    RenderDevice_BeginFrame();
+    Renderer_ClearView(view);
+    RenderDevice_DrawTint(20, 0x102030, 0x40, 1, 16);
+    RenderDevice_DrawTint(0, 0x102030, 0x40, 0, 16);  // no sprites: empty blocks
+    RenderDevice_RefGifPacket(packet);
+    RenderDevice_EndFrame(0, 1);
+    EXPECT_EQ(RenderDevice_CheckChain(gfx_RenderQueue::GetPrologue(), 0, "x"), 1);
+    EXPECT_EQ(RenderDevice_WaitDmaIdle(), 0);
+    gfx_View_Destroy(&view);
   });
   ASSERT_EQ(r.status, 0) << r.text;
 }

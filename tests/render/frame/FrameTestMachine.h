@@ -11,12 +11,14 @@
 
 #include "core/cd_File.h"
 #include "core/con_Console.h"
+#include "core/mem_Heap.h"
 #include "core/fs_FileSystem.h"
 #include "core/pak_Decompress.h"
 #include "core/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
 #include "render/Render_StartUp.h"
+#include "render/gfx_HwCodes.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/iso/IsoWriter.h"
 
@@ -41,4 +43,17 @@ inline host::RunResult RunFrameMachine(const std::function<void()>& body, const 
   });
   if (!path.empty()) std::remove(path.c_str());
   return result;
+}
+
+// A GIF packet in console memory (GIF tag, A+D) that draws one untextured sprite over
+// the logical rectangle at depth z, for RenderDevice_RefGifPacket.
+inline const void* MakeSpritePacket(int x0, int y0, int x1, int y1, u32 colour, u32 z) {
+  u64* q = static_cast<u64*>(Mem_AllocAligned(5 * 16, 16));
+  const u64 words[10] = {gfx::GifTag(4, true, false, 0, 1), gfx::kGifRegsAd,
+                         6, gfx::kGsPrim,
+                         colour, gfx::kGsRgbaq,
+                         gfx::ScreenXyz(x0, y0) | u64{z} << 32, gfx::kGsXyz2,
+                         gfx::ScreenXyz(x1, y1) | u64{z} << 32, gfx::kGsXyz2};
+  for (int i = 0; i < 10; ++i) q[i] = words[i];
+  return q;
 }

@@ -7,6 +7,7 @@
 
 #include "FrameTestMachine.h"
 #include "core/cd_File.h"
+#include "platform/display/Display.h"
 #include "platform/image/Png.h"
 #include "platform/machine/Machine.h"
 #include "render/RenderDevice.h"
@@ -119,18 +120,62 @@ TEST(LoadingScreen, GoldenFrameOverAClearedScreen) {
   ExpectGolden(host::display::CurrentPicture(), "loading.png");
 }
 
-TEST(FrameCycle, GoldenFrameOfTheClearedScreen) {
-  const host::RunResult r = RunFrameMachine([] {
+// Inside a machine with the render device set up: three frames of the cleared screen
+// with three black bands drawn nearer (depths 2800, 6800 and 12000) under a tint of 32
+// layers from depth 0: four sprites at 0, 2800, 6800 and 12000, each tinting only what
+// lies strictly behind it. Returns the picture shown then.
+host::gs::Picture TintedScreen(int blend, int alpha) {
+  const void* bands[3] = {MakeSpritePacket(64, 64, 448, 160, 0x80000000, 2800),
+                          MakeSpritePacket(64, 192, 448, 288, 0x80000000, 6800),
+                          MakeSpritePacket(64, 320, 448, 416, 0x80000000, 12000)};
+  for (int i = 0; i < 3; ++i) {
+    RenderDevice_BeginFrame();
+    RenderDevice_ClearScreen();
+    for (const void* band : bands) RenderDevice_RefGifPacket(band);
+    RenderDevice_DrawTint(32, 0x081030, alpha, blend, 0);
+    RenderDevice_EndFrame(1, 1);
+  }
+  host::ConsumeTime(2 * host::kFieldNs);
+  return host::display::CurrentPicture();
+}
+
+std::uint32_t At(const host::gs::Picture& picture, int x, int logicalY) {
+  return picture.rgba[(logicalY / 2) * picture.width + x];
+}
+
+TEST(FrameCycle, GoldenFrameOfTheClearedScreenWithATint) {
+  host::gs::Picture picture;
+  const host::RunResult r = RunFrameMachine([&picture] {
     ASSERT_EQ(RenderDevice_Init(), 1);
-    for (int i = 0; i < 3; ++i) {
-      RenderDevice_BeginFrame();
-      RenderDevice_ClearScreen();
-      RenderDevice_EndFrame(1, 1);
-    }
-    host::ConsumeTime(2 * host::kFieldNs);
+    picture = TintedScreen(0, 0x80);  // additive, full strength
   });
   ASSERT_EQ(r.status, 0) << r.text;
-  ExpectGolden(host::display::CurrentPicture(), "cleared.png");
+  ASSERT_EQ(picture.width, 512);
+  // Layers collected: 3 on the cleared screen, 2, 1 and 0 on the bands.
+  EXPECT_EQ(At(picture, 10, 10), 0xff183090u);
+  EXPECT_EQ(At(picture, 256, 100), 0xff102060u);
+  EXPECT_EQ(At(picture, 256, 240), 0xff081030u);
+  EXPECT_EQ(At(picture, 256, 360), 0xff000000u);
+  EXPECT_EQ(At(picture, 500, 500), 0xff183090u);
+  ExpectGolden(picture, "cleared.png");
+}
+
+TEST(FrameCycle, TintBlendsNormallyWhenAskedAndAddsOtherwise) {
+  // Red 0x30 at alpha 0x40 over black, three layers: adding gives 0x18 each time;
+  // blending gives 0x18, 0x24, 0x2a (halfway towards the colour each time).
+  const host::RunResult r = RunFrameMachine([] {
+    ASSERT_EQ(RenderDevice_Init(), 1);
+    struct Case {
+      int blend;
+      std::uint32_t red;
+    };
+    for (const Case& c : {Case{0, 0x48}, Case{1, 0x2a}}) {
+      const host::gs::Picture picture = TintedScreen(c.blend, 0x40);
+      ASSERT_EQ(picture.width, 512);
+      EXPECT_EQ(At(picture, 10, 10) & 0xff, c.red) << "blend " << c.blend;
+    }
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
 }
 
 }  // namespace
