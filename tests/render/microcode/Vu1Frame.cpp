@@ -16,6 +16,7 @@
 #include "platform/image/Png.h"
 #include "render/microcode/vu1_ConstantBlock.h"
 #include "render/microcode/vu1_Microcode.h"
+#include "tests/support/GoldenImage.h"
 
 namespace vu1test {
 
@@ -234,20 +235,7 @@ std::vector<u64> WritesOf(const Frame& f, std::uint8_t reg) {
 }
 
 void ExpectGolden(const host::gs::Picture& picture, const std::string& name) {
-  const std::string path = "golden/" + name;
-  host::image::Image image{picture.width, picture.height, picture.rgba};
-  std::string error;
-  if (std::getenv("VANTRA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(host::image::WritePng(path, image, &error)) << error;
-    return;
-  }
-  host::image::Image golden;
-  ASSERT_TRUE(host::image::ReadPng(path, &golden, &error)) << error;
-  ASSERT_EQ(picture.width, golden.width);
-  ASSERT_EQ(picture.height, golden.height);
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < golden.rgba.size(); ++i) differing += picture.rgba[i] != golden.rgba[i];
-  EXPECT_EQ(differing, 0u) << "pixels differ from " << path;
+  testsupport::ExpectGolden(picture, "golden/" + name);
 }
 
 }  // namespace vu1test
