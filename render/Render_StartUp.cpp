@@ -3,10 +3,17 @@
 #include "render/RenderDevice.h"
 #include "render/Renderer.h"
 #include "render/Spr_Scratchpad.h"
+#include "render/FontCache.h"
+#include "render/TextObject.h"
 #include "render/Texture.h"
+#include "render/TextureManager.h"
+#include "render/cam_CameraFile.h"
+#include "render/cam_Manager.h"
 #include "render/gfx_PacketBuilder.h"
 #include "render/gfx_RenderQueue.h"
+#include "render/gfx_Draw.h"
 #include "render/gfx_Texture.h"
+#include "render/gfx_TextureCache.h"
 #include "render/scn_DeferredRelease.h"
 #include "render/scn_Scene.h"
 
@@ -20,4 +27,11 @@ void Render_StartUp() {
   gfx_Texture::ForgetMachine();
   Spr_ForgetMachine();
   Vram_ForgetMachine();
+  TextureManager_SetLightingMap(nullptr);
+  gfx_TextureCache::ForgetMachine();
+  gfx_Draw::ForgetMachine();
+  FontCache::ForgetMachine();
+  TextObject::ForgetMachine();
+  cam_Manager::ForgetMachine();
+  cam_CameraFileCache::ForgetMachine();
 }

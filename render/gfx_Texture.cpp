@@ -1,7 +1,5 @@
 #include "render/gfx_Texture.h"
 
-#include <cstring>
-
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "render/gfx_PacketBuilder.h"
@@ -13,16 +11,6 @@ namespace {
 
 int s_RoundRobinSlot = 0;
 int s_FilterMode = 1;
-
-// BITBLTBUF: destination base block, buffer width (64 pixels) and format.
-u64 BitBltBuf(s32 dbp, s32 dbw, u32 dpsm) {
-  return static_cast<u64>(dbp & 0x3fff) << 32 | static_cast<u64>(dbw & 0x3f) << 48 | static_cast<u64>(dpsm & 0x3f) << 56;
-}
-
-// The BITBLTBUF data word of an upload packet sits in its third quadword.
-void SetPacketBitBlt(u8* packet, u64 value) {
-  if (packet) std::memcpy(packet + 32, &value, 8);
-}
 
 }  // namespace
 
@@ -39,26 +27,9 @@ gfx_Texture::~gfx_Texture() {
 }
 
 void gfx_Texture::BuildPackets(gfx_TextureRecord* record, int slot) {
-  if (record->managed && slot >= 0 && slot < kTextureSlotCount) {
-    record->slot = slot;
-    record->paletteAddress = g_TextureSlotAddress[slot];
-    record->vramAddress = record->paletteAddress + 4;
-    if (record->levels && record->levels[0]) SetPacketBitBlt(record->levels[0]->palettePacket, BitBltBuf(record->paletteAddress, 1, 0x00));
-    s32 dbp = record->vramAddress;
-    const bool page = record->width == 256 && record->height == 256;
-    for (s32 i = 0; record->levels && i < record->levelCount; ++i) {
-      gfx_TextureLevel* level = record->levels[i];
-      if (!level) continue;
-      const s32 w = level->width, h = level->height;
-      u64 bitblt;
-      if (level->packed)
-        bitblt = BitBltBuf(dbp, (w / 2 + 63) / 64, 0x00);       // PSMCT32
-      else
-        bitblt = BitBltBuf(dbp, (w + 63) / 64, page ? 0x1b : 0x13);  // PSMT8H / PSMT8
-      SetPacketBitBlt(level->packet, bitblt);
-      dbp += (((w + 3) / 4) * h + 63) / 64;
-    }
-  }
+  // A managed record goes to the slot (fatal when the slot is not reserved or too
+  // small); a 256 x 256 texture in a shared page keeps its placement.
+  if (record->managed) Texture_PlaceInSlot(record, slot);
   gfx_PacketBuilder* b = gfx_PacketBuilder::Get();
   b->Begin(1, 0);
   b->BeginTag();

@@ -8,6 +8,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
+  libfreetype-dev libimagequant-dev fonts-dejavu-core fonts-noto-cjk
   xorriso genisoimage
 )
 

@@ -1,9 +1,12 @@
 #include "tools/mkdisc/DemoDisc.h"
 
+#include "tools/camera/RoverScript.h"
+#include "tools/font/FontWriter.h"
 #include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/strings/StringTableWriter.h"
+#include "tools/texture/TextureWriter.h"
 
 namespace mkdisc {
 
@@ -13,6 +16,9 @@ iso::Tree BuildDemoDisc() {
   AddIopModules(tree);
   strings::AddLanguageFiles(tree);
   loading::AddLoadingTable(tree);
+  camera::AddRoverScript(tree);
+  font::AddDemoFonts(tree);
+  texture::AddDemoTextures(tree);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }

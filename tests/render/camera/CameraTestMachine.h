@@ -1,0 +1,85 @@
+// A fresh machine for the camera tests: the core and rendering modules started, the
+// console initialised, optionally a disc; plus key and mouse events as the event
+// system hands them on, and the golden-picture check.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "core/con_Bindings.h"
+#include "core/con_CommandBuffer.h"
+#include "core/con_Console.h"
+#include "core/evt_Event.h"
+#include "core/evt_EventSystem.h"
+#include "core/sys_StartUp.h"
+#include "platform/display/Display.h"
+#include "platform/host/Host.h"
+#include "platform/image/Png.h"
+#include "render/Render_StartUp.h"
+#include "tools/iso/IsoTree.h"
+#include "tools/iso/IsoWriter.h"
+
+// Without a disc tree the machine gets an empty disc.
+inline host::RunResult RunCameraMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr) {
+  host::MachineOptions options;
+  const iso::Tree empty;
+  const std::string path = ::testing::TempDir() + "render_camera_" + std::to_string(getpid()) + ".iso";
+  iso::WriteImageFile(disc ? *disc : empty, iso::WriteOptions{}, path);
+  options.disc = path;
+  host::RunResult result = host::RunMachine(options, [&] {
+    host::display::BootGraphics(options);
+    Sys_StartUp();
+    Render_StartUp();
+    con_Console::Get()->Init();
+    body();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  std::remove(path.c_str());
+  return result;
+}
+
+// A key going down (press) or up, through the event system's key handler.
+inline void KeyEvent(int code, bool press) {
+  evt_KeyEvent event;
+  event.m_Record.flags = press ? 0x80 : 0;
+  event.m_Record.key = static_cast<s8>(code);
+  evt_OnConsoleKey(&event);
+}
+
+// One mouse movement of the X (kind 1) or Y (kind 2) axis, through the mouse handler.
+inline void MouseEvent(int kind, int amount) {
+  evt_MouseEvent event;
+  event.m_Record.count = 1;
+  event.m_Record.entries[0] = {kind, amount, 0};
+  evt_OnMouse(&event);
+}
+
+// Runs a console line as a script or the user would.
+inline void ConsoleLine(const char* line) {
+  std::string text(line);
+  con_CommandBuffer::Get()->Add(text.data());
+  con_Console::Get()->Execute();
+}
+
+// The picture against golden/NAME; VANTRA_UPDATE_GOLDEN=1 writes it instead.
+inline void ExpectGolden(const host::gs::Picture& picture, const std::string& name) {
+  const std::string path = std::string(VANTRA_CAMERA_GOLDEN_DIR) + "/" + name;
+  host::image::Image image{picture.width, picture.height, picture.rgba};
+  std::string error;
+  if (std::getenv("VANTRA_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(host::image::WritePng(path, image, &error)) << error;
+    return;
+  }
+  host::image::Image golden;
+  ASSERT_TRUE(host::image::ReadPng(path, &golden, &error)) << error;
+  ASSERT_EQ(picture.width, golden.width);
+  ASSERT_EQ(picture.height, golden.height);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < golden.rgba.size(); ++i) differing += picture.rgba[i] != golden.rgba[i];
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << path;
+}

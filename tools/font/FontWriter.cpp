@@ -1,0 +1,181 @@
+#include "tools/font/FontWriter.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace font {
+
+namespace {
+
+struct Library {
+  FT_Library lib = nullptr;
+  Library() {
+    if (FT_Init_FreeType(&lib) != 0) throw std::runtime_error("FreeType does not start");
+  }
+  ~Library() { FT_Done_FreeType(lib); }
+};
+
+struct Face {
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+void OpenFace(FT_Library lib, const FontDesign& design, Face* out) {
+  if (FT_New_Face(lib, design.file.c_str(), 0, &out->face) != 0)
+    throw std::runtime_error("cannot open font file " + design.file);
+  if (design.family.empty()) return;
+  const FT_Long faces = out->face->num_faces;
+  for (FT_Long i = 0; i < faces; ++i) {
+    FT_Face f = nullptr;
+    if (FT_New_Face(lib, design.file.c_str(), i, &f) != 0) continue;
+    if (f->family_name && std::string(f->family_name).find(design.family) != std::string::npos) {
+      FT_Done_Face(out->face);
+      out->face = f;
+      return;
+    }
+    FT_Done_Face(f);
+  }
+  throw std::runtime_error("no face of family " + design.family + " in " + design.file);
+}
+
+struct Cell {
+  char16_t code;
+  int x, y, width;
+};
+
+// Lays the cells out in rows; false when they do not fit the atlas.
+bool Pack(std::vector<Cell>& cells, int cellHeight) {
+  int x = 0, y = 0;
+  for (Cell& c : cells) {
+    if (c.width > kAtlasSize) return false;
+    if (x + c.width > kAtlasSize) {
+      x = 0;
+      y += cellHeight + 1;
+    }
+    if (y + cellHeight > kAtlasSize) return false;
+    c.x = x;
+    c.y = y;
+    x += c.width + 1;
+  }
+  return true;
+}
+
+bool TryRender(FT_Face face, const FontDesign& design, int size, RenderedFont* out) {
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return false;
+  const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+  const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+  const int cellHeight = ascender + descender;
+  std::vector<Cell> cells;
+  for (char16_t ch : design.characters) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, ch);
+    if (glyph == 0) throw std::runtime_error("character " + std::to_string(ch) + " missing in " + design.file);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) throw std::runtime_error("glyph does not load");
+    int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    if (advance < 1) advance = 1;
+    cells.push_back({ch, 0, 0, advance});
+  }
+  if (!Pack(cells, cellHeight)) return false;
+  texture::Level level;
+  level.width = level.height = kAtlasSize;
+  level.indices.assign(kAtlasSize * kAtlasSize, 0);
+  std::string metrics = std::to_string(cells.size()) + "\n";
+  for (const Cell& c : cells) {
+    FT_Load_Char(face, c.code, FT_LOAD_RENDER);
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    const int left = face->glyph->bitmap_left, top = ascender - face->glyph->bitmap_top;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+      for (unsigned k = 0; k < bm.width; ++k) {
+        const int px = c.x + left + static_cast<int>(k), py = c.y + top + static_cast<int>(r);
+        if (px < c.x || px >= c.x + c.width || py < c.y || py >= c.y + cellHeight) continue;
+        const std::uint8_t v = bm.buffer[static_cast<long>(r) * bm.pitch + static_cast<long>(k)];
+        std::uint8_t& dst = level.indices[static_cast<std::size_t>(py) * kAtlasSize + static_cast<std::size_t>(px)];
+        if (v > dst) dst = v;
+      }
+    }
+    char line[200];
+    const float w = kAtlasSize;
+    std::snprintf(line, sizeof line, "%f %f %f %f %f %f %f %f %f %f %d\n", static_cast<double>(c.width),
+                  static_cast<double>(2 * cellHeight), c.x / w, c.y / w, 0.0, 0.0, 0.0, 0.0, (c.x + c.width) / w,
+                  (c.y + cellHeight) / w, static_cast<int>(c.code));
+    metrics += line;
+  }
+  out->metrics = metrics;
+  out->atlas = texture::Texture{};
+  for (int i = 0; i < 256; ++i) out->atlas.palette[static_cast<std::size_t>(i)] = 0x00ffffffu | static_cast<std::uint32_t>(i) << 24;
+  out->atlas.levels.push_back(std::move(level));
+  out->pixelSize = size;
+  out->cellHeight = cellHeight;
+  return true;
+}
+
+std::u16string Range(char16_t first, char16_t last) {
+  std::u16string s;
+  for (char16_t c = first; c <= last; ++c) s += c;
+  return s;
+}
+
+}  // namespace
+
+RenderedFont Render(const FontDesign& design) {
+  Library library;
+  Face face;
+  OpenFace(library.lib, design, &face);
+  RenderedFont out;
+  for (int size = design.pixelSize; size >= 6; --size)
+    if (TryRender(face.face, design, size, &out)) return out;
+  throw std::runtime_error("glyphs of " + design.name + " do not fit the atlas");
+}
+
+const std::u16string& JapaneseDemoText() {
+  static const std::u16string text = u"\u30EC\u30FC\u30B9\u958B\u59CB";  // "race start"
+  return text;
+}
+
+const std::vector<FontDesign>& DemoFonts() {
+  static const std::vector<FontDesign> fonts = [] {
+    const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+    const std::string sans = dir + "DejaVuSans.ttf", sansBold = dir + "DejaVuSans-Bold.ttf",
+                      mono = dir + "DejaVuSansMono.ttf", monoBold = dir + "DejaVuSansMono-Bold.ttf",
+                      serifBold = dir + "DejaVuSerif-Bold.ttf";
+    const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    // Latin text: ASCII and the Latin-1 letters; digit fonts: what times, gears and
+    // positions show.
+    std::u16string latin = Range(0x20, 0x7e) + Range(0xc0, 0xd6) + Range(0xd8, 0xf6) + Range(0xf8, 0xff);
+    const std::u16string digits = u" 0123456789RN:.+-()%/<>!";
+    return std::vector<FontDesign>{
+        {"fonts\\Orvel_telemetry_white", sans, "", 11, latin},
+        {"fonts\\ledfont", monoBold, "", 11, latin},
+        {"fonts\\microbus", sansBold, "", 11, latin},
+        {"fonts\\7segmentlarge", monoBold, "", 24, digits},
+        {"fonts\\7segmentsmall", monoBold, "", 14, digits},
+        {"fonts\\7segmenttimers", monoBold, "", 16, digits},
+        {"fonts\\hudlabelfont", sansBold, "", 9, latin},
+        {"fonts\\secretcode", mono, "", 11, latin},
+        {"fonts\\tv_classic", sans, "", 11, latin},
+        {"fonts\\tv_classic_title", serifBold, "", 11, latin},
+        {"fonts\\tv_classic_grid_names", sansBold, "", 10, latin},
+        {"fonts\\tv_classic_grid_nums", monoBold, "", 14, digits},
+        {"fonts\\tv_classic_grid_small", sans, "", 9, latin},
+        {"fonts\\jig", cjk, "JP", 12, Range(0x20, 0x7e) + JapaneseDemoText()},
+    };
+  }();
+  return fonts;
+}
+
+void AddFont(iso::Tree& tree, const FontDesign& design) {
+  const RenderedFont f = Render(design);
+  tree.AddFile(design.name + ".txt", std::string_view(f.metrics));
+  texture::AddDump(tree, design.name, f.atlas);
+}
+
+void AddDemoFonts(iso::Tree& tree) {
+  for (const FontDesign& design : DemoFonts()) AddFont(tree, design);
+}
+
+}  // namespace font
