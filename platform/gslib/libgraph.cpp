@@ -112,6 +112,12 @@ int sceGsResetGraph(int mode, int inter, int omode, int ffmode) {
 void sceGsResetPath() {
   host::HostCodeScope hostCode;
   HwWrite32(VIF1_FBRST, 1);
+  // host: a VIF1 reset clears CYCLE, and with CL 0 (WL 0 counting as 256) every UNPACK is
+  // all filling writes: it takes none of its data, which VIF1 then decodes as codes.
+  // The path is left ready for plain unpacks (STCYCL WL 4 / CL 4), as a program's
+  // first transfers after the reset (an UNPACK behind only a microcode upload) need.
+  static constexpr u32 kSetUp[4] = {0x01000404, 0, 0, 0};  // STCYCL 4/4, NOPs
+  host::vif::Vif1().Push(kSetUp, 4, 0);
   WriteVuFbrst(0x200);
   HwWrite32(GIF_CTRL, 1);
 }

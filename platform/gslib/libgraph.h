@@ -85,7 +85,8 @@ struct alignas(16) sceGsDBuff {
 // buffer), 0 frame. Returns 0.
 int sceGsResetGraph(int mode, int inter, int omode, int ffmode);
 
-// Resets the paths to the GS: VIF1, VU1's state and the GIF. The DMA channels stay.
+// Resets the paths to the GS: VIF1 (left writing unpacks plainly, WL 4 / CL 4), VU1's
+// state and the GIF. The DMA channels stay.
 void sceGsResetPath();
 
 // Fills a draw environment for a psm buffer of w x h pixels at page 0 with its depth

@@ -1,7 +1,8 @@
 // A frame's chain of the render queue drawn through the host layer (DMA, VIF1, the
 // VU1 microcode, the GIF and the GS) and compared with a committed picture: a clear
 // made of sprite columns, blended rectangles, a PATH2 point list and a textured,
-// Gouraud-shaded 3-D triangle drawn by program kind 0 through a view.
+// Gouraud-shaded 3-D triangle drawn by program kind 0 through a view. Also triangles
+// drawn with clipping after the render device's own start-up, cut at the screen edges.
 //
 // Set VANTRA_UPDATE_GOLDEN=1 to write the picture instead of comparing it.
 #include <gtest/gtest.h>
@@ -178,6 +179,79 @@ TEST(QueueGoldenFrame, AFrameChainDrawnThroughTheHostLayer) {
   });
   ASSERT_EQ(r.status, 0) << r.text;
   ExpectGolden(host::display::CurrentPicture(), "queue_frame.png");
+}
+
+// A flat grey triangle list of one triangle, drawn through the current view by program
+// kind 0 with clipping; positions in the model data's negated convention.
+void DrawClippedTriangle(const float (&p)[3][3]) {
+  gfx_PacketBuilder* b = gfx_PacketBuilder::Get();
+  gfx_RenderQueue::Call(TexturePacket());
+  gfx_TextureRecord texture{};
+  texture.width = texture.height = 16;
+  texture.log2Width = texture.log2Height = 4;
+  texture.levelCount = 1;
+  texture.vramAddress = 8004;
+  texture.paletteAddress = 8000;
+  b->Begin(0, 0);
+  b->BeginTag();
+  b->BeginGsRegs(0);
+  b->SetTexture(&texture, 0, 0);
+  b->EndGsRegs();
+  b->EndTag();
+  b->End();
+  gfx_RenderQueue::Call(b->Detach());
+  gfx_RenderQueue::SetTransform(Matrix44::kIdentity, 0, 1);
+  b->Begin(0, 0);
+  b->BeginTag();
+  b->BeginBatch2(3, 0);
+  for (const auto& v : p) b->AddVertex2({{0, 0, 0, 0}, 200, 200, 200, 128, v[0], v[1], v[2]});
+  b->EndBatch2();
+  b->EndTag();
+  b->End();
+  gfx_RenderQueue::CallProgramPacket(b->GetPacket().address, 1);
+}
+
+// A triangle that reaches past one edge of the screen is cut there: its inside part
+// draws up to the edge. The default view at depth 10 shows camera x and y within 5
+// (model x, y and z are the camera's negated x, y and z; model y grows downwards).
+TEST(QueueClippedFrame, AListTriangleCrossingAnEdgeDrawsItsInsidePart) {
+  struct Case {
+    const char* edge;
+    float triangle[3][3];
+    int x, y;  // a picture pixel at the edge, inside the triangle
+  };
+  const Case cases[] = {
+      {"left", {{8, -2, -10}, {2, 0, -10}, {8, 2, -10}}, 0, 128},
+      {"right", {{-8, -2, -10}, {-2, 0, -10}, {-8, 2, -10}}, 511, 128},
+      {"bottom", {{-2, 8, -10}, {0, 2, -10}, {2, 8, -10}}, 256, 255},
+      {"top", {{-2, -8, -10}, {0, -2, -10}, {2, -8, -10}}, 256, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    host::MachineOptions options;
+    u32 pixel = 0;
+    const host::RunResult r = host::RunMachine(options, [&] {
+      Mem_StartUp();
+      Render_StartUp();
+      host::display::BootGraphics(options);
+      StartUp();
+      gfx_RenderQueue::SelectViewport(0);
+      gfx_View* view = gfx_View_Create();
+      gfx_RenderQueue::SetView(view);
+      DrawClippedTriangle(c.triangle);
+      gfx_RenderQueue::Swap();
+      Kick(gfx_RenderQueue::GetPrologue());
+      static sceGsDispEnv disp;
+      sceGsSetDefDispEnv(&disp, SCE_GS_PSMCT24, 512, 256, 0, 0);
+      sceGsPutDispEnv(&disp);
+      const host::gs::Picture picture = host::display::CurrentPicture();
+      pixel = picture.rgba[static_cast<std::size_t>(c.y * picture.width + c.x)];
+      gfx_View_Destroy(&view);
+      return 0;
+    });
+    ASSERT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(pixel & 0xffffff, 0xc8c8c8u) << std::hex << pixel;
+  }
 }
 
 }  // namespace
