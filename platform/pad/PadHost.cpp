@@ -111,14 +111,14 @@ bool Cue_(const std::vector<std::string>& w, bool apply, std::string* error) {
 
 PadSpec SpecOfKind(int kind) {
   host::HostCodeScope scope;
-  PadSpec spec;
-  spec.kind = kind;
+  PadSpec model;
+  model.kind = kind;
   if (kind != 7) {
-    spec.modeIds.clear();
-    spec.pressure = false;
-    spec.actuators = 0;
+    model.modeIds.clear();
+    model.pressure = false;
+    model.actuators = 0;
   }
-  return spec;
+  return model;
 }
 
 bool ResetAtBoot(const MachineOptions& options, std::string* error) {
@@ -142,14 +142,14 @@ void Reset() {
 
 void AttachPad(int port, int kind) { AttachPad(port, SpecOfKind(kind)); }
 
-void AttachPad(int port, const PadSpec& spec) {
+void AttachPad(int port, const PadSpec& model) {
   host::HostCodeScope scope;
   std::lock_guard<std::recursive_mutex> guard(Lock());
   if (!ValidPort(port)) return;
   Port& p = PortAt(port);
   p.pad = Pad{};
-  p.pad.spec = spec;
-  p.pad.offset = spec.modeIds.empty() ? 0 : std::clamp(spec.startOffset, 0, static_cast<int>(spec.modeIds.size()) - 1);
+  p.pad.model = model;
+  p.pad.offset = model.modeIds.empty() ? 0 : std::clamp(model.startOffset, 0, static_cast<int>(model.modeIds.size()) - 1);
   p.hasPad = true;
 }
 
@@ -187,7 +187,7 @@ void SwitchMode(int port, int offset) {
   host::HostCodeScope scope;
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadAt(port);
-  if (!pad || offset < 0 || offset >= static_cast<int>(pad->spec.modeIds.size())) return;
+  if (!pad || offset < 0 || offset >= static_cast<int>(pad->model.modeIds.size())) return;
   pad->offset = offset;
   pad->pressureOn = false;
 }

@@ -44,7 +44,7 @@ bool ResetAtBoot(const MachineOptions& options, std::string* error);
 void Reset();
 
 void AttachPad(int port, int kind);
-void AttachPad(int port, const PadSpec& spec);
+void AttachPad(int port, const PadSpec& model);
 void RemovePad(int port);
 bool HasPad(int port);
 

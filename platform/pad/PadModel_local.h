@@ -8,7 +8,7 @@
 namespace host::pad::detail {
 
 struct Pad {
-  PadSpec spec;
+  PadSpec model;
   int offset = 0;
   bool locked = false;
   bool pressureOn = false;

@@ -97,7 +97,7 @@ void Plug(int port, bool present) {
   if (p.hasPad && !p.pad.live) return;  // a scripted pad keeps the port
   if (present && !p.hasPad) {
     p.pad = Pad{};
-    p.pad.spec = SpecOfKind(7);
+    p.pad.model = SpecOfKind(7);
     p.pad.live = true;
     p.hasPad = true;
   } else if (!present && p.hasPad) {

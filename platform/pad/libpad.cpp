@@ -25,11 +25,11 @@ std::recursive_mutex& Lock() {
 Port& PortAt(int port) { return s_Ports[port]; }
 
 int Pad::CurrentId() const {
-  if (spec.modeIds.empty()) return spec.kind;
-  return spec.modeIds[static_cast<std::size_t>(offset)];
+  if (model.modeIds.empty()) return model.kind;
+  return model.modeIds[static_cast<std::size_t>(offset)];
 }
 
-int Pad::ExtendedId() const { return spec.extendedId >= 0 ? spec.extendedId : CurrentId(); }
+int Pad::ExtendedId() const { return model.extendedId >= 0 ? model.extendedId : CurrentId(); }
 
 }  // namespace host::pad::detail
 
@@ -175,11 +175,11 @@ int scePadInfoMode(int port, int slot, int item, int index) {
     case kPadInfoExtendedId:
       return pad->ExtendedId();
     case kPadInfoCurrentOffset:
-      return pad->spec.modeIds.empty() ? 0 : pad->offset;
+      return pad->model.modeIds.empty() ? 0 : pad->offset;
     case kPadInfoIdTable: {
-      const int count = static_cast<int>(pad->spec.modeIds.size());
+      const int count = static_cast<int>(pad->model.modeIds.size());
       if (index == -1) return count;
-      return index >= 0 && index < count ? pad->spec.modeIds[static_cast<std::size_t>(index)] : -1;
+      return index >= 0 && index < count ? pad->model.modeIds[static_cast<std::size_t>(index)] : -1;
     }
     default:
       return -1;
@@ -191,7 +191,7 @@ int scePadSetMainMode(int port, int slot, int offset, int lock) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
   Pad* pad = PadOf(port, slot);
-  if (!pad || offset < 0 || offset >= static_cast<int>(pad->spec.modeIds.size())) return 0;
+  if (!pad || offset < 0 || offset >= static_cast<int>(pad->model.modeIds.size())) return 0;
   if (!StartRequest(*pad, 1)) return 0;
   pad->requestArg = offset;
   pad->requestLock = lock == kPadModeLock;
@@ -228,7 +228,7 @@ int scePadInfoPressMode(int port, int slot) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
   Pad* pad = PadOf(port, slot);
-  return pad && pad->spec.pressure && pad->AnalogMode() ? 1 : 0;
+  return pad && pad->model.pressure && pad->AnalogMode() ? 1 : 0;
 }
 
 int scePadEnterPressMode(int port, int slot, u32 mask) {
@@ -236,7 +236,7 @@ int scePadEnterPressMode(int port, int slot, u32 mask) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
   Pad* pad = PadOf(port, slot);
-  if (!pad || !pad->spec.pressure || !pad->AnalogMode()) return 0;
+  if (!pad || !pad->model.pressure || !pad->AnalogMode()) return 0;
   return StartRequest(*pad, 2) ? 1 : 0;
 }
 
@@ -255,8 +255,8 @@ int scePadInfoAct(int port, int slot, int actuator, int item) {
   Refresh();
   Pad* pad = PadOf(port, slot);
   if (!pad) return -1;
-  if (actuator == -1) return pad->spec.actuators;
-  if (actuator < 0 || actuator >= pad->spec.actuators) return -1;
+  if (actuator == -1) return pad->model.actuators;
+  if (actuator < 0 || actuator >= pad->model.actuators) return -1;
   return item == kPadActFunction ? (actuator == 0 ? 1 : 2) : 0;
 }
 
@@ -265,7 +265,7 @@ int scePadSetActAlign(int port, int slot, const u8* align) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
   Pad* pad = PadOf(port, slot);
-  if (!pad || pad->spec.actuators == 0) return 0;
+  if (!pad || pad->model.actuators == 0) return 0;
   if (!StartRequest(*pad, 3)) return 0;
   std::memcpy(pad->requestAlign, align, sizeof pad->requestAlign);
   return 1;
@@ -275,7 +275,7 @@ int scePadSetActDirect(int port, int slot, const u8* values) {
   host::HostCodeScope scope;
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
-  if (!pad || pad->spec.actuators == 0) return 0;
+  if (!pad || pad->model.actuators == 0) return 0;
   std::memcpy(pad->values, values, sizeof pad->values);
   ++pad->directSends;
   if (pad->live) WindowRumble(port, pad->values, pad->align);
