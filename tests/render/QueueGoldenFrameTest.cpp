@@ -54,32 +54,6 @@ void StartUp() {
   sceGsSetHalfOffset(&g_Viewports[0].packetA->draw, 2048, 2048, 0);
 }
 
-// A PATH2 packet that uploads a 16 x 16 PSMT8 texture of index 0 at block 8004 and a
-// palette of mid grey (0x80 = 1.0 when modulating) at block 8000.
-void* TexturePacket() {
-  auto* q = static_cast<u64*>(Mem_AllocAligned(93 * 16, 16));
-  std::memset(q, 0, 93 * 16);
-  int i = 0;
-  auto quad = [&q, &i](u64 lo, u64 hi) {
-    q[2 * i] = lo;
-    q[2 * i + 1] = hi;
-    ++i;
-  };
-  quad(92 | u64{6} << 28, u64{0x50000000 | 92} << 32);  // RET 92; NOP, DIRECT 92
-  auto transfer = [&quad](u64 dbp, u64 psm, u64 qwords, bool last) {
-    quad(4 | u64{1} << 60, 0xe);                          // A+D, 4 writes
-    quad(dbp << 32 | u64{1} << 48 | psm << 56, 0x50);     // BITBLTBUF
-    quad(0, 0x51);                                        // TRXPOS
-    quad(16 | u64{16} << 32, 0x52);                       // TRXREG 16 x 16
-    quad(0, 0x53);                                        // TRXDIR: host to local
-    quad(qwords | u64{last} << 15 | u64{2} << 58, 0);     // IMAGE
-  };
-  transfer(8004, 0x13, 16, false);
-  i += 16;  // the indices: all 0
-  transfer(8000, 0x00, 64, true);
-  for (int k = 0; k < 64; ++k) quad(0x8080808080808080ull, 0x8080808080808080ull);
-  return q;
-}
 
 TEST(QueueGoldenFrame, AFrameChainDrawnThroughTheHostLayer) {
   host::MachineOptions options;
@@ -143,7 +117,7 @@ TEST(QueueGoldenFrame, AFrameChainDrawnThroughTheHostLayer) {
     // the model data's negated convention).
     gfx_View* view = gfx_View_Create();
     gfx_RenderQueue::SetView(view);
-    gfx_RenderQueue::Call(TexturePacket());
+    gfx_RenderQueue::Call(render_test::GreyTextureUpload());
     static gfx_TextureRecord* texture = new gfx_TextureRecord{};
     texture->width = texture->height = 16;
     texture->log2Width = texture->log2Height = 4;
@@ -185,7 +159,7 @@ TEST(QueueGoldenFrame, AFrameChainDrawnThroughTheHostLayer) {
 // kind 0 with clipping; positions in the model data's negated convention.
 void DrawClippedTriangle(const float (&p)[3][3]) {
   gfx_PacketBuilder* b = gfx_PacketBuilder::Get();
-  gfx_RenderQueue::Call(TexturePacket());
+  gfx_RenderQueue::Call(render_test::GreyTextureUpload());
   gfx_TextureRecord texture{};
   texture.width = texture.height = 16;
   texture.log2Width = texture.log2Height = 4;

@@ -9,39 +9,15 @@
 #include "render/gfx_TextureRecord.h"
 #include "render/scn_DeferredRelease.h"
 #include "render/scn_Scene.h"
+#include "tests/render/RenderTestUtil.h"
 
 namespace {
 
+// Where render_test::GreyTextureUpload puts the texture and its palette.
 constexpr int kTextureBlock = 8004;
 constexpr int kPaletteBlock = 8000;
 constexpr int kTrianglesPerBatch = 8;
 
-// A PATH2 packet (RET) uploading a 16 x 16 PSMT8 texture of index 0 and a palette whose
-// every entry is mid grey (0x80: the vertex colour unchanged when modulating).
-void* TextureUpload() {
-  auto* q = static_cast<u64*>(Mem_AllocAligned(93 * 16, 16));
-  std::memset(q, 0, 93 * 16);
-  int i = 0;
-  auto quad = [&q, &i](u64 lo, u64 hi) {
-    q[2 * i] = lo;
-    q[2 * i + 1] = hi;
-    ++i;
-  };
-  quad(92 | u64{6} << 28, u64{0x50000000 | 92} << 32);  // RET 92; NOP, DIRECT 92
-  auto transfer = [&quad](u64 dbp, u64 psm, u64 qwords, bool last) {
-    quad(4 | u64{1} << 60, 0xe);                       // A+D, 4 writes
-    quad(dbp << 32 | u64{1} << 48 | psm << 56, 0x50);  // BITBLTBUF
-    quad(0, 0x51);                                     // TRXPOS
-    quad(16 | u64{16} << 32, 0x52);                    // TRXREG 16 x 16
-    quad(0, 0x53);                                     // TRXDIR: host to local
-    quad(qwords | u64{last} << 15 | u64{2} << 58, 0);  // IMAGE
-  };
-  transfer(kTextureBlock, 0x13, 16, false);
-  i += 16;  // the indices: all 0
-  transfer(kPaletteBlock, 0x00, 64, true);
-  for (int k = 0; k < 64; ++k) quad(0x8080808080808080ull, 0x8080808080808080ull);
-  return q;
-}
 
 struct Colour {
   s32 r, g, b;
@@ -101,7 +77,7 @@ void Box(Batches& out, float x, float z, float w, float h, float d, Colour c) {
 }  // namespace
 
 TestScene::TestScene() : scn_Renderable(LAYER_LANDSCAPE) {
-  m_pTextureUpload = TextureUpload();
+  m_pTextureUpload = render_test::GreyTextureUpload();
   m_pTexture = new gfx_TextureRecord{};
   m_pTexture->width = m_pTexture->height = 16;
   m_pTexture->log2Width = m_pTexture->log2Height = 4;
