@@ -70,6 +70,11 @@ void con_AliasTable::Destroy() {
   s_pAliases = nullptr;
 }
 
+void con_AliasTable::StartUp() {
+  s_pAliases = nullptr;
+  Pool().Forget();
+}
+
 mem_Pool& con_AliasTable::Pool() {
   static mem_Pool pool("cmdlinecmd");
   return pool;

@@ -57,6 +57,10 @@ class con_AliasTable {
   static con_AliasTable* Get();
   // Destroys every alias and the table (program exit).
   static void Destroy();
+  // host: forgets the previous machine's alias table and "cmdlinecmd" pool: they lay
+  // in that machine's console memory and are dropped, not freed. Called by
+  // con_Console::StartUp.
+  static void StartUp();
 
   // Sets up the "cmdline" pool (queued commands) and the "cmdlinecmd" pool (aliases).
   void InitPools(int lineBytes, int aliasBytes);

@@ -85,6 +85,11 @@ void con_Bindings::Destroy() {
   s_pBindings = nullptr;
 }
 
+void con_Bindings::StartUp() {
+  s_pBindings = nullptr;
+  Pool().Forget();
+}
+
 mem_Pool& con_Bindings::Pool() {
   static mem_Pool pool("bindings");
   return pool;

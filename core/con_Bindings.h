@@ -70,6 +70,10 @@ class con_Bindings {
   static con_Bindings* Get();
   // Frees every bound text and the bindings (program exit).
   static void Destroy();
+  // host: forgets the previous machine's bindings and "bindings" pool: they lay
+  // in that machine's console memory and are dropped, not freed. Called by
+  // con_Console::StartUp.
+  static void StartUp();
 
   // Sets up the "bindings" pool.
   void InitPool(int bytes);

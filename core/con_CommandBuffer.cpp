@@ -43,6 +43,11 @@ void con_CommandBuffer::Destroy() {
   s_pBuffer = nullptr;
 }
 
+void con_CommandBuffer::StartUp() {
+  s_pBuffer = nullptr;
+  Pool().Forget();
+}
+
 mem_Pool& con_CommandBuffer::Pool() {
   static mem_Pool pool("cmdline");
   return pool;

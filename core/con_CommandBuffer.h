@@ -28,6 +28,10 @@ class con_CommandBuffer {
   static con_CommandBuffer* Get();
   // Destroys the buffer and every queued line (program exit).
   static void Destroy();
+  // host: forgets the previous machine's command buffer and "cmdline" pool: they lay
+  // in that machine's console memory and are dropped, not freed. Called by
+  // con_Console::StartUp.
+  static void StartUp();
 
   // Splits text in place into commands and appends them to the back of the queue; a
   // null text does nothing. Callers whose text must survive pass a copy.

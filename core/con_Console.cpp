@@ -54,6 +54,15 @@ void con_Console::Destroy() {
   s_pConsole = nullptr;
 }
 
+void con_Console::StartUp() {
+  s_pConsole = nullptr;
+  con_Bindings::StartUp();
+  con_CommandBuffer::StartUp();
+  con_AliasTable::StartUp();
+  con_FunctionSet::StartUp();
+  con_History::Pool().Forget();
+}
+
 con_Console::~con_Console() {
   if (m_pHistory == nullptr) return;  // never initialised
   con_Bindings::Destroy();

@@ -41,6 +41,10 @@ class con_Console {
   // command buffer, the alias table and the registry destroy their contents, then the
   // pools are released and the history destroyed (program exit).
   static void Destroy();
+  // host: forgets the previous machine's console: the console, the registry, the alias
+  // table, the command buffer, the bindings and the five pools lay in that machine's
+  // console memory and are dropped, not freed. On the core's start-up list.
+  static void StartUp();
 
   // Start-up, once, before the subsystems register their entries.
   void Init();

@@ -33,6 +33,11 @@ void con_FunctionSet::Destroy() {
   s_pRegistry = nullptr;
 }
 
+void con_FunctionSet::StartUp() {
+  s_pRegistry = nullptr;
+  con_Function::Pool().Forget();
+}
+
 con_FunctionSet::con_FunctionSet() { m_Module[0] = '\0'; }
 
 con_FunctionSet::~con_FunctionSet() { Clear(); }

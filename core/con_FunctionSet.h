@@ -22,6 +22,10 @@ class con_FunctionSet {
   // Destroys the registry and every entry (program exit; a fresh one is made by the
   // next Get).
   static void Destroy();
+  // host: forgets the previous machine's registry and "command" pool: they lay
+  // in that machine's console memory and are dropped, not freed. Called by
+  // con_Console::StartUp.
+  static void StartUp();
 
   // Sets up the "command" pool with poolBytes and registers the listing commands
   // con::cmds, con::funcs, con::cvars, con::buttons and con::zones.

@@ -19,5 +19,8 @@ inline constexpr int kRandMax = 0x7fffffff;
 void srand(std::uint32_t seed);
 // Steps the state and returns it.
 int rand();
+// host: a fresh machine's program starts from seed 1 again, whatever the previous
+// machine of this process drew. On the core's start-up list.
+void StartUp();
 
 }  // namespace crt

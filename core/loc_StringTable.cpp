@@ -21,6 +21,8 @@ void loc_StringTable::Destroy() {
   s_pStrings = nullptr;
 }
 
+void loc_StringTable::StartUp() { s_pStrings = nullptr; }
+
 loc_StringTable::loc_StringTable() {
   m_Language = g_Region == 2 ? 1 : g_Region == 1 ? 6 : 0;
 }

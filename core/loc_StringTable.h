@@ -20,6 +20,9 @@ class loc_StringTable : public StringTable {
   static loc_StringTable* Get();
   // Frees the loaded file and the list (program exit).
   static void Destroy();
+  // host: forgets the previous machine's table and its loaded file (they lay in that
+  // machine's console memory: dropped, not freed). On the core's start-up list.
+  static void StartUp();
 
   // Selects a language (always 1 in Japan) and loads its file, unless it is current.
   void SetLanguage(int index);

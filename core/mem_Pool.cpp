@@ -94,3 +94,14 @@ void mem_Pool::Release() {
   m_Sentinel = nullptr;
   m_Rover = nullptr;
 }
+
+void mem_Pool::Forget() {
+  m_Size = 0;
+  m_Block = nullptr;
+  m_Sentinel = nullptr;
+  m_Rover = nullptr;
+  m_AllocCount = 0;
+  m_ReleaseCount = 0;
+  m_BlockCount = 0;
+  m_FreeBytes = 0;
+}

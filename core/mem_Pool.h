@@ -41,6 +41,9 @@ class mem_Pool {
   void Free(void* payload);
   // Gives the block back to the heap (the pool stays in the list).
   void Release();
+  // host: drops the block without giving it back, for a pool whose block lay in the
+  // previous machine's console memory; the pool is as before its first Init.
+  void Forget();
 
   const char* Name() const { return m_Name; }
   int Size() const { return m_Size; }

@@ -2,8 +2,9 @@
 // machine before the program's entry: the heap (forgets any previous machine's), the
 // game clock, the thread pool (which also sets the main thread's priority to 32), the
 // CD file reader, the pack decompressor's window, the file system, the input event
-// system with the pad and wheel managers, and the I/O processor's start-up (so the
-// next iop_Modules::Get prepares the fresh one).
+// system with the pad and wheel managers, the I/O processor's start-up (so the next
+// iop_Modules::Get prepares the fresh one), the console with its pools, the string
+// tables, the random generator's seed, the region and the options record.
 // No static constructor makes a kernel call or takes console memory; this list does.
 #pragma once
 

@@ -1,6 +1,8 @@
 #include "game/Options.h"
 
-OptionsRecord g_Options = {
+namespace {
+
+constexpr OptionsRecord kStartOptions = {
     0,                              // skill level
     0, 0, 0, 0, 0,                  // the five switches
     {1, 1, 1, 1, 1, 1, 1},          // driving aids
@@ -22,3 +24,9 @@ OptionsRecord g_Options = {
     {1, 1},                         // wheel switches
     0,                              // music track
 };
+
+}  // namespace
+
+OptionsRecord g_Options = kStartOptions;
+
+void Options_StartUp() { g_Options = kStartOptions; }

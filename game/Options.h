@@ -44,3 +44,7 @@ static_assert(offsetof(OptionsRecord, musicTrack) == 0x94, "the last word is the
 // The options record, holding the values the program starts with until an options
 // file is loaded.
 extern OptionsRecord g_Options;
+
+// host: a fresh machine's program starts with the program's own values again, whatever
+// the previous machine of this process loaded or changed. On the core's start-up list.
+void Options_StartUp();

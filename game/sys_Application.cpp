@@ -11,6 +11,8 @@ sys_Application::~sys_Application() {
 
 sys_Application* sys_Application::Get() { return g_App; }
 
+void sys_Application::StartUp() { g_Region = 1; }
+
 void sys_Application::SetSessionEnd(int value) {
   // The game client's session-over word is set here too once a session's client
   // exists; without a client the quit word alone ends the loops.

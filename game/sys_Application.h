@@ -27,6 +27,10 @@ class sys_Application {
 
   // The one application (g_App).
   static sys_Application* Get();
+  // host: a fresh machine's program starts in region 1 again, whatever the previous
+  // machine of this process chose. The one application, built by a static initialiser,
+  // outlives the machines and stays published. On the core's start-up list.
+  static void StartUp();
   // Ends the session: stores value in the quit word.
   void SetSessionEnd(int value);
 

@@ -14,12 +14,16 @@
 #include "render/gfx_Draw.h"
 #include "render/gfx_Texture.h"
 #include "render/gfx_TextureCache.h"
+#include "render/gfx_VertexFormat.h"
 #include "render/scn_DeferredRelease.h"
 #include "render/scn_Scene.h"
+#include "world/sky/sky_Sun.h"
+#include "world/weather/wx_Weather.h"
 
 void Render_StartUp() {
   gfx_RenderQueue::ForgetMachine();
   gfx_PacketBuilder::ForgetMachine();
+  VertexFormat_ForgetMachine();
   scn_DeferredRelease::ForgetMachine();
   scn_Scene::ForgetMachine();
   RenderDevice_ForgetMachine();
@@ -27,11 +31,13 @@ void Render_StartUp() {
   gfx_Texture::ForgetMachine();
   Spr_ForgetMachine();
   Vram_ForgetMachine();
-  TextureManager_SetLightingMap(nullptr);
+  TextureManager_ForgetMachine();
   gfx_TextureCache::ForgetMachine();
   gfx_Draw::ForgetMachine();
   FontCache::ForgetMachine();
   TextObject::ForgetMachine();
   cam_Manager::ForgetMachine();
   cam_CameraFileCache::ForgetMachine();
+  wx_Weather::ForgetMachine();
+  sky_Sun::ForgetMachine();
 }

@@ -414,6 +414,15 @@ int TextureManager_ResetVram(int mode) {
 
 s32 TextureManager_GetFrontEndBlock() { return s_FrontEndBlock; }
 
+void TextureManager_ForgetMachine() {
+  for (int i = 0; i < kTextureSlotCount; ++i) {
+    g_TextureSlotAddress[i] = 0;
+    g_TextureSlotOwner[i] = nullptr;
+  }
+  s_FrontEndBlock = 0;
+  s_LightingMap = nullptr;
+}
+
 s32 TextureManager_SlotBlocks(int slot) {
   if (slot < 0 || slot >= kTextureSlotCount) return 0;
   return slot < 92 ? 91 : 27;

@@ -78,3 +78,7 @@ int TextureManager_ParseDmaList2(void* list, int alphaOverride, int alphaValue, 
                                  int listBytes);
 // The 256 x 256 lighting map that the walk applies to vertex colours (null: none).
 void TextureManager_SetLightingMap(const u8* map);
+// host: forgets the previous machine's texture slots (their owners lay in that
+// machine's console memory: dropped, not freed), the front-end block and the lighting
+// map. On the render start-up list.
+void TextureManager_ForgetMachine();

@@ -2,7 +2,15 @@
 
 #include <cassert>
 
-gfx_VertexFormat g_VertexFormat = {{3, 8, 0, 0, 0, 0, 0, 0, 0}, 3 | 8};
+namespace {
+
+constexpr gfx_VertexFormat kStartFormat = {{3, 8, 0, 0, 0, 0, 0, 0, 0}, 3 | 8};
+
+}  // namespace
+
+gfx_VertexFormat g_VertexFormat = kStartFormat;
+
+void VertexFormat_ForgetMachine() { g_VertexFormat = kStartFormat; }
 
 void VertexFormat_SetAttribute(int index, s32 value) {
   assert(index >= 0 && index < 9);

@@ -20,3 +20,6 @@ void VertexFormat_SetAttribute(int index, s32 value);
 // The PRIM word for a base PRIM under the current record: AA1 (0x80) added when the
 // anti-aliasing attribute is set.
 u32 VertexFormat_ComposePrim(u32 basePrim);
+// host: a fresh machine starts with the program's own record again (no anti-aliasing),
+// whatever the previous machine of this process set. On the render start-up list.
+void VertexFormat_ForgetMachine();

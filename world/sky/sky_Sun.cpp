@@ -29,6 +29,8 @@ void sky_Sun::Destroy() {
   s_pSun = nullptr;
 }
 
+void sky_Sun::ForgetMachine() { s_pSun = nullptr; }
+
 sky_Sun::sky_Sun()
     : m_Raised{0.0f, 0.0f, 1.0f, 1.0f}, m_Light{0.0f, 0.0f, -1.0f, 1.0f}, m_True{0.0f, 2.0f, 1.0f, 1.0f} {}
 

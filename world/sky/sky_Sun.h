@@ -12,6 +12,9 @@ class sky_Sun {
   static sky_Sun* Get();
   // Destroys the singleton; a call without one does nothing.
   static void Destroy();
+  // host: forgets the previous machine's sun (it lay in that machine's console memory:
+  // dropped, not freed). On the render start-up list.
+  static void ForgetMachine();
 
   // d = (dx, dy, dz, dw): T = normalise(dx, -dy, dz) with w = dw; U = normalise(dx,
   // -2 dy, dz) with w = dw; L = (-U.x, -U.y, -U.z, 1.0). Normalising scales x, y and z

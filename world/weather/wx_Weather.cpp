@@ -18,6 +18,8 @@ void wx_Weather::Destroy() {
   s_pWeather = nullptr;
 }
 
+void wx_Weather::ForgetMachine() { s_pWeather = nullptr; }
+
 wx_Weather::wx_Weather() : m_Wetness(0.0f), m_pSun(sky_Sun::Get()) {}
 
 wx_Weather::~wx_Weather() { sky_Sun::Destroy(); }

@@ -10,6 +10,9 @@ class wx_Weather {
   static wx_Weather* Get();
   // Destroys the singleton and clears the pointer; a call without one only clears it.
   static void Destroy();
+  // host: forgets the previous machine's weather (it lay in that machine's console
+  // memory: dropped, not freed). On the render start-up list.
+  static void ForgetMachine();
 
   // The track wetness, 0 dry to 1 wet.
   float GetWetness() const { return m_Wetness; }

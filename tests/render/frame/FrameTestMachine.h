@@ -34,9 +34,6 @@ inline host::RunResult RunFrameMachine(const std::function<void()>& body, const 
     host::display::BootGraphics(options);
     Sys_StartUp();
     Render_StartUp();
-    cd_StartUp();
-    pak_StartUp();
-    fs_FileSystem::StartUp();
     con_Console::Get()->Init();
     body();
     return 0;

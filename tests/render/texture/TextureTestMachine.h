@@ -35,9 +35,6 @@ inline host::RunResult RunTextureMachine(const iso::Tree& disc, const std::funct
     host::display::BootGraphics(options);
     Sys_StartUp();
     Render_StartUp();
-    cd_StartUp();
-    pak_StartUp();
-    fs_FileSystem::StartUp();
     if (init && RenderDevice_Init() != 1) return 1;
     body();
     return 0;
