@@ -23,6 +23,7 @@
 #include "render/Render_StartUp.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/iso/IsoWriter.h"
+#include "tests/support/GoldenImage.h"
 
 // Without a disc tree the machine gets an empty disc.
 inline host::RunResult RunCameraMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr) {
@@ -68,18 +69,5 @@ inline void ConsoleLine(const char* line) {
 
 // The picture against golden/NAME; VANTRA_UPDATE_GOLDEN=1 writes it instead.
 inline void ExpectGolden(const host::gs::Picture& picture, const std::string& name) {
-  const std::string path = std::string(VANTRA_CAMERA_GOLDEN_DIR) + "/" + name;
-  host::image::Image image{picture.width, picture.height, picture.rgba};
-  std::string error;
-  if (std::getenv("VANTRA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(host::image::WritePng(path, image, &error)) << error;
-    return;
-  }
-  host::image::Image golden;
-  ASSERT_TRUE(host::image::ReadPng(path, &golden, &error)) << error;
-  ASSERT_EQ(picture.width, golden.width);
-  ASSERT_EQ(picture.height, golden.height);
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < golden.rgba.size(); ++i) differing += picture.rgba[i] != golden.rgba[i];
-  EXPECT_EQ(differing, 0u) << "pixels differ from " << path;
+  testsupport::ExpectGolden(picture, std::string(VANTRA_CAMERA_GOLDEN_DIR) + "/" + name);
 }

@@ -18,6 +18,7 @@
 #include "render/gfx_Texture.h"
 #include "render/gfx_TextureCache.h"
 #include "tools/font/FontWriter.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 
@@ -116,20 +117,7 @@ TEST(Text, MetricsAndLayout) {
 }
 
 void ExpectGolden(const host::gs::Picture& picture, const std::string& name) {
-  const std::string path = std::string(VANTRA_TEXTURE_GOLDEN_DIR) + "/" + name;
-  host::image::Image image{picture.width, picture.height, picture.rgba};
-  std::string error;
-  if (std::getenv("VANTRA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(host::image::WritePng(path, image, &error)) << error;
-    return;
-  }
-  host::image::Image golden;
-  ASSERT_TRUE(host::image::ReadPng(path, &golden, &error)) << error;
-  ASSERT_EQ(picture.width, golden.width);
-  ASSERT_EQ(picture.height, golden.height);
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < golden.rgba.size(); ++i) differing += picture.rgba[i] != golden.rgba[i];
-  EXPECT_EQ(differing, 0u) << "pixels differ from " << path;
+  testsupport::ExpectGolden(picture, std::string(VANTRA_TEXTURE_GOLDEN_DIR) + "/" + name);
 }
 
 TEST(Text, GoldenFrameOfALineInEveryDemoFont) {
