@@ -6,36 +6,14 @@
 
 #include <cstdlib>
 #include <string>
+#include "tests/support/GoldenImage.h"
 
 namespace {
 
 using namespace gst;
 
 void ExpectGolden(const std::string& name, const Picture& picture) {
-  const std::string path = std::string(VANTRA_GS_GOLDEN_DIR) + "/" + name + ".png";
-  host::image::Image actual{picture.width, picture.height, picture.rgba};
-  std::string error;
-  const char* update = std::getenv("VANTRA_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(host::image::WritePng(path, actual, &error)) << error;
-    return;
-  }
-  host::image::Image golden;
-  ASSERT_TRUE(host::image::ReadPng(path, &golden, &error)) << error;
-  ASSERT_EQ(golden.width, actual.width) << name;
-  ASSERT_EQ(golden.height, actual.height) << name;
-  std::size_t differing = 0, first = 0;
-  for (std::size_t i = 0; i < golden.rgba.size(); ++i) {
-    if (golden.rgba[i] != actual.rgba[i] && differing++ == 0) first = i;
-  }
-  if (differing) {
-    const char* dir = std::getenv("VANTRA_BUILD_DIR");
-    const std::string out = std::string(dir ? dir : "/tmp") + "/" + name + ".actual.png";
-    host::image::WritePng(out, actual, &error);
-    ADD_FAILURE() << name << ": " << differing << " pixels differ, first at (" << first % golden.width << ","
-                  << first / golden.width << "): golden 0x" << std::hex << golden.rgba[first] << ", drawn 0x"
-                  << actual.rgba[first] << std::dec << "; picture written to " << out;
-  }
+  testsupport::ExpectGolden(picture, std::string(VANTRA_GS_GOLDEN_DIR) + "/" + name + ".png");
 }
 
 // Shows a 128 x 64 PSMCT32 buffer at page 0 on circuit 1 (4 clocks per pixel).
