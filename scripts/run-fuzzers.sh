@@ -19,7 +19,7 @@ for f in "${fuzzers[@]}"; do
   mkdir -p "$work/$name"
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/$name/"
   echo "fuzz: $name for ${each}s"
-  "$f" -max_total_time="$each" -rss_limit_mb=4096 -timeout=10 -print_final_stats=0 \
+  "$f" -max_total_time="$each" -rss_limit_mb=4096 -timeout=10 -print_final_stats=0 -close_fd_mask=1 \
        "$work/$name" 2>"$work/$name.log" || { tail -n 60 "$work/$name.log"; echo "fuzz: $name FAILED"; exit 1; }
 done
 echo "fuzz: ${#fuzzers[@]} targets ran clean"
