@@ -185,16 +185,22 @@ std::int32_t TexelFixed(float v) {
   // Coordinates far outside any texture (or from Q = 0) saturate instead of overflowing.
   if (!(v > -1073741824.0f)) return v != v ? 0 : -1073741824;
   if (!(v < 1073741824.0f)) return 1073741824;
-  return static_cast<std::int32_t>(std::floor(v));
+  // Floor without a library call: truncate, then step down when that rounded up.
+  const auto i = static_cast<std::int32_t>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
 }
 
 int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-void ShadePixel(const Context& c, std::uint8_t* mem, int x, int y, std::uint32_t frow, std::uint32_t zrow,
-                const Fragment& f) {
-  int r = f.r, g = f.g, b = f.b, a = f.a;
+struct Colour {
+  int r, g, b, a;
+};
 
-  if (c.tme) {
+// The source colour: the fragment's colour through the texture function and fog.
+template <bool kTextured>
+[[gnu::always_inline]] inline Colour SourceColour(const Context& c, const Fragment& f) {
+  int r = f.r, g = f.g, b = f.b, a = f.a;
+  if constexpr (kTextured) {
     std::int32_t u, v;
     int lod;
     if (c.fst) {
@@ -247,77 +253,134 @@ void ShadePixel(const Context& c, std::uint8_t* mem, int x, int y, std::uint32_t
     g = (fog * g + (255 - fog) * c.fogG) >> 8;
     b = (fog * b + (255 - fog) * c.fogB) >> 8;
   }
+  return {r, g, b, a};
+}
 
-  bool writeFrame = true;
-  bool writeDepth = c.zte && !c.zmsk;
-  std::uint32_t fbmsk = c.fbmsk;
-  if (c.ate) {
-    bool pass;
-    switch (c.atst) {
-      case 0: pass = false; break;
-      case 1: pass = true; break;
-      case 2: pass = a < c.aref; break;
-      case 3: pass = a <= c.aref; break;
-      case 4: pass = a == c.aref; break;
-      case 5: pass = a >= c.aref; break;
-      case 6: pass = a > c.aref; break;
-      default: pass = a != c.aref; break;
-    }
-    if (!pass) {
-      switch (c.afail) {
-        case 0: return;                      // keep: nothing written
-        case 1: writeDepth = false; break;   // frame buffer only
-        case 2: writeFrame = false; break;   // depth buffer only
-        default:                             // colour without alpha or depth
-          writeDepth = false;
-          if (c.frame32) fbmsk |= 0xff000000;
-          break;
-      }
-    }
+// What a pixel that reaches the buffers writes.
+struct Writes {
+  bool frame, depth;
+  std::uint32_t fbmsk;
+};
+
+// The alpha test; false when the pixel is dropped entirely.
+[[gnu::always_inline]] inline bool AlphaTest(const Context& c, int a, Writes* w) {
+  *w = {true, c.zte && !c.zmsk, c.fbmsk};
+  if (!c.ate) return true;
+  bool pass;
+  switch (c.atst) {
+    case 0: pass = false; break;
+    case 1: pass = true; break;
+    case 2: pass = a < c.aref; break;
+    case 3: pass = a <= c.aref; break;
+    case 4: pass = a == c.aref; break;
+    case 5: pass = a >= c.aref; break;
+    case 6: pass = a > c.aref; break;
+    default: pass = a != c.aref; break;
   }
+  if (pass) return true;
+  switch (c.afail) {
+    case 0: return false;                   // keep: nothing written
+    case 1: w->depth = false; break;        // frame buffer only
+    case 2: w->frame = false; break;        // depth buffer only
+    default:                                // colour without alpha or depth
+      w->depth = false;
+      if (c.frame32) w->fbmsk |= 0xff000000;
+      break;
+  }
+  return true;
+}
+
+// The destination alpha test on a frame buffer with alpha (not 24-bit).
+[[gnu::always_inline]] inline bool DestinationPasses(const Context& c, const std::uint8_t* mem, std::uint32_t faddr) {
+  const bool destBit = c.frame16 ? (Load16(mem, faddr) >> 15) & 1 : Load32(mem, faddr) >> 31;
+  return destBit == c.datm;
+}
+
+// The depth test of z (already limited to the buffer's range), writing it on a pass
+// when asked.
+[[gnu::always_inline]] inline bool DepthPasses(const Context& c, std::uint8_t* mem, std::uint32_t zaddr, std::uint32_t z,
+                                               bool write) {
+  std::uint32_t zd;
+  if (c.zpsm == kPsmZ32) zd = Load32(mem, zaddr);
+  else if (c.zpsm == kPsmZ24) zd = Load32(mem, zaddr) & 0xffffff;
+  else zd = Load16(mem, zaddr);
+  bool pass;
+  switch (c.ztst) {
+    case 0: pass = false; break;
+    case 1: pass = true; break;
+    case 2: pass = z >= zd; break;
+    default: pass = z > zd; break;
+  }
+  if (!pass) return false;
+  if (write) {
+    if (c.zpsm == kPsmZ32) Store32(mem, zaddr, z);
+    else if (c.zpsm == kPsmZ24) Store32(mem, zaddr, (Load32(mem, zaddr) & 0xff000000) | z);
+    else Store16(mem, zaddr, z);
+  }
+  return true;
+}
+
+// A frame-buffer write: the stored bits and the bits of the buffer that are kept.
+struct FrameWord {
+  std::uint32_t value, keep;
+};
+
+// The final colour (after blending and dithering) limited, given FBA and packed in
+// the frame buffer's format, with the write mask in the same format.
+[[gnu::always_inline]] inline FrameWord PackFrame(const Context& c, int r, int g, int b, int a, std::uint32_t fbmsk) {
+  if (c.colclamp) {
+    r = Clamp255(r);
+    g = Clamp255(g);
+    b = Clamp255(b);
+  } else {
+    r &= 0xff;
+    g &= 0xff;
+    b &= 0xff;
+  }
+  if (c.fba) a |= 0x80;
+  if (c.frame16) {
+    const std::uint32_t m = (fbmsk >> 3 & 0x1f) | (fbmsk >> 11 & 0x1f) << 5 | (fbmsk >> 19 & 0x1f) << 10 |
+                            (fbmsk >> 31) << 15;
+    const std::uint32_t v = static_cast<std::uint32_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15);
+    return {v, m};
+  }
+  const std::uint32_t v = static_cast<std::uint32_t>(r | g << 8 | b << 16) | static_cast<std::uint32_t>(a) << 24;
+  return {v, fbmsk};
+}
+
+[[gnu::always_inline]] inline void StoreFrame(const Context& c, std::uint8_t* mem, std::uint32_t faddr, FrameWord w) {
+  if (c.frame16) Store16(mem, faddr, (Load16(mem, faddr) & w.keep) | (w.value & ~w.keep));
+  else if (w.keep == 0) Store32(mem, faddr, w.value);
+  else Store32(mem, faddr, (Load32(mem, faddr) & w.keep) | (w.value & ~w.keep));
+}
+
+template <bool kTextured>
+[[gnu::always_inline]] inline void ShadePixel(const Context& c, std::uint8_t* mem, int x, int y, std::uint32_t frow,
+                                              std::uint32_t zrow, const Fragment& f) {
+  const Colour src = SourceColour<kTextured>(c, f);
+  int r = src.r, g = src.g, b = src.b, a = src.a;
+  Writes w;
+  if (!AlphaTest(c, a, &w)) return;
 
   const std::uint32_t faddr = (c.fx[x] + frow) & kAddrMask;
   if (c.date) {
     // 24-bit frame buffers hold no alpha: the destination test lets nothing through.
     if (c.frame24) return;
-    const bool destBit = c.frame16 ? (Load16(mem, faddr) >> 15) & 1 : Load32(mem, faddr) >> 31;
-    if (destBit != c.datm) return;
+    if (!DestinationPasses(c, mem, faddr)) return;
   }
-
-  if (c.zte) {
-    const std::uint32_t z = std::min(f.z, c.zmax);
-    const std::uint32_t zaddr = (c.zx[x] + zrow) & kAddrMask;
-    std::uint32_t zd;
-    if (c.zpsm == kPsmZ32) zd = Load32(mem, zaddr);
-    else if (c.zpsm == kPsmZ24) zd = Load32(mem, zaddr) & 0xffffff;
-    else zd = Load16(mem, zaddr);
-    bool pass;
-    switch (c.ztst) {
-      case 0: pass = false; break;
-      case 1: pass = true; break;
-      case 2: pass = z >= zd; break;
-      default: pass = z > zd; break;
-    }
-    if (!pass) return;
-    if (writeDepth) {
-      if (c.zpsm == kPsmZ32) Store32(mem, zaddr, z);
-      else if (c.zpsm == kPsmZ24) Store32(mem, zaddr, (Load32(mem, zaddr) & 0xff000000) | z);
-      else Store16(mem, zaddr, z);
-    }
-  }
-  if (!writeFrame || fbmsk == 0xffffffff) return;
-
-  // The destination as RGBA8; 24-bit buffers read alpha 0x80, 16-bit ones 0x80 or 0.
-  std::uint32_t dest;
-  if (c.frame16) {
-    const std::uint32_t d = Load16(mem, faddr);
-    dest = (d & 0x1f) << 3 | ((d >> 5) & 0x1f) << 11 | ((d >> 10) & 0x1f) << 19 | ((d & 0x8000) ? 0x80000000u : 0);
-  } else {
-    dest = Load32(mem, faddr);
-    if (c.frame24) dest = (dest & 0xffffff) | 0x80000000u;
-  }
+  if (c.zte && !DepthPasses(c, mem, (c.zx[x] + zrow) & kAddrMask, std::min(f.z, c.zmax), w.depth)) return;
+  if (!w.frame || w.fbmsk == 0xffffffff) return;
 
   if (c.abe && (!c.pabe || (a & 0x80))) {
+    // The destination as RGBA8; 24-bit buffers read alpha 0x80, 16-bit ones 0x80 or 0.
+    std::uint32_t dest;
+    if (c.frame16) {
+      const std::uint32_t d = Load16(mem, faddr);
+      dest = (d & 0x1f) << 3 | ((d >> 5) & 0x1f) << 11 | ((d >> 10) & 0x1f) << 19 | ((d & 0x8000) ? 0x80000000u : 0);
+    } else {
+      dest = Load32(mem, faddr);
+      if (c.frame24) dest = (dest & 0xffffff) | 0x80000000u;
+    }
     const int cs[3] = {r, g, b};
     const int cd[3] = {static_cast<int>(dest & 0xff), static_cast<int>((dest >> 8) & 0xff),
                        static_cast<int>((dest >> 16) & 0xff)};
@@ -340,27 +403,7 @@ void ShadePixel(const Context& c, std::uint8_t* mem, int x, int y, std::uint32_t
     g += d;
     b += d;
   }
-  if (c.colclamp) {
-    r = Clamp255(r);
-    g = Clamp255(g);
-    b = Clamp255(b);
-  } else {
-    r &= 0xff;
-    g &= 0xff;
-    b &= 0xff;
-  }
-  if (c.fba) a |= 0x80;
-
-  if (c.frame16) {
-    const std::uint32_t m = (fbmsk >> 3 & 0x1f) | (fbmsk >> 11 & 0x1f) << 5 | (fbmsk >> 19 & 0x1f) << 10 |
-                            (fbmsk >> 31) << 15;
-    const std::uint32_t v = static_cast<std::uint32_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15);
-    Store16(mem, faddr, (Load16(mem, faddr) & m) | (v & ~m));
-  } else {
-    const std::uint32_t v = static_cast<std::uint32_t>(r | g << 8 | b << 16) | static_cast<std::uint32_t>(a) << 24;
-    if (fbmsk == 0) Store32(mem, faddr, v);
-    else Store32(mem, faddr, (Load32(mem, faddr) & fbmsk) | (v & ~fbmsk));
-  }
+  StoreFrame(c, mem, faddr, PackFrame(c, r, g, b, a, w.fbmsk));
 }
 
 // ---------------------------------------------------------------------------------
@@ -411,38 +454,108 @@ std::int32_t ClampI32(i64 v) {
 }
 int ClampByte(i64 v) { return static_cast<int>(std::clamp<i64>(v, 0, 255)); }
 
-// Draws pixels [xa, xb) of row y with the planes evaluated exactly at xa.
-void DrawSpan(const Context& c, std::uint8_t* mem, const Planes& pl, int y, int xa, int xb) {
-  if (xa >= xb) return;
-  if ((c.scanmsk == 2 && (y & 1) == 0) || (c.scanmsk == 3 && (y & 1) == 1)) return;
-  i64 val[kAttrCount], step[kAttrCount];
+// Span drawing. A primitive picks one span function for all its rows from the
+// stages it uses, so the per-pixel loop evaluates and steps only the attributes
+// those stages read; an attribute nobody reads is never computed.
+
+using SpanFunction = void (*)(const Context& c, std::uint8_t* mem, const Planes& pl, int y, int xa, int xb);
+
+bool RowMasked(const Context& c, int y) { return (c.scanmsk == 2 && (y & 1) == 0) || (c.scanmsk == 3 && (y & 1) == 1); }
+
+// The fragment's colour and fog at the start of a span.
+[[gnu::always_inline]] inline void StartColour(const i64* val, Fragment* f) {
+  f->r = ClampByte(val[kR] >> 16);
+  f->g = ClampByte(val[kG] >> 16);
+  f->b = ClampByte(val[kB] >> 16);
+  f->a = ClampByte(val[kA] >> 16);
+  f->f = ClampByte(val[kF] >> 16);
+}
+
+// Draws pixels [xa, xb) of row y with the planes evaluated exactly at xa. kShaded:
+// colour or fog changes along the row; otherwise they are taken once.
+template <bool kTextured, bool kShaded>
+void DrawSpanWith(const Context& c, std::uint8_t* mem, const Planes& pl, int y, int xa, int xb) {
+  if (xa >= xb || RowMasked(c, y)) return;
+  const bool uv = kTextured && c.fst, stq = kTextured && !c.fst;
+  i64 val[kAttrCount] = {}, step[kAttrCount] = {};
   for (int i = 0; i < kAttrCount; ++i) {
+    const bool used = i <= kA || (i == kF && c.fge) || (i == kZ && c.zte) || ((i == kU || i == kV) && uv);
+    if (!used) continue;
     val[i] = pl.p[i].At(pl.x0, pl.y0, xa, y);
     step[i] = pl.p[i].gx;
   }
-  const float fx0 = static_cast<float>(pl.x0) / 16.0f, fy0 = static_cast<float>(pl.y0) / 16.0f;
-  float s = pl.s.At(fx0, fy0, xa, y), t = pl.t.At(fx0, fy0, xa, y), q = pl.q.At(fx0, fy0, xa, y);
+  float s = 0, t = 0, q = 0;
+  if (stq) {
+    const float fx0 = static_cast<float>(pl.x0) / 16.0f, fy0 = static_cast<float>(pl.y0) / 16.0f;
+    s = pl.s.At(fx0, fy0, xa, y);
+    t = pl.t.At(fx0, fy0, xa, y);
+    q = pl.q.At(fx0, fy0, xa, y);
+  }
   const std::uint32_t frow = RowPart(c.fpsm, c.fbp, c.fbw, static_cast<std::uint32_t>(y));
   const std::uint32_t zrow = RowPart(c.zpsm, c.zbp, c.fbw, static_cast<std::uint32_t>(y));
+  Fragment f{};
+  StartColour(val, &f);
   for (int x = xa; x < xb; ++x) {
-    Fragment f;
-    f.r = ClampByte(val[kR] >> 16);
-    f.g = ClampByte(val[kG] >> 16);
-    f.b = ClampByte(val[kB] >> 16);
-    f.a = ClampByte(val[kA] >> 16);
-    f.f = ClampByte(val[kF] >> 16);
+    if constexpr (kShaded) StartColour(val, &f);
     f.z = ClampZ(val[kZ] >> 16);
-    f.u = ClampI32(val[kU] >> 16);
-    f.v = ClampI32(val[kV] >> 16);
-    f.s = s;
-    f.t = t;
-    f.q = q;
-    ShadePixel(c, mem, x, y, frow, zrow, f);
-    for (int i = 0; i < kAttrCount; ++i) val[i] += step[i];
-    s += pl.s.gx;
-    t += pl.t.gx;
-    q += pl.q.gx;
+    if constexpr (kTextured) {
+      f.u = ClampI32(val[kU] >> 16);
+      f.v = ClampI32(val[kV] >> 16);
+      f.s = s;
+      f.t = t;
+      f.q = q;
+    }
+    ShadePixel<kTextured>(c, mem, x, y, frow, zrow, f);
+    if constexpr (kShaded) {
+      for (int i = kR; i <= kF; ++i) val[i] += step[i];
+    }
+    val[kZ] += step[kZ];
+    if constexpr (kTextured) {
+      val[kU] += step[kU];
+      val[kV] += step[kV];
+      s += pl.s.gx;
+      t += pl.t.gx;
+      q += pl.q.gx;
+    }
   }
+}
+
+// A span of one colour with no texture, blending or dithering (clears, flat
+// fills): the written word is the same for every pixel, so the loop only runs the
+// destination and depth tests and stores it.
+void DrawFlatSpan(const Context& c, std::uint8_t* mem, const Planes& pl, int y, int xa, int xb) {
+  if (xa >= xb || RowMasked(c, y)) return;
+  i64 val[kAttrCount] = {};
+  for (int i = kR; i <= kF; ++i) val[i] = pl.p[i].At(pl.x0, pl.y0, xa, y);
+  Fragment f{};
+  StartColour(val, &f);
+  const Colour src = SourceColour<false>(c, f);
+  Writes w;
+  if (!AlphaTest(c, src.a, &w)) return;
+  if (c.date && c.frame24) return;  // no alpha to test: nothing passes
+  const bool frameOut = w.frame && w.fbmsk != 0xffffffff;
+  const FrameWord word = PackFrame(c, src.r, src.g, src.b, src.a, w.fbmsk);
+  i64 z = 0, zstep = 0;
+  if (c.zte) {
+    z = pl.p[kZ].At(pl.x0, pl.y0, xa, y);
+    zstep = pl.p[kZ].gx;
+  }
+  const std::uint32_t frow = RowPart(c.fpsm, c.fbp, c.fbw, static_cast<std::uint32_t>(y));
+  const std::uint32_t zrow = RowPart(c.zpsm, c.zbp, c.fbw, static_cast<std::uint32_t>(y));
+  for (int x = xa; x < xb; ++x, z += zstep) {
+    const std::uint32_t faddr = (c.fx[x] + frow) & kAddrMask;
+    if (c.date && !DestinationPasses(c, mem, faddr)) continue;
+    if (c.zte && !DepthPasses(c, mem, (c.zx[x] + zrow) & kAddrMask, std::min(ClampZ(z >> 16), c.zmax), w.depth)) continue;
+    if (frameOut) StoreFrame(c, mem, faddr, word);
+  }
+}
+
+SpanFunction ChooseSpan(const Context& c, const Planes& pl) {
+  bool shaded = c.fge && pl.p[kF].gx != 0;
+  for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
+  if (c.tme) return shaded ? DrawSpanWith<true, true> : DrawSpanWith<true, false>;
+  if (!shaded && !c.abe && !c.dither) return DrawFlatSpan;
+  return shaded ? DrawSpanWith<false, true> : DrawSpanWith<false, false>;
 }
 
 void SetConstant(Planes& pl, const Vertex& v, bool colourOnly) {
@@ -467,7 +580,7 @@ void DrawPoint(const Context& c, const Vertex& v) {
   pl.x0 = 16 * x;
   pl.y0 = 16 * y;
   SetConstant(pl, v, false);
-  DrawSpan(c, Mem(), pl, static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
+  ChooseSpan(c, pl)(c, Mem(), pl, static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
 }
 
 void DrawTriangle(const Context& c, const Vertex* in) {
@@ -508,13 +621,14 @@ void DrawTriangle(const Context& c, const Vertex* in) {
   const i64 yStart = std::max<i64>(CeilDiv(v0.y, 16), c.sy0);
   const i64 yEnd = std::min<i64>(CeilDiv(v2.y, 16) - 1, c.sy1);
   std::uint8_t* mem = Mem();
+  const SpanFunction drawSpan = ChooseSpan(c, pl);
   for (i64 y = yStart; y <= yEnd; ++y) {
     const i64 xl = edgeX(v0, v2, y);
     const i64 xs = 16 * y < v1.y ? edgeX(v0, v1, y) : edgeX(v1, v2, y);
     i64 xa = longEdgeLeft ? xl : xs, xb = longEdgeLeft ? xs : xl;
     xa = std::max<i64>(xa, c.sx0);
     xb = std::min<i64>(xb, c.sx1 + 1);
-    if (xa < xb) DrawSpan(c, mem, pl, static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+    if (xa < xb) drawSpan(c, mem, pl, static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
   }
 }
 
@@ -543,7 +657,8 @@ void DrawSprite(const Context& c, const Vertex* in) {
   const i64 xa = std::max<i64>(CeilDiv(a.x, 16), c.sx0), xb = std::min<i64>(CeilDiv(b.x, 16), c.sx1 + 1);
   const i64 ya = std::max<i64>(CeilDiv(a.y, 16), c.sy0), yb = std::min<i64>(CeilDiv(b.y, 16), c.sy1 + 1);
   std::uint8_t* mem = Mem();
-  for (i64 y = ya; y < yb; ++y) DrawSpan(c, mem, pl, static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+  const SpanFunction drawSpan = ChooseSpan(c, pl);
+  for (i64 y = ya; y < yb; ++y) drawSpan(c, mem, pl, static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
 }
 
 void DrawLine(const Context& c, const Vertex* in) {
@@ -575,13 +690,14 @@ void DrawLine(const Context& c, const Vertex* in) {
   const i64 start = CeilDiv(xMajor ? a.x : a.y, 16), end = CeilDiv(xMajor ? b.x : b.y, 16);
   const i64 a0 = xMajor ? a.x : a.y, m0 = xMajor ? a.y : a.x;
   std::uint8_t* mem = Mem();
+  const SpanFunction drawSpan = ChooseSpan(c, pl);
   for (i64 i = start; i < end; ++i) {
     const i64 m = m0 + FloorDiv((16 * i - a0) * minor, major);  // minor position in 1/16
     const i64 j = (m + 8) >> 4;
     const i64 px = xMajor ? i : j, py = xMajor ? j : i;
     if (px < c.sx0 || px > c.sx1 || py < c.sy0 || py > c.sy1) continue;
     // The planes vary along the major axis only, so the minor position does not matter.
-    DrawSpan(c, mem, pl, static_cast<int>(py), static_cast<int>(px), static_cast<int>(px) + 1);
+    drawSpan(c, mem, pl, static_cast<int>(py), static_cast<int>(px), static_cast<int>(px) + 1);
   }
 }
 

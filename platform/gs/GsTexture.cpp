@@ -37,9 +37,11 @@ std::uint32_t Expand24(std::uint32_t c, const TextureUnit& t) {
 }
 
 // The texel at column u of a row of a level, coordinates already wrapped, as RGBA8.
+// The storage mode is a template argument, so each sampler decodes only its own format.
+template <std::uint32_t kPsm>
 [[gnu::always_inline]] inline std::uint32_t FetchTexel(const TextureUnit& t, const TexelRow& row, int u) {
-  const std::uint32_t raw = LoadStored(t.mem, t.psm, TexelAddress(row, static_cast<std::uint32_t>(u) & 2047));
-  switch (t.psm) {
+  const std::uint32_t raw = LoadStored(t.mem, kPsm, TexelAddress(row, static_cast<std::uint32_t>(u) & 2047));
+  switch (kPsm) {
     case kPsmCt32:
     case kPsmZ32: return raw;
     case kPsmCt24:
@@ -52,8 +54,9 @@ std::uint32_t Expand24(std::uint32_t c, const TextureUnit& t) {
   }
 }
 
-TexelRow Row(const TextureUnit& t, int level, int v) {
-  return RowOfTexels(t.psm, t.tbp[level], t.tbw[level], static_cast<std::uint32_t>(v) & 2047);
+template <std::uint32_t kPsm>
+[[gnu::always_inline]] inline TexelRow Row(const TextureUnit& t, int level, int v) {
+  return RowOfTexels(kPsm, t.tbp[level], t.tbw[level], static_cast<std::uint32_t>(v) & 2047);
 }
 
 [[gnu::always_inline]] inline int Wrap(int mode, int c, int size, int lo, int hi) {
@@ -76,37 +79,87 @@ LevelGeometry Geometry(const TextureUnit& t, int level) {
           t.maxv >> level};
 }
 
+// The four channels of an RGBA8 colour in four 16-bit lanes, so that the filters
+// weigh all channels with one multiplication; no lane exceeds 16 bits in them.
+constexpr std::uint64_t Spread(std::uint32_t c) {
+  const std::uint64_t v = c;
+  return (v & 0xff) | (v & 0xff00) << 8 | (v & 0xff0000) << 16 | (v & 0xff000000) << 24;
+}
+constexpr std::uint32_t Gather(std::uint64_t lanes) {  // the low byte of each lane
+  return static_cast<std::uint32_t>((lanes & 0xff) | (lanes >> 8 & 0xff00) | (lanes >> 16 & 0xff0000) |
+                                    (lanes >> 24 & 0xff000000));
+}
+constexpr std::uint64_t kLaneBytes = 0x00ff00ff00ff00ff;
+
 std::uint32_t Lerp4(std::uint32_t c0, std::uint32_t c1, int f) {  // f in 1/16
-  std::uint32_t out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    int a = (c0 >> sh) & 0xff, b = (c1 >> sh) & 0xff;
-    out |= static_cast<std::uint32_t>((a * (16 - f) + b * f) >> 4) << sh;
-  }
-  return out;
+  const std::uint64_t sum = Spread(c0) * static_cast<std::uint64_t>(16 - f) + Spread(c1) * static_cast<std::uint64_t>(f);
+  return Gather(sum >> 4 & kLaneBytes);
 }
 
+template <std::uint32_t kPsm>
 std::uint32_t SampleLevel(const TextureUnit& t, int level, std::int32_t u, std::int32_t v, bool bilinear) {
   const LevelGeometry g = Geometry(t, level);
   u >>= level;
   v >>= level;
   if (!bilinear) {
-    return FetchTexel(t, Row(t, level, Wrap(t.wmt, v >> 4, g.h, g.minv, g.maxv)), Wrap(t.wms, u >> 4, g.w, g.minu, g.maxu));
+    return FetchTexel<kPsm>(t, Row<kPsm>(t, level, Wrap(t.wmt, v >> 4, g.h, g.minv, g.maxv)), Wrap(t.wms, u >> 4, g.w, g.minu, g.maxu));
   }
   // Bilinear: the four texels around (u - 1/2, v - 1/2), weights in 1/16.
   const std::int32_t us = u - 8, vs = v - 8;
   const int fu = us & 15, fv = vs & 15;
   const int u0 = Wrap(t.wms, us >> 4, g.w, g.minu, g.maxu), u1 = Wrap(t.wms, (us >> 4) + 1, g.w, g.minu, g.maxu);
   const int v0 = Wrap(t.wmt, vs >> 4, g.h, g.minv, g.maxv), v1 = Wrap(t.wmt, (vs >> 4) + 1, g.h, g.minv, g.maxv);
-  const TexelRow r0 = Row(t, level, v0), r1 = Row(t, level, v1);
-  const std::uint32_t c00 = FetchTexel(t, r0, u0), c10 = FetchTexel(t, r0, u1);
-  const std::uint32_t c01 = FetchTexel(t, r1, u0), c11 = FetchTexel(t, r1, u1);
-  std::uint32_t out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    int a = (c00 >> sh) & 0xff, b = (c10 >> sh) & 0xff, c = (c01 >> sh) & 0xff, d = (c11 >> sh) & 0xff;
-    int top = a * (16 - fu) + b * fu, bottom = c * (16 - fu) + d * fu;
-    out |= static_cast<std::uint32_t>((top * (16 - fv) + bottom * fv) >> 8) << sh;
+  const TexelRow r0 = Row<kPsm>(t, level, v0), r1 = Row<kPsm>(t, level, v1);
+  const std::uint32_t c00 = FetchTexel<kPsm>(t, r0, u0), c10 = FetchTexel<kPsm>(t, r0, u1);
+  const std::uint32_t c01 = FetchTexel<kPsm>(t, r1, u0), c11 = FetchTexel<kPsm>(t, r1, u1);
+  const auto wu0 = static_cast<std::uint64_t>(16 - fu), wu1 = static_cast<std::uint64_t>(fu);
+  const std::uint64_t top = Spread(c00) * wu0 + Spread(c10) * wu1, bottom = Spread(c01) * wu0 + Spread(c11) * wu1;
+  return Gather((top * static_cast<std::uint64_t>(16 - fv) + bottom * static_cast<std::uint64_t>(fv)) >> 8 & kLaneBytes);
+}
+
+template <std::uint32_t kPsm>
+std::uint32_t SampleWith(const TextureUnit& t, std::int32_t u, std::int32_t v, int lod) {
+  if (lod <= 0) return SampleLevel<kPsm>(t, 0, u, v, t.mmag != 0);
+  switch (t.mmin) {
+    case 0: return SampleLevel<kPsm>(t, 0, u, v, false);
+    case 1: return SampleLevel<kPsm>(t, 0, u, v, true);
+    case 2:
+    case 4: {
+      const int level = std::min(t.mxl, (lod + 8) >> 4);
+      return SampleLevel<kPsm>(t, level, u, v, t.mmin == 4);
+    }
+    case 3:
+    case 5: {
+      const bool bilinear = t.mmin == 5;
+      const int level = lod >> 4;
+      if (level >= t.mxl) return SampleLevel<kPsm>(t, t.mxl, u, v, bilinear);
+      const std::uint32_t a = SampleLevel<kPsm>(t, level, u, v, bilinear);
+      const std::uint32_t b = SampleLevel<kPsm>(t, level + 1, u, v, bilinear);
+      return Lerp4(a, b, lod & 15);
+    }
+    default:
+      ReportOnce("TEX1.MMIN 6 or 7", static_cast<std::uint64_t>(t.mmin));
+      return SampleLevel<kPsm>(t, 0, u, v, false);
   }
-  return out;
+}
+
+// The sampler of each storage mode.
+TextureUnit::Sampler SamplerFor(std::uint32_t psm) {
+  switch (psm) {
+    case kPsmCt24: return SampleWith<kPsmCt24>;
+    case kPsmCt16: return SampleWith<kPsmCt16>;
+    case kPsmCt16s: return SampleWith<kPsmCt16s>;
+    case kPsmT8: return SampleWith<kPsmT8>;
+    case kPsmT4: return SampleWith<kPsmT4>;
+    case kPsmT8h: return SampleWith<kPsmT8h>;
+    case kPsmT4hl: return SampleWith<kPsmT4hl>;
+    case kPsmT4hh: return SampleWith<kPsmT4hh>;
+    case kPsmZ32: return SampleWith<kPsmZ32>;
+    case kPsmZ24: return SampleWith<kPsmZ24>;
+    case kPsmZ16: return SampleWith<kPsmZ16>;
+    case kPsmZ16s: return SampleWith<kPsmZ16s>;
+    default: return SampleWith<kPsmCt32>;
+  }
 }
 
 // Loads 'count' CLUT entries (16 or 256) into the CLUT buffer.
@@ -223,47 +276,8 @@ TextureUnit MakeTextureUnit(const State& s, int ctxt, bool fst) {
   t.ta0 = static_cast<std::uint32_t>(Field(texa, 0, 8));
   t.aem = Field(texa, 15, 1) != 0;
   t.ta1 = static_cast<std::uint32_t>(Field(texa, 32, 8));
+  t.sample = SamplerFor(t.psm);
   return t;
-}
-
-int LevelOfDetail(const TextureUnit& t, float q) {
-  if (!t.lodFromQ) return t.k;
-  // log2|Q| in 1/16 from the float's exponent and a table of log2 over the top six
-  // bits of its mantissa, so the level choice is exact integer arithmetic.
-  static constexpr std::uint8_t kLog2Mantissa[64] = {
-      0,  1,  1,  1,  2,  2,  2,  3,  3,  3,  4,  4,  4,  4,  5,  5,  5,  6,  6,  6,  6,  7,
-      7,  7,  7,  8,  8,  8,  9,  9,  9,  9,  9,  10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12,
-      12, 12, 13, 13, 13, 13, 13, 14, 14, 14, 14, 14, 15, 15, 15, 15, 15, 16, 16, 16};
-  std::uint32_t bits;
-  std::memcpy(&bits, &q, 4);
-  const int exponent = static_cast<int>((bits >> 23) & 0xff) - 127;
-  const int log2q = exponent * 16 + kLog2Mantissa[(bits >> 17) & 63];
-  return (-log2q) * (1 << t.l) + t.k;
-}
-
-std::uint32_t SampleTexture(const TextureUnit& t, std::int32_t u, std::int32_t v, int lod) {
-  if (lod <= 0) return SampleLevel(t, 0, u, v, t.mmag != 0);
-  switch (t.mmin) {
-    case 0: return SampleLevel(t, 0, u, v, false);
-    case 1: return SampleLevel(t, 0, u, v, true);
-    case 2:
-    case 4: {
-      const int level = std::min(t.mxl, (lod + 8) >> 4);
-      return SampleLevel(t, level, u, v, t.mmin == 4);
-    }
-    case 3:
-    case 5: {
-      const bool bilinear = t.mmin == 5;
-      const int level = lod >> 4;
-      if (level >= t.mxl) return SampleLevel(t, t.mxl, u, v, bilinear);
-      const std::uint32_t a = SampleLevel(t, level, u, v, bilinear);
-      const std::uint32_t b = SampleLevel(t, level + 1, u, v, bilinear);
-      return Lerp4(a, b, lod & 15);
-    }
-    default:
-      ReportOnce("TEX1.MMIN 6 or 7", static_cast<std::uint64_t>(t.mmin));
-      return SampleLevel(t, 0, u, v, false);
-  }
 }
 
 }  // namespace host::gs::detail
