@@ -62,11 +62,7 @@ int inp_Pad2::Update() {
   return result;
 }
 
-void inp_Pad2::Read(evt_Event* event) {
-  u8* data = static_cast<evt_PadEvent*>(event)->m_Data;
-  scePadRead(m_Port, m_Slot, data);
-  m_ReportedId = data[1] >> 4;
-}
+void inp_Pad2::Read(evt_Event* event) { m_ReportedId = Inp_ReadPad(m_Port, m_Slot, event); }
 
 evt_Event* inp_Pad2::MakeSnapshot() {
   evt_Event* event = new evt_Pad2Event(m_Port);

@@ -1,10 +1,12 @@
-// What the three pad devices share: the logical button masks over the pressed-button
-// word, and the conversion of stick and pressure bytes to values.
+// What the three pad devices share: reading the pad, the logical button masks over the
+// pressed-button word, and the conversion of stick and pressure bytes to values.
 #pragma once
 
 #include <algorithm>
 
+#include "core/evt_Event.h"
 #include "platform/ee/eetypes.h"
+#include "platform/pad/libpad.h"
 
 // The pressed-button word of logical buttons 0 to 15 (Parse makes the word the
 // complement of the pad's 16-bit field, so a set bit is a held button).
@@ -32,3 +34,11 @@ inline float Inp_Pressure(u8 p) { return static_cast<float>(p) * inp_kOneOver255
 
 // The pressed-button word of a pad's 16-bit button field (0 = held).
 inline u32 Inp_ButtonWord(u16 field) { return static_cast<u16>(~field); }
+
+// Reads a pad's 20 bytes into its event and returns the terminal id the pad reported
+// (the high nibble of the id byte), which the devices compare with their own.
+inline int Inp_ReadPad(int port, int slot, evt_Event* event) {
+  u8* data = static_cast<evt_PadEvent*>(event)->m_Data;
+  scePadRead(port, slot, data);
+  return data[1] >> 4;
+}
