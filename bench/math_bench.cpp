@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "core/Matrix33.h"
-#include "core/Matrix44.h"
-#include "core/Quaternion.h"
-#include "core/Vector.h"
-#include "core/crt_Random.h"
-#include "core/math_Float.h"
+#include "core/maths/Matrix33.h"
+#include "core/maths/Matrix44.h"
+#include "core/maths/Quaternion.h"
+#include "core/maths/Vector.h"
+#include "core/maths/crt_Random.h"
+#include "core/maths/math_Float.h"
 
 namespace {
 

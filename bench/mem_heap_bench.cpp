@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mem_Heap.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/io_Stream.h"
-#include "core/pak_Decompress.h"
+#include "core/files/io_Stream.h"
+#include "core/files/pak_Decompress.h"
 #include "tools/wad/Lz.h"
 
 namespace {

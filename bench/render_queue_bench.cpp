@@ -3,12 +3,12 @@
 // the game builds them. Reported as packets per second.
 #include <benchmark/benchmark.h>
 
-#include "core/Matrix44.h"
-#include "core/mem_Heap.h"
+#include "core/maths/Matrix44.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/host/Host.h"
-#include "render/Render_StartUp.h"
-#include "render/gfx_PacketBuilder.h"
-#include "render/gfx_RenderQueue.h"
+#include "render/device/Render_StartUp.h"
+#include "render/queue/gfx_PacketBuilder.h"
+#include "render/queue/gfx_RenderQueue.h"
 
 namespace {
 

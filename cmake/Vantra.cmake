@@ -57,28 +57,53 @@ function(vantra_add_subfolders)
   endforeach()
 endfunction()
 
-# vantra_library(NAME [DEPS ...] [PUBLIC_DEPS ...])
-# A static library from every .cpp of the current folder.
+# vantra_sources(VAR)
+# Every .cpp of the current folder and of its subfolders, leaving out the subfolders
+# that build targets of their own (those with a CMakeLists.txt).
+function(vantra_sources var)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(srcs)
+  foreach(f ${all})
+    get_filename_component(dir ${f} DIRECTORY)
+    set(own FALSE)
+    while(dir)
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+        set(own TRUE)
+        break()
+      endif()
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
+    if(NOT own)
+      list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endif()
+  endforeach()
+  set(${var} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# vantra_library(NAME [DEPS ...] [SOURCES ...])
+# A static library from every .cpp of the current folder and its module-family
+# subfolders (see vantra_sources), or from SOURCES.
 function(vantra_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    vantra_sources(srcs)
   endif()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC vantra_options ${ARG_DEPS})
 endfunction()
 
 # vantra_test(NAME [DEPS ...] [SOURCES ...])
-# One test executable from every .cpp of the current folder (or SOURCES);
-# each test case is its own CTest test, run in its own process.
+# One test executable from every .cpp of the current folder and its subfolders without
+# a CMakeLists.txt (or SOURCES); each test case is its own CTest test, run in its own
+# process.
 function(vantra_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    vantra_sources(srcs)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE vantra_options ${ARG_DEPS} GTest::gtest GTest::gmock)

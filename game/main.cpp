@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/iop_Modules.h"
+#include "core/iop/iop_Modules.h"
 
 int GameMain(int argc, char* argv[]) {
   std::printf("\n\n\nConfiguration:\n\n");

@@ -1,8 +1,8 @@
 // The host process's entry: the start routine stands for the console's loader and runs
 // GameMain as the main thread of the machine.
-#include "core/sys_StartUp.h"
+#include "core/system/sys_StartUp.h"
 #include "game/main.h"
-#include "render/Render_StartUp.h"
+#include "render/device/Render_StartUp.h"
 #include "platform/host/Host.h"
 
 namespace {

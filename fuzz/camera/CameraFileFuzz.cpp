@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/io_MemoryStream.h"
-#include "core/mem_Heap.h"
+#include "core/files/io_MemoryStream.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
-#include "render/cam_CameraFile.h"
+#include "render/camera/cam_CameraFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool mapped = false;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/con_CommandBuffer.h"
-#include "core/con_Console.h"
-#include "core/io_MemoryStream.h"
-#include "core/mem_Heap.h"
+#include "core/console/con_CommandBuffer.h"
+#include "core/console/con_Console.h"
+#include "core/files/io_MemoryStream.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
 
 namespace {

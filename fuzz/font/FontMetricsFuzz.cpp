@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/mem_Heap.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
-#include "render/Font.h"
+#include "render/text/Font.h"
 
 namespace {
 // A font that reads no files: the metrics are handed to it.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/io_MemoryStream.h"
-#include "core/loc_StringFile.h"
-#include "core/mem_Heap.h"
+#include "core/files/io_MemoryStream.h"
+#include "core/text/loc_StringFile.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/io_Stream.h"
-#include "core/mem_Heap.h"
-#include "core/pak_Archive.h"
-#include "core/pak_Decompress.h"
+#include "core/files/io_Stream.h"
+#include "core/memory/mem_Heap.h"
+#include "core/files/pak_Archive.h"
+#include "core/files/pak_Decompress.h"
 #include "platform/mem/ConsoleMemory.h"
 
 namespace {

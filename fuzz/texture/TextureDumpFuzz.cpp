@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/io_MemoryStream.h"
-#include "core/mem_Heap.h"
+#include "core/files/io_MemoryStream.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
-#include "render/Texture.h"
-#include "render/gfx_TextureRecord.h"
+#include "render/texture/Texture.h"
+#include "render/texture/gfx_TextureRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool mapped = false;

@@ -1,4 +1,4 @@
-// Who is allocating: the question the game's operator new asks (core/mem_New.cpp).
+// Who is allocating: the question the game's operator new asks (core/memory/mem_New.cpp).
 // Game code of the main processor allocates from the game's heap in console memory;
 // everything else (the machine's own code, also when it runs on a main-processor
 // thread, the I/O processor's threads, host threads, the test framework) uses the

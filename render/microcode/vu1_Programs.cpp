@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/math_Float.h"
+#include "core/maths/math_Float.h"
 #include "platform/devices/DeviceFault.h"
 #include "render/microcode/vu1_ConstantBlock.h"
 #include "render/microcode/vu1_Microcode.h"

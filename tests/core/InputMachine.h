@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "core/evt_EventQueue.h"
-#include "core/evt_EventSystem.h"
-#include "core/fs_FileSystem.h"
-#include "core/inp_NullDevices.h"
-#include "core/inp_PadManager.h"
-#include "core/inp_WheelManager.h"
-#include "core/sys_StartUp.h"
+#include "core/input/evt_EventQueue.h"
+#include "core/input/evt_EventSystem.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/input/inp_NullDevices.h"
+#include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
+#include "core/system/sys_StartUp.h"
 #include "platform/host/Host.h"
 #include "platform/journal/HostJournal.h"
 #include "platform/lgdev/LgDevHost.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/cd_File.h"
-#include "core/fs_FileSystem.h"
-#include "core/mem_Heap.h"
-#include "core/pak_Decompress.h"
-#include "core/sys_StartUp.h"
+#include "core/files/cd_File.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/memory/mem_Heap.h"
+#include "core/files/pak_Decompress.h"
+#include "core/system/sys_StartUp.h"
 #include "platform/host/Host.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/iso/IsoWriter.h"

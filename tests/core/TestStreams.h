@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/io_DataStream.h"
-#include "core/io_Stream.h"
-#include "core/mem_Heap.h"
+#include "core/files/io_DataStream.h"
+#include "core/files/io_Stream.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
 
 // Heap blocks (Mem_Alloc) come from console memory: maps it and starts a fresh heap.

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/Matrix33.h"
-#include "core/Matrix44.h"
-#include "core/Quaternion.h"
-#include "core/Vector.h"
+#include "core/maths/Matrix33.h"
+#include "core/maths/Matrix44.h"
+#include "core/maths/Quaternion.h"
+#include "core/maths/Vector.h"
 
 namespace mathtest {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/mem_Heap.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/ee/eetypes.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
-#include "render/Render_StartUp.h"
+#include "render/device/Render_StartUp.h"
 
 namespace render_test {
 

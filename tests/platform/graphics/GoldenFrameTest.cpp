@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/FatalErrorScreen.h"
+#include "core/system/FatalErrorScreen.h"
 #include "platform/display/Display.h"
 #include "platform/gslib/libgraph.h"
 #include "platform/host/Host.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/io_MemoryStream.h"
-#include "render/cam_CameraFile.h"
+#include "core/files/io_MemoryStream.h"
+#include "render/camera/cam_CameraFile.h"
 #include "tests/render/camera/CameraTestMachine.h"
 #include "tools/camera/CameraFileWriter.h"
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine/Machine.h"
-#include "render/RenderDevice.h"
-#include "render/RenderDevice_Frame.h"
-#include "render/Renderer.h"
-#include "render/cam_Orbiter.h"
-#include "render/cam_Rover.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderDevice_Frame.h"
+#include "render/device/Renderer.h"
+#include "render/camera/cam_Orbiter.h"
+#include "render/camera/cam_Rover.h"
 #include "tests/render/camera/CameraTestMachine.h"
 #include "tests/render/camera/FreeCameraFrame.h"
 #include "tests/render/camera/TestScene.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/con_Function.h"
-#include "core/con_FunctionSet.h"
-#include "render/cam_Camera.h"
-#include "render/cam_Manager.h"
+#include "core/console/con_Function.h"
+#include "core/console/con_FunctionSet.h"
+#include "render/camera/cam_Camera.h"
+#include "render/camera/cam_Manager.h"
 #include "tests/render/camera/CameraTestMachine.h"
 
 namespace {

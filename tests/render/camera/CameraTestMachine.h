@@ -11,16 +11,16 @@
 #include <functional>
 #include <string>
 
-#include "core/con_Bindings.h"
-#include "core/con_CommandBuffer.h"
-#include "core/con_Console.h"
-#include "core/evt_Event.h"
-#include "core/evt_EventSystem.h"
-#include "core/sys_StartUp.h"
+#include "core/console/con_Bindings.h"
+#include "core/console/con_CommandBuffer.h"
+#include "core/console/con_Console.h"
+#include "core/input/evt_Event.h"
+#include "core/input/evt_EventSystem.h"
+#include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
 #include "platform/image/Png.h"
-#include "render/Render_StartUp.h"
+#include "render/device/Render_StartUp.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/iso/IsoWriter.h"
 #include "tests/support/GoldenImage.h"

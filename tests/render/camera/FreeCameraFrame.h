@@ -2,12 +2,12 @@
 // then the camera manager's update, render and post-render.
 #pragma once
 
-#include "core/evt_EventQueue.h"
-#include "core/evt_EventSystem.h"
-#include "core/inp_PadData.h"
-#include "core/inp_PadManager.h"
+#include "core/input/evt_EventQueue.h"
+#include "core/input/evt_EventSystem.h"
+#include "core/input/inp_PadData.h"
+#include "core/input/inp_PadManager.h"
 #include "platform/pad/PadHost.h"
-#include "render/cam_Manager.h"
+#include "render/camera/cam_Manager.h"
 
 inline constexpr float kFrameSeconds = 1.0f / 60.0f;
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/con_Bindings.h"
-#include "core/con_FunctionSet.h"
-#include "core/math_Float.h"
-#include "render/Renderer.h"
-#include "render/cam_Orbiter.h"
-#include "render/cam_Rover.h"
-#include "render/gfx_View.h"
+#include "core/console/con_Bindings.h"
+#include "core/console/con_FunctionSet.h"
+#include "core/maths/math_Float.h"
+#include "render/device/Renderer.h"
+#include "render/camera/cam_Orbiter.h"
+#include "render/camera/cam_Rover.h"
+#include "render/queue/gfx_View.h"
 #include "tests/render/camera/CameraTestMachine.h"
 #include "tests/render/camera/FreeCameraFrame.h"
 #include "tools/mkdisc/DemoDisc.h"

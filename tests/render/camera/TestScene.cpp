@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "core/Matrix44.h"
-#include "core/mem_Heap.h"
-#include "render/gfx_PacketBuilder.h"
-#include "render/gfx_RenderQueue.h"
-#include "render/gfx_TextureRecord.h"
-#include "render/scn_DeferredRelease.h"
-#include "render/scn_Scene.h"
+#include "core/maths/Matrix44.h"
+#include "core/memory/mem_Heap.h"
+#include "render/queue/gfx_PacketBuilder.h"
+#include "render/queue/gfx_RenderQueue.h"
+#include "render/texture/gfx_TextureRecord.h"
+#include "render/scene/scn_DeferredRelease.h"
+#include "render/scene/scn_Scene.h"
 #include "tests/render/RenderTestUtil.h"
 
 namespace {

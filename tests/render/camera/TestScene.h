@@ -4,7 +4,7 @@
 // vertex colours show as they are). Build it after the renderer is initialised.
 #pragma once
 
-#include "render/scn_Renderable.h"
+#include "render/scene/scn_Renderable.h"
 
 struct gfx_TextureRecord;
 

@@ -9,16 +9,16 @@
 #include <functional>
 #include <string>
 
-#include "core/cd_File.h"
-#include "core/con_Console.h"
-#include "core/mem_Heap.h"
-#include "core/fs_FileSystem.h"
-#include "core/pak_Decompress.h"
-#include "core/sys_StartUp.h"
+#include "core/files/cd_File.h"
+#include "core/console/con_Console.h"
+#include "core/memory/mem_Heap.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/files/pak_Decompress.h"
+#include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
-#include "render/Render_StartUp.h"
-#include "render/gfx_HwCodes.h"
+#include "render/device/Render_StartUp.h"
+#include "render/queue/gfx_HwCodes.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/iso/IsoWriter.h"
 

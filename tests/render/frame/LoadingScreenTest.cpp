@@ -6,13 +6,13 @@
 #include <string>
 
 #include "FrameTestMachine.h"
-#include "core/cd_File.h"
+#include "core/files/cd_File.h"
 #include "platform/display/Display.h"
 #include "platform/image/Png.h"
 #include "platform/machine/Machine.h"
-#include "render/RenderDevice.h"
-#include "render/RenderDevice_Frame.h"
-#include "render/gfx_LoadingScreen.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderDevice_Frame.h"
+#include "render/device/gfx_LoadingScreen.h"
 #include "tools/loading/LoadingTableWriter.h"
 #include "tests/support/GoldenImage.h"
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "FrameTestMachine.h"
-#include "core/sys_Thread.h"
+#include "core/system/sys_Thread.h"
 #include "platform/display/Display.h"
 #include "platform/machine/Machine.h"
-#include "render/RenderDevice_Frame.h"
-#include "render/Renderer.h"
-#include "render/gfx_Image.h"
-#include "render/gfx_PacketBuilder.h"
-#include "render/gfx_View.h"
+#include "render/device/RenderDevice_Frame.h"
+#include "render/device/Renderer.h"
+#include "render/texture/gfx_Image.h"
+#include "render/queue/gfx_PacketBuilder.h"
+#include "render/queue/gfx_View.h"
 
 namespace {
 

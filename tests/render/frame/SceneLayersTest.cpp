@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "FrameTestMachine.h"
-#include "core/Matrix44.h"
-#include "core/Vector.h"
-#include "render/gfx_RenderQueue.h"
-#include "core/sys_FrameTimer.h"
-#include "render/scn_Scene.h"
+#include "core/maths/Matrix44.h"
+#include "core/maths/Vector.h"
+#include "render/queue/gfx_RenderQueue.h"
+#include "core/system/sys_FrameTimer.h"
+#include "render/scene/scn_Scene.h"
 #include "world/sky/sky_Sun.h"
 #include "world/weather/wx_Weather.h"
 

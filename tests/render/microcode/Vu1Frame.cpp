@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/mem_Heap.h"
+#include "core/memory/mem_Heap.h"
 #include "platform/display/Display.h"
 #include "platform/dma/libdma.h"
 #include "platform/gif/Gif.h"

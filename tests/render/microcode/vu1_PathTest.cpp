@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/math_Float.h"
+#include "core/maths/math_Float.h"
 #include "platform/machine/Machine.h"
 #include "render/microcode/vu1_ConstantBlock.h"
 #include "render/microcode/vu1_Microcode.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "TextureTestMachine.h"
-#include "core/mem_Heap.h"
-#include "render/Texture.h"
-#include "render/TextureManager.h"
-#include "render/TextureRegisters.h"
-#include "render/gfx_HwCodes.h"
-#include "render/gfx_TextureRecord.h"
+#include "core/memory/mem_Heap.h"
+#include "render/texture/Texture.h"
+#include "render/texture/TextureManager.h"
+#include "render/texture/TextureRegisters.h"
+#include "render/queue/gfx_HwCodes.h"
+#include "render/texture/gfx_TextureRecord.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "TextureTestMachine.h"
-#include "render/gfx_Draw.h"
-#include "render/gfx_HwCodes.h"
-#include "render/gfx_LightFile.h"
-#include "render/gfx_RenderQueue.h"
-#include "render/gfx_SimpleMesh.h"
-#include "render/gfx_TextureCache.h"
+#include "render/draw/gfx_Draw.h"
+#include "render/queue/gfx_HwCodes.h"
+#include "render/mesh/gfx_LightFile.h"
+#include "render/queue/gfx_RenderQueue.h"
+#include "render/mesh/gfx_SimpleMesh.h"
+#include "render/texture/gfx_TextureCache.h"
 #include "tools/mesh/MeshWriter.h"
 
 namespace {

@@ -11,12 +11,12 @@
 
 #include "TextureTestMachine.h"
 #include "platform/image/Png.h"
-#include "render/FontCache.h"
-#include "render/TextObject.h"
+#include "render/text/FontCache.h"
+#include "render/text/TextObject.h"
 #include "platform/machine/Machine.h"
-#include "render/gfx_PacketBuilder.h"
-#include "render/gfx_Texture.h"
-#include "render/gfx_TextureCache.h"
+#include "render/queue/gfx_PacketBuilder.h"
+#include "render/texture/gfx_Texture.h"
+#include "render/texture/gfx_TextureCache.h"
 #include "tools/font/FontWriter.h"
 #include "tests/support/GoldenImage.h"
 

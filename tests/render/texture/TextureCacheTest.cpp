@@ -5,12 +5,12 @@
 #include <string>
 
 #include "TextureTestMachine.h"
-#include "render/Texture.h"
-#include "render/TextureManager.h"
-#include "render/gfx_RenderQueue.h"
-#include "render/gfx_Texture.h"
-#include "render/gfx_TextureCache.h"
-#include "render/gfx_TextureRecord.h"
+#include "render/texture/Texture.h"
+#include "render/texture/TextureManager.h"
+#include "render/queue/gfx_RenderQueue.h"
+#include "render/texture/gfx_Texture.h"
+#include "render/texture/gfx_TextureCache.h"
+#include "render/texture/gfx_TextureRecord.h"
 
 namespace {
 

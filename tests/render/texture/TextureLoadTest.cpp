@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "TextureTestMachine.h"
-#include "core/io_MemoryStream.h"
-#include "render/Texture.h"
-#include "render/TextureManager.h"
-#include "render/gfx_TextureRecord.h"
+#include "core/files/io_MemoryStream.h"
+#include "render/texture/Texture.h"
+#include "render/texture/TextureManager.h"
+#include "render/texture/gfx_TextureRecord.h"
 
 namespace {
 

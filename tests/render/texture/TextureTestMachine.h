@@ -10,16 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "core/cd_File.h"
-#include "core/fs_FileSystem.h"
-#include "core/pak_Decompress.h"
-#include "core/sys_StartUp.h"
+#include "core/files/cd_File.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/files/pak_Decompress.h"
+#include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/gs/Gs.h"
 #include "platform/gs/GsMemory.h"
 #include "platform/host/Host.h"
-#include "render/RenderDevice_Frame.h"
-#include "render/Render_StartUp.h"
+#include "render/device/RenderDevice_Frame.h"
+#include "render/device/Render_StartUp.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/iso/IsoWriter.h"
 #include "tools/texture/TextureWriter.h"

@@ -1,3 +1,0 @@
-#include "core/sys_ReportError.h"
-
-void Sys_ReportError(const char*, const char*, ...) {}

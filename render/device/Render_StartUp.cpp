@@ -1,0 +1,43 @@
+#include "render/device/Render_StartUp.h"
+
+#include "render/device/RenderDevice.h"
+#include "render/device/Renderer.h"
+#include "render/device/Spr_Scratchpad.h"
+#include "render/text/FontCache.h"
+#include "render/text/TextObject.h"
+#include "render/texture/Texture.h"
+#include "render/texture/TextureManager.h"
+#include "render/camera/cam_CameraFile.h"
+#include "render/camera/cam_Manager.h"
+#include "render/queue/gfx_PacketBuilder.h"
+#include "render/queue/gfx_RenderQueue.h"
+#include "render/draw/gfx_Draw.h"
+#include "render/texture/gfx_Texture.h"
+#include "render/texture/gfx_TextureCache.h"
+#include "render/queue/gfx_VertexFormat.h"
+#include "render/scene/scn_DeferredRelease.h"
+#include "render/scene/scn_Scene.h"
+#include "world/sky/sky_Sun.h"
+#include "world/weather/wx_Weather.h"
+
+void Render_StartUp() {
+  gfx_RenderQueue::ForgetMachine();
+  gfx_PacketBuilder::ForgetMachine();
+  VertexFormat_ForgetMachine();
+  scn_DeferredRelease::ForgetMachine();
+  scn_Scene::ForgetMachine();
+  RenderDevice_ForgetMachine();
+  Renderer::ForgetMachine();
+  gfx_Texture::ForgetMachine();
+  Spr_ForgetMachine();
+  Vram_ForgetMachine();
+  TextureManager_ForgetMachine();
+  gfx_TextureCache::ForgetMachine();
+  gfx_Draw::ForgetMachine();
+  FontCache::ForgetMachine();
+  TextObject::ForgetMachine();
+  cam_Manager::ForgetMachine();
+  cam_CameraFileCache::ForgetMachine();
+  wx_Weather::ForgetMachine();
+  sky_Sun::ForgetMachine();
+}

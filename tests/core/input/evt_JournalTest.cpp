@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/input/evt_Event.h"
+#include "core/system/sys_FrameTimer.h"
+#include "game/sys_Application.h"
+#include "tests/core/InputMachine.h"
+#include "tests/core/TestDisc.h"
+
+namespace {
+
+// One frame's events as bytes: type, then the payload.
+using Frame = std::vector<std::vector<u8>>;
+
+std::vector<u8> Bytes(evt_Event* e) {
+  std::vector<u8> out{static_cast<u8>(e->Type())};
+  auto add = [&](const void* p, std::size_t n) {
+    out.insert(out.end(), static_cast<const u8*>(p), static_cast<const u8*>(p) + n);
+  };
+  if (e->Type() == evt_kFrameTime) add(&static_cast<evt_FrameTimeEvent*>(e)->m_Seconds, 4);
+  if (e->Type() == evt_kPad0 || e->Type() == evt_kPad1) add(static_cast<evt_PadEvent*>(e)->m_Data, 20);
+  if (e->Type() == evt_kWheel0 || e->Type() == evt_kWheel1) add(static_cast<evt_WheelEvent*>(e)->m_Data, 36);
+  return out;
+}
+
+// Polls and dispatches one frame; returns what was queued.
+Frame RunFrame() {
+  evt_EventQueue* queue = evt_EventQueue::Get();
+  evt_EventSystem::Get()->Poll(queue);
+  Frame frame;
+  for (int i = 0; i < queue->Count(); ++i) frame.push_back(Bytes(queue->At(i)));
+  evt_EventSystem::Get()->Dispatch(queue);
+  return frame;
+}
+
+std::string TempPlace() {
+  const std::string dir = ::testing::TempDir() + "journal_" + std::to_string(getpid());
+  mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+std::vector<u8> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(InputJournal, ARecordedRunReplaysTheSameEventsFrameForFrame) {
+  const std::string place = TempPlace();
+  const host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(place);
+    host::pad::AttachPad(0, 7);
+    const int wheel = host::lgdev::AttachDevice(18, 2);
+    evt_EventSystem::Get()->SetJournal(1, 0, 0);
+    std::vector<Frame> recorded;
+    for (int f = 0; f < 40; ++f) {
+      host::pad::SetButtons(0, static_cast<u16>(f & 4 ? 0x4000 : 0));
+      host::pad::SetStick(0, 2, static_cast<u8>(f * 6));
+      host::lgdev::SetRecordByte(wheel, 1, static_cast<u8>(255 - f));
+      recorded.push_back(RunFrame());
+      inp_WheelManager::Get()->ServiceRing();  // the worker's share of the frame
+    }
+    const float pressedAtEnd = inp_PadManager::Get()->Value(0, 5);
+    evt_EventSystem::Destroy();  // flushes the journal
+
+    // Replay with the devices unplugged: were they asked, the pad manager would drop
+    // its device; everything comes from the file.
+    inp_PadManager::Get()->ResetAll();
+    host::pad::RemovePad(0);
+    host::lgdev::RemoveDevice(wheel);
+    sys_FrameTimer::StartUp();
+    evt_EventSystem::Get()->SetJournal(0, 1, 0);
+    ASSERT_TRUE(evt_EventSystem::Get()->Replaying());
+    for (int f = 0; f < 40; ++f) ASSERT_EQ(RunFrame(), recorded[static_cast<std::size_t>(f)]) << "frame " << f;
+    EXPECT_EQ(inp_PadManager::Get()->Value(0, 5), pressedAtEnd);
+    ASSERT_NE(inp_PadManager::Get()->Device(0), nullptr);
+    float lastTime;
+    std::memcpy(&lastTime, &recorded.back()[0][1], 4);
+    EXPECT_EQ(sys_FrameTimer::GetTime(), lastTime);
+    // The file is used up: the next poll ends the replay and is live (no frame time).
+    const Frame after = RunFrame();
+    EXPECT_FALSE(evt_EventSystem::Get()->Replaying());
+    EXPECT_TRUE(after.empty());
+    // A live frame after that has its frame time again.
+    ASSERT_FALSE(RunFrame().empty());
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+TEST(InputJournal, APollRecordHoldsACountPerSourceThenItsRecords) {
+  const std::string place = TempPlace();
+  const host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(place);
+    host::pad::AttachPad(0, 4);
+    evt_EventSystem::Get()->SetJournal(1, 0, 0);
+    Frame last;
+    for (int f = 0; f < 12; ++f) last = RunFrame();
+    ASSERT_EQ(last.size(), 2u) << "frame time, then pad 0";
+    EXPECT_EQ(last[0][0], evt_kFrameTime);
+    EXPECT_EQ(last[1][0], evt_kPad0);
+    evt_EventSystem::Get()->FlushJournal();
+    const std::vector<u8> file = ReadFile(place + "/events.jnl");
+    ASSERT_GE(file.size(), 29u);
+    const u8* poll = file.data() + file.size() - 29;
+    EXPECT_EQ(poll[0], 1);
+    EXPECT_EQ(std::memcmp(poll + 1, last[0].data() + 1, 4), 0);
+    EXPECT_EQ(poll[5], 1);
+    EXPECT_EQ(std::memcmp(poll + 6, last[1].data() + 1, 20), 0);
+    EXPECT_EQ(poll[26], 0);
+    EXPECT_EQ(poll[27], 0);
+    EXPECT_EQ(poll[28], 0);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+TEST(InputJournal, ATruncatedRecordYieldsNothingAndEndsTheReplay) {
+  const std::string place = TempPlace();
+  const host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(place);
+    // A frame time record cut after two bytes.
+    std::FILE* f = std::fopen((place + "/events.jnl").c_str(), "wb");
+    const u8 bytes[] = {1, 0, 0};
+    std::fwrite(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    evt_EventSystem::Get()->SetJournal(0, 1, 0);
+    EXPECT_TRUE(RunFrame().empty());
+    EXPECT_FALSE(evt_EventSystem::Get()->Replaying());
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// Without a journal place the journal is looked for through the file system (a journal
+// put on the disc); without one there, replay stays off.
+TEST(InputJournal, WithoutAPlaceTheJournalIsFoundThroughTheFileSystem) {
+  for (bool onDisc : {true, false}) {
+    iso::Tree tree;
+    tree.AddFile("readme.txt", "disc");
+    // One poll: a frame time of 2.5 seconds and nothing else.
+    const std::string poll("\x01\x00\x00\x20\x40\x00\x00\x00\x00", 9);
+    if (onDisc) tree.AddFile("events.jnl", poll);
+    const host::RunResult r = RunWithDisc(tree, [&] {
+      host::pad::Reset();
+      host::lgdev::Reset();
+      host::journal::SetPlace("");
+      inp_PadManager::StartUp();
+      inp_WheelManager::StartUp();
+      evt_EventSystem::StartUp();
+      evt_EventQueue::StartUp();
+      evt_EventSystem::Get()->SetJournal(0, 1, 0);
+      EXPECT_EQ(evt_EventSystem::Get()->Replaying(), onDisc ? 1 : 0);
+      const Frame frame = RunFrame();
+      ASSERT_EQ(frame.size(), 1u);
+      if (onDisc) EXPECT_EQ(sys_FrameTimer::GetTime(), 2.5f);
+    });
+    EXPECT_EQ(r.status, 0) << r.text;
+  }
+}
+
+class TestApplication : public sys_Application {
+ public:
+  TestApplication() : sys_Application("test") {}
+  void Run() override {}
+};
+
+TEST(EventSystem, QuitEventsEndTheSessionAndHandlerTablesTakeOverPads) {
+  const host::RunResult r = RunInput([] {
+    TestApplication app;
+    EXPECT_EQ(sys_Application::Get(), &app);
+    evt_EventQueue* queue = evt_EventQueue::Get();
+    queue->Push(new evt_QuitEvent);
+    evt_EventSystem::Get()->Dispatch(queue);
+    EXPECT_EQ(app.Quit(), 1);
+
+    // A table whose pad handler ignores the event leaves the pad's state alone.
+    host::pad::AttachPad(0, 4);
+    for (int f = 0; f < 12; ++f) RunFrame();
+    host::pad::SetButtons(0, 0x4000);
+    evt_Handler table[9];
+    evt_EventSystem::Get()->GetHandlers(table);
+    table[evt_kPad0] = [](evt_Event*) {};
+    evt_EventSystem::Get()->SetHandlers(table);
+    RunFrame();
+    EXPECT_EQ(inp_PadManager::Get()->Value(0, 5), 0.0f);
+    evt_EventSystem::Get()->SetDefaultHandlers();
+    RunFrame();
+    EXPECT_EQ(inp_PadManager::Get()->Value(0, 5), 1.0f);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+}  // namespace

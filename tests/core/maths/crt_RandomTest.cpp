@@ -1,0 +1,29 @@
+#include "core/maths/crt_Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(CrtRandom, FollowsTheLinearCongruentialStep) {
+  crt::srand(0);
+  EXPECT_EQ(crt::rand(), 12345);
+  // Any seed, the top bit included: the state is the last value returned.
+  for (std::uint32_t seed : {0u, 1u, 42u, 3141931776u, 0xffffffffu}) {
+    crt::srand(seed);
+    std::uint64_t state = seed;
+    for (int n = 0; n < 1000; ++n) {
+      state = (state * 1103515245u + 12345u) % 2147483648u;
+      ASSERT_EQ(crt::rand(), static_cast<int>(state)) << "seed " << seed << " draw " << n;
+    }
+  }
+  // Re-seeding with a drawn value continues the same sequence.
+  crt::srand(7);
+  const int first = crt::rand();
+  const int second = crt::rand();
+  crt::srand(static_cast<std::uint32_t>(first));
+  EXPECT_EQ(crt::rand(), second);
+}
+
+}  // namespace
