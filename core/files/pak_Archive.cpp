@@ -10,7 +10,7 @@
 #include "core/files/pak_Decompress.h"
 #include "core/text/str_Path.h"
 #include "core/text/str_String.h"
-#include "tools/names/RaceNames.h"
+#include "core/files/RaceNames.h"
 
 namespace {
 

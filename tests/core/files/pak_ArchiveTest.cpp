@@ -13,7 +13,7 @@
 #include "core/memory/mem_Heap.h"
 #include "core/text/str_Path.h"
 #include "tests/core/TestStreams.h"
-#include "tools/names/RaceNames.h"
+#include "core/files/RaceNames.h"
 #include "tools/wad/PackWriter.h"
 
 namespace {
