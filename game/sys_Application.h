@@ -7,12 +7,6 @@
 // and clears it again.
 #pragma once
 
-// The game's region: 0 Europe, 1 America, 2 Japan; 1 until the program's entry (a
-// product code among its arguments, or the "region" command) or the front end sets
-// it. It chooses the language list and default language, the fonts, the confirm
-// button, the save directory and some race rules.
-extern int g_Region;
-
 class sys_Application {
  public:
   // Stores the title, clears the state and quit words and publishes the object in g_App.
@@ -27,9 +21,11 @@ class sys_Application {
 
   // The one application (g_App).
   static sys_Application* Get();
-  // host: a fresh machine's program starts in region 1 again, whatever the previous
-  // machine of this process chose. The one application, built by a static initialiser,
-  // outlives the machines and stays published. On the core's start-up list.
+  // Registers the default quit handler's action with the event system: a quit event
+  // ends the one application's session (SetSessionEnd(1)). The one application, built
+  // by a static initialiser, outlives the machines and stays published; the
+  // registration is made again on every fresh machine. On the game's start-up list,
+  // after the core's.
   static void StartUp();
   // Ends the session: stores value in the quit word.
   void SetSessionEnd(int value);

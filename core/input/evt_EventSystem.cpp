@@ -16,7 +16,6 @@
 #include "core/files/io_MemoryStream.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/sys_FrameTimer.h"
-#include "game/sys_Application.h"
 #include "platform/journal/HostJournal.h"
 
 namespace {
@@ -24,6 +23,7 @@ namespace {
 constexpr const char* kJournalName = "events.jnl";
 
 evt_EventSystem* s_pSystem = nullptr;
+evt_QuitHook s_QuitHook = nullptr;
 
 // host: the journal file in the host's journal place (the disc cannot be written).
 class HostJournalFile : public io_DataStream {
@@ -49,7 +49,9 @@ class HostJournalFile : public io_DataStream {
 
 // The default handlers.
 
-void evt_OnQuit(evt_Event* event) { sys_Application::Get()->SetSessionEnd(1); }
+void evt_OnQuit(evt_Event* event) {
+  if (s_QuitHook) s_QuitHook();
+}
 
 void evt_OnFrameTime(evt_Event* event) { sys_FrameTimer::SetTime(static_cast<evt_FrameTimeEvent*>(event)->m_Seconds); }
 
@@ -97,7 +99,12 @@ void evt_EventSystem::Destroy() {
   s_pSystem = nullptr;
 }
 
-void evt_EventSystem::StartUp() { s_pSystem = nullptr; }
+void evt_EventSystem::StartUp() {
+  s_pSystem = nullptr;
+  s_QuitHook = nullptr;
+}
+
+void evt_EventSystem::SetQuitHook(evt_QuitHook hook) { s_QuitHook = hook; }
 
 evt_EventSystem::evt_EventSystem() {
   m_Sources[0] = new evt_FrameTimeSource;

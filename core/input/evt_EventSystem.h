@@ -26,9 +26,12 @@ class io_DataStream;
 class io_Stream;
 
 using evt_Handler = void (*)(evt_Event* event);
+// What the default quit handler does: the application above the core registers it (it
+// sets the application's session-end flag to 1).
+using evt_QuitHook = void (*)();
 
 // The default handlers.
-void evt_OnQuit(evt_Event* event);          // the application's session-end flag = 1
+void evt_OnQuit(evt_Event* event);          // the registered quit hook, if any
 void evt_OnFrameTime(evt_Event* event);     // the game clock = the event's seconds
 void evt_OnConsoleKey(evt_Event* event);    // console open: InputKey; else the bindings
 void evt_OnMouse(evt_Event* event);         // console closed: the bindings
@@ -51,8 +54,11 @@ class evt_EventSystem {
   // Destroys the sources, the journal writer (which flushes it) and the reader
   // (program exit).
   static void Destroy();
-  // host: forgets the previous machine's event system.
+  // host: forgets the previous machine's event system and quit hook.
   static void StartUp();
+  // Registers what the default quit handler does (null: nothing). The application
+  // registers it from its start-up, after the core's.
+  static void SetQuitHook(evt_QuitHook hook);
 
   // Appends this frame's events to the queue.
   void Poll(evt_EventQueue* queue);

@@ -13,10 +13,10 @@
 #include "core/text/loc_StringTable.h"
 #include "core/memory/mem_Heap.h"
 #include "core/files/pak_Decompress.h"
+#include "core/system/Options.h"
+#include "core/system/Region.h"
 #include "core/system/sys_FrameTimer.h"
 #include "core/system/sys_Thread.h"
-#include "game/Options.h"
-#include "game/sys_Application.h"
 
 void Sys_StartUp() {
   Mem_StartUp();
@@ -34,6 +34,6 @@ void Sys_StartUp() {
   con_Console::StartUp();
   loc_StringTable::StartUp();
   crt::StartUp();
-  sys_Application::StartUp();
+  Region_StartUp();
   Options_StartUp();
 }

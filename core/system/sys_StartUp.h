@@ -6,6 +6,10 @@
 // iop_Modules::Get prepares the fresh one), the console with its pools, the string
 // tables, the random generator's seed, the region and the options record.
 // No static constructor makes a kernel call or takes console memory; this list does.
+// The layers above have start-up lists of their own, which the start routine runs
+// after this one (the renderer's Render_StartUp, then the game's): the core knows
+// nothing of them, and a layer above reaches into the core only through the hooks it
+// offers (the event system's quit hook).
 #pragma once
 
 void Sys_StartUp();

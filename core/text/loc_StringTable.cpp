@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/text/loc_StringFile.h"
-#include "game/sys_Application.h"
+#include "core/system/Region.h"
 
 namespace {
 

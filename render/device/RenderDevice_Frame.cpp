@@ -8,7 +8,7 @@
 #include "core/system/FatalErrorScreen.h"
 #include "core/input/inp_PadManager.h"
 #include "core/memory/mem_Heap.h"
-#include "game/Options.h"
+#include "core/system/Options.h"
 #include "platform/ee/eekernel.h"
 #include "platform/gslib/libgraph.h"
 #include "platform/hwreg/HwRegisters.h"

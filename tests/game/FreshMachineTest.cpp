@@ -25,7 +25,8 @@
 #include "core/memory/mem_Heap.h"
 #include "core/memory/mem_Pool.h"
 #include "core/system/sys_StartUp.h"
-#include "game/Options.h"
+#include "core/system/Options.h"
+#include "core/system/Region.h"
 #include "game/sys_Application.h"
 #include "platform/host/Host.h"
 #include "platform/pad/PadHost.h"
@@ -115,6 +116,7 @@ std::vector<std::string> RunOneMachine(const std::string& disc) {
     };
     Sys_StartUp();
     Render_StartUp();
+    sys_Application::StartUp();
 
     // What the previous machine changed in the program's own data starts afresh.
     see("region " + std::to_string(g_Region) + " screen x " + std::to_string(g_Options.screenX) + " rand " +

@@ -10,7 +10,6 @@
 
 #include "core/input/evt_Event.h"
 #include "core/system/sys_FrameTimer.h"
-#include "game/sys_Application.h"
 #include "tests/core/InputMachine.h"
 #include "tests/core/TestDisc.h"
 
@@ -162,20 +161,19 @@ TEST(InputJournal, WithoutAPlaceTheJournalIsFoundThroughTheFileSystem) {
   }
 }
 
-class TestApplication : public sys_Application {
- public:
-  TestApplication() : sys_Application("test") {}
-  void Run() override {}
-};
+int s_QuitCalls = 0;
 
-TEST(EventSystem, QuitEventsEndTheSessionAndHandlerTablesTakeOverPads) {
+TEST(EventSystem, QuitEventsCallTheQuitHookAndHandlerTablesTakeOverPads) {
   const host::RunResult r = RunInput([] {
-    TestApplication app;
-    EXPECT_EQ(sys_Application::Get(), &app);
+    // Without a registered hook a quit event does nothing; with one, it calls it.
     evt_EventQueue* queue = evt_EventQueue::Get();
+    s_QuitCalls = 0;
     queue->Push(new evt_QuitEvent);
     evt_EventSystem::Get()->Dispatch(queue);
-    EXPECT_EQ(app.Quit(), 1);
+    evt_EventSystem::SetQuitHook([] { ++s_QuitCalls; });
+    queue->Push(new evt_QuitEvent);
+    evt_EventSystem::Get()->Dispatch(queue);
+    EXPECT_EQ(s_QuitCalls, 1);
 
     // A table whose pad handler ignores the event leaves the pad's state alone.
     host::pad::AttachPad(0, 4);

@@ -9,7 +9,7 @@
 #include "core/files/io_MemoryStream.h"
 #include "core/text/loc_StringFile.h"
 #include "core/memory/mem_Heap.h"
-#include "game/sys_Application.h"
+#include "core/system/Region.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "tests/core/TestDisc.h"
 #include "tools/strings/StringTableWriter.h"

@@ -11,7 +11,7 @@
 #include "core/input/inp_PadManager.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/sys_Thread.h"
-#include "game/Options.h"
+#include "core/system/Options.h"
 #include "platform/ee/eekernel.h"
 #include "platform/hwreg/HwRegisters.h"
 #include "platform/machine/Machine.h"

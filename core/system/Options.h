@@ -1,6 +1,10 @@
 // The options record: the player's settings, 152 bytes (38 words), kept on the memory
 // card as the file "options" and in every game slot, written and read whole, byte for
 // byte as held in memory (little-endian words).
+//
+// The record is the program's own data, read from every layer above the core (the
+// render device's screen position at each frame end, the race server, cameras, HUD)
+// and written by the front end and the memory card; it lives here, below all of them.
 #pragma once
 
 #include <cstddef>

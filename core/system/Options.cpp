@@ -1,4 +1,4 @@
-#include "game/Options.h"
+#include "core/system/Options.h"
 
 namespace {
 
