@@ -8,7 +8,7 @@
 #include "core/memory/mem_Heap.h"
 #include "platform/cd/libcdvd.h"
 #include "platform/ee/eekernel.h"
-#include "platform/machine/Machine.h"
+#include "platform/machine/SpinWait.h"
 
 int cd_BytesRead = 0;
 

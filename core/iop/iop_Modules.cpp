@@ -7,7 +7,7 @@
 #include "core/files/cd_File.h"
 #include "core/iop/iop_RpcClient.h"
 #include "platform/cd/libcdvd.h"
-#include "platform/machine/Machine.h"
+#include "platform/machine/SpinWait.h"
 #include "platform/modload/sifdev.h"
 #include "platform/sdremote/sdremote.h"
 #include "platform/sif/iopheap.h"

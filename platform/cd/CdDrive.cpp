@@ -15,7 +15,7 @@
 #include "platform/cd/cdvdman.h"
 #include "platform/cd/ioman.h"
 #include "platform/ee/eekernel.h"
-#include "platform/host/Host.h"
+#include "platform/machine/MachineOptions.h"
 #include "platform/iop/iopkernel.h"
 
 namespace host::cd {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/gs/Gs.h"
-#include "platform/host/Host.h"
+#include "platform/machine/MachineOptions.h"
 
 namespace host::display {
 

@@ -8,7 +8,7 @@
 // priority. There is no time slicing; code may rely on this in place of locks.
 //
 // Interrupts are delivered at kernel calls and at poll points (host_PollPoint,
-// host_SpinWait in platform/machine/Machine.h). A handler runs with interrupts off and
+// host_SpinWait in platform/machine/SpinWait.h). A handler runs with interrupts off and
 // may use only the i-prefixed calls. The i-calls do not switch threads at once: the
 // switch happens when the handler returns.
 //

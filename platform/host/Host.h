@@ -11,23 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace host {
+#include "platform/machine/MachineOptions.h"
 
-struct MachineOptions {
-  std::string disc;                 // --disc: disc image to boot ("" = no disc)
-  bool virtualTime = true;          // --virtual-time / --real-time
-  bool headless = true;             // --headless / --window
-  double maxSeconds = 0;            // --max-time: cap on machine time (0 = none)
-  double deadlockSeconds = 10;      // --deadlock-after: all blocked this long is a deadlock
-  std::string frameDir;             // --frames: where dumped frames go
-  std::string frameList;            // --frame-list: which frames to dump ("1,5,10-20")
-  std::string soundOut;             // --sound: where the sound output goes (a .wav file)
-  std::string inputScript;          // --input-script: cues for scripted pads and wheels
-  std::string journalDir;           // --journal-dir: where input journals are read and written
-  std::string startDate;            // --date: the clock's start, "YYYY-MM-DD HH:MM:SS"
-  std::string kernelTrace;          // --kernel-trace: write the scheduling trace to a file
-  bool keepTrace = false;           // tests: hand the scheduling trace back in RunResult
-};
+namespace host {
 
 // One host option: "--name" or "--name=value". A table of these is the whole parser,
 // so each device adds its option in one line (platform/host/HostOptions.cpp).

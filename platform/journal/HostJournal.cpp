@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/host/Host.h"
+#include "platform/machine/MachineOptions.h"
 
 namespace host::journal {
 

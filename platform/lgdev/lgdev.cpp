@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/ee/eekernel.h"
-#include "platform/host/Host.h"
+#include "platform/machine/MachineOptions.h"
 #include "platform/lgdev/LgDevHost.h"
 #include "platform/lgdev/LgDevModel_local.h"
 #include "platform/machine/Machine.h"

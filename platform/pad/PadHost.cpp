@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/host/Host.h"
+#include "platform/machine/MachineOptions.h"
 #include "platform/lgdev/LgDevHost.h"
 #include "platform/machine/Machine.h"
 #include "platform/pad/PadModel_local.h"

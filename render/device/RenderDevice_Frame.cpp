@@ -12,7 +12,7 @@
 #include "platform/ee/eekernel.h"
 #include "platform/gslib/libgraph.h"
 #include "platform/hwreg/HwRegisters.h"
-#include "platform/machine/Machine.h"
+#include "platform/machine/SpinWait.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "render/texture/TextureManager.h"
 #include "render/texture/TextureRegisters.h"
