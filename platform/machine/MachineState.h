@@ -1,9 +1,21 @@
-// The machine's state and the helpers of its two source files (Machine.cpp: clock,
-// events, delivery, driver and lifetime; Kernel.cpp: threads and semaphores). Private
-// to platform/machine.
+// The machine's state and the helpers its source files share. Private to
+// platform/machine. The machine is one set of state under one lock; its concerns are in
+// files of their own:
+//   Machine.cpp             lifetime: boot, run, stop, the scheduling trace
+//   Machine_Clock.cpp       machine time, the field timing (vertical blanks), timer 3
+//   Machine_Events.cpp      timed events
+//   Machine_Interrupts.cpp  handlers, raising, delivery points
+//   Machine_Scheduler.cpp   ready queues, turns, parking, call entry, the wait loop
+//   Machine_Driver.cpp      the driver of virtual time and that of real time
+//   Machine_Deadlock.cpp    the deadlock report
+//   Machine_Alarms.cpp      the main processor's alarms
+//   Machine_Threads.cpp     the host threads behind console threads
+//   Kernel.cpp              threads, semaphores and I/O-processor memory: the calls both
+//                           kernels share
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -167,6 +179,15 @@ extern std::mutex g_mu;
 extern std::condition_variable g_driverCv;
 extern State g;
 
+// Mirrors of machine state that are read without the lock.
+extern std::atomic<u64> g_nowMirror;  // virtual time
+extern std::atomic<u64> g_fields;     // vertical blanks since boot
+extern std::atomic<bool> g_virtMirror;
+extern std::atomic<bool> g_stoppingMirror;
+
+// Real time: the longest a spinning thread sleeps without looking round.
+inline constexpr u64 kRealSpinSliceNs = 200'000;
+
 // Calling context of this host thread.
 extern thread_local Thread* t_thread;   // the console thread it runs, if any
 extern thread_local int t_intrDepth;    // > 0 while it runs interrupt code
@@ -176,7 +197,14 @@ inline Processor& P(Cpu cpu) { return g.proc[static_cast<int>(cpu)]; }
 inline const char* CpuName(Cpu cpu) { return cpu == Cpu::Ee ? "ee" : "iop"; }
 inline Active ActiveOf(Cpu cpu) { return cpu == Cpu::Ee ? Active::Ee : Active::Iop; }
 
+// Clock (lock held).
 u64 NowLocked();
+u64 HostClockNs();  // host time since boot
+void SetNow(u64 t);  // moves machine time forward to t
+// The vertical blank that opens the field starting at machine time at; it schedules
+// the field's vertical-blank end and the next field.
+void VblankStart(u64 at);
+
 void Tracef(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Ready queues.
@@ -205,10 +233,38 @@ bool EnterIntrCall(Lock& lk);
 void AfterIntrCall(Lock& lk, Cpu cpu);
 void BeginWait(Thread* t, WaitKind kind, int id);
 void FinishWait(Lock& lk, Thread* t);
+// Real time: parks like Park, but returns once deadlineNs has passed and t holds its turn.
+void ParkUntil(Lock& lk, Thread* t, const std::function<bool()>& pred, u64 deadlineNs);
+// Gives the processor up when a thread of higher priority was readied; true when t
+// parked (and holds its processor again).
+bool PreemptCheck(Lock& lk, Thread* t);
+// The wait loop's turn (host_SpinWait, ConsumeTime); deadline 0 = none.
+void SpinCore(Lock& lk, Thread* t, u64 deadline);
+
+// Host threads.
 bool SpawnHost(Thread* t);
+void ReapHosts(Lock& lk);     // joins the host threads that have finished
+void StopSequence(Lock& lk);  // unwinds every console thread in turn and joins all
+
+// Timed events.
 u64 AddTimed(Cpu cpu, u64 at, bool machine, std::function<void()> fn);
 bool CancelTimed(u64 seq);
+void AdvanceTime();              // virtual time: takes the next event, moving the clock to it
+void ProcessDueEvents(u64 now);  // real time: takes every event due by now
+
+// Interrupts.
 void RaiseLocked(Cpu cpu, int source);
+// Runs one due interrupt or event of p on this host thread; false when none is due.
+bool DeliverOne(Lock& lk, Processor& p);
+
+// The drivers: run the machine on the booting host thread until it stops.
+void DriverVirtual(Lock& lk);
+void DriverReal(Lock& lk);
+
+// Deadlocks.
+bool NoBusyThread();               // no processor's running thread computes
+void DeadlockStop(const char* why);  // prints the report and stops (status 5)
+
 void StopLocked(int status, const std::string& text);
 Thread* FindThread(Cpu cpu, int id);
 

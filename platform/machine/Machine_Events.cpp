@@ -1,0 +1,104 @@
+// Timed events: scheduled at a machine time, taken in time order by the driver (the
+// machine's own at once, the rest handed to their processor for delivery).
+#include "platform/machine/MachineState.h"
+
+#include <chrono>
+
+namespace host::core {
+
+u64 AddTimed(Cpu cpu, u64 at, bool machine, std::function<void()> fn) {
+  const u64 seq = g.nextSeq++;
+  if (!machine && at <= NowLocked() && g.virt) {
+    P(cpu).due.push_back({seq, std::move(fn)});
+    return seq;
+  }
+  g.timed.emplace(std::make_pair(at, seq), TimedEvent{cpu, machine, std::move(fn)});
+  g.timeOf[seq] = at;
+  if (!g.virt) g_driverCv.notify_all();
+  return seq;
+}
+
+bool CancelTimed(u64 seq) {
+  auto it = g.timeOf.find(seq);
+  if (it != g.timeOf.end()) {
+    g.timed.erase({it->second, seq});
+    g.timeOf.erase(it);
+    return true;
+  }
+  for (Processor& p : g.proc)
+    for (auto d = p.due.begin(); d != p.due.end(); ++d)
+      if (d->seq == seq) {
+        p.due.erase(d);
+        return true;
+      }
+  return false;
+}
+
+// Virtual time: takes the next timed event and moves the clock to it.
+void AdvanceTime() {
+  if (g.timed.empty()) {
+    DeadlockStop("nothing can run and no event is due");
+    return;
+  }
+  auto it = g.timed.begin();
+  const u64 t = it->first.first;
+  const u64 limit = g.lastActivity + g.config.deadlockNs;
+  if (g.config.deadlockNs && t > limit && NoBusyThread()) {
+    SetNow(std::max(g.now, limit));
+    char why[128];
+    std::snprintf(why, sizeof why, "no thread has been made ready for %.3f s",
+                  g.config.deadlockNs / 1e9);
+    DeadlockStop(why);
+    return;
+  }
+  TimedEvent ev = std::move(it->second);
+  const u64 seq = it->first.second;
+  g.timed.erase(it);
+  g.timeOf.erase(seq);
+  SetNow(t);
+  g.lastAdvance = std::chrono::steady_clock::now();
+  ++g.progress;
+  if (ev.machine) {
+    if (ev.fn) ev.fn();
+  } else {
+    P(ev.cpu).due.push_back({seq, std::move(ev.fn)});
+  }
+}
+
+// Real time: takes every timed event that has fallen due.
+void ProcessDueEvents(u64 now) {
+  while (!g.timed.empty() && g.timed.begin()->first.first <= now && !g.stopping) {
+    auto it = g.timed.begin();
+    TimedEvent ev = std::move(it->second);
+    const u64 seq = it->first.second;
+    SetNow(it->first.first);
+    g.timed.erase(it);
+    g.timeOf.erase(seq);
+    ++g.progress;
+    if (ev.machine) {
+      if (ev.fn) ev.fn();
+    } else {
+      P(ev.cpu).due.push_back({seq, std::move(ev.fn)});
+    }
+  }
+}
+
+}  // namespace host::core
+
+namespace host {
+
+using namespace host::core;
+
+EventId ScheduleEvent(Cpu cpu, std::uint64_t atNs, std::function<void()> fn) {
+  Lock lk;
+  if (!EnterIntrCall(lk) || !fn) return 0;
+  return AddTimed(cpu, atNs, false, std::move(fn));
+}
+
+bool CancelEvent(EventId id) {
+  Lock lk;
+  if (!EnterIntrCall(lk)) return false;
+  return CancelTimed(id);
+}
+
+}  // namespace host
