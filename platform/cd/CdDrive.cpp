@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -88,8 +87,6 @@ struct Drive {
 
 std::mutex g_mutex;
 Drive g_drive;
-std::int64_t g_clockStart = 0;  // seconds of the civil calendar since 1970-01-01
-bool g_clockSet = false;
 
 void WakeEvent(int cpu, std::uint64_t generation);
 
@@ -320,49 +317,6 @@ void ResetLocked() {
   d.generation = generation;
 }
 
-// Days since 1970-01-01 of a date of the civil calendar, and back.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned day) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-void CivilFromDays(std::int64_t z, int* y, int* m, int* day) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  *day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (*m <= 2));
-}
-
-bool ParseClock(const std::string& text, std::int64_t* seconds, std::string* error) {
-  int y, mo, d, h, mi, s;
-  char sep;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &s, &used) != 7 ||
-      static_cast<std::size_t>(used) != text.size() || (sep != ' ' && sep != 'T')) {
-    *error = "clock start \"" + text + "\" is not a date and time \"YYYY-MM-DD HH:MM:SS\"";
-    return false;
-  }
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (y < 1900 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && leap) || h > 23 ||
-      mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) {
-    *error = "clock start \"" + text + "\" is not a valid date and time between 1900 and 2099";
-    return false;
-  }
-  *seconds = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 + s;
-  return true;
-}
-
-std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10); }
-
 }  // namespace
 
 bool MountImage(const std::string& path, std::string* error) {
@@ -436,15 +390,6 @@ void InjectMissingFile(std::string_view path, int count) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_drive.image) return;
   if (const DiscFile* file = g_drive.image->Find(path)) g_drive.missing[file] = count;
-}
-
-bool SetClockStart(const std::string& text, std::string* error) {
-  std::int64_t seconds;
-  if (!ParseClock(text.empty() ? kDefaultClockStart : text, &seconds, error)) return false;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_clockStart = seconds;
-  g_clockSet = true;
-  return true;
 }
 
 namespace detail {
@@ -633,47 +578,6 @@ DriveCallback SetIopCallback(DriveCallback callback) {
   const DriveCallback previous = g_drive.iopCallback;
   g_drive.iopCallback = callback;
   return previous;
-}
-
-void ReadClock(sceCdCLOCK* rtc) {
-  int year, month, day, hour, minute, second;
-  if (VirtualTime()) {
-    std::int64_t start;
-    {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      if (!g_clockSet) {
-        std::string ignored;
-        ParseClock(kDefaultClockStart, &g_clockStart, &ignored);
-        g_clockSet = true;
-      }
-      start = g_clockStart;
-    }
-    const std::int64_t t = start + static_cast<std::int64_t>(Now() / 1'000'000'000ull);
-    const std::int64_t days = t >= 0 ? t / 86400 : (t - 86399) / 86400;
-    const std::int64_t rest = t - days * 86400;
-    CivilFromDays(days, &year, &month, &day);
-    hour = static_cast<int>(rest / 3600);
-    minute = static_cast<int>(rest / 60 % 60);
-    second = static_cast<int>(rest % 60);
-  } else {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
-    hour = local.tm_hour;
-    minute = local.tm_min;
-    second = std::min(local.tm_sec, 59);
-  }
-  rtc->stat = 0;
-  rtc->second = Bcd(second);
-  rtc->minute = Bcd(minute);
-  rtc->hour = Bcd(hour);
-  rtc->pad = 0;
-  rtc->day = Bcd(day);
-  rtc->month = Bcd(month);
-  rtc->year = Bcd(year % 100);
 }
 
 int OpenSlot(const OpenFile& file) {

@@ -71,9 +71,14 @@ void InjectMissingFile(std::string_view path, int count = -1);
 
 // The real-time clock. In virtual time it starts at a fixed date and runs with machine
 // time, so that runs repeat exactly; in real time it reads the host's local time.
-// Sets the virtual-time start, "YYYY-MM-DD HH:MM:SS" (or with "T" between date and
-// time); empty gives the default kDefaultClockStart. False with a message for a bad date.
+// A clock start is "YYYY-MM-DD HH:MM:SS" (or with "T" between date and time), a date
+// of the calendar between 1900 and 2099. ParseClockStart is the one rule for it (the
+// host's --date option checks with it too): the seconds since 1970-01-01 00:00:00, or
+// false with a message.
 inline constexpr const char* kDefaultClockStart = "2001-10-01 12:00:00";
+bool ParseClockStart(const std::string& text, std::int64_t* seconds, std::string* error);
+// Sets the virtual-time start; empty gives kDefaultClockStart. False with a message for
+// a bad date.
 bool SetClockStart(const std::string& text, std::string* error);
 
 }  // namespace host::cd

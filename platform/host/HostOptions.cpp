@@ -1,11 +1,11 @@
 // The host's options: one table row per option.
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "platform/cd/CdDrive.h"
 #include "platform/host/Host.h"
 
 namespace host {
@@ -33,15 +33,11 @@ bool Text(const std::string& value, std::string* out, std::string* error, const 
   return true;
 }
 
+// The clock's start, checked by the drive's own rule so that a date the option takes
+// is one the clock accepts at boot.
 bool Date(const std::string& value, std::string* out, std::string* error) {
-  int y, mo, d, h, mi, s;
-  char tail;
-  if (std::sscanf(value.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6 ||
-      y < 1970 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 ||
-      h < 0 || mi < 0 || s < 0) {
-    *error = "expected a date \"YYYY-MM-DD HH:MM:SS\", got \"" + value + "\"";
-    return false;
-  }
+  std::int64_t seconds;
+  if (!cd::ParseClockStart(value, &seconds, error)) return false;
   *out = value;
   return true;
 }

@@ -68,6 +68,8 @@ TEST(HostOptions, ChoosesTheTimeModeAndRejectsBadOptions) {
       {{"--disc"}, false, true},
       {{"--date=2001-13-01 00:00:00"}, false, true},
       {{"--date=2001-06-30 12:00:00"}, true, true},
+      {{"--date=2001-02-29 12:00:00"}, false, true},  // the clock's own rule: no such day
+      {{"--date=2004-02-29T12:00:00"}, true, true},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.args);
