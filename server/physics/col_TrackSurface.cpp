@@ -1,0 +1,315 @@
+#include "server/physics/col_TrackSurface.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/files/fs_FileSystem.h"
+#include "core/files/io_Stream.h"
+#include "core/system/FatalErrorScreen.h"
+
+col_TrackSurface* col_TrackSurface::s_pCurrent = nullptr;
+
+namespace {
+
+col_TrackSurface* s_pSurface = nullptr;
+
+// A little-endian 32-bit field; false when the stream ends first.
+bool ReadWord(io_Stream* stream, void* out) {
+  if (stream->Available() < 4) return false;
+  stream->Read(out, 4);
+  return true;
+}
+
+// A count followed by count records of 16 bytes: the count must fit 16-bit indices and
+// the records the stream.
+bool ReadCount(io_Stream* stream, s32* count) {
+  if (!ReadWord(stream, count)) return false;
+  return *count >= 0 && *count <= col_TrackSurface::kMaxCount && stream->Available() / 16 >= *count;
+}
+
+template <typename T>
+void ReadRecords(io_Stream* stream, std::vector<T>& out, s32 count) {
+  static_assert(sizeof(T) == 16);
+  out.resize(static_cast<std::size_t>(count));
+  if (count > 0) stream->Read(out.data(), count * 16);
+}
+
+// The y component of d x e for e = vi - vj and d = p - vj: not positive inside.
+inline float EdgeSide(const Vec4& vi, const Vec4& vj, const Vec4& p) {
+  const float ex = vi.x - vj.x;
+  const float ez = vi.z - vj.z;
+  const float dx = p.x - vj.x;
+  const float dz = p.z - vj.z;
+  return dz * ex - dx * ez;
+}
+
+}  // namespace
+
+int col_TriangleTest(const Vec4& v0, const Vec4& v1, const Vec4& v2, const Vec4& p) {
+  // Each edge's value scaled by 10000 and clipped against 1.0: outside beyond 0.0001.
+  if (EdgeSide(v0, v1, p) * 10000.0f > 1.0f) return 2;
+  if (EdgeSide(v1, v2, p) * 10000.0f > 1.0f) return 3;
+  if (EdgeSide(v2, v0, p) * 10000.0f > 1.0f) return 4;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifetime
+
+col_TrackSurface::col_TrackSurface() { s_pCurrent = this; }
+
+col_TrackSurface::~col_TrackSurface() {
+  Free();
+  if (s_pCurrent == this) s_pCurrent = nullptr;
+}
+
+col_TrackSurface* col_TrackSurface::Get() {
+  if (s_pSurface == nullptr) s_pSurface = new col_TrackSurface;
+  return s_pSurface;
+}
+
+void col_TrackSurface::Destroy() {
+  delete s_pSurface;
+  s_pSurface = nullptr;
+}
+
+void col_TrackSurface::ForgetMachine() {
+  s_pSurface = nullptr;
+  s_pCurrent = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+int col_TrackSurface::Load(const char* name) {
+  Free();
+  io_Stream* stream = fs_FileSystem::Get().OpenWithExtension(name, ".sod");
+  const bool read = stream != nullptr && Read(stream, name);
+  delete stream;
+  if (!read) FatalErrorScreen("Failed to load track: %s\n", name);
+  m_Loaded = 1;
+  return TriangleCount();
+}
+
+bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
+  // mend: the counts and the 16-bit indices were taken as they stood, so a damaged file
+  // sized the arrays from any count, read past its end and left indices that the walk
+  // followed outside the arrays; a plane with a zero normal y gave an infinite height.
+  // Everything is checked before the surface changes: a damaged file is refused whole.
+  s32 header = 0;
+  s32 triangleCount = 0;
+  s32 vertexCount = 0;
+  s32 planeCount = 0;
+  std::vector<col_SurfaceTriangle> triangles;
+  std::vector<Vec4> vertices;
+  std::vector<col_SurfacePlane> planes;
+  if (!ReadWord(stream, &header) || !ReadCount(stream, &triangleCount)) {
+    std::printf("Track surface %s.sod: the triangle count does not fit the file or 16-bit indices\n", label);
+    return false;
+  }
+  ReadRecords(stream, triangles, triangleCount);
+  if (!ReadCount(stream, &vertexCount)) {
+    std::printf("Track surface %s.sod: the vertex count does not fit the file or 16-bit indices\n", label);
+    return false;
+  }
+  ReadRecords(stream, vertices, vertexCount);
+  if (!ReadCount(stream, &planeCount)) {
+    std::printf("Track surface %s.sod: the plane count does not fit the file or 16-bit indices\n", label);
+    return false;
+  }
+  ReadRecords(stream, planes, planeCount);
+  if (triangleCount == 0) {
+    std::printf("Track surface %s.sod holds no triangle\n", label);
+    return false;
+  }
+  for (s32 t = 0; t < triangleCount; ++t) {
+    const col_SurfaceTriangle& tri = triangles[static_cast<std::size_t>(t)];
+    bool sound = tri.plane >= 0 && tri.plane < planeCount;
+    for (int k = 0; k < 3; ++k) {
+      sound = sound && tri.vertex[k] >= 0 && tri.vertex[k] < vertexCount;
+      sound = sound && tri.neighbour[k] >= -1 && tri.neighbour[k] < triangleCount;
+    }
+    if (!sound) {
+      std::printf("Track surface %s.sod: triangle %d names a vertex, plane or neighbour that does not exist\n",
+                  label, t);
+      return false;
+    }
+  }
+  for (s32 p = 0; p < planeCount; ++p) {
+    if (!std::isfinite(planes[static_cast<std::size_t>(p)].recipNy)) {
+      std::printf("Track surface %s.sod: plane %d is vertical and gives no height\n", label, p);
+      return false;
+    }
+  }
+  m_Triangles.swap(triangles);
+  m_Vertices.swap(vertices);
+  m_Planes.swap(planes);
+  return true;
+}
+
+void col_TrackSurface::Free() {
+  std::vector<col_SurfaceTriangle>().swap(m_Triangles);
+  std::vector<Vec4>().swap(m_Vertices);
+  std::vector<col_SurfacePlane>().swap(m_Planes);
+  m_Loaded = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+
+void col_TrackSurface::TriangleCentroid(int index, Vec4& out) const {
+  const col_SurfaceTriangle& t = Triangle(index);
+  const Vec4& a = Vertex(t.vertex[0]);
+  const Vec4& b = Vertex(t.vertex[1]);
+  const Vec4& c = Vertex(t.vertex[2]);
+  out.x = (a.x + b.x + c.x) * 0.33333334f;
+  out.y = (a.y + b.y + c.y) * 0.33333334f;
+  out.z = (a.z + b.z + c.z) * 0.33333334f;
+  out.w = (a.w + b.w + c.w) * 0.33333334f;
+}
+
+int col_TrackSurface::NearestTriangle(float x, float z) const {
+  float best = 1e20f;
+  int index = 0;
+  Vec4 centre;
+  for (int t = 0; t < TriangleCount(); ++t) {
+    TriangleCentroid(t, centre);
+    const float dx = x - centre.x;
+    const float dz = z - centre.z;
+    const float d = dx * dx + dz * dz;
+    if (d < best) {
+      best = d;
+      index = t;
+    }
+  }
+  return index;
+}
+
+int col_TrackSurface::NearestTriangleFrom(const Vec4& p) const { return NearestTriangle(p.x, p.z); }
+
+int col_TrackSurface::StartTriangle(int hint, float x, float z) const {
+  // mend: a hint was used as an index as it stood; one outside the triangle array (a
+  // stale hint kept across a track change) now counts as no hint.
+  if (hint < 0 || hint >= TriangleCount()) return NearestTriangle(x, z);
+  return hint;
+}
+
+int col_TrackSurface::Walk(const Vec4& point, int& hint) const {
+  int t = hint;
+  if (t < 0 || t >= TriangleCount()) {
+    hint = -1;
+    return -1;
+  }
+  int steps = kWalkSteps;
+  for (;;) {
+    const col_SurfaceTriangle& tri = Triangle(t);
+    const int answer = col_TriangleTest(Vertex(tri.vertex[0]), Vertex(tri.vertex[1]), Vertex(tri.vertex[2]), point);
+    if (--steps == 0) {
+      hint = -1;
+      return -1;
+    }
+    if (answer == 1) {
+      hint = t;
+      return 0;
+    }
+    const int next = tri.neighbour[answer - 2];
+    if (next == -1) {
+      hint = t;
+      return 1;
+    }
+    t = next;
+  }
+}
+
+int col_TrackSurface::Locate(int hint, float x, float z) const {
+  // mend: on an unloaded surface the walk read triangle 0 of an empty array; with no
+  // triangle nothing is under any point.
+  if (m_Triangles.empty()) return -1;
+  const Vec4 point{x, 0.0f, z, 1.0f};
+  int t = StartTriangle(hint, x, z);
+  if (Walk(point, t) == 0) return t;
+  t = NearestTriangle(x, z);
+  if (Walk(point, t) == 0) return t;
+  return -1;
+}
+
+int col_TrackSurface::LocateFrom(const Vec4& p, int hint) const { return Locate(hint, p.x, p.z); }
+
+float col_TrackSurface::PlaneHeight(int t, float x, float z) const {
+  const col_SurfaceTriangle& tri = Triangle(t);
+  const col_SurfacePlane& n = Plane(tri.plane);
+  const Vec4& v0 = Vertex(tri.vertex[0]);
+  const float d = n.nx * v0.x + n.ny * v0.y + n.nz * v0.z;
+  return (d - n.nx * x - n.nz * z) * n.recipNy;
+}
+
+float col_TrackSurface::HeightAtXZ(float x, float z, int& hint, int& found) const {
+  found = 0;
+  if (m_Triangles.empty()) return 0.0f;
+  const Vec4 point{x, 0.0f, z, 1.0f};
+  hint = StartTriangle(hint, x, z);
+  if (Walk(point, hint) != 0) return 0.0f;
+  found = 1;
+  return PlaneHeight(hint, x, z);
+}
+
+int col_TrackSurface::HeightAt(Vec4& p, int& hint) const {
+  int found = 0;
+  const float height = HeightAtXZ(p.x, p.z, hint, found);
+  if (found) p.y = height;
+  return found;
+}
+
+int col_TrackSurface::HeightAtFrom(Vec4& p, int hint) const { return HeightAt(p, hint); }
+
+int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, col_SurfaceContact& contact) const {
+  if (m_Triangles.empty()) {
+    hint = -1;
+    return -1;
+  }
+  const Vec4 point{x, 0.0f, z, 1.0f};
+  int t = StartTriangle(hint, x, z);
+  for (int steps = 0; steps < kWalkSteps; ++steps) {
+    const col_SurfaceTriangle& tri = Triangle(t);
+    int outside = -1;
+    for (int k = 0; k < 3 && outside < 0; ++k) {
+      if (EdgeSide(Vertex(tri.vertex[k]), Vertex(tri.vertex[(k + 1) % 3]), point) > 0.0f) outside = k;
+    }
+    if (outside < 0) {
+      hint = t;
+      height = PlaneHeight(t, x, z);
+      return 0;
+    }
+    const int next = tri.neighbour[outside];
+    if (next != -1) {
+      t = next;
+      continue;
+    }
+    // Off the mesh across the boundary edge (A, B): the line's unit normal in the x-z
+    // plane, turned to point from the point back towards the line.
+    hint = t;
+    const Vec4& a = Vertex(tri.vertex[outside]);
+    const Vec4& b = Vertex(tri.vertex[(outside + 1) % 3]);
+    float dx = b.x - a.x;
+    float dz = b.z - a.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length > 0.0f) {
+      dx /= length;
+      dz /= length;
+    }
+    const float nx = -dz;
+    const float nz = dx;
+    const float s = (x - a.x) * nx + (z - a.z) * nz;
+    if (s > 0.0f) {
+      contact.normal = Vec4{-nx, 0.0f, -nz, 0.0f};
+      contact.distance = s;
+    } else {
+      contact.normal = Vec4{nx, 0.0f, nz, 0.0f};
+      contact.distance = -s;
+    }
+    return 1;
+  }
+  hint = -1;
+  return -1;
+}

@@ -1,0 +1,15 @@
+#include "server/race/Server_StartUp.h"
+
+#include "server/physics/RacingLineRenderable.h"
+#include "server/physics/col_SolidCache.h"
+#include "server/physics/col_TrackSurface.h"
+#include "server/physics/crv_CurveCache.h"
+#include "server/race/trk_HandlerRegistry.h"
+
+void Server_StartUp() {
+  col_TrackSurface::ForgetMachine();
+  col_SolidCache::ForgetMachine();
+  crv_CurveCache::ForgetMachine();
+  crv_RacingLineDisplay::ForgetMachine();
+  trk_HandlerRegistry::ForgetMachine();
+}
