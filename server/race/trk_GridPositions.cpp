@@ -20,8 +20,8 @@ int trk_GridPositions::Load() {
   return 1;
 }
 
-bool trk_GridPositions::Read(io_Stream* stream, const char* label) {
-  m_Positions.clear();
+bool trk_GridPositions::ReadEntries(io_Stream* stream, const char* label, std::vector<trk_Position>& entries) {
+  entries.clear();
   unsigned header = 0;
   unsigned count = 0;
   if (stream->Available() < 8) {
@@ -39,7 +39,7 @@ bool trk_GridPositions::Read(io_Stream* stream, const char* label) {
     std::printf("Position set %s: %u entries counted, %u in the file\n", label, count, whole);
     count = whole;
   }
-  m_Positions.resize(count);
-  if (count > 0) stream->Read(m_Positions.data(), static_cast<int>(count * 16));
+  entries.resize(count);
+  if (count > 0) stream->Read(entries.data(), static_cast<int>(count * 16));
   return sound;
 }

@@ -33,7 +33,9 @@ class trk_GridPositions {
   // Reads the entries of an open file (the caller keeps the stream). A file shorter
   // than its count says gives the whole entries it holds, with a message naming label:
   // false.
-  bool Read(io_Stream* stream, const char* label);
+  bool Read(io_Stream* stream, const char* label) { return ReadEntries(stream, label, m_Positions); }
+  // The same into entries, which it replaces.
+  static bool ReadEntries(io_Stream* stream, const char* label, std::vector<trk_Position>& entries);
 
   const char* GetName() const { return m_Name; }
   const char* GetPath() const { return m_Path; }
