@@ -101,8 +101,8 @@ void con_FunctionSet::RemoveZone(const char* zone) {
   }
 }
 
-void con_FunctionSet::Dispatch(int argc, char** argv) {
-  if (argc < 1 || argv[0] == nullptr) return;
+int con_FunctionSet::Dispatch(int argc, char** argv) {
+  if (argc < 1 || argv[0] == nullptr) return 0;
   char* word = argv[0];
   const char* zone;
   const char* name;
@@ -116,7 +116,7 @@ void con_FunctionSet::Dispatch(int argc, char** argv) {
     // mend: the name was always taken two characters after the first colon, so a word
     // with a single colon ("cam:next", "cam:") named a cut-off entry or read past the
     // word's end. The separator must be two colons; anything else names nothing.
-    if (colon[1] != ':') return;
+    if (colon[1] != ':') return 0;
     if (start[0] == ':') {
       zone = "";
       name = start + 2;
@@ -126,5 +126,8 @@ void con_FunctionSet::Dispatch(int argc, char** argv) {
       name = colon + 2;
     }
   }
-  if (con_Function* entry = Find(zone, name)) entry->Invoke(argc, argv);
+  con_Function* entry = Find(zone, name);
+  if (entry == nullptr) return 0;
+  entry->Invoke(argc, argv);
+  return 1;
 }

@@ -36,7 +36,8 @@ class con_FunctionSet {
   void Insert(con_Function* entry);
   con_Function* Find(const char* zone, const char* name) const;
   // Runs a tokenised line (argc >= 1); argv[0] is cut into zone and name in place.
-  void Dispatch(int argc, char** argv);
+  // Returns 1 when the line named an entry, else 0.
+  int Dispatch(int argc, char** argv);
   // Destroys every entry.
   void Clear();
 

@@ -96,7 +96,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
   return result;
 }
 
-int Start(int argc, char** argv, int (*entry)(int argc, char** argv)) {
+int Start(int argc, char** argv, int (*entry)(int argc, char** argv), const char* programHelp) {
   MachineOptions options;
   // A window in real time where there is a display to open one on; headless and in
   // virtual time otherwise.
@@ -114,6 +114,7 @@ int Start(int argc, char** argv, int (*entry)(int argc, char** argv)) {
   }
   if (help) {
     std::fputs(HostOptionsHelp(name).c_str(), stdout);
+    if (programHelp) std::printf("\n%s", programHelp);
     return kExitOk;
   }
   std::vector<char*> programArgv;

@@ -36,8 +36,9 @@ bool ParseHostOptions(int argc, char** argv, MachineOptions* options,
 std::string HostOptionsHelp(const char* programName);
 
 // The process entry: parses the options, boots, runs entry(argc, argv) with the
-// program's own arguments as the main thread, and returns the exit status.
-int Start(int argc, char** argv, int (*entry)(int argc, char** argv));
+// program's own arguments as the main thread, and returns the exit status. --help
+// prints programHelp (the program's own arguments), when given, after the options.
+int Start(int argc, char** argv, int (*entry)(int argc, char** argv), const char* programHelp = nullptr);
 
 struct RunResult {
   int status = 0;

@@ -16,8 +16,8 @@ class net_ClientObject {
   virtual void Update(float dt) = 0;
   // Reads the rest of a msg_ObjectState record, the reader standing after the id.
   virtual void ReadState(net_MessageReader& reader) = 0;
-  // The game client's per-frame operation on every occupied slot.
-  virtual void Frame() = 0;
+  // The game client's per-frame operation on every occupied slot (dt in seconds).
+  virtual void Frame(float dt) = 0;
 
   const char* Name() const { return m_pName; }
   int Id() const { return m_Id; }

@@ -27,7 +27,8 @@
 #include "core/system/sys_StartUp.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
-#include "game/sys_Application.h"
+#include "game/app/Game_StartUp.h"
+#include "game/app/sys_Application.h"
 #include "platform/host/Host.h"
 #include "platform/pad/PadHost.h"
 #include "render/text/FontCache.h"
@@ -116,7 +117,7 @@ std::vector<std::string> RunOneMachine(const std::string& disc) {
     };
     Sys_StartUp();
     Render_StartUp();
-    sys_Application::StartUp();
+    Game_StartUp();
 
     // What the previous machine changed in the program's own data starts afresh.
     see("region " + std::to_string(g_Region) + " screen x " + std::to_string(g_Options.screenX) + " rand " +

@@ -1,10 +1,10 @@
-// The application: the program's one application object and its globals.
+// The application: the base of the program's one application object.
 //
-// sys_Application is the base of the game's one application. Its constructor publishes
-// the object in g_App, so that everything reaches it through sys_Application::Get. The
-// quit word is the race loops' end flag: the "quit" and "exit" commands and
-// SetSessionEnd set it, and every mode runner runs its race loop until it is non-zero
-// and clears it again.
+// sys_Application's constructor publishes the object in g_App, so that everything
+// reaches it through sys_Application::Get. The quit word is the race loops' end flag:
+// the "quit" and "exit" commands and SetSessionEnd set it, and every mode runner runs
+// its race loop until it is non-zero and clears it again. The render word is 1 while
+// Run executes; the frame tick draws only then.
 #pragma once
 
 class sys_Application {
@@ -27,10 +27,14 @@ class sys_Application {
   // registration is made again on every fresh machine. On the game's start-up list,
   // after the core's.
   static void StartUp();
-  // Ends the session: stores value in the quit word.
+  // Ends the session: the session's game client is told its session is over, then
+  // value goes into the quit word.
   void SetSessionEnd(int value);
+  // "quit" and "exit": 0 when quit is already set; otherwise sets it and returns 1.
+  int RequestQuit(int argc, char** argv);
 
   int State() const { return m_State; }
+  void SetState(int state) { m_State = state; }
   int Quit() const { return m_Quit; }
   void SetQuit(int quit) { m_Quit = quit; }
   int Render() const { return m_Render; }
@@ -39,6 +43,7 @@ class sys_Application {
 
  private:
   int m_State = 0;  // 1 once a session was made, 2 after "join_multiplayer"
+  [[maybe_unused]] unsigned char m_Byte = 2;  // set to 2 by the constructor; nothing reads it
   int m_Quit = 0;
   int m_Render = 0;
   const char* m_pTitle;

@@ -1,0 +1,168 @@
+#include "game/app/game_Application.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/console/con_AliasTable.h"
+#include "core/console/con_Console.h"
+#include "core/console/con_Function.h"
+#include "core/console/con_FunctionSet.h"
+#include "core/console/con_CommandBuffer.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/input/evt_EventSystem.h"
+#include "core/system/Region.h"
+#include "core/system/sys_ArgList.h"
+#include "core/text/str_String.h"
+#include "game/client/cl_GameClient.h"
+#include "server/race/vantrasv_Server.h"
+
+namespace {
+
+// The program's one application.
+game_Application s_Application;
+
+}  // namespace
+
+game_Application* g_GameApp = nullptr;
+
+game_Application::game_Application() : sys_Application("Vantra 2001") { g_GameApp = this; }
+
+game_Application::~game_Application() {
+  if (g_GameApp == this) g_GameApp = nullptr;
+}
+
+void game_Application::StartUp() {
+  game_Application* app = g_GameApp;
+  if (app == nullptr) return;
+  app->SetState(0);
+  app->SetQuit(0);
+  app->SetRender(0);
+  app->m_pServer = nullptr;
+  app->m_pClient = nullptr;
+  app->m_Now = 0.0f;
+  app->m_Prev = 0.0f;
+  app->m_StepsPerTick = 1;
+  app->m_RandomGrid = 0;
+  app->m_GridFromQualifying = 0;
+  app->m_PauseAllowed = 1;
+  app->m_TimeAttackStop = 0;
+  app->m_RestartRequest = 0;
+  app->m_pArgs = nullptr;
+  app->m_CommandLineCount = 0;
+  g_BroadcastCount = 0;
+}
+
+void game_Application::AddCommand(const char* name, Member member) {
+  con_Console::Get()->Add(new con_MemberFunction<game_Application>("root", name, this, member));
+}
+
+void game_Application::Run() {
+  AddCommand("newgame", &game_Application::CmdNewGame);
+  AddCommand("runsession", &game_Application::CmdRunSession);
+  RunCommandLines();
+}
+
+void game_Application::Shutdown() {
+  // The pointers are cleared too, so that nothing can delete the pair twice.
+  EndSession();
+}
+
+// ---------------------------------------------------------------------------------------
+// The program's arguments
+
+void game_Application::ScanArguments(const sys_ArgList& args) {
+  m_pArgs = &args;
+  m_CommandLineCount = 0;
+  CommandLine* line = nullptr;
+  for (int i = 0; i < args.Count(); ++i) {
+    const char* arg = args.Arg(i);
+    if (i > 0 && arg[0] == '+') {
+      // A command line starts here; its words run to the next "+".
+      if (m_CommandLineCount == kMaxCommandLines) {
+        std::printf("Too many command lines: '%s' and the lines after it are ignored\n", arg);
+        line = nullptr;
+        break;
+      }
+      line = &m_CommandLines[m_CommandLineCount++];
+      line->first = i;
+      line->count = 1;
+      continue;
+    }
+    if (line != nullptr) {
+      ++line->count;
+      continue;
+    }
+    // The first test that matches wins.
+    if (Str_Find(arg, "QRTJ") != nullptr) {
+      g_Region = 2;
+    } else if (Str_Find(arg, "QRTU") != nullptr) {
+      g_Region = 1;
+    } else if (Str_Compare(arg, "-journal") == 0) {
+      evt_EventSystem::Get()->SetJournal(1, 0, 0);
+    } else if (Str_Compare(arg, "-batch") == 0) {
+      evt_EventSystem::Get()->SetJournal(0, 1, 0);
+    }
+  }
+}
+
+void game_Application::RunCommandLines() {
+  if (m_pArgs == nullptr) return;
+  for (int i = 0; i < m_CommandLineCount; ++i) RunCommandLine(m_CommandLines[i]);
+}
+
+void game_Application::RunCommandLine(const CommandLine& line) {
+  // The words are copied into one buffer, each with its terminator, so that the
+  // console may cut them in place; they reach the command as they were given (no
+  // splitting at ";" or spaces, no quotes).
+  char text[kCommandLineSize];
+  char* argv[con_CommandBuffer::kMaxWords];
+  const char* first = m_pArgs->Arg(line.first) + 1;  // without the "+"
+  if (line.count > con_CommandBuffer::kMaxWords) {
+    std::printf("Command '%s' has more than %d words and is not run\n", first, con_CommandBuffer::kMaxWords);
+    return;
+  }
+  int used = 0;
+  for (int w = 0; w < line.count; ++w) {
+    const char* word = w == 0 ? first : m_pArgs->Arg(line.first + w);
+    const int size = Str_Length(word) + 1;
+    if (used + size > kCommandLineSize) {
+      std::printf("Command '%s' is longer than %d characters and is not run\n", first, kCommandLineSize - 1);
+      return;
+    }
+    std::memcpy(text + used, word, static_cast<std::size_t>(size));
+    argv[w] = text + used;
+    used += size;
+  }
+  if (argv[0][0] == '\0') {
+    std::printf("A lone '+' names no command\n");
+    return;
+  }
+  if (!con_AliasTable::Get()->Run(line.count, argv) && !con_FunctionSet::Get()->Dispatch(line.count, argv))
+    std::printf("Unknown command '%s'\n", first);
+  // Whatever the command queued (an alias's commands) runs now.
+  con_Console::Get()->Execute();
+}
+
+// ---------------------------------------------------------------------------------------
+// Console commands
+
+int game_Application::CmdSourceDir(int argc, char** argv) { return fs_FileSystem::Cmd_SourceDir(argc, argv); }
+
+int game_Application::CmdSourceWad(int argc, char** argv) { return fs_FileSystem::Cmd_SourceWad(argc, argv); }
+
+int game_Application::CmdRegion(int argc, char** argv) {
+  if (argc != 2) return 0;
+  if (Str_CompareNoCase(argv[1], "japan") == 0) {
+    g_Region = 2;
+  } else if (Str_CompareNoCase(argv[1], "usa") == 0) {
+    g_Region = 1;
+  } else if (Str_CompareNoCase(argv[1], "europe") == 0) {
+    g_Region = 0;
+  }
+  return 0;
+}
+
+int game_Application::CmdNewGame(int, char**) {
+  NewSession();
+  return 0;
+}

@@ -1,0 +1,143 @@
+// The game's one application: a static object built before the program's entry runs,
+// published in g_GameApp (and, as a sys_Application, in g_App).
+//
+// It is the one place where the current race session hangs: a session is one race
+// server and one game client in this program, talking through the loopback; NewSession
+// makes the pair and connects them, Tick drives them once a frame, EndSession deletes
+// them. Outside a session both pointers are null.
+//
+// The program's arguments: the entry scans each for the product-code prefixes "QRTJ"
+// (region 2) and "QRTU" (region 1) and for the journal switches "-journal" (record) and
+// "-batch" (play back). An argument beginning with "+" starts a console command line:
+// its first word is the command (without the "+"), and the arguments up to the next
+// "+" are its further words. Run executes the lines in order once its commands are
+// registered ("game +runsession 600").
+#pragma once
+
+#include "game/app/sys_Application.h"
+
+class cl_GameClient;
+class sys_ArgList;
+class vantrasv_Server;
+
+class game_Application : public sys_Application {
+ public:
+  using Member = int (game_Application::*)(int argc, char** argv);
+  static constexpr int kMaxCommandLines = 32;
+  static constexpr int kCommandLineSize = 1024;
+
+  game_Application();
+  ~game_Application() override;
+
+  // Registers the application's commands, then runs the command lines of the
+  // program's arguments. Returns once they have run.
+  void Run() override;
+  // Deletes the session's client and server, if any.
+  void Shutdown() override;
+
+  // host: a fresh machine starts without a session, whatever the previous machine of
+  // this process left (its objects lay in that machine's memory): the session pointers
+  // are forgotten and the application's words take their first values. On the game's
+  // start-up list.
+  static void StartUp();
+
+  // Registers a console command of zone "root" that calls the member on this object.
+  void AddCommand(const char* name, Member member);
+
+  // The program's entry: the argument scan (region, journal, command lines). The
+  // argument list must live until Run has run the lines.
+  void ScanArguments(const sys_ArgList& args);
+  // Runs the command lines found by the scan, in order.
+  void RunCommandLines();
+
+  // Console commands of zone "root".
+  // "source_dir DIR": appends the disc directory to the file system's sources.
+  int CmdSourceDir(int argc, char** argv);
+  // "source_wad NAME": puts the pack archive in front of the file system's sources.
+  int CmdSourceWad(int argc, char** argv);
+  // "region NAME": "japan" 2, "usa" 1, "europe" 0, without regard to case.
+  int CmdRegion(int argc, char** argv);
+  // "newgame": NewSession.
+  int CmdNewGame(int argc, char** argv);
+  // "runsession FRAMES": makes a session, ticks it FRAMES times and ends it.
+  int CmdRunSession(int argc, char** argv);
+
+  // Sessions.
+  // Ends any session, then makes the server and the client over a new loopback,
+  // connects them and runs one exchange.
+  void NewSession();
+  // Deletes the server and the client; both pointers become null.
+  void EndSession();
+  // One frame of the session; with draw 0 nothing is drawn and no sound is sent.
+  void Tick(int draw);
+  // The frame while the session screens are up: no controls are sent, no rules run and
+  // the client is not updated.
+  void TickLight(int draw);
+  // Every object's state into the area of every active client.
+  void BroadcastEntities();
+  // Fade the screen in or out, ticking until the client's fader settles; a client
+  // without a fader has nothing to wait for.
+  void FadeIn();
+  void FadeOut();
+  // The server's race clock (0 without a session).
+  float RaceTime() const;
+
+  vantrasv_Server* Server() const { return m_pServer; }
+  cl_GameClient* Client() const { return m_pClient; }
+  const char* SessionName() const { return m_pSessionName; }
+  int StepsPerTick() const { return m_StepsPerTick; }
+  void SetStepsPerTick(int steps) { m_StepsPerTick = steps; }
+  float Now() const { return m_Now; }
+  float Prev() const { return m_Prev; }
+  int Debug() const { return m_Debug; }
+  int TimeAttackStop() const { return m_TimeAttackStop; }
+  void SetTimeAttackStop(int value) { m_TimeAttackStop = value; }
+  int RestartRequest() const { return m_RestartRequest; }
+  void SetRestartRequest(int value) { m_RestartRequest = value; }
+  int RandomGrid() const { return m_RandomGrid; }
+  void SetRandomGrid(int value) { m_RandomGrid = value; }
+  int GridFromQualifying() const { return m_GridFromQualifying; }
+  void SetGridFromQualifying(int value) { m_GridFromQualifying = value; }
+  int PauseAllowed() const { return m_PauseAllowed; }
+  void SetPauseAllowed(int value) { m_PauseAllowed = value; }
+  int PausePlayer() const { return m_PausePlayer; }
+  void SetPausePlayer(int value) { m_PausePlayer = value; }
+  int CommandLineCount() const { return m_CommandLineCount; }
+
+ private:
+  // One command line: the argument that starts it and how many words it has.
+  struct CommandLine {
+    int first;
+    int count;
+  };
+  void RunCommandLine(const CommandLine& line);
+
+  const char* m_pSessionName = nullptr;  // handed to the server and the server list
+  int m_Debug = 0;                       // console variable "debug"
+  [[maybe_unused]] int m_Unused = 0;  // nothing uses it
+  int m_TimeAttackStop = 0;
+  int m_RestartRequest = 0;
+  // Console variables "record", "playback" and "append", for the input journal.
+  [[maybe_unused]] int m_Record = 0;
+  [[maybe_unused]] int m_Playback = 0;
+  [[maybe_unused]] int m_Append = 0;
+  float m_Now = 0.0f;   // the race clock at the start of this tick
+  float m_Prev = 0.0f;  // and of the previous one
+  vantrasv_Server* m_pServer = nullptr;
+  cl_GameClient* m_pClient = nullptr;
+  int m_StepsPerTick = 1;
+  int m_RandomGrid = 0;
+  int m_GridFromQualifying = 0;
+  [[maybe_unused]] int m_MadAI = 0;  // console variable "madAI"
+  int m_PauseAllowed = 1;
+  int m_PausePlayer = 0;
+
+  // The program's arguments and the command lines found in them.
+  const sys_ArgList* m_pArgs = nullptr;
+  CommandLine m_CommandLines[kMaxCommandLines] = {};
+  int m_CommandLineCount = 0;
+};
+
+extern game_Application* g_GameApp;
+// Entity broadcasts since start-up.
+extern int g_BroadcastCount;

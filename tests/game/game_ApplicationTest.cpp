@@ -1,0 +1,198 @@
+// The application and its race sessions: the entry's argument scan, the commands
+// registered by the entry, and sessions made, ticked and ended on one machine.
+#include "game/app/game_Application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/console/con_Console.h"
+#include "core/input/evt_EventSystem.h"
+#include "core/memory/mem_Heap.h"
+#include "core/system/Region.h"
+#include "core/system/sys_ArgList.h"
+#include "core/system/sys_StartUp.h"
+#include "game/app/Game_StartUp.h"
+#include "game/client/cl_GameClient.h"
+#include "platform/host/Host.h"
+#include "render/device/Render_StartUp.h"
+#include "render/device/Renderer.h"
+#include "server/race/vantrasv_Server.h"
+#include "soundclient/snd_SoundSource.h"
+
+namespace {
+
+// Runs body on a fresh machine after the start-up lists, with the console initialised.
+void OnMachine(const std::function<void()>& body) {
+  host::MachineOptions options;
+  options.disc = "";
+  const host::RunResult r = host::RunMachine(options, [&] {
+    Sys_StartUp();
+    Render_StartUp();
+    Game_StartUp();
+    con_Console::Get()->Init();
+    body();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+TEST(GameApplication, ArgumentScan) {
+  struct Case {
+    std::vector<const char*> args;
+    int region;
+    int recording;
+    std::vector<std::string> lines;  // each line's words, joined by "|"
+  };
+  const Case cases[] = {
+      {{"game"}, 0, 0, {}},
+      {{"game", "QRTJ-93842"}, 2, 0, {}},
+      {{"cdrom0:\\SLUS_QRTU.01;1"}, 1, 0, {}},
+      {{"game", "qrtu", "QRT"}, 0, 0, {}},
+      {{"game", "QRTU_QRTJ"}, 2, 0, {}},
+      {{"game", "-journal"}, 0, 1, {}},
+      {{"game", "-journalx", "x-journal", "-JOURNAL"}, 0, 0, {}},
+      {{"game", "QRTJ", "+runsession", "600", "+newgame", "+quit", "QRTU", "-journal"}, 2, 0,
+       {"runsession|600", "newgame", "quit|QRTU|-journal"}},
+  };
+  OnMachine([&] {
+    for (const Case& c : cases) {
+      g_Region = 0;
+      evt_EventSystem::Get()->SetJournal(0, 0, 0);
+      sys_ArgList args(static_cast<int>(c.args.size()), const_cast<char**>(c.args.data()));
+      g_GameApp->ScanArguments(args);
+      EXPECT_EQ(g_Region, c.region) << c.args.back();
+      EXPECT_EQ(evt_EventSystem::Get()->Recording(), c.recording) << c.args.back();
+      EXPECT_EQ(g_GameApp->CommandLineCount(), static_cast<int>(c.lines.size())) << c.args.back();
+    }
+  });
+}
+
+// A console command that notes its words.
+std::vector<std::string>* g_Noted = nullptr;
+int Note(int argc, char** argv) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) line += (i ? "|" : "") + std::string(argv[i]);
+  g_Noted->push_back(line);
+  return 0;
+}
+
+TEST(GameApplication, CommandLinesRunTheirWordsAsGiven) {
+  std::vector<std::string> noted;
+  g_Noted = &noted;
+  OnMachine([&] {
+    con_Console::Get()->AddCFunction("root", "note", &Note);
+    con_Console::Get()->AddCFunction("t", "note", &Note);
+    std::vector<const char*> argv = {"game", "+note", "a;b", "two words", "+t::note", "+", "+nothing",
+                                     "+note"};
+    sys_ArgList args(static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+    g_GameApp->ScanArguments(args);
+    g_GameApp->RunCommandLines();
+  });
+  EXPECT_EQ(noted, (std::vector<std::string>{"note|a;b|two words", "t", "note"}));
+}
+
+TEST(GameApplication, QuitAndRegionCommands) {
+  OnMachine([&] {
+    EXPECT_EQ(g_GameApp->RequestQuit(0, nullptr), 1);
+    EXPECT_EQ(g_GameApp->Quit(), 1);
+    EXPECT_EQ(g_GameApp->RequestQuit(0, nullptr), 0);
+    EXPECT_EQ(g_GameApp->Quit(), 1);
+
+    struct Case {
+      std::vector<const char*> words;
+      int region;
+    };
+    const Case cases[] = {
+        {{"region", "USA"}, 1},    {{"region", "japan"}, 2},          {{"region"}, 2},
+        {{"region", "Europe"}, 0}, {{"region", "usa", "japan"}, 0}, {{"region", "mars"}, 0},
+    };
+    for (const Case& c : cases) {
+      g_GameApp->CmdRegion(static_cast<int>(c.words.size()), const_cast<char**>(c.words.data()));
+      EXPECT_EQ(g_Region, c.region) << c.words.size();
+    }
+  });
+}
+
+// A sound source that counts its frames.
+class CountingSource : public snd_SoundSource {
+ public:
+  CountingSource() : snd_SoundSource(7) {}
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
+int FreeHeapBytes() {
+  const mem_Heap& global = Mem_GlobalHeap();
+  const mem_Heap& small = Mem_SmallHeap();
+  return global.TotalBytes() - global.AllocatedBytes() + small.TotalBytes() - small.AllocatedBytes();
+}
+
+TEST(GameApplication, SessionsAreMadeTickedAndEndedWithNothingLeft) {
+  OnMachine([&] {
+    game_Application* app = g_GameApp;
+    // Outside a session a tick polls the input and moves now into prev; a session end
+    // only sets the quit word.
+    app->Tick(0);
+    EXPECT_EQ(app->Server(), nullptr);
+    app->SetSessionEnd(1);
+    EXPECT_EQ(app->Quit(), 1);
+    app->SetQuit(0);
+
+    const int freeBefore = FreeHeapBytes();
+    for (int session = 0; session < 2; ++session) {
+      app->NewSession();
+      EXPECT_EQ(app->State(), 1);
+      ASSERT_NE(app->Client(), nullptr);
+      EXPECT_TRUE(app->Client()->IsConnected());
+      EXPECT_EQ(app->Client()->ClientIndex(), 0);
+      EXPECT_EQ(app->Server()->ClientCount(), 1);
+      const int broadcasts = g_BroadcastCount;
+      for (int i = 0; i < 600; ++i) app->Tick(0);
+      EXPECT_EQ(g_BroadcastCount, broadcasts + 600);
+      EXPECT_EQ(app->StepsPerTick(), 1);
+
+      // The session's end tells the client before the quit word is written.
+      app->SetSessionEnd(0);
+      EXPECT_EQ(app->Client()->SessionOver(), 1);
+      EXPECT_EQ(app->Quit(), 0);
+      app->EndSession();
+      EXPECT_EQ(app->Server(), nullptr);
+      EXPECT_EQ(app->Client(), nullptr);
+      EXPECT_EQ(FreeHeapBytes(), freeBefore) << "session " << session;
+    }
+
+    // A new session ends the one before it.
+    app->NewSession();
+    app->NewSession();
+    app->SetStepsPerTick(0);
+    app->Tick(0);
+    EXPECT_EQ(app->StepsPerTick(), 0);
+    app->EndSession();
+    EXPECT_EQ(FreeHeapBytes(), freeBefore);
+  });
+}
+
+TEST(GameApplication, OnlyDrawnTicksUpdateTheSoundSources) {
+  OnMachine([&] {
+    game_Application* app = g_GameApp;
+    ASSERT_EQ(Renderer::Get()->Init(), 1);
+    app->SetRender(1);
+    CountingSource source;
+    app->NewSession();
+    app->Tick(0);
+    app->TickLight(0);
+    EXPECT_EQ(source.updates, 0);
+    app->Tick(1);
+    app->TickLight(1);
+    EXPECT_EQ(source.updates, 2);
+    app->SetRender(0);
+    app->Tick(1);
+    EXPECT_EQ(source.updates, 2);
+    app->EndSession();
+  });
+}
+
+}  // namespace
