@@ -1,6 +1,9 @@
 #include "platform/display/Display.h"
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -37,7 +40,9 @@ bool Dumped(std::uint64_t frame) {
   return false;
 }
 
-void Present(std::uint64_t frame) {
+// Frame `frame` is the picture shown now: its hash is kept and listed, its PNG written
+// when the frame list chooses it, and the window shows it.
+void Present(std::uint64_t frame, bool toWindow) {
   gs::Picture picture = CurrentPicture();
   const std::uint64_t hash = PictureHash(picture);
   g.hashes.push_back(hash);
@@ -53,13 +58,13 @@ void Present(std::uint64_t frame) {
                    error.c_str());
     }
   }
-  if (g.window) g.window->Show(std::move(picture));
+  if (toWindow && g.window) g.window->Show(std::move(picture));
 }
 
 // The vertical blank that opens field n: one nanosecond before it, so that the field
 // bit is set before the vertical-blank interrupt's handlers read it.
 void FieldEnd(std::uint64_t n) {
-  Present(n - 1);
+  Present(n - 1, true);
   gs::SetField(static_cast<int>(n & 1));
   gs::RaiseEvent(1u << 3);  // VSINT
   host::ScheduleEvent(Cpu::Ee, (n + 1) * kFieldNs - 1, [n] { FieldEnd(n + 1); });
@@ -67,18 +72,34 @@ void FieldEnd(std::uint64_t n) {
 
 }  // namespace
 
-void BootGraphics(const MachineOptions& options) {
+bool BootGraphics(const MachineOptions& options, std::string* error) {
+  auto refuse = [error](const std::string& why) {
+    if (error)
+      *error = why;
+    else
+      std::fprintf(stderr, "host: %s\n", why.c_str());
+    return false;
+  };
   ShutdownGraphics();
   g.options = options;
   g.hashes.clear();
   g.dumpRanges.clear();
-  std::string error;
-  if (!ParseFrameList(options.frameList, &g.dumpRanges, &error)) {
-    std::fprintf(stderr, "host: --frame-list: %s\n", error.c_str());
+  std::string why;
+  if (!ParseFrameList(options.frameList, &g.dumpRanges, &why)) {
+    std::fprintf(stderr, "host: --frame-list: %s\n", why.c_str());
   }
   if (!options.frameDir.empty()) {
-    g.hashFile = std::fopen((options.frameDir + "/frames.txt").c_str(), "w");
-    if (!g.hashFile) std::fprintf(stderr, "host: cannot write %s/frames.txt\n", options.frameDir.c_str());
+    // mend: a frame folder that did not exist left every frame unwritten, one message
+    // each, and the run still ended with status 0; the folder is now made (with its
+    // parents), and one that cannot be made refuses the boot.
+    std::error_code failure;
+    std::filesystem::create_directories(options.frameDir, failure);
+    if (!std::filesystem::is_directory(options.frameDir))
+      return refuse("frame folder \"" + options.frameDir + "\" cannot be made: " +
+                    (failure ? failure.message() : std::string("it is not a folder")));
+    const std::string list = options.frameDir + "/frames.txt";
+    g.hashFile = std::fopen(list.c_str(), "w");
+    if (!g.hashFile) return refuse("cannot write \"" + list + "\": " + std::strerror(errno));
   }
   gs::Reset();
   gif::Reset();
@@ -89,6 +110,14 @@ void BootGraphics(const MachineOptions& options) {
   gs::SetField(0);
   if (!options.headless) g.window = std::make_unique<Window>();
   host::ScheduleEvent(Cpu::Ee, kFieldNs - 1, [] { FieldEnd(1); });
+  return true;
+}
+
+void FinishFrames() {
+  // mend: the picture shown when the machine stopped was never listed or written, so a
+  // run that ended on the fatal error screen left no frame of it; it is now the last
+  // frame (the field in progress).
+  Present(g.hashes.size(), false);
 }
 
 void ShutdownGraphics() {

@@ -8,7 +8,8 @@
 //
 // Headless: every frame's hash is kept (FrameHashes) and, with a frame directory,
 // appended to "<dir>/frames.txt" as "<frame> <hash in hex>"; the frames of the frame
-// list are written as "<dir>/frame<NNNNNN>.png". In a window (SDL2): each frame is
+// list are written as "<dir>/frame<NNNNNN>.png". When the machine stops, the picture it
+// shows then (the fatal error screen's, say) is the last frame, the field in progress. In a window (SDL2): each frame is
 // presented at the vertical blank, scaled to a 4:3 area of the window that keeps its
 // aspect; closing the window stops the machine (status 0).
 #pragma once
@@ -25,8 +26,14 @@ namespace host::display {
 
 // Resets every graphics device of a fresh machine (DMA controller, VIF0/VIF1, both
 // vector units, GIF, GS, the graphics library) and starts the field timing with these
-// options. Called once per machine, on its first thread or before it runs.
-void BootGraphics(const MachineOptions& options);
+// options. Called once per machine, on its first thread or before it runs. The frame
+// directory is made (with its parents) when it does not exist; false with a message
+// when it cannot be made or frames.txt cannot be written there (printed when error is
+// null: tests that re-boot the graphics inside a run).
+bool BootGraphics(const MachineOptions& options, std::string* error = nullptr);
+
+// The machine has stopped: lists and writes the picture it shows as the last frame.
+void FinishFrames();
 
 // Ends the window (if any) and closes the frame files.
 void ShutdownGraphics();

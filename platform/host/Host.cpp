@@ -31,9 +31,8 @@ using DeviceReset = bool (*)(const MachineOptions& options, std::string* error);
 // Every device model, reset in this order at each boot, after the kernels and the
 // clock. The disc drive's entry also mounts options.disc (an image it cannot use fails
 // the boot).
-bool BootGraphicsAtBoot(const MachineOptions& options, std::string*) {
-  display::BootGraphics(options);
-  return true;
+bool BootGraphicsAtBoot(const MachineOptions& options, std::string* error) {
+  return display::BootGraphics(options, error);
 }
 
 constexpr std::array<DeviceReset, 6> kDeviceResets{
@@ -89,6 +88,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
   }
 
   core::RunOutcome out = core::Run(kMainThreadPriority, std::move(body));
+  display::FinishFrames();
   display::ShutdownGraphics();
   result.status = out.status;
   result.text = std::move(out.text);
