@@ -3,6 +3,7 @@
 // thread).
 #include <benchmark/benchmark.h>
 
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
@@ -23,12 +24,6 @@ void Rotator(void*) {
   for (;;) RotateThreadReadyQueue(32);
 }
 
-int NewSema() {
-  SemaParam p{};
-  p.max_count = 1;
-  return CreateSema(&p);
-}
-
 int NewThread(void (*fn)(void*), int priority) {
   ThreadParam p{};
   p.func = fn;
@@ -39,8 +34,8 @@ int NewThread(void (*fn)(void*), int priority) {
 // One iteration: main signals, the partner wakes and signals back, main wakes.
 void BM_SemaphoreRoundTrip(benchmark::State& state) {
   host::RunMachine(host::MachineOptions{}, [&state] {
-    g_ping = NewSema();
-    g_pong = NewSema();
+    g_ping = MakeSema(0, 1);
+    g_pong = MakeSema(0, 1);
     StartThread(NewThread(Ponger, 32), nullptr);
     for (auto _ : state) {
       SignalSema(g_ping);

@@ -6,6 +6,7 @@
 #include "core/input/inp_Wheel17.h"
 #include "core/input/inp_Wheel18.h"
 #include "core/input/inp_WheelWorker.h"
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/lgdev/lgdev.h"
 
@@ -17,13 +18,6 @@ int s_WorkerStarted = 0;
 int s_Hint = 0;
 int s_AsyncHintIssued = 0;
 int s_Reenumerate = 0;
-
-int MakeLock() {
-  SemaParam p{};
-  p.init_count = 1;
-  p.max_count = 1;
-  return CreateSema(&p);
-}
 
 }  // namespace
 
@@ -48,9 +42,9 @@ void inp_WheelManager::StartUp() {
 
 inp_WheelManager::inp_WheelManager() {
   lgDevInit();
-  m_RingLock = MakeLock();
-  m_StateLock = MakeLock();
-  m_KitLock = MakeLock();
+  m_RingLock = MakeSema(1, 1);
+  m_StateLock = MakeSema(1, 1);
+  m_KitLock = MakeSema(1, 1);
   ResetRawStates();
   s_pWorker = inp_WheelWorker::Create();
   s_WorkerStarted = 0;

@@ -1,23 +1,13 @@
 #include "core/input/inp_WheelWorker.h"
 
 #include "core/input/inp_WheelManager.h"
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/lgdev/lgdev.h"
 
-namespace {
-
-int MakeSema(int initial) {
-  SemaParam p{};
-  p.init_count = initial;
-  p.max_count = 1;
-  return CreateSema(&p);
-}
-
-}  // namespace
-
 inp_WheelWorker* inp_WheelWorker::Create() { return new inp_WheelWorker; }
 
-inp_WheelWorker::inp_WheelWorker() : sys_Thread(1), m_PauseSema(MakeSema(1)), m_WakeSema(MakeSema(0)) {}
+inp_WheelWorker::inp_WheelWorker() : sys_Thread(1), m_PauseSema(MakeSema(1, 1)), m_WakeSema(MakeSema(0, 1)) {}
 
 inp_WheelWorker::~inp_WheelWorker() {
   DeleteSema(m_PauseSema);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/memory/mem_Heap.h"
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 
 const int sys_Thread::kPriorities[kClassCount] = {63, 48, 33, 32, 31, 30, 29};
@@ -25,13 +26,6 @@ int g_RoundRobin = 0;
 int g_LiveCount = 0;
 std::map<sys_Thread*, int>* g_SlotMap = nullptr;
 
-int CreateSemaphore(int initial, int maximum) {
-  SemaParam param{};
-  param.init_count = initial;
-  param.max_count = maximum;
-  return CreateSema(&param);
-}
-
 }  // namespace
 
 void sys_Thread::StartUp() {
@@ -46,7 +40,7 @@ void sys_Thread::StartUp() {
   // from the heap once per machine.
   auto* stacks = static_cast<std::uint8_t*>(Mem_Alloc(kSlotCount * kStackSize));
   for (int i = 0; i < kSlotCount; ++i) g_Slots[i] = {stacks + i * kStackSize, nullptr, -1, -1};
-  g_PoolLock = CreateSemaphore(1, 1);
+  g_PoolLock = MakeSema(1, 1);
   ChangeThreadPriority(GetThreadId(), kPriorities[kMainThreadClass]);
 }
 
@@ -98,7 +92,7 @@ int sys_Thread::Start() {
 
   Slot& s = g_Slots[slot];
   s.owner = this;
-  s.joinSema = CreateSemaphore(0, 1);
+  s.joinSema = MakeSema(0, 1);
   ThreadParam param{};
   param.func = &sys_Thread::Entry;
   param.stack = s.stack;

@@ -13,6 +13,7 @@
 #include "platform/cd/CdDrive_local.h"
 #include "platform/cd/cdvdman.h"
 #include "platform/cd/ioman.h"
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/machine/MachineOptions.h"
 #include "platform/iop/iopkernel.h"
@@ -151,10 +152,7 @@ int SemaFor(Cpu cpu) {
   }
   int id;
   if (cpu == Cpu::Ee) {
-    SemaParam param{};
-    param.init_count = 0;
-    param.max_count = 0x7fffffff;
-    id = ::CreateSema(&param);
+    id = MakeSema(0, 0x7fffffff);
   } else {
     ::iop::SemaParam param{};
     param.initial = 0;

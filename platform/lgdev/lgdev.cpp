@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/machine/MachineOptions.h"
 #include "platform/lgdev/LgDevHost.h"
@@ -256,10 +257,7 @@ using namespace host::lgdev;
 int lgDevInit() {
   host::HostCodeScope scope;
   // The semaphore is made outside the lock: a kernel call may deliver an interrupt.
-  SemaParam p{};
-  p.init_count = 0;
-  p.max_count = kMaxWaiters;
-  const int sema = CreateSema(&p);
+  const int sema = MakeSema(0, kMaxWaiters);
   std::lock_guard<std::mutex> guard(s_Lock);
   Log("lgDevInit");
   if (s_Init) {

@@ -16,6 +16,7 @@
 
 #include "platform/cd/CdDrive.h"
 #include "platform/cd/ioman.h"
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/iop/iopkernel.h"
 #include "platform/machine/EeGameCode.h"
@@ -158,9 +159,7 @@ int sceSifLoadModule(const char* path, int args_len, const char* args) {
       return SIF_LOAD_ERPC;
     }
   }
-  SemaParam p{};
-  p.max_count = 1;
-  const int sema = CreateSema(&p);
+  const int sema = MakeSema(0, 1);
   if (sema < 0) return SIF_LOAD_ERPC;
   // Freed however the wait ends (a stop of the machine unwinds this thread).
   struct Free {

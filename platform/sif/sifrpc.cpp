@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
@@ -20,15 +21,6 @@ void Arrive(Request* request);
 namespace {
 
 using namespace host::sif::detail;
-
-// A semaphore the caller waits on until the answer signals it; -1 when none can be made
-// (no console thread calls).
-int NewWaitSema() {
-  SemaParam p{};
-  p.init_count = 0;
-  p.max_count = 1;
-  return CreateSema(&p);
-}
 
 void DropSema(int sema) {
   if (sema >= 0) DeleteSema(sema);
@@ -98,7 +90,7 @@ int sceSifBindRpc(sceSifClientData* cd, unsigned int sid, unsigned int mode) {
   host::HostCodeScope hostCode;
   if (!cd) return -SIF_RPCE_GETP;
   int sema = -1;
-  if (!(mode & SIF_RPC_M_NOWAIT) && (sema = NewWaitSema()) < 0) return -SIF_RPCE_GETP;
+  if (!(mode & SIF_RPC_M_NOWAIT) && (sema = MakeSema(0, 1)) < 0) return -SIF_RPCE_GETP;
   std::uint64_t arrives = 0;
   int refused = 0;
   {
@@ -150,7 +142,7 @@ int sceSifCallRpc(sceSifClientData* cd, int rpcNumber, unsigned int mode, void* 
   host::HostCodeScope hostCode;
   if (!cd || ssize < 0 || rsize < 0 || (ssize > 0 && !send) || (rsize > 0 && !receive)) return -SIF_RPCE_GETP;
   int sema = -1;
-  if (!(mode & SIF_RPC_M_NOWAIT) && (sema = NewWaitSema()) < 0) return -SIF_RPCE_GETP;
+  if (!(mode & SIF_RPC_M_NOWAIT) && (sema = MakeSema(0, 1)) < 0) return -SIF_RPCE_GETP;
   std::uint64_t arrives = 0;
   int refused = 0;
   {

@@ -9,6 +9,7 @@
 #include "core/input/inp_PadManager.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/Options.h"
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/gslib/libgraph.h"
 #include "platform/hwreg/HwRegisters.h"
@@ -45,13 +46,6 @@ u64* s_pDrawEnv = nullptr;
 u32* s_pMicrocode = nullptr;
 
 inline void Store64(u32* p, u64 v) { std::memcpy(p, &v, 8); }
-
-int MakeSema(int initial, int maximum) {
-  SemaParam param{};
-  param.init_count = initial;
-  param.max_count = maximum;
-  return CreateSema(&param);
-}
 
 void StartChannel1(u32 tagAddress) {
   HwWrite32(D1_QWC, 0);

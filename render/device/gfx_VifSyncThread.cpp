@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/hwreg/HwRegisters.h"
 #include "render/device/RenderDevice_Frame.h"
@@ -19,13 +20,6 @@ s32 s_LayerSemas[kRenderLayerCount];
 bool s_LayerSemasMade = false;
 int s_VifHandlerId = -1;
 int s_VblankHandlerId = -1;
-
-int MakeSema(int initial, int maximum) {
-  SemaParam param{};
-  param.init_count = initial;
-  param.max_count = maximum;
-  return CreateSema(&param);
-}
 
 void EndHandler() { std::atomic_thread_fence(std::memory_order_seq_cst); }
 
