@@ -17,6 +17,8 @@
 #include "render/queue/gfx_VertexFormat.h"
 #include "render/scene/scn_DeferredRelease.h"
 #include "render/scene/scn_Scene.h"
+#include "render/model/Model.h"
+#include "soundclient/snd_Interface.h"
 #include "world/sky/sky_Sun.h"
 #include "world/weather/wx_Weather.h"
 
@@ -40,4 +42,6 @@ void Render_StartUp() {
   cam_CameraFileCache::ForgetMachine();
   wx_Weather::ForgetMachine();
   sky_Sun::ForgetMachine();
+  Model_ForgetMachine();
+  snd_Interface::ForgetMachine();
 }

@@ -1,10 +1,12 @@
 #include "tools/mkdisc/DemoDisc.h"
 
 #include "tools/camera/RoverScript.h"
+#include "tools/flic/FlicWriter.h"
 #include "tools/font/FontWriter.h"
 #include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
+#include "tools/rig/DemoFigures.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
 
@@ -19,6 +21,8 @@ iso::Tree BuildDemoDisc() {
   camera::AddRoverScript(tree);
   font::AddDemoFonts(tree);
   texture::AddDemoTextures(tree);
+  rig::AddDemoSkins(pack);
+  flic::AddDemoAnimation(tree);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }
