@@ -306,6 +306,15 @@ int Anim_Play(ModelInfo* info, int index, int flags) {
     Anim_GetFrame(st);
     if (st->current != -1) {
       if (index != st->queued) {
+        if ((st->flags & kAnimLoop) && st->frameCount > 0) {
+          // mend: a looping animation keeps the start of its first run, so the queued
+          // one started a run after that, long past, and came in part-way or not at
+          // all; the start is brought to the run in progress, which then ends and the
+          // queued animation starts after it.
+          const int runs = Float_ToInt(Elapsed(st) * st->rate) / st->frameCount;
+          const int run = Float_ToInt(static_cast<float>(st->frameCount) / st->rate);
+          st->start = static_cast<s32>(static_cast<u32>(st->start) + static_cast<u32>(runs) * static_cast<u32>(run));
+        }
         st->queued = index;
         st->queuedFlags = flags;
         st->flags &= ~kAnimLoop;  // runs out at the end of its current run

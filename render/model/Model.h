@@ -117,6 +117,8 @@ int Model_CheckBaseModel(const ModelInfo* info);
 // root (local x parent world).
 void Model_Update(ModelInfo* info);
 int Model_UpdateAll(ModelInfo* info);
+// Deforms the model's skin mesh for the current node matrices (SkinNode.h); 1.
+int Model_UpdateSkin(ModelInfo* info);
 // Draws with program kind 1 and the model library's light matrices. Pass 2 draws
 // nothing; pass 1 selects variant 1, any other variant 0.
 void Model_Draw(ModelInfo* info, int pass);

@@ -32,8 +32,9 @@ struct Ring {
 
 class MeshBuilder {
  public:
+  // inward: the normal is stored pointing into the shape (the skin's convention).
   int Position(float x, float y, float z, float nx, float ny, float nz, std::vector<Influence> w) {
-    const float length = Float_Sqrt((nx * nx + ny * ny) + nz * nz);
+    const float length = (inward ? -1.0f : 1.0f) * Float_Sqrt((nx * nx + ny * ny) + nz * nz);
     mesh.normals.push_back({nx / length, ny / length, nz / length});
     mesh.positions.push_back({x, y, z, static_cast<std::int32_t>(mesh.positions.size())});
     weights.push_back(std::move(w));
@@ -110,6 +111,7 @@ class MeshBuilder {
 
   Mesh mesh;
   std::vector<std::vector<Influence>> weights;
+  bool inward = false;
 };
 
 // ---- The figure ------------------------------------------------------------------------
@@ -143,6 +145,10 @@ enum FigureTexture { kBody, kLimbs, kHeadTexture, kBoots };
 
 Mesh FigureSkin(std::vector<SkinWeights>& weights) {
   MeshBuilder b;
+  // Skinning writes negated normals into the packets (the model library's convention
+  // for everything of a skinned model), so a skin's normals are stored pointing inward
+  // and reach the lit program pointing out, as a rigid mesh's do.
+  b.inward = true;
   // Torso from the hips to the neck.
   b.Tube({{0.90f, 0, 0, 0.15f, 0.10f, Only(kHips)},
           {1.05f, 0, 0, 0.15f, 0.10f, Half(kHips, kSpine)},
@@ -383,10 +389,11 @@ Figure PodiumStandFigure() {
   stand.keyword = "ROOTNULL";
   stand.name = "stand";
   f.nodes.push_back(stand);
-  // Steps: the winner's in the middle, second to the figure's right (-x), third to its
-  // left; each a box standing on y = 0 with its top textured.
+  // Steps: the winner's in the middle, the second's at +x and the third's at -x, so that
+  // seen from the front (+z) the second stands on the left (the game's view shows world
+  // -x on the right when it looks along -z); each a box standing on y = 0.
   const float heights[3] = {0.6f, 0.4f, 0.25f};
-  const float offsets[3] = {0.0f, -1.0f, 1.0f};
+  const float offsets[3] = {0.0f, 1.0f, -1.0f};
   for (int s = 0; s < 3; ++s) {
     Node n;
     n.name = "step" + std::to_string(s + 1);
@@ -415,7 +422,8 @@ Figure PodiumStandFigure() {
       for (int k = 0; k < 4; ++k) {
         const int p = b.Position(face.c[k][0], face.c[k][1], face.c[k][2], face.n[0], face.n[1], face.n[2],
                                  Only(0));
-        v[k] = b.Vertex(p, k >= 2 ? 1.0f : 0.0f, k % 2 ? 1.0f : 0.0f);
+        // Corners 0 and 1 are a face's left as the game's view shows it from outside.
+        v[k] = b.Vertex(p, k >= 2 ? 0.0f : 1.0f, k % 2 ? 1.0f : 0.0f);
       }
       b.Polygon({v[0], v[1], v[2], v[3]}, 0);
     }
