@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libpng-dev
   libfreetype-dev libimagequant-dev fonts-dejavu-core fonts-noto-cjk
   xorriso genisoimage
+  ffmpeg  # test-only: decodes the FLIC writer's files for comparison
 )
 
 missing=()

@@ -87,9 +87,8 @@ void FlicPlayer::Close() {
   }
   if (!m_SingleTexture) Scene_FreeAfterFrame(m_pFrameBuffer);
   m_pFrameBuffer = nullptr;
-  delete[] m_pFrameData;
-  m_pFrameData = nullptr;
-  m_FrameDataSize = 0;
+  delete[] m_FrameData.data;
+  m_FrameData = FlicFrameBuffer{};
 }
 
 int FlicPlayer::Open(const char* path) {
@@ -220,7 +219,9 @@ void FlicPlayer::BuildPackets() {
 
 void FlicPlayer::Step() {
   if (m_FramesShown < m_Frames && m_pStream && m_pStream->Available() > 0) {
-    DecodeFrame();
+    FlicPicture picture{m_pFrameBuffer, m_Width, m_Height, m_Palette};
+    // A frame that does not fit the file ends the animation on the picture shown.
+    if (!Flic_ReadFrame(m_pStream, m_FrameHeader, m_FrameData, picture)) m_Frames = m_FramesShown;
     ++m_FramesShown;
   } else if (!m_Fading || m_FadeLevel <= 0.01f) {
     m_Finished = 1;
@@ -228,48 +229,45 @@ void FlicPlayer::Step() {
   if (m_pFrameBuffer) UpdateTextures();
 }
 
-void FlicPlayer::DecodeFrame() {
+int Flic_ReadFrame(io_Stream* stream, u8* frameHeader, FlicFrameBuffer& buffer, FlicPicture& picture) {
   // mend: frame and chunk sizes were trusted and every decoder wrote where the file
   // said; a frame is now read whole within the file, each chunk within its frame, and
-  // every row, column, run and palette write is bounded. A frame whose header does not
-  // fit the file ends the animation on the picture shown.
-  if (m_pStream->Available() < kFrameHeaderBytes) {
-    m_Frames = m_FramesShown;
-    return;
+  // every row, column, run and palette write is bounded.
+  if (stream->Available() < FlicPlayer::kFrameHeaderBytes) return 0;
+  stream->Read(frameHeader, FlicPlayer::kFrameHeaderBytes);
+  const u32 size = U32(frameHeader);
+  const int chunks = U16(frameHeader + 6);
+  if (size < static_cast<u32>(FlicPlayer::kFrameHeaderBytes) ||
+      size - FlicPlayer::kFrameHeaderBytes > static_cast<u32>(stream->Available())) {
+    std::printf("FlicPlayer: a frame does not fit the file\n");
+    return 0;
   }
-  m_pStream->Read(m_FrameHeader, kFrameHeaderBytes);
-  const u32 size = U32(m_FrameHeader);
-  const int chunks = U16(m_FrameHeader + 6);
-  if (size < static_cast<u32>(kFrameHeaderBytes) ||
-      size - kFrameHeaderBytes > static_cast<u32>(m_pStream->Available())) {
-    std::printf("FlicPlayer: frame %d does not fit the file\n", m_FramesShown + 1);
-    m_Frames = m_FramesShown;
-    return;
+  const int bytes = static_cast<int>(size) - FlicPlayer::kFrameHeaderBytes;
+  if (bytes > buffer.size) {
+    delete[] buffer.data;
+    buffer.data = new u8[static_cast<std::size_t>(bytes)];
+    buffer.size = bytes;
   }
-  const int bytes = static_cast<int>(size) - kFrameHeaderBytes;
-  if (bytes > m_FrameDataSize) {
-    delete[] m_pFrameData;
-    m_pFrameData = new u8[static_cast<std::size_t>(bytes)];
-    m_FrameDataSize = bytes;
-  }
-  m_pStream->Read(m_pFrameData, bytes);
+  stream->Read(buffer.data, bytes);
   int at = 0;
   for (int c = 0; c < chunks && bytes - at >= 6; ++c) {
-    m_ChunkSize = U32(m_pFrameData + at);
-    m_ChunkType = U16(m_pFrameData + at + 4);
-    if (m_ChunkSize < 6 || m_ChunkSize > static_cast<u32>(bytes - at)) break;
-    DecodeChunk(m_ChunkType, m_pFrameData + at + 6, static_cast<int>(m_ChunkSize) - 6);
-    at += static_cast<int>(m_ChunkSize);
+    const u32 chunkSize = U32(buffer.data + at);
+    const int type = U16(buffer.data + at + 4);
+    if (chunkSize < 6 || chunkSize > static_cast<u32>(bytes - at)) break;
+    Flic_DecodeChunk(picture, type, buffer.data + at + 6, static_cast<int>(chunkSize) - 6);
+    at += static_cast<int>(chunkSize);
     // A colour or FLI delta chunk of odd length is followed by a pad byte.
-    const bool padded = m_ChunkType == kChunkColour256 || m_ChunkType == kChunkColour64 ||
-                        m_ChunkType == kChunkDeltaFli;
-    if (padded && (m_ChunkSize & 1) && at < bytes) ++at;
+    const bool padded = type == kChunkColour256 || type == kChunkColour64 || type == kChunkDeltaFli;
+    if (padded && (chunkSize & 1) && at < bytes) ++at;
   }
+  return 1;
 }
 
-void FlicPlayer::DecodeChunk(int type, const u8* data, int size) {
+void Flic_DecodeChunk(FlicPicture& picture, int type, const u8* data, int size) {
   ChunkReader r{data, data + size};
-  const Pixels px{m_pFrameBuffer, m_Width, m_Height};
+  const Pixels px{picture.pixels, picture.width, picture.height};
+  u8* palette = picture.palette;
+  const int frameBytes = picture.width * picture.height;
   switch (type) {
     case kChunkColour256:
     case kChunkColour64: {
@@ -288,9 +286,9 @@ void FlicPlayer::DecodeChunk(int type, const u8* data, int size) {
         for (int i = 0; i < count && !r.Exhausted(); ++i, ++index) {
           const int red = r.Byte(), green = r.Byte(), blue = r.Byte();
           if (index < 256) {
-            m_Palette[3 * index] = static_cast<u8>(red);
-            m_Palette[3 * index + 1] = static_cast<u8>(green);
-            m_Palette[3 * index + 2] = static_cast<u8>(blue);
+            palette[3 * index] = static_cast<u8>(red);
+            palette[3 * index + 1] = static_cast<u8>(green);
+            palette[3 * index + 2] = static_cast<u8>(blue);
           }
         }
       }
@@ -306,7 +304,7 @@ void FlicPlayer::DecodeChunk(int type, const u8* data, int size) {
           continue;
         }
         if ((word & 0xC000) == 0x8000) {
-          px.Put(row, m_Width - 1, word & 0xff);
+          px.Put(row, picture.width - 1, word & 0xff);
           continue;
         }
         int x = 0;
@@ -349,13 +347,13 @@ void FlicPlayer::DecodeChunk(int type, const u8* data, int size) {
       break;
     }
     case kChunkBlack:
-      std::memset(m_pFrameBuffer, 0, static_cast<std::size_t>(m_FrameBytes));
+      std::memset(picture.pixels, 0, static_cast<std::size_t>(frameBytes));
       break;
     case kChunkByteRun:
-      for (int row = 0; row < m_Height && !r.Exhausted(); ++row) {
+      for (int row = 0; row < picture.height && !r.Exhausted(); ++row) {
         r.Byte();  // the packet count, not used
         int x = 0;
-        while (x < m_Width && !r.Exhausted()) {
+        while (x < picture.width && !r.Exhausted()) {
           const int c = r.Signed();
           if (c > 0) {
             const int value = r.Byte();
@@ -367,8 +365,8 @@ void FlicPlayer::DecodeChunk(int type, const u8* data, int size) {
       }
       break;
     case kChunkCopy: {
-      const int n = size < m_FrameBytes ? size : m_FrameBytes;
-      std::memcpy(m_pFrameBuffer, data, static_cast<std::size_t>(n));
+      const int n = size < frameBytes ? size : frameBytes;
+      std::memcpy(picture.pixels, data, static_cast<std::size_t>(n));
       break;
     }
     default:

@@ -25,6 +25,27 @@
 class gfx_Texture;
 class io_Stream;
 
+// The picture a frame decodes into: width x height bytes and 256 RGB triples.
+struct FlicPicture {
+  u8* pixels;
+  int width;
+  int height;
+  u8* palette;
+};
+
+// The growing buffer a frame is read into.
+struct FlicFrameBuffer {
+  u8* data = nullptr;
+  s32 size = 0;
+};
+
+// Decodes one chunk's data into the picture, every write bounded.
+void Flic_DecodeChunk(FlicPicture& picture, int type, const u8* data, int size);
+// Reads the next frame from the stream (header into frameHeader, the rest into buffer)
+// and decodes its chunks: 1, or 0 when the frame does not fit the file (nothing
+// decoded).
+int Flic_ReadFrame(io_Stream* stream, u8* frameHeader, FlicFrameBuffer& buffer, FlicPicture& picture);
+
 class FlicPlayer {
  public:
   static constexpr int kHeaderBytes = 128;
@@ -74,8 +95,6 @@ class FlicPlayer {
  private:
   void Close();
   void BuildPackets();
-  void DecodeFrame();
-  void DecodeChunk(int type, const u8* data, int size);
   void UpdateTextures();
 
   // Header values.
@@ -106,6 +125,5 @@ class FlicPlayer {
   float m_FadeRate = 0.0f;
   io_Stream* m_pStream = nullptr;
   // The frame being decoded, read whole.
-  u8* m_pFrameData = nullptr;
-  s32 m_FrameDataSize = 0;
+  FlicFrameBuffer m_FrameData;
 };

@@ -200,64 +200,93 @@ int CMesh::ReadPacketFile(const char* path) {
 }
 
 int CMesh::ReadPacketStream(io_Stream* stream, const char* path) {
-  s32 head[2] = {0, 0};
-  if (stream->Available() < 8) return 0;
-  stream->Read(head, 8);
-  if (head[0] != kVersion) return 0;
-  // mend: every count was trusted, so a count larger than the file allocated and read
-  // past what it held; each count must now fit the bytes left, and every index must
-  // point inside its array, or the mesh is refused whole.
-  bool ok = ReadArray(stream, &m_PositionCount, &m_pPositions) && ReadArray(stream, &m_NormalCount, &m_pNormals) &&
-            ReadArray(stream, &m_VertexCount, &m_pVertices) && ReadArray(stream, &m_PolygonCount, &m_pPolygons) &&
-            ReadArray(stream, &m_TextureCount, &m_pTextureNames);
-  if (!ok) {
-    std::printf("CMesh: %s: a count does not fit the file\n", path);
-  } else if (m_TextureCount > kTextureSlots) {
-    // A mesh names at most nine textures, one per slot.
-    std::printf("CMesh: %s names %d textures; a mesh has %d texture slots\n", path, m_TextureCount, kTextureSlots);
-    ok = false;
-  } else {
-    if (head[1] != 0) m_Flags |= kFlagStoredOrder;
-    ok = ValidPolygons(path);
-  }
-  if (!ok) {
-    m_Flags &= ~kFlagStoredOrder;
-    FreeSourceData();
-    return 0;
-  }
-  for (s32 i = 0; i < m_TextureCount; ++i) m_pTextureNames[i].name[19] = '\0';
+  CMesh_Source src{};
+  if (!CMesh_ReadSource(stream, &src, path)) return 0;
+  if (src.storedOrder) m_Flags |= kFlagStoredOrder;
+  m_PositionCount = src.positionCount;
+  m_pPositions = src.positions;
+  m_NormalCount = src.normalCount;
+  m_pNormals = src.normals;
+  m_VertexCount = src.vertexCount;
+  m_pVertices = src.vertices;
+  m_PolygonCount = src.polygonCount;
+  m_pPolygons = src.polygons;
+  m_TextureCount = src.textureCount;
+  m_pTextureNames = src.textureNames;
   return 1;
 }
 
-bool CMesh::ValidPolygons(const char* path) const {
-  const bool stored = (m_Flags & kFlagStoredOrder) != 0;
-  for (s32 i = 0; i < m_PolygonCount; ++i) {
-    const CMesh_FilePolygon& poly = m_pPolygons[i];
+namespace {
+
+bool ValidPolygons(const CMesh_Source& s, const char* path) {
+  for (s32 i = 0; i < s.polygonCount; ++i) {
+    const CMesh_FilePolygon& poly = s.polygons[i];
     if (poly.count < 1 || poly.count > 5) {
       std::printf("CMesh: %s: polygon %d has %d vertices (1 to 5)\n", path, i, poly.count);
       return false;
     }
     for (int k = 0; k < poly.count; ++k) {
-      {
-        const s32 v = poly.vertices[VertexSlot(stored, k)];
-        if (v < 0 || v >= m_VertexCount) {
-          std::printf("CMesh: %s: polygon %d uses vertex %d of %d\n", path, i, v, m_VertexCount);
-          return false;
-        }
-        const s32 p = m_pVertices[v].position;
-        if (p < 0 || p >= m_PositionCount) {
-          std::printf("CMesh: %s: vertex %d uses position %d of %d\n", path, v, p, m_PositionCount);
-          return false;
-        }
-        const s32 n = m_pPositions[p].normal;
-        if (n < 0 || n >= m_NormalCount) {
-          std::printf("CMesh: %s: position %d uses normal %d of %d\n", path, p, n, m_NormalCount);
-          return false;
-        }
+      const s32 v = poly.vertices[VertexSlot(s.storedOrder != 0, k)];
+      if (v < 0 || v >= s.vertexCount) {
+        std::printf("CMesh: %s: polygon %d uses vertex %d of %d\n", path, i, v, s.vertexCount);
+        return false;
+      }
+      const s32 p = s.vertices[v].position;
+      if (p < 0 || p >= s.positionCount) {
+        std::printf("CMesh: %s: vertex %d uses position %d of %d\n", path, v, p, s.positionCount);
+        return false;
+      }
+      const s32 n = s.positions[p].normal;
+      if (n < 0 || n >= s.normalCount) {
+        std::printf("CMesh: %s: position %d uses normal %d of %d\n", path, p, n, s.normalCount);
+        return false;
       }
     }
   }
   return true;
+}
+
+}  // namespace
+
+int CMesh_ReadSource(io_Stream* stream, CMesh_Source* source, const char* path) {
+  CMesh_Source& s = *source;
+  s = CMesh_Source{};
+  s32 head[2] = {0, 0};
+  if (stream->Available() < 8) return 0;
+  stream->Read(head, 8);
+  if (head[0] != CMesh::kVersion) return 0;
+  s.storedOrder = head[1] != 0 ? 1 : 0;
+  // mend: every count was trusted, so a count larger than the file allocated and read
+  // past what it held; each count must now fit the bytes left, and every index must
+  // point inside its array, or the mesh is refused whole.
+  bool ok = ReadArray(stream, &s.positionCount, &s.positions) && ReadArray(stream, &s.normalCount, &s.normals) &&
+            ReadArray(stream, &s.vertexCount, &s.vertices) && ReadArray(stream, &s.polygonCount, &s.polygons) &&
+            ReadArray(stream, &s.textureCount, &s.textureNames);
+  if (!ok) {
+    std::printf("CMesh: %s: a count does not fit the file\n", path);
+  } else if (s.textureCount > CMesh::kTextureSlots) {
+    // A mesh names at most nine textures, one per slot.
+    std::printf("CMesh: %s names %d textures; a mesh has %d texture slots\n", path, s.textureCount,
+                CMesh::kTextureSlots);
+    ok = false;
+  } else {
+    ok = ValidPolygons(s, path);
+  }
+  if (!ok) {
+    CMesh_FreeSource(&s);
+    return 0;
+  }
+  for (s32 i = 0; i < s.textureCount; ++i) s.textureNames[i].name[19] = '\0';
+  return 1;
+}
+
+void CMesh_FreeSource(CMesh_Source* s) {
+  delete[] s->positions;
+  delete[] s->normals;
+  delete[] s->vertices;
+  delete[] s->polygons;
+  delete[] s->textureNames;
+  *s = CMesh_Source{};
 }
 
 void CMesh::BuildPackets(int keepSkin) {

@@ -86,6 +86,26 @@ struct CMesh_FileTextureName {  // 20 bytes, zero-terminated
 static_assert(sizeof(CMesh_FilePosition) == 32 && sizeof(CMesh_FileNormal) == 16 && sizeof(CMesh_FileVertex) == 16 &&
               sizeof(CMesh_FilePolygon) == 64 && sizeof(CMesh_FileTextureName) == 20);
 
+// A mesh file's arrays as read.
+struct CMesh_Source {
+  s32 storedOrder;  // the order flag
+  s32 positionCount;
+  CMesh_FilePosition* positions;
+  s32 normalCount;
+  CMesh_FileNormal* normals;
+  s32 vertexCount;
+  CMesh_FileVertex* vertices;
+  s32 polygonCount;
+  CMesh_FilePolygon* polygons;
+  s32 textureCount;
+  CMesh_FileTextureName* textureNames;
+};
+
+// Reads a mesh file from a stream: 1, or 0 when its version is not 3 or a count or
+// index does not fit the stream or the mesh (with a message), keeping nothing.
+int CMesh_ReadSource(io_Stream* stream, CMesh_Source* source, const char* path);
+void CMesh_FreeSource(CMesh_Source* source);
+
 // ---- Groups: one packet each ---------------------------------------------------------------
 
 struct CMesh_GroupHalf {
@@ -145,8 +165,7 @@ class CMesh {
   // The file through the stream cache: 0 when it does not open, is not version 3 or is
   // refused; else its arrays, and each named texture in slot i.
   int ReadPacketFile(const char* path);
-  // The file's arrays from a stream (no textures): 1, or 0 when its version is not 3 or a
-  // count or index does not fit the stream or the mesh (message), keeping nothing.
+  // The file's arrays from a stream (no textures), as CMesh_ReadSource.
   int ReadPacketStream(io_Stream* stream, const char* path);
   // The primary groups and the set-0 destination tables.
   void BuildPackets(int keepSkin);
@@ -214,7 +233,6 @@ class CMesh {
   static void ForgetMachine();
 
  private:
-  bool ValidPolygons(const char* path) const;
   void FreeGroups(CMesh_Group* groups, s32 count, bool secondary);
 };
 

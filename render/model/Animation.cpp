@@ -103,73 +103,49 @@ Animation* LoadAnimation(const char* setName, const char* name, int nodeCount, c
   return a;
 }
 
-// Reads the set's definition: 1 and the node count and name, or 0.
-int ReadDefinition(const char* setName, AnimSet* set) {
+AnimSet* LoadSet(const char* setName, const char* setPath, int kind) {
   char path[256];
   std::snprintf(path, sizeof path, "skins/%s/animation.def", setName);
   for (char* c = path; *c; ++c) {
     if (*c == '\\') *c = '/';
   }
-  tok_Reader* reader = tok_Reader::Open(path);
-  if (!reader) return 0;
-  int ok = 0;
-  if (tok_Reader::ReadKeyword(reader, kDefinitionKeywords) == 1) {
-    tok_Reader::ReadWord(reader, set->name, sizeof set->name);
-    for (;;) {
-      const int keyword = tok_Reader::ReadKeyword(reader, kModelKeywords);
-      if (keyword == 5 || keyword == tok_Reader::kEnd) break;
-      ++set->nodeCount;
-    }
-    ok = 1;
-  }
-  tok_Reader::Close(reader);
-  return ok;
-}
-
-AnimSet* LoadSet(const char* setName, const char* setPath, int kind) {
+  tok_Reader* definition = tok_Reader::Open(path);
+  if (!definition) return nullptr;
   AnimSet* set = new AnimSet();
-  if (!ReadDefinition(setName, set)) {
+  const int ok = Anim_ReadDefinition(definition, set);
+  tok_Reader::Close(definition);
+  if (!ok) {
     delete set;
     return nullptr;
   }
   Str_Copy(set->path, setPath);
   set->kind = kind;
-  char path[256];
   std::snprintf(path, sizeof path, "skins\\%s\\animation.set", setName);
   tok_Reader* reader = tok_Reader::Open(path);
-  char name[AnimSet::kNameSize];
-  float rate = 0.0f;
-  if (reader) {
-    for (;;) {
-      tok_Reader::ReadWord(reader, name, sizeof name);
-      if (!name[0]) break;
-      tok_Reader::ReadFloat(reader, &rate);
-      ++set->animationCount;
-    }
-    tok_Reader::Rewind(reader);
-  }
-  set->animations = new Animation*[set->animationCount > 0 ? set->animationCount : 1]();
-  for (s32 i = 0; i < set->animationCount; ++i) {
-    tok_Reader::ReadWord(reader, name, sizeof name);
-    rate = 0.0f;
-    tok_Reader::ReadFloat(reader, &rate);
+  int count = 0;
+  AnimSetEntry* entries = reader ? Anim_ReadSetEntries(reader, &count) : nullptr;
+  tok_Reader::Close(reader);
+  set->animationCount = count;
+  set->animations = new Animation*[count > 0 ? count : 1]();
+  for (int i = 0; i < count; ++i) {
+    const AnimSetEntry& e = entries[i];
     char key[Animation::kKeySize];
-    const int length = std::snprintf(key, sizeof key, "skins\\%s\\%s.ntsc", setName, name);
+    const int length = std::snprintf(key, sizeof key, "skins\\%s\\%s.ntsc", setName, e.name);
     if (length < 0 || length >= static_cast<int>(sizeof key)) continue;
     // A rate that is not positive would stand the animation still and divide its run
     // by zero: such an entry is left out.
-    if (!(rate > 0.0f)) {
+    if (!(e.rate > 0.0f)) {
       std::printf("Anim: %s has no positive rate\n", key);
       continue;
     }
     Animation* a = FindAnimation(key);
-    if (!a) a = LoadAnimation(setName, name, set->nodeCount, key);
+    if (!a) a = LoadAnimation(setName, e.name, set->nodeCount, key);
     if (!a) continue;
     ++a->useCount;
-    a->rate = rate * 0.5f;
+    a->rate = e.rate * 0.5f;
     set->animations[i] = a;
   }
-  tok_Reader::Close(reader);
+  delete[] entries;
   return set;
 }
 
@@ -196,6 +172,38 @@ void Anim_ForgetMachine() {
 }
 
 // ---- Files -----------------------------------------------------------------------------
+
+int Anim_ReadDefinition(tok_Reader* reader, AnimSet* set) {
+  if (tok_Reader::ReadKeyword(reader, kDefinitionKeywords) != 1) return 0;
+  tok_Reader::ReadWord(reader, set->name, sizeof set->name);
+  set->nodeCount = 0;
+  for (;;) {
+    const int keyword = tok_Reader::ReadKeyword(reader, kModelKeywords);
+    if (keyword == 5 || keyword == tok_Reader::kEnd) break;
+    ++set->nodeCount;
+  }
+  return 1;
+}
+
+AnimSetEntry* Anim_ReadSetEntries(tok_Reader* reader, int* count) {
+  AnimSetEntry e{};
+  int n = 0;
+  for (;;) {
+    tok_Reader::ReadWord(reader, e.name, sizeof e.name);
+    if (!e.name[0]) break;
+    tok_Reader::ReadFloat(reader, &e.rate);
+    ++n;
+  }
+  tok_Reader::Rewind(reader);
+  AnimSetEntry* entries = new AnimSetEntry[n > 0 ? n : 1]();
+  for (int i = 0; i < n; ++i) {
+    tok_Reader::ReadWord(reader, entries[i].name, sizeof entries[i].name);
+    entries[i].rate = 0.0f;
+    tok_Reader::ReadFloat(reader, &entries[i].rate);
+  }
+  *count = n;
+  return entries;
+}
 
 Animation* Anim_ReadKeyframes(const u8* data, int size, int nodeCount, const char* key) {
   s32 frames = 0;

@@ -18,6 +18,7 @@
 
 #include "platform/ee/eetypes.h"
 
+class tok_Reader;
 struct ModelInfo;
 struct AnimSet;
 
@@ -89,6 +90,17 @@ float Anim_GetFrame(AnimState* state);
 // Evaluates the current animation at frame x into the nodes.
 void Model_ApplyAnimation(ModelInfo* info, float x);
 
+// Reads an "animation.def" text: 1 with the set's name and node count, or 0 when its
+// first keyword is not MODELDEFINITION.
+int Anim_ReadDefinition(tok_Reader* reader, AnimSet* set);
+// One pair of an "animation.set" text.
+struct AnimSetEntry {
+  char name[32];
+  float rate;  // as given: twice the frames per second
+};
+// Reads the pairs of an "animation.set" text to its end (counting them first, then
+// rewinding and reading): a new array (delete[] it) and its count.
+AnimSetEntry* Anim_ReadSetEntries(tok_Reader* reader, int* count);
 // Reads a keyframe file's frames from its bytes for nodeCount nodes: a new animation
 // (use count 0), or null when the frame count or size does not fit (message).
 Animation* Anim_ReadKeyframes(const u8* data, int size, int nodeCount, const char* key);

@@ -89,23 +89,29 @@ bool Skin_ReadText(tok_Reader* reader, s32* header, SkinWeightEntry** entries, c
   return true;
 }
 
-bool Skin_BuildNode(SkinNode* skin, CMesh* mesh, const s32* header, const SkinWeightEntry* entries,
-                    const char* path) {
-  const s32 count = header[0];
-  const s32 vertices = mesh->m_SkinVertexCount;
-  const s32 first = header[2];
+bool Skin_CheckEntries(const s32* header, const SkinWeightEntry* entries, s32 vertices, const char* path) {
   // mend: the first skin vertex and every entry's index were used unchecked against the
   // mesh; one outside its skin vertices now refuses the node's weights.
+  const s32 first = header[2];
   if (first < 0 || first > vertices) {
     std::printf("Skin: %s: first skin vertex %d of %d\n", path, first, vertices);
     return false;
   }
-  for (s32 i = 0; i < count; ++i) {
+  for (s32 i = 0; i < header[0]; ++i) {
     if (entries[i].vertex < 0 || entries[i].vertex >= vertices) {
       std::printf("Skin: %s: entry %d names skin vertex %d of %d\n", path, i, entries[i].vertex, vertices);
       return false;
     }
   }
+  return true;
+}
+
+bool Skin_BuildNode(SkinNode* skin, CMesh* mesh, const s32* header, const SkinWeightEntry* entries,
+                    const char* path) {
+  const s32 count = header[0];
+  const s32 vertices = mesh->m_SkinVertexCount;
+  const s32 first = header[2];
+  if (!Skin_CheckEntries(header, entries, vertices, path)) return false;
   skin->entryCount = count;
   skin->header1 = header[1];
   skin->firstSkinVertex = first;

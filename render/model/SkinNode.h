@@ -73,8 +73,11 @@ int Model_LoadSkinNode(ModelNode* node, CMesh* skinMesh, const char* model, int 
 // (message). The binary reader takes a stream, the text reader a token reader.
 bool Skin_ReadBinary(io_Stream* stream, s32* header, SkinWeightEntry** entries, const char* path);
 bool Skin_ReadText(tok_Reader* reader, s32* header, SkinWeightEntry** entries, const char* path);
-// Builds a node's record from read entries against the mesh (indices checked). False
-// when an index lies outside the mesh's skin vertices (message; nothing kept).
+// True when the header's first skin vertex and every entry's index lie within the
+// mesh's vertices skin vertices (else a message).
+bool Skin_CheckEntries(const s32* header, const SkinWeightEntry* entries, s32 vertices, const char* path);
+// Builds a node's record from read entries against the mesh; false when
+// Skin_CheckEntries refuses them (nothing kept).
 bool Skin_BuildNode(SkinNode* skin, CMesh* mesh, const s32* header, const SkinWeightEntry* entries,
                     const char* path);
 // Takes the node's influences and rigid records into the space of its world matrix.

@@ -47,12 +47,14 @@ TEST(ModelAnimation, KeyframesLoopQueueAndSwitchOverTheClock) {
       {1250, kNone, 0, 2.5f, 0, 2.5f},         // between frames 2 and 3
       {1990, kNone, 0, 9.9f, 0, 9.0f},         // the last frame holds
       {3500, kNone, 0, 5.0f, 0, 5.0f},         // 2.5 runs: half of one
-      {3500, kQueueB, 0, 5.0f, 0, 5.0f},       // queued: the run in progress ends at 4000
-      {3999, kNone, 0, 9.99f, 0, 9.0f},
-      {4010, kNone, 0, 0.2f, 1, 100.2f},       // b started at 4000, where a's run ended
-      {4100, kNone, 0, 2.0f, 1, 102.0f},
-      {4250, kNone, 0, 0.0f, -1, 102.0f},      // b ran out, nothing queued: stopped
-      {4300, kSwitchLoop, 1, 0.0f, 0, 0.0f},
+      // Queued: the run in progress ends, runs lasting int(count / rate) = 999 ms (the
+      // rate per millisecond is 10 x 0.001 in floats, a little over 0.01).
+      {3500, kQueueB, 0, 5.02f, 0, 5.02f},
+      {3996, kNone, 0, 9.98f, 0, 9.0f},
+      {3998, kNone, 0, 0.02f, 1, 100.02f},     // a ran out: b started at 3997, where its run ended
+      {4097, kNone, 0, 2.0f, 1, 102.0f},
+      {4300, kNone, 0, 0.0f, -1, 102.0f},      // b ran out, nothing queued: stopped
+      {4300, kSwitchLoop, 1, 0.0f, 0, 0.0f},  // the same clock: a starts at once
       {4400, kSwitchLoop, 0, 1.0f, 0, 1.0f},   // already current
       {4400, kSwitchStop, 1, 0.0f, -1, 1.0f},
       {4400, kSwitchGone, 0, 0.0f, -1, 1.0f},  // an animation without its file plays nothing
