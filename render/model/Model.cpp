@@ -205,6 +205,13 @@ int Model_CheckBaseModel(const ModelInfo* info) {
 int Model_ParseLinkParent(tok_Reader* reader, ModelInfo* info, ModelNode* node) {
   char name[ModelNode::kNameSize];
   tok_Reader::ReadWord(reader, name, sizeof name);
+  // mend: a second PARENT entry of one node linked it into the list again, closing the
+  // list into a ring that every walk then followed for ever; a node already linked
+  // keeps its place and the entry is passed over.
+  if (node == info->root || node->parent) {
+    std::printf("Model_ParseLinkParent: %s has a parent already\n", node->name);
+    return 1;
+  }
   ModelNode* last = info->root;
   while (last && last->next) last = last->next;
   ModelNode* parent = nullptr;
@@ -346,12 +353,8 @@ int ParseNodeEntries(tok_Reader* reader, ModelInfo* info, const char* model, Mod
   }
 }
 
-bool Linked(const ModelInfo* info, const ModelNode* node) {
-  for (const ModelNode* n = info->root; n; n = n->next) {
-    if (n == node) return true;
-  }
-  return false;
-}
+// Only PARENT links a node, making it the root or giving it a parent.
+bool Linked(const ModelInfo* info, const ModelNode* node) { return node == info->root || node->parent; }
 
 }  // namespace
 
