@@ -20,6 +20,7 @@
 #include "render/flic/FlicPlayer.h"
 #include "render/model/Animation.h"
 #include "render/model/Model.h"
+#include "render/queue/gfx_PacketBuilder.h"
 #include "render/scene/scn_DeferredRelease.h"
 #include "tools/flic/FlicWriter.h"
 #include "tools/iso/IsoWriter.h"
@@ -78,24 +79,26 @@ void BM_SkinnedFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinnedFigures)->Unit(benchmark::kMicrosecond);
 
+// One play of the demo animation (72 steps) per iteration; reported per step.
 void BM_FlicStep256(benchmark::State& state) {
   std::vector<std::uint8_t> file = flic::FlicFileBytes(256, 256, flic::DemoAnimation(), flic::Options{});
   OnMachine([&state, &file] {
-    auto open = [&file] { return new FlicPlayer(new io_MemoryStream(file.data(), static_cast<int>(file.size()), false)); };
-    FlicPlayer* player = open();
+    int steps = 0;
     for (auto _ : state) {
-      if (player->GetFramesShown() == player->GetFrames()) {
-        state.PauseTiming();
-        delete player;
-        Scene_FlushFreeList();
-        player = open();
-        state.ResumeTiming();
-      }
-      player->Step();
+      state.PauseTiming();
+      auto* player = new FlicPlayer(new io_MemoryStream(file.data(), static_cast<int>(file.size()), false));
+      state.ResumeTiming();
+      for (int i = 0; i < player->GetFrames(); ++i) player->Step();
+      steps += player->GetFrames();
+      state.PauseTiming();
+      delete player;
+      Scene_FlushFreeList();
+      gfx_PacketBuilder::Get()->SwapHalves();  // as every frame start does
+      state.ResumeTiming();
     }
-    delete player;
+    state.SetItemsProcessed(steps);
   });
 }
-BENCHMARK(BM_FlicStep256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlicStep256)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 }  // namespace
