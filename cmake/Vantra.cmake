@@ -14,6 +14,11 @@ set(VANTRA_WARNINGS -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-unused-
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(VANTRA_WARNINGS -Wall -Wextra -Wshadow-uncaptured-local -Wnon-virtual-dtor -Wno-unused-parameter)
 endif()
+# GCC 12 reports -Wrestrict inside the standard library for "text" + std::string
+# when optimising (a false positive that GCC 13 no longer gives).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VANTRA_WARNINGS -Wno-restrict)
+endif()
 if(VANTRA_WERROR)
   list(APPEND VANTRA_WARNINGS -Werror)
 endif()

@@ -29,8 +29,7 @@ int iop_RpcClient::Bind(int serviceId) {
       // the screen; the fatal error screen shows why the program stopped and halts.
       FatalErrorScreen("error: sceSifBindRpc \n");
     }
-    for (volatile int step = 0; step < kBindDelaySteps; step = step + 1) {
-    }
+    for (volatile int step = 0; step < kBindDelaySteps;) step = step + 1;
     if (m_ClientData.server != 0) return 1;
   }
 }

@@ -53,7 +53,7 @@ bool Booted() {
 void Boot(const BootConfig& config) {
   Lock lk(g_mu);
   if (g.booted) throw std::logic_error("a machine is already running in this process");
-  g = State{};
+  g = State();
   g.booted = true;
   g.config = config;
   g.virt = config.virtualTime;
@@ -82,7 +82,7 @@ void Boot(const BootConfig& config) {
 void Discard() {
   Lock lk(g_mu);
   if (g.traceFile) std::fclose(g.traceFile);
-  g = State{};
+  g = State();
 }
 
 RunOutcome Run(int mainPriority, std::function<int()> body) {
@@ -115,7 +115,7 @@ RunOutcome Run(int mainPriority, std::function<int()> body) {
   }
   out.trace = std::move(g.trace);
   if (g.traceFile) std::fclose(g.traceFile);
-  g = State{};
+  g = State();
   g_stoppingMirror.store(false);
   t_driver = false;
   return out;

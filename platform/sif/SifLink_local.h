@@ -36,7 +36,7 @@ struct HostAllocator {
   template <class U>
   HostAllocator(const HostAllocator<U>&) {}
   T* allocate(std::size_t n) {
-    void* p = std::malloc(n * sizeof(T) ? n * sizeof(T) : 1);
+    void* p = std::malloc(n > 0 ? n * sizeof(T) : 1);
     if (!p) throw std::bad_alloc();
     return static_cast<T*>(p);
   }

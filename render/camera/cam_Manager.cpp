@@ -175,7 +175,7 @@ void cam_Manager::PushCamera(int skip) {
     m_SavedDepth = kSavedNames - 1;
   }
   if (m_SavedDepth < 0) m_SavedDepth = 0;
-  std::snprintf(m_SavedNames[m_SavedDepth], kSavedNameSize, "%s", camera->GetName());
+  std::snprintf(m_SavedNames[m_SavedDepth], kSavedNameSize, "%.39s", camera->GetName());
   ++m_SavedDepth;
 }
 

@@ -234,8 +234,7 @@ void RenderDevice_EndFrame(int waitVSync, int update) {
       const u32 line = ReadT3Count();
       while (ReadT3Count() == line) host_SpinWait();
       DI();
-      for (volatile s32 i = 0; i < g_RenderDevice.lateBusyCount; i = i + 1) {
-      }
+      for (volatile s32 i = 0; i < g_RenderDevice.lateBusyCount;) i = i + 1;
       EI();
       if (++g_RenderDevice.lateCount == 3) {
         g_RenderDevice.lateCount = 0;

@@ -1,13 +1,13 @@
 // The files of a disc image, held in memory before the image is written.
 //
-// Paths are given as the game names them ("iop/sio2man.irx", "stream\comment\English\
-// comm.wad") and kept as the console sees them on the disc: upper case, one folder per
-// "\" or "/". Folders come into being with the first file inside them. Every name must
-// be a valid ISO 9660 level-2 identifier (letters, digits and "_"; a file name may hold
-// one "." before its extension; at most 30 characters for a file, 31 for a folder; at
-// most 8 levels including the root), so that any standard reader lists the image under
-// the same names the game searches for. A bad or duplicate path throws
-// std::invalid_argument naming it.
+// Paths are given as the game names them ("iop/sio2man.irx",
+// "stream\comment\English\comm.wad") and kept as the console sees them on the disc:
+// upper case, one folder per "\" or "/". Folders come into being with the first file
+// inside them. Every name must be a valid ISO 9660 level-2 identifier (letters, digits
+// and "_"; a file name may hold one "." before its extension; at most 30 characters for
+// a file, 31 for a folder; at most 8 levels including the root), so that any standard
+// reader lists the image under the same names the game searches for. A bad or
+// duplicate path throws std::invalid_argument naming it.
 #pragma once
 
 #include <cstdint>

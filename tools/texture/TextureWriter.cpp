@@ -85,6 +85,14 @@ host::image::Image Halve(const host::image::Image& in) {
   return out;
 }
 
+// Frees libimagequant's objects (its functions carry attributes a template argument
+// drops, so unique_ptr takes this in their place).
+struct LiqFree {
+  void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+  void operator()(liq_image* p) const { liq_image_destroy(p); }
+  void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+
 }  // namespace
 
 Texture Quantise(const host::image::Image& rgba) {
@@ -92,13 +100,13 @@ Texture Quantise(const host::image::Image& rgba) {
       rgba.rgba.size() != static_cast<std::size_t>(rgba.width) * static_cast<std::size_t>(rgba.height)) {
     throw std::invalid_argument("picture of a bad size");
   }
-  std::unique_ptr<liq_attr, decltype(&liq_attr_destroy)> attr(liq_attr_create(), liq_attr_destroy);
+  std::unique_ptr<liq_attr, LiqFree> attr(liq_attr_create());
   liq_set_max_colors(attr.get(), 256);
-  std::unique_ptr<liq_image, decltype(&liq_image_destroy)> image(
-      liq_image_create_rgba(attr.get(), rgba.rgba.data(), rgba.width, rgba.height, 0), liq_image_destroy);
+  std::unique_ptr<liq_image, LiqFree> image(
+      liq_image_create_rgba(attr.get(), rgba.rgba.data(), rgba.width, rgba.height, 0));
   liq_result* raw = nullptr;
   if (!image || liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK) throw std::runtime_error("quantising failed");
-  std::unique_ptr<liq_result, decltype(&liq_result_destroy)> result(raw, liq_result_destroy);
+  std::unique_ptr<liq_result, LiqFree> result(raw);
   liq_set_dithering_level(result.get(), 0.0f);
   Texture t;
   Level level;

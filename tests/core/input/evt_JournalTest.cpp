@@ -155,7 +155,7 @@ TEST(InputJournal, WithoutAPlaceTheJournalIsFoundThroughTheFileSystem) {
       EXPECT_EQ(evt_EventSystem::Get()->Replaying(), onDisc ? 1 : 0);
       const Frame frame = RunFrame();
       ASSERT_EQ(frame.size(), 1u);
-      if (onDisc) EXPECT_EQ(sys_FrameTimer::GetTime(), 2.5f);
+      if (onDisc) { EXPECT_EQ(sys_FrameTimer::GetTime(), 2.5f); }
     });
     EXPECT_EQ(r.status, 0) << r.text;
   }

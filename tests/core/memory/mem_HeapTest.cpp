@@ -98,7 +98,7 @@ TEST_F(HeapTest, SplitsOnlyWhenTheRestCanBeAChunk) {
     EXPECT_EQ(heap.AllocatedBytes(), c.allocated) << c.free;
     int sizes[4] = {};
     EXPECT_EQ(heap.BinSizes(0, sizes, 4), c.rest ? 1 : 0) << c.free;
-    if (c.rest) EXPECT_EQ(sizes[0], c.rest);
+    if (c.rest) { EXPECT_EQ(sizes[0], c.rest); }
   }
   Fresh(64);
   EXPECT_EQ(heap.Alloc(49), nullptr);  // needs 80
@@ -217,7 +217,7 @@ TEST_F(HeapTest, RandomTrafficKeepsEveryBlockIntact) {
       live[i] = live.back();
       live.pop_back();
     }
-    if (step % 1000 == 0) ASSERT_EQ(heap.Check(), 1);
+    if (step % 1000 == 0) { ASSERT_EQ(heap.Check(), 1); }
   }
   for (const Block& b : live) heap.Free(b.p);
   EXPECT_EQ(heap.AllocatedBytes(), 0);

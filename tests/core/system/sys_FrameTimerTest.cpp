@@ -26,7 +26,7 @@ TEST(FrameTimer, CountsFramesInSixtiethsOfASecond) {
     EXPECT_EQ(Sys_FrameMilliseconds(), c.milliseconds) << c.frames;
     EXPECT_FLOAT_EQ(sys_FrameTimer::GetTime(), time);
     EXPECT_FLOAT_EQ(time, static_cast<float>(c.frames) * 0.016666668f) << c.frames;
-    if (c.frames == 60) EXPECT_FLOAT_EQ(time, 1.0f);
+    if (c.frames == 60) { EXPECT_FLOAT_EQ(time, 1.0f); }
   }
   // A replayed frame-time event sets the clock; nothing advances it then.
   sys_FrameTimer::SetTime(12.5f);

@@ -155,9 +155,9 @@ TEST_F(IsoImageTest, OpensImageFilesAndNamesWhatIsWrong) {
 // Corruptions of a good image, each refused with a message that says what is wrong.
 TEST_F(IsoImageTest, RefusesMalformedImages) {
   const std::vector<std::uint8_t> good = iso::ImageBytes(tree_);
-  const std::size_t pvd = 16 * kSectorSize;
-  const std::uint32_t rootLsn = good[pvd + 156 + 2] | good[pvd + 156 + 3] << 8;
-  const std::size_t root = rootLsn * kSectorSize;
+  const std::size_t pvdAt = 16 * kSectorSize;
+  const std::uint32_t rootLsn = good[pvdAt + 156 + 2] | good[pvdAt + 156 + 3] << 8;
+  const std::size_t rootAt = rootLsn * kSectorSize;
   const struct {
     const char* what;
     void (*corrupt)(std::vector<std::uint8_t>& image, std::size_t pvd, std::size_t root);
@@ -198,7 +198,7 @@ TEST_F(IsoImageTest, RefusesMalformedImages) {
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> bad = good;
-    c.corrupt(bad, pvd, root);
+    c.corrupt(bad, pvdAt, rootAt);
     std::string error;
     EXPECT_EQ(Load(std::move(bad), &error), nullptr) << c.what;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;

@@ -86,8 +86,8 @@ TEST(GsGolden, TexturedBlendedFoggedAndRenderedToTexture) {
   Put(kRegClamp1, Clamp(0, 0));
   // A perspective quad (STQ) as a strip, bilinear, modulated by a Gouraud colour.
   Put(kRegPrim, Prim(4, true, true, false, false, false));
-  auto stq = [](float s, float t, float q, u32 colour, float x, float y) {
-    Put(kRegSt, St(s * q, t * q));
+  auto stq = [](float sc, float tc, float q, u32 colour, float x, float y) {
+    Put(kRegSt, St(sc * q, tc * q));
     Put(kRegRgbaq, Rgbaq(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff, 0x80, q));
     Put(kRegXyz2, Xyz(static_cast<u32>(x * 16), static_cast<u32>(y * 16)));
   };
@@ -154,8 +154,8 @@ TEST(GsGolden, TrilinearPlaneAtAGrazingAngle) {
   Put(kRegMiptbp2_1, base[4] | u64{1} << 14 | u64{base[5]} << 20 | u64{1} << 34);
   Put(kRegTex1_1, Tex1(0, 5, 1, 5, 0, -8));
   Put(kRegPrim, Prim(4, false, true, false, false, false));
-  auto stq = [](float s, float t, float q, float x, float y) {
-    Put(kRegSt, St(s * q, t * q));
+  auto stq = [](float sc, float tc, float q, float x, float y) {
+    Put(kRegSt, St(sc * q, tc * q));
     Put(kRegRgbaq, Rgbaq(0x80, 0x80, 0x80, 0x80, q));
     Put(kRegXyz2, Xyz(static_cast<u32>((x + 1024) * 16), static_cast<u32>((y + 1024) * 16)));
   };

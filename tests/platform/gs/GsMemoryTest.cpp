@@ -119,10 +119,10 @@ TEST(GsTransfer, HostToLocalRoundTripsEveryPackingAndStopsAtTheLastPixel) {
       const u32 own = c.psm == kPsmT8h ? 0xff000000u : c.psm == kPsmT4hl ? 0x0f000000u
                       : c.psm == kPsmT4hh ? 0xf0000000u : 0x00ffffffu;
       const u32 orig = c.psm == kPsmZ24 ? 0 : 0xa5000000u | (3 * 7 + 7);
-      if (c.psm != kPsmZ24) EXPECT_EQ(word & ~own, orig & ~own) << "psm 0x" << std::hex << c.psm;
+      if (c.psm != kPsmZ24) { EXPECT_EQ(word & ~own, orig & ~own) << "psm 0x" << std::hex << c.psm; }
     }
     // The pixel after the rectangle's row is untouched.
-    if (BitsPerPixel(c.psm) == 32 && c.psm != kPsmZ24) EXPECT_EQ(ReadPixel(kPsmCt32, 0, 4, 16, 7), 0xa5000000u | (16 * 7 + 7));
+    if (BitsPerPixel(c.psm) == 32 && c.psm != kPsmZ24) { EXPECT_EQ(ReadPixel(kPsmCt32, 0, 4, 16, 7), 0xa5000000u | (16 * 7 + 7)); }
   }
 }
 

@@ -58,8 +58,8 @@ TEST(GsRaster, TrianglesSharingEdgesNeitherGapNorOverlap) {
           if (cross < 0) outside = true;
         }
         const u32 count = Pixel(static_cast<u32>(x), static_cast<u32>(y), 4) & 0xff;
-        if (inside) ASSERT_EQ(count, 1u) << "round " << round << " pixel " << x << "," << y;
-        if (outside) ASSERT_EQ(count, 0u) << "round " << round << " pixel " << x << "," << y;
+        if (inside) { ASSERT_EQ(count, 1u) << "round " << round << " pixel " << x << "," << y; }
+        if (outside) { ASSERT_EQ(count, 0u) << "round " << round << " pixel " << x << "," << y; }
         ASSERT_LE(count, 1u) << "round " << round << " pixel " << x << "," << y;
       }
     }

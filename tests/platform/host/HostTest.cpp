@@ -74,8 +74,8 @@ TEST(HostOptions, ChoosesTheTimeModeAndRejectsBadOptions) {
   for (const auto& c : cases) {
     const Parsed p = Parse(c.args);
     EXPECT_EQ(p.ok, c.ok) << c.args[0] << ": " << p.error;
-    if (p.ok) EXPECT_EQ(p.options.virtualTime, c.virtualTime) << c.args[0];
-    if (!p.ok) EXPECT_FALSE(p.error.empty());
+    if (p.ok) { EXPECT_EQ(p.options.virtualTime, c.virtualTime) << c.args[0]; }
+    if (!p.ok) { EXPECT_FALSE(p.error.empty()); }
   }
   const Parsed p = Parse({"--max-time=2.5", "--help"});
   EXPECT_TRUE(p.help);

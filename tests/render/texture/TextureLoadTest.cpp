@@ -159,9 +159,9 @@ TEST(TextureFiles, UnusableFilesAreRefused) {
       EXPECT_EQ(Texture_Create(name, 0, 1), nullptr) << name;
     }
     EXPECT_EQ(Texture_FirstRecord(), nullptr);  // nothing failed is listed
-    gfx_TextureRecord* second = Texture_Create("bad\\second", 0, 1);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->levelCount, 1);
+    gfx_TextureRecord* secondRecord = Texture_Create("bad\\second", 0, 1);
+    ASSERT_NE(secondRecord, nullptr);
+    EXPECT_EQ(secondRecord->levelCount, 1);
     const std::string tooLong(256, 'x');
     EXPECT_EQ(Texture_Create(tooLong.c_str(), 0, 1), nullptr);
     EXPECT_EQ(Texture_CreateBlank("blank", 0, 16, 0, 1), nullptr);
