@@ -31,6 +31,13 @@ if(VANTRA_SANITIZE)
   target_link_options(vantra_options INTERFACE -fsanitize=address,undefined)
   target_compile_definitions(vantra_options INTERFACE VANTRA_SANITIZE=1)
 endif()
+# The fuzzing configuration builds all code with libFuzzer's coverage instrumentation
+# (without its main), so that a fuzz target follows the edges of the readers it drives,
+# not only of its own file; only the fuzz targets link libFuzzer itself.
+if(VANTRA_FUZZ)
+  target_compile_options(vantra_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_link_options(vantra_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 find_package(Threads REQUIRED)
 target_link_libraries(vantra_options INTERFACE Threads::Threads)
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything with clang 14 under AddressSanitizer and UndefinedBehaviorSanitizer
-# (tests, fuzz targets and benchmarks), runs every test, then every fuzz target on its
-# seed corpus for a bounded time.
+# (tests, fuzz targets and benchmarks), runs every test, every benchmark once for a
+# moment, then every fuzz target on its seed corpus for a bounded time; last, builds
+# everything again with GCC, the compiler of the optimised game build, warnings as
+# errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 BUILD=${BUILD_DIR:-build/ci}
+GCC_BUILD=${GCC_BUILD_DIR:-build/ci-gcc}
 JOBS=$(nproc)
 cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -18,4 +21,19 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 300)
 
+# Each benchmark once, for a moment: not a measurement, only so that none stops
+# building or running unnoticed.
+mapfile -t benchmarks < <(find "$BUILD/bench" -type f -executable -name 'bench_*' 2>/dev/null | sort)
+for b in "${benchmarks[@]}"; do
+  echo "bench: $(basename "$b")"
+  "$b" --benchmark_min_time=0.001 >/dev/null || { echo "bench: $(basename "$b") FAILED"; exit 1; }
+done
+
 bash scripts/run-fuzzers.sh "$BUILD"
+
+# GCC, optimised as scripts/run-game.sh builds the game, every target but the fuzz
+# targets (libFuzzer is clang's), warnings as errors.
+cmake -S . -B "$GCC_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DVANTRA_BENCH=ON -DVANTRA_WERROR=ON
+cmake --build "$GCC_BUILD" -j "$JOBS"
