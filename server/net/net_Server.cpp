@@ -228,6 +228,8 @@ void net_Server::OnSay(net_MessageReader& reader) {
   const net_ClientSlot* slot = ClientSlot(index);
   if (slot == nullptr || !slot->active) return;
   char text[kTextSize];
-  std::snprintf(text, sizeof text, "%s: %s", slot->pName, said);
+  // A longer line is cut to the buffer (the check of the result keeps GCC from
+  // reporting the cut as a mistake).
+  if (std::snprintf(text, sizeof text, "%s: %s", slot->pName, said) < 0) return;
   SendTextToAll(text);
 }

@@ -45,7 +45,7 @@ TEST(col_TrackSurface, WalkFindsWhatAnExhaustiveSearchFinds) {
         int ok = 0;
         const float height = s.HeightAtXZ(x, z, h, ok);
         EXPECT_EQ(ok, under.empty() ? 0 : 1) << x << "," << z;
-        if (ok) EXPECT_NEAR(height, Ground(x, z), 1e-4f) << x << "," << z;
+        if (ok) { EXPECT_NEAR(height, Ground(x, z), 1e-4f) << x << "," << z; }
       }
       inside += under.empty() ? 0 : 1;
     }
