@@ -35,4 +35,19 @@ inline constexpr Driver kDrivers[kDriverCount] = {
     {"ulmann", 10}, {"varga", 10},
 };
 
+// The pit garages: team t (its number t + 1, 1-11) has the garages 2t + 1 and 2t + 2,
+// one for each of its drivers, so driver i's garage is i + 1. The descriptions carry
+// these numbers ("teamno", "garageno") and the circuits' pit paths are named after them.
+inline constexpr int TeamNumber(int team) { return team + 1; }
+inline constexpr int GarageNumber(int driver) { return driver + 1; }
+
+// The path stem of each team's car model, in kTeams order: the model's parts and its
+// car data file are this stem followed by "_body", "_ffin", "_bfin", "_nose" and ".car".
+inline constexpr const char* kCarModels[kTeamCount] = {
+    "cars\\arcadia\\arcadia",   "cars\\borealis\\borealis", "cars\\corvane\\corvane",
+    "cars\\delmaro\\delmaro",   "cars\\estrada\\estrada",   "cars\\falkner\\falkner",
+    "cars\\galdera\\galdera",   "cars\\halvern\\halvern",   "cars\\ironvale\\ironvale",
+    "cars\\juniper\\juniper",   "cars\\kestrel\\kestrel",
+};
+
 }  // namespace names

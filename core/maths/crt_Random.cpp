@@ -2,16 +2,13 @@
 
 namespace crt {
 namespace {
-std::uint32_t g_seed = 1;
+Generator g_generator;
 }  // namespace
 
-void srand(std::uint32_t seed) { g_seed = seed; }
+void srand(std::uint32_t seed) { g_generator.Seed(seed); }
 
-void StartUp() { g_seed = 1; }
+void StartUp() { g_generator.Seed(1); }
 
-int rand() {
-  g_seed = (g_seed * 1103515245u + 12345u) & 0x7fffffffu;
-  return static_cast<int>(g_seed);
-}
+int rand() { return g_generator.Rand(); }
 
 }  // namespace crt

@@ -7,6 +7,10 @@
 // state for the whole program: the cameras, the directors, the weather, the crowds
 // and the race server all re-seed and draw from it, and the order of their calls is
 // part of the game's behaviour.
+//
+// crt::Generator is the same generator with a state of its own, for a caller whose
+// draws must not depend on who else drew from the program's one (a race session draws
+// from its own, so the presentation never changes a race).
 #pragma once
 
 #include <cstdint>
@@ -22,5 +26,24 @@ int rand();
 // host: a fresh machine's program starts from seed 1 again, whatever the previous
 // machine of this process drew. On the core's start-up list.
 void StartUp();
+
+class Generator {
+ public:
+  explicit Generator(std::uint32_t seed = 1) : m_Seed(seed) {}
+
+  void Seed(std::uint32_t seed) { m_Seed = seed; }
+  std::uint32_t State() const { return m_Seed; }
+  // Steps the state and returns it, as rand.
+  int Rand() {
+    m_Seed = (m_Seed * 1103515245u + 12345u) & 0x7fffffffu;
+    return static_cast<int>(m_Seed);
+  }
+  // The next draw scaled by 2^-31, in single precision: 0 to 1 (a draw within 64 of
+  // 2^31 rounds to 1.0 itself).
+  float Unit() { return static_cast<float>(Rand()) * (1.0f / 2147483648.0f); }
+
+ private:
+  std::uint32_t m_Seed;
+};
 
 }  // namespace crt

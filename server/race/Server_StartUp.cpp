@@ -4,6 +4,10 @@
 #include "server/physics/col_SolidCache.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveCache.h"
+#include "server/race/info_DriverList.h"
+#include "server/race/info_TeamList.h"
+#include "server/race/info_Track.h"
+#include "server/race/info_TrackList.h"
 #include "server/race/trk_HandlerRegistry.h"
 
 void Server_StartUp() {
@@ -12,4 +16,8 @@ void Server_StartUp() {
   crv_CurveCache::ForgetMachine();
   crv_RacingLineDisplay::ForgetMachine();
   trk_HandlerRegistry::ForgetMachine();
+  info_DriverList::StartUp();
+  info_TeamList::StartUp();
+  info_TrackList::StartUp();
+  info_Track::StartUp();
 }

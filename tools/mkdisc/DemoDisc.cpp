@@ -1,6 +1,8 @@
 #include "tools/mkdisc/DemoDisc.h"
 
 #include "tools/camera/RoverScript.h"
+#include "tools/descriptions/DescriptionWriter.h"
+#include "tools/descriptions/SetupWriter.h"
 #include "tools/flic/FlicWriter.h"
 #include "tools/font/FontWriter.h"
 #include "tools/loading/LoadingTableWriter.h"
@@ -23,6 +25,8 @@ iso::Tree BuildDemoDisc() {
   texture::AddDemoTextures(tree);
   rig::AddDemoSkins(pack);
   flic::AddDemoAnimation(tree);
+  descriptions::AddDescriptions(pack);
+  descriptions::AddSetups(pack);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }

@@ -26,4 +26,13 @@ TEST(CrtRandom, FollowsTheLinearCongruentialStep) {
   EXPECT_EQ(crt::rand(), second);
 }
 
+TEST(CrtRandom, AGeneratorOfItsOwnDrawsTheSameSequenceApart) {
+  crt::srand(99);
+  crt::Generator own(99);
+  for (int n = 0; n < 100; ++n) ASSERT_EQ(own.Rand(), crt::rand()) << "draw " << n;
+  crt::Generator copy = own;
+  for (int n = 0; n < 10; ++n) own.Rand();
+  EXPECT_EQ(crt::rand(), copy.Rand());  // the program's state did not move with own's
+}
+
 }  // namespace

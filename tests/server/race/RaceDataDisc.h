@@ -1,0 +1,44 @@
+// A fresh machine for the description and race-description tests: its disc holds the
+// championship's description and set-up files in the pack, as the demo disc does, with
+// a test's own loose files beside them; the console is initialised and the pack mounted
+// before the test's body runs.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "core/console/con_Console.h"
+#include "server/race/Server_StartUp.h"
+#include "tests/core/TestDisc.h"
+#include "tools/descriptions/DescriptionWriter.h"
+#include "tools/descriptions/SetupWriter.h"
+#include "tools/mkdisc/PackArchive.h"
+
+// Loose files by name; a test's file of the same name as a packed one stays behind it.
+using LooseFiles = std::map<std::string, std::string>;
+
+inline void MountRaceData() {
+  Server_StartUp();
+  con_Console::Get()->Init();
+  fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
+}
+
+inline host::RunResult RunWithRaceData(const LooseFiles& loose, const std::function<void()>& body) {
+  iso::Tree tree;
+  wad::PackWriter pack;
+  descriptions::AddDescriptions(pack);
+  descriptions::AddSetups(pack);
+  mkdisc::AddPackArchive(tree, pack);
+  for (const auto& [name, text] : loose) tree.AddFile(name, text);
+  return RunWithDisc(tree, [&] {
+    MountRaceData();
+    body();
+  });
+}
+
+inline host::RunResult RunWithDiscTree(const iso::Tree& tree, const std::function<void()>& body) {
+  return RunWithDisc(tree, [&] {
+    MountRaceData();
+    body();
+  });
+}

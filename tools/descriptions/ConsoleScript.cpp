@@ -1,0 +1,46 @@
+#include "tools/descriptions/ConsoleScript.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace descriptions {
+
+std::string FloatText(float value) {
+  char buffer[48];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+void ConsoleScript::Comment(std::string_view text) {
+  text_ += "// ";
+  text_ += text;
+  text_ += '\n';
+}
+
+void ConsoleScript::Line(std::string_view key, std::string_view value) {
+  text_ += zone_;
+  text_ += "::";
+  text_ += key;
+  text_ += ' ';
+  text_ += value;
+  text_ += '\n';
+}
+
+void ConsoleScript::Int(std::string_view key, int value) { Line(key, std::to_string(value)); }
+
+void ConsoleScript::Float(std::string_view key, float value) { Line(key, FloatText(value)); }
+
+void ConsoleScript::Bool(std::string_view key, bool value) { Line(key, value ? "true" : "false"); }
+
+void ConsoleScript::Text(std::string_view key, std::string_view value) {
+  if (value.find_first_of("\"\r\n") != std::string_view::npos) {
+    throw std::invalid_argument("console script text for " + std::string(key) + " holds a quote or line break");
+  }
+  if (value.empty() || value.find_first_of(" ;") != std::string_view::npos) {
+    Line(key, "\"" + std::string(value) + "\"");
+  } else {
+    Line(key, value);
+  }
+}
+
+}  // namespace descriptions
