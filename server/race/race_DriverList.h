@@ -12,11 +12,20 @@
 class info_Driver;
 class info_Team;
 class io_LineReader;
+class net_Message;
+class net_MessageReader;
 
 struct race_DriverEntry {
+  // An entry without a driver: computer-driven, no car.
+  race_DriverEntry();
   // Looks the driver up by name, without regard to case, and its team; the entry is
   // computer-driven and has no car yet.
   explicit race_DriverEntry(const char* driverName);
+
+  // The entry in the race description message: the driver's record name (a text), then
+  // controller, player and carId. Reading looks the driver and its team up again.
+  void ReadMessage(net_MessageReader& reader);
+  void WriteMessage(net_Message& message) const;
 
   info_Driver* driver;  // null when no driver has that name
   info_Team* team;      // the team whose first or second driver it is, or null
@@ -52,6 +61,11 @@ class race_DriverList {
     char text[32];
   };
   static bool ReadNames(io_LineReader& reader, const char* fileName, std::vector<DriverName>& names);
+  // The list in the race description message: current, the entry count, then each
+  // entry. Reading appends the entries; a count no grid can hold is refused with a
+  // message and nothing is appended (the rest of the record is not read).
+  void ReadMessage(net_MessageReader& reader);
+  void WriteMessage(net_Message& message) const;
   // Every entry whose driver's record name is exactly driverName (case counts) gets
   // that controller.
   void SetController(const char* driverName, int controller);

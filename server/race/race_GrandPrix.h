@@ -10,6 +10,8 @@
 #pragma once
 
 class info_Track;
+class net_Message;
+class net_MessageReader;
 class race_DriverList;
 
 class race_GrandPrix {
@@ -25,9 +27,20 @@ class race_GrandPrix {
 
   // A description built by the game flow; it takes ownership of the list.
   race_GrandPrix(info_Track* track, race_DriverList* drivers, int laps, int gameType, int kind);
+  // A client's copy, rebuilt from the server's message (ReadMessage).
+  explicit race_GrandPrix(net_MessageReader& reader);
   ~race_GrandPrix();
   race_GrandPrix(const race_GrandPrix&) = delete;
   race_GrandPrix& operator=(const race_GrandPrix&) = delete;
+
+  // msg_GrandPrix after its type slot: the track's record name (a text), laps, players,
+  // game type and kind, then the driver list unless the kind is 9 or 10. Reading looks
+  // the track up by name without regard to case (null when unknown), builds the list
+  // when the message has one (none for kinds 9 and 10) and marks the description as
+  // not made locally; the start time and the spare words are left as they are.
+  void ReadMessage(net_MessageReader& reader);
+  // Writes the fields into the open record of message (after its type).
+  void WriteMessage(net_Message& message) const;
 
   // True for the kinds that carry no driver list.
   static bool IsTimeAttack(int kind) { return kind == kTimeAttack || kind == kTimeAttackTwo; }
