@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
+#include "platform/display/SdlInput.h"
 #include "platform/machine/Machine.h"
 
 namespace host::display {
@@ -45,6 +47,9 @@ void Window::Run() {
   }
   SDL_Texture* texture = nullptr;
   int textureWidth = 0, textureHeight = 0;
+  // The input devices live on this thread with the window, and go before it.
+  std::optional<SdlInput> input;
+  input.emplace();
   for (;;) {
     gs::Picture picture;
     bool have = false;
@@ -62,6 +67,7 @@ void Window::Run() {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) host::Halt(kExitOk, "the window was closed");
     }
+    input->Update();
     if (!have || picture.width <= 0 || picture.height <= 0) continue;
     if (!texture || textureWidth != picture.width || textureHeight != picture.height) {
       if (texture) SDL_DestroyTexture(texture);
@@ -83,6 +89,7 @@ void Window::Run() {
     SDL_RenderCopy(renderer, texture, nullptr, &area);
     SDL_RenderPresent(renderer);
   }
+  input.reset();
   if (texture) SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

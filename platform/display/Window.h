@@ -1,6 +1,7 @@
 // The host window (SDL2) that shows the display's frames: its own thread owns SDL,
 // takes the newest frame from a mailbox and scales it to the largest 4:3 area of the
-// window. Closing the window stops the machine.
+// window. It also pumps SDL's events and reads the input devices (SdlInput), which it
+// publishes for the pad and wheel models. Closing the window stops the machine.
 #pragma once
 
 #include <condition_variable>

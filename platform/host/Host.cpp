@@ -9,6 +9,8 @@
 
 #include "platform/cd/CdDrive.h"
 #include "platform/display/Display.h"
+#include "platform/input/HostInput.h"
+#include "platform/inputscript/InputScript.h"
 #include "platform/journal/HostJournal.h"
 #include "platform/lgdev/LgDevHost.h"
 #include "platform/pad/PadHost.h"
@@ -35,9 +37,15 @@ bool BootGraphicsAtBoot(const MachineOptions& options, std::string* error) {
   return display::BootGraphics(options, error);
 }
 
-constexpr std::array<DeviceReset, 6> kDeviceResets{
-    cd::ResetAtBoot,   BootGraphicsAtBoot,  ResetIopLinkAtBoot,
-    lgdev::ResetAtBoot, pad::ResetAtBoot,   journal::ResetAtBoot,
+// No host input devices until the window (booted with the graphics) publishes them.
+bool ResetHostInputAtBoot(const MachineOptions&, std::string*) {
+  input::Reset();
+  return true;
+}
+
+constexpr std::array<DeviceReset, 8> kDeviceResets{
+    cd::ResetAtBoot,     ResetHostInputAtBoot, BootGraphicsAtBoot,   ResetIopLinkAtBoot,
+    lgdev::ResetAtBoot,  pad::ResetAtBoot,     script::ResetAtBoot,  journal::ResetAtBoot,
 };
 
 // The demo disc that the run script builds beside the build's executables

@@ -1,5 +1,7 @@
-// The devices behind the wheel kit: what tests, the input script and the window's
-// devices use to plug wheels in, move them and see what the kit did with them.
+// The devices behind the wheel kit: what tests and the input script
+// (platform/inputscript) use to plug wheels in, move them and see what the kit did with
+// them. The window's wheels come from the host's input snapshot
+// (platform/input/HostInput.h).
 #pragma once
 
 #include <string>
@@ -13,10 +15,9 @@ struct MachineOptions;
 
 namespace host::lgdev {
 
-// Boot: no devices, no handles, nothing in progress; the window's wheels on when
-// options ask for a window.
+// Boot: no devices, no handles, nothing in progress.
 bool ResetAtBoot(const MachineOptions& options, std::string* error);
-// No devices and no window wheels (tests).
+// No devices, and the window's wheels forgotten (tests).
 void Reset();
 
 // Plugs a device of that type in on a USB port (the description's port byte): its

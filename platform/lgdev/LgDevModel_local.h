@@ -1,22 +1,22 @@
 // Internals shared by the wheel kit's files.
 #pragma once
 
-#include <mutex>
-
 #include "platform/ee/eetypes.h"
+#include "platform/input/HostInput.h"
 
 namespace host::lgdev::detail {
 
-// The window's devices (SDL joysticks with force feedback).
-void StartWindowWheels();
-void StopWindowWheels();
-// Attaches and removes window wheels as the host's joysticks come and go. Called
-// without the kit's lock held.
+// The window's wheels, from the host's input snapshot (platform/input/HostInput.h).
+// Attaches and removes them as they come and go in the snapshot. Called without the
+// kit's lock held.
 void RefreshWindowWheels();
+// Forgets every window wheel (the kit's reset).
+void ForgetWindowWheels();
 // The window wheel's present state; false when device is not a window wheel.
 bool WindowRecord(int device, u8 record[16]);
-// Force effects and properties of a window wheel (ignored for other devices).
-enum class EffectOp { Create, Update, Start, Stop, Destroy };
+// Force effects and properties of a window wheel go to the window as requests (ignored
+// for other devices).
+using EffectOp = input::EffectOp;
 void WindowEffect(int device, EffectOp op, int id, const u8* block);
 void WindowProperty(int device, int property, int value);
 

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
@@ -159,13 +162,12 @@ int StartAsync(std::function<int()> work) {
 bool ResetAtBoot(const MachineOptions& options, std::string* error) {
   host::HostCodeScope scope;
   Reset();
-  if (!options.headless) detail::StartWindowWheels();
   return true;
 }
 
 void Reset() {
   host::HostCodeScope scope;
-  detail::StopWindowWheels();
+  detail::ForgetWindowWheels();
   std::lock_guard<std::mutex> guard(s_Lock);
   ResetState();
 }

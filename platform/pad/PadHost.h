@@ -1,5 +1,6 @@
-// The pads behind the pad library: what tests, the input script and the window's
-// devices use to plug pads in and work them.
+// The pads behind the pad library: what tests and the input script
+// (platform/inputscript) use to plug pads in and work them. The window's pads come
+// from the host's input snapshot (platform/input/HostInput.h).
 //
 // A pad has a kind (its richest terminal ID), a mode table (the terminal IDs of its
 // modes; empty for pads without modes), pressure support and actuators. Kinds:
@@ -36,11 +37,9 @@ struct PadSpec {
 // The description of a pad of that kind (7, 4, 2; any other ID gives a pad without modes).
 PadSpec SpecOfKind(int kind);
 
-// Boot: every port closed and empty, the window's pads on when options ask for a
-// window, and the input script (options.inputScript) loaded. False with a message for a
-// script that cannot be read.
+// Boot: every port closed and empty.
 bool ResetAtBoot(const MachineOptions& options, std::string* error);
-// Every port closed and empty, no script, no window pads (tests).
+// Every port closed and empty (tests).
 void Reset();
 
 void AttachPad(int port, int kind);
@@ -73,17 +72,8 @@ struct PadView {
 };
 PadView View(int port);
 
-// A cue of the input script, applied once machine field `field` has begun.
-struct Cue {
-  std::uint64_t field = 0;
-  std::string line;  // the script line, for messages
-  std::vector<std::string> words;
-};
-// Reads an input script: one cue a line, "FIELD pad PORT VERB ARGS" or
-// "FIELD wheel NAME VERB ARGS"; '#' starts a comment. False with "file:line: message".
-bool LoadScript(const std::string& path, std::string* error);
-bool ParseScript(const std::string& text, const std::string& name, std::string* error);
-// Applies the cues that are due (every library call of pads and wheels does this).
-void ApplyDueCues();
+// Called at the start of every library call, before the pads' lock is taken (the input
+// script's cues).
+void SetCueHook(void (*hook)());
 
 }  // namespace host::pad

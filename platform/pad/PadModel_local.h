@@ -29,7 +29,7 @@ struct Pad {
   bool requestFails = false;
   int refuse = 0;
   int fail = 0;
-  bool live = false;  // driven by a window device
+  bool live = false;  // driven by a window device (the host's input snapshot)
 
   int CurrentId() const;
   int ExtendedId() const;
@@ -47,12 +47,10 @@ struct Port {
 std::recursive_mutex& Lock();
 Port& PortAt(int port);
 
-// The window's devices (SDL): pads for the keyboard and game controllers.
-void StartWindowPads();
-void StopWindowPads();
-// Brings the window pads' input into the ports (caller holds the lock).
+// The window's pads, from the host's input snapshot: plugs them in and out and brings
+// their input into the ports (caller holds the lock).
 void RefreshWindowPads();
-// The actuator values of port's pad changed (caller holds the lock).
+// The actuator values of port's window pad changed: asks the window for the rumble.
 void WindowRumble(int port, const u8 values[6], const u8 align[6]);
 
 }  // namespace host::pad::detail

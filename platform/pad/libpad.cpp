@@ -12,6 +12,7 @@ namespace host::pad::detail {
 namespace {
 
 Port s_Ports[kPorts];
+void (*s_CueHook)() = nullptr;
 
 enum Request { kNone = 0, kMainMode = 1, kPressMode = 2, kActAlign = 3 };
 
@@ -33,14 +34,19 @@ int Pad::ExtendedId() const { return model.extendedId >= 0 ? model.extendedId : 
 
 }  // namespace host::pad::detail
 
+namespace host::pad {
+
+void SetCueHook(void (*hook)()) { detail::s_CueHook = hook; }
+
+}  // namespace host::pad
+
 using namespace host::pad::detail;
 
 namespace {
 
 bool Valid(int port, int slot) { return port >= 0 && port < host::pad::kPorts && slot == 0; }
 
-// The pad of an open port, or null; applies due cues and window input first. The
-// caller holds the lock.
+// The pad of an open port, or null. The caller holds the lock.
 Pad* PadOf(int port, int slot) {
   if (!Valid(port, slot)) return nullptr;
   Port& p = PortAt(port);
@@ -48,8 +54,11 @@ Pad* PadOf(int port, int slot) {
   return &p.pad;
 }
 
+// Applies the cues that are due (no lock held: the cues take it), then brings the
+// window pads' input in.
 void Refresh() {
-  host::pad::ApplyDueCues();
+  if (s_CueHook) s_CueHook();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   RefreshWindowPads();
 }
 
@@ -137,8 +146,8 @@ int scePadPortClose(int port, int slot) {
 
 int scePadGetState(int port, int slot) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   if (!Valid(port, slot) || !PortAt(port).open) return kPadStateClosed;
   Pad* pad = PadOf(port, slot);
   if (!pad) return kPadStateDisconnected;
@@ -152,8 +161,8 @@ int scePadGetState(int port, int slot) {
 
 int scePadGetReqState(int port, int slot) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   if (!pad) return kPadReqFailed;
   if (pad->request == 0) return kPadReqComplete;
@@ -165,8 +174,8 @@ int scePadGetReqState(int port, int slot) {
 
 int scePadInfoMode(int port, int slot, int item, int index) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   if (!pad) return -1;
   switch (item) {
@@ -188,8 +197,8 @@ int scePadInfoMode(int port, int slot, int item, int index) {
 
 int scePadSetMainMode(int port, int slot, int offset, int lock) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   if (!pad || offset < 0 || offset >= static_cast<int>(pad->model.modeIds.size())) return 0;
   if (!StartRequest(*pad, 1)) return 0;
@@ -200,8 +209,8 @@ int scePadSetMainMode(int port, int slot, int offset, int lock) {
 
 int scePadRead(int port, int slot, u8* data) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   if (!pad) {
     data[0] = 0xFF;
@@ -225,16 +234,16 @@ int scePadRead(int port, int slot, u8* data) {
 
 int scePadInfoPressMode(int port, int slot) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   return pad && pad->model.pressure && pad->AnalogMode() ? 1 : 0;
 }
 
 int scePadEnterPressMode(int port, int slot, u32 mask) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   if (!pad || !pad->model.pressure || !pad->AnalogMode()) return 0;
   return StartRequest(*pad, 2) ? 1 : 0;
@@ -251,8 +260,8 @@ int scePadExitPressMode(int port, int slot) {
 
 int scePadInfoAct(int port, int slot, int actuator, int item) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   if (!pad) return -1;
   if (actuator == -1) return pad->model.actuators;
@@ -262,8 +271,8 @@ int scePadInfoAct(int port, int slot, int actuator, int item) {
 
 int scePadSetActAlign(int port, int slot, const u8* align) {
   host::HostCodeScope scope;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
   Refresh();
+  std::lock_guard<std::recursive_mutex> guard(Lock());
   Pad* pad = PadOf(port, slot);
   if (!pad || pad->model.actuators == 0) return 0;
   if (!StartRequest(*pad, 3)) return 0;

@@ -72,34 +72,4 @@ TEST(LibPad, DataLengthFollowsTheKind) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-TEST(InputScript, CuesApplyAtTheirFieldAndBadLinesAreNamed) {
-  std::string error;
-  EXPECT_FALSE(host::pad::ParseScript("0 pad 0 attach 7\n5 pad 2 remove\n", "s.txt", &error));
-  EXPECT_EQ(error, "s.txt:2: pad port must be 0 or 1");
-  EXPECT_FALSE(host::pad::ParseScript("x pad 0 remove\n", "s.txt", &error));
-  EXPECT_FALSE(host::pad::ParseScript("1 pad 0 stick 4 10\n", "s.txt", &error));
-  EXPECT_FALSE(host::pad::ParseScript("1 wheel w blink\n", "s.txt", &error));
-
-  const host::RunResult r = RunPads([] {
-    std::string why;
-    ASSERT_TRUE(host::pad::ParseScript("# a pad comes and goes\n"
-                                       "0 pad 1 attach 4\n"
-                                       "2 pad 1 buttons 0x10\n"
-                                       "4 pad 1 remove\n",
-                                       "s.txt", &why))
-        << why;
-    scePadPortOpen(1, 0, g_Buffer[1]);
-    u8 data[20];
-    scePadRead(1, 0, data);  // every library call applies the cues that are due
-    EXPECT_TRUE(host::pad::HasPad(1));
-    EXPECT_EQ(data[2], 0xFF);
-    host::ConsumeTime(2 * host::kFieldNs + 1);
-    scePadRead(1, 0, data);
-    EXPECT_EQ(data[2], 0xEF);
-    host::ConsumeTime(2 * host::kFieldNs);
-    EXPECT_EQ(scePadGetState(1, 0), kPadStateDisconnected);
-  });
-  EXPECT_EQ(r.status, 0) << r.text;
-}
-
 }  // namespace

@@ -1,0 +1,175 @@
+#include "platform/inputscript/InputScript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/lgdev/LgDevHost.h"
+#include "platform/machine/EeGameCode.h"
+#include "platform/machine/Machine.h"
+#include "platform/machine/MachineOptions.h"
+#include "platform/pad/PadHost.h"
+
+namespace host::script {
+
+namespace {
+
+// Guards the cues. The pads' and wheels' calls it makes take their own locks after it;
+// they never call back into it.
+std::mutex s_Lock;
+std::vector<Cue> s_Cues;    // in field order
+std::size_t s_NextCue = 0;  // the first cue not applied yet
+std::map<std::string, int> s_ScriptWheels;  // the script's wheel names -> device numbers
+
+// A whole word as an integer in [lo, hi] (decimal, or hexadecimal with 0x).
+bool Number(const std::string& word, long lo, long hi, long* out) {
+  if (word.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 0);
+  if (*end != '\0' || errno != 0 || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+// Checks a cue's words; with apply set also carries it out. False with a message.
+bool Cue_(const std::vector<std::string>& w, bool apply, std::string* error) {
+  auto bad = [&](const std::string& why) {
+    *error = why;
+    return false;
+  };
+  if (w.size() < 4) return bad("expected FIELD pad|wheel WHICH VERB ...");
+  const std::string& verb = w[3];
+  long a = 0, b = 0;
+  if (w[1] == "pad") {
+    long port = 0;
+    if (!Number(w[2], 0, pad::kPorts - 1, &port)) return bad("pad port must be 0 or 1");
+    const int p = static_cast<int>(port);
+    if (verb == "attach") {
+      if (w.size() != 5 || !Number(w[4], 0, 15, &a)) return bad("attach takes a terminal ID (0 to 15)");
+      if (apply) pad::AttachPad(p, static_cast<int>(a));
+    } else if (verb == "remove") {
+      if (w.size() != 4) return bad("remove takes nothing");
+      if (apply) pad::RemovePad(p);
+    } else if (verb == "buttons") {
+      if (w.size() != 5 || !Number(w[4], 0, 0xFFFF, &a)) return bad("buttons takes a 16-bit mask of held buttons");
+      if (apply) pad::SetButtons(p, static_cast<u16>(a));
+    } else if (verb == "stick" || verb == "pressure") {
+      const long count = verb == "stick" ? 4 : 12;
+      if (w.size() != 6 || !Number(w[4], 0, count - 1, &a) || !Number(w[5], 0, 255, &b))
+        return bad(verb + " takes an index (0 to " + std::to_string(count - 1) + ") and a value (0 to 255)");
+      if (apply && verb == "stick") pad::SetStick(p, static_cast<int>(a), static_cast<u8>(b));
+      if (apply && verb == "pressure") pad::SetPressure(p, static_cast<int>(a), static_cast<u8>(b));
+    } else if (verb == "mode") {
+      if (w.size() != 5 || !Number(w[4], 0, 15, &a)) return bad("mode takes a mode table offset");
+      if (apply) pad::SwitchMode(p, static_cast<int>(a));
+    } else {
+      return bad("unknown pad verb \"" + verb + "\"");
+    }
+    return true;
+  }
+  if (w[1] == "wheel") {
+    const std::string& name = w[2];
+    auto it = s_ScriptWheels.find(name);
+    const int device = it == s_ScriptWheels.end() ? 0 : it->second;
+    if (verb == "attach") {
+      if (w.size() != 6 || !Number(w[4], 0, INT_MAX, &a) || !Number(w[5], 0, 255, &b))
+        return bad("attach takes a device type and a USB port");
+      if (apply) s_ScriptWheels[name] = lgdev::AttachDevice(static_cast<int>(a), static_cast<int>(b));
+    } else if (verb == "remove") {
+      if (w.size() != 4) return bad("remove takes nothing");
+      if (apply && device) lgdev::RemoveDevice(device);
+      if (apply) s_ScriptWheels.erase(name);
+    } else if (verb == "byte") {
+      if (w.size() != 6 || !Number(w[4], 0, 15, &a) || !Number(w[5], 0, 255, &b))
+        return bad("byte takes an offset (0 to 15) and a value (0 to 255)");
+      if (apply && device) lgdev::SetRecordByte(device, static_cast<int>(a), static_cast<u8>(b));
+    } else if (verb == "buttons") {
+      if (w.size() != 5 || !Number(w[4], 0, 0xFFFFFFFFL, &a)) return bad("buttons takes a 32-bit mask");
+      if (apply && device) lgdev::SetButtons(device, static_cast<u32>(a));
+    } else {
+      return bad("unknown wheel verb \"" + verb + "\"");
+    }
+    return true;
+  }
+  return bad("expected \"pad\" or \"wheel\", got \"" + w[1] + "\"");
+}
+
+}  // namespace
+
+bool ResetAtBoot(const MachineOptions& options, std::string* error) {
+  host::HostCodeScope scope;
+  Reset();
+  pad::SetCueHook(&ApplyDueCues);
+  lgdev::SetCueHook(&ApplyDueCues);
+  return options.inputScript.empty() || LoadScript(options.inputScript, error);
+}
+
+void Reset() {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  s_Cues.clear();
+  s_NextCue = 0;
+  s_ScriptWheels.clear();
+}
+
+bool LoadScript(const std::string& path, std::string* error) {
+  host::HostCodeScope scope;
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot read the input script \"" + path + "\"";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path, error);
+}
+
+bool ParseScript(const std::string& text, const std::string& name, std::string* error) {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  std::vector<Cue> cues;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string body = line.substr(0, line.find('#'));
+    std::istringstream words(body);
+    Cue cue;
+    cue.line = line;
+    for (std::string w; words >> w;) cue.words.push_back(w);
+    if (cue.words.empty()) continue;
+    long field = 0;
+    std::string why;
+    if (!Number(cue.words[0], 0, LONG_MAX, &field)) why = "a cue starts with its field number";
+    else if (!Cue_(cue.words, false, &why)) {}
+    if (!why.empty()) {
+      *error = name + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+    cue.field = static_cast<std::uint64_t>(field);
+    cues.push_back(std::move(cue));
+  }
+  std::stable_sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) { return a.field < b.field; });
+  s_Cues = std::move(cues);
+  s_NextCue = 0;
+  return true;
+}
+
+void ApplyDueCues() {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  if (s_NextCue >= s_Cues.size()) return;
+  const std::uint64_t field = host::FieldCount();
+  std::string ignored;
+  while (s_NextCue < s_Cues.size() && s_Cues[s_NextCue].field <= field) {
+    Cue_(s_Cues[s_NextCue].words, true, &ignored);
+    ++s_NextCue;
+  }
+}
+
+}  // namespace host::script

@@ -1,0 +1,41 @@
+// The input script (--input-script): pads and wheels plugged in and worked on cue, so
+// that runs without a person can use them.
+//
+// One cue a line, "FIELD pad PORT VERB ARGS" or "FIELD wheel NAME VERB ARGS"; '#' starts
+// a comment. Pad verbs: attach ID, remove, buttons MASK, stick INDEX VALUE, pressure
+// INDEX VALUE, mode OFFSET. Wheel verbs: attach TYPE USBPORT, remove, byte OFFSET VALUE,
+// buttons MASK. A cue applies once machine field FIELD has begun: every call of the pad
+// library and the wheel kit applies the cues that are due first (through their cue
+// hooks), so a run repeats exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+struct MachineOptions;
+}
+
+namespace host::script {
+
+// A cue of the script.
+struct Cue {
+  std::uint64_t field = 0;
+  std::string line;  // the script line, for messages
+  std::vector<std::string> words;
+};
+
+// Boot: no cues, the pad library's and the wheel kit's cue hooks set, and the script
+// options.inputScript loaded. False with a message for a script that cannot be read.
+bool ResetAtBoot(const MachineOptions& options, std::string* error);
+// No cues and no wheels named (tests).
+void Reset();
+
+// Reads an input script; false with "file:line: message" (nothing is kept then).
+bool LoadScript(const std::string& path, std::string* error);
+bool ParseScript(const std::string& text, const std::string& name, std::string* error);
+// Applies the cues that are due.
+void ApplyDueCues();
+
+}  // namespace host::script
