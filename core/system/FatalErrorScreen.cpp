@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/input/evt_EventSystem.h"
 #include "core/memory/mem_Heap.h"
 #include "platform/dma/libdma.h"
 #include "platform/ee/eekernel.h"
@@ -58,6 +59,10 @@ void FatalErrorScreen(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(g_message, sizeof g_message, format, args);
   va_end(args);
+  // A recording that ends in a failure keeps everything up to it. The event system is
+  // only asked if it exists: making it here would take heap memory, which may be what
+  // ran out.
+  if (evt_EventSystem* events = evt_EventSystem::Made()) events->FlushJournal();
   std::fflush(stdout);
   FatalErrorScreen_Show(g_message);
   {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/input/evt_Event.h"
+#include "core/system/FatalErrorScreen.h"
+#include "platform/machine/Machine.h"
 #include "core/system/sys_FrameTimer.h"
 #include "tests/core/InputMachine.h"
 #include "tests/core/TestDisc.h"
@@ -116,6 +118,21 @@ TEST(InputJournal, APollRecordHoldsACountPerSourceThenItsRecords) {
     EXPECT_EQ(poll[28], 0);
   });
   EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// A recording that ends on the fatal error screen keeps every poll up to the failure,
+// though the journal writer's buffer was never full.
+TEST(InputJournal, TheFatalErrorScreenFlushesTheRecording) {
+  const std::string place = TempPlace();
+  const host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(place);
+    evt_EventSystem::Get()->SetJournal(1, 0, 0);
+    for (int f = 0; f < 20; ++f) RunFrame();
+    FatalErrorScreen("stopped after %d polls", 20);
+  });
+  EXPECT_EQ(r.status, host::kExitFatal) << r.text;
+  // Each poll: a count per source, and the frame time's 4 bytes (no pad, no wheel).
+  EXPECT_EQ(ReadFile(place + "/events.jnl").size(), 20u * (evt_EventSystem::kSourceCount + 4));
 }
 
 TEST(InputJournal, ATruncatedRecordYieldsNothingAndEndsTheReplay) {
