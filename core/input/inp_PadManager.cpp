@@ -3,6 +3,7 @@
 #include "core/input/inp_AnalogPad.h"
 #include "core/input/inp_DigitalPad.h"
 #include "core/input/inp_Pad2.h"
+#include "core/iop/iop_Modules.h"
 #include "core/memory/mem_Heap.h"
 #include "platform/pad/libpad.h"
 
@@ -25,6 +26,9 @@ void inp_PadManager::Destroy() {
 void inp_PadManager::StartUp() { s_pManager = nullptr; }
 
 inp_PadManager::inp_PadManager() {
+  // The pad library talks to the pad module on the I/O processor: start the modules
+  // first (only the first call does anything).
+  iop_Modules::Get();
   scePadInit(0);
   for (int port = 0; port < kPorts; ++port) {
     m_pBuffer[port] = static_cast<u8*>(Mem_AllocAligned(kPadBufferSize, kPadBufferAlignment));

@@ -6,6 +6,7 @@
 #include "core/input/inp_Wheel17.h"
 #include "core/input/inp_Wheel18.h"
 #include "core/input/inp_WheelWorker.h"
+#include "core/iop/iop_Modules.h"
 #include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/lgdev/lgdev.h"
@@ -41,6 +42,9 @@ void inp_WheelManager::StartUp() {
 }
 
 inp_WheelManager::inp_WheelManager() {
+  // The wheel kit talks to the USB and wheel modules on the I/O processor: start the
+  // modules first (only the first call does anything).
+  iop_Modules::Get();
   lgDevInit();
   m_RingLock = MakeSema(1, 1);
   m_StateLock = MakeSema(1, 1);

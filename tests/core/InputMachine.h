@@ -1,10 +1,15 @@
-// A fresh machine for the input tests: the core's start-ups, empty pad ports and wheel
+// A fresh machine for the input tests: a disc with only the I/O processor's software
+// (the managers start its modules), the core's start-ups, empty pad ports and wheel
 // kit, and fresh managers and event system.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
@@ -17,11 +22,14 @@
 #include "platform/journal/HostJournal.h"
 #include "platform/lgdev/LgDevHost.h"
 #include "platform/pad/PadHost.h"
+#include "tests/support/DiscImage.h"
 
 inline host::RunResult RunInput(const std::function<void()>& body) {
+  const std::string path = ::testing::TempDir() + "core_input_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(nullptr, path);
   host::MachineOptions options;
-  options.disc = "";
-  return host::RunMachine(options, [&] {
+  options.disc = path;
+  const host::RunResult result = host::RunMachine(options, [&] {
     Sys_StartUp();
     fs_FileSystem::StartUp();
     host::pad::Reset();
@@ -35,6 +43,8 @@ inline host::RunResult RunInput(const std::function<void()>& body) {
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
+  std::remove(path.c_str());
+  return result;
 }
 
 // Runs Update on the port until its device reports ready (at most n frames); true when

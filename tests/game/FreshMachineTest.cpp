@@ -38,8 +38,8 @@
 #include "render/camera/cam_Camera.h"
 #include "render/camera/cam_Manager.h"
 #include "render/scene/scn_Scene.h"
+#include "tests/support/DiscImage.h"
 #include "tools/iso/IsoTree.h"
-#include "tools/iso/IsoWriter.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/wad/PackWriter.h"
@@ -206,7 +206,8 @@ std::vector<std::string> RunOneMachine(const std::string& disc) {
 
 TEST(FreshMachine, EveryMachineInTheProcessBehavesLikeTheFirst) {
   const std::string path = ::testing::TempDir() + "fresh_machine_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(SmallDisc(), iso::WriteOptions{}, path);
+  const iso::Tree disc = SmallDisc();
+  testsupport::WriteDiscWithModules(&disc, path);
 
   const std::vector<std::string> first = RunOneMachine(path);
   // The first machine itself works as it should.

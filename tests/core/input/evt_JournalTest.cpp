@@ -14,6 +14,7 @@
 #include "core/system/sys_FrameTimer.h"
 #include "tests/core/InputMachine.h"
 #include "tests/core/TestDisc.h"
+#include "tools/mkdisc/IopModules.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ TEST(InputJournal, WithoutAPlaceTheJournalIsFoundThroughTheFileSystem) {
   for (bool onDisc : {true, false}) {
     iso::Tree tree;
     tree.AddFile("readme.txt", "disc");
+    mkdisc::AddIopModules(tree);  // the managers start the I/O processor's modules
     // One poll: a frame time of 2.5 seconds and nothing else.
     const std::string poll("\x01\x00\x00\x20\x40\x00\x00\x00\x00", 9);
     if (onDisc) tree.AddFile("events.jnl", poll);

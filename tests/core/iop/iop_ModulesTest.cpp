@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
 #include "core/iop/iop_RpcClient.h"
 #include "core/system/sys_StartUp.h"
 #include "platform/cd/CdDrive.h"
@@ -166,6 +168,34 @@ TEST(iop_Modules, AModuleMissingFromTheDiscStopsOnTheFatalScreen) {
             "Return Code: -0x13\nReason: No such device.\n");
   EXPECT_FALSE(g_wentOn);
   EXPECT_EQ(Count(host::sif::TakeLog(), "load cdrom0:\\IOP\\LGDEV.IRX;1 = -19\n"), 100);
+}
+
+// The pad and wheel managers start the modules their libraries talk to when they are
+// first made, whoever made them first; a second manager does not reboot again.
+TEST(iop_Modules, EachInputManagerStartsTheModulesWhenFirstMade) {
+  const struct {
+    const char* name;
+    int (*body)();
+  } cases[] = {
+      {"pads first", [] {
+         inp_PadManager::Get();
+         inp_WheelManager::Get();
+         return 0;
+       }},
+      {"wheels first", [] {
+         inp_WheelManager::Get();
+         inp_PadManager::Get();
+         return 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const host::RunResult r = RunWithModules(true, c.body);
+    ASSERT_EQ(r.status, 0) << r.text;
+    const std::string log = host::sif::TakeLog();
+    EXPECT_EQ(Count(log, "reboot cdrom0:\\IOP\\IOPRP23.IMG;1\n"), 1);
+    EXPECT_EQ(Count(log, "load cdrom0:\\IOP\\LGDEV.IRX;1 = 8\n"), 1);
+  }
 }
 
 TEST(iop_Modules, LoadErrorTexts) {

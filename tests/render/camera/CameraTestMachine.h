@@ -16,26 +16,28 @@
 #include "core/console/con_Console.h"
 #include "core/input/evt_Event.h"
 #include "core/input/evt_EventSystem.h"
+#include "core/iop/iop_Modules.h"
 #include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
 #include "platform/image/Png.h"
 #include "render/device/Render_StartUp.h"
 #include "tools/iso/IsoTree.h"
-#include "tools/iso/IsoWriter.h"
+#include "tests/support/DiscImage.h"
 #include "tests/support/GoldenImage.h"
 
-// Without a disc tree the machine gets an empty disc.
+// Without a disc tree the machine gets a disc with only the I/O processor's software
+// (the pad manager starts its modules); a test's disc gets it added.
 inline host::RunResult RunCameraMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr) {
   host::MachineOptions options;
-  const iso::Tree empty;
   const std::string path = ::testing::TempDir() + "render_camera_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc ? *disc : empty, iso::WriteOptions{}, path);
+  testsupport::WriteDiscWithModules(disc, path);
   options.disc = path;
   host::RunResult result = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
     Sys_StartUp();
     Render_StartUp();
+    iop_Modules::Get();  // as the program's entry does, before the first frame
     con_Console::Get()->Init();
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;

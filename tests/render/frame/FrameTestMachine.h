@@ -1,5 +1,6 @@
 // A fresh machine with the core and rendering modules started, for the frame-cycle
-// tests: the body runs as the main thread (priority 32).
+// tests: the body runs as the main thread (priority 32). The disc holds the I/O
+// processor's software besides the test's files (the frame end makes the pad manager).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,31 +15,30 @@
 #include "core/memory/mem_Heap.h"
 #include "core/files/fs_FileSystem.h"
 #include "core/files/pak_Decompress.h"
+#include "core/iop/iop_Modules.h"
 #include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
 #include "render/device/Render_StartUp.h"
 #include "render/queue/gfx_HwCodes.h"
 #include "tools/iso/IsoTree.h"
-#include "tools/iso/IsoWriter.h"
+#include "tests/support/DiscImage.h"
 
 inline host::RunResult RunFrameMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr) {
   host::MachineOptions options;
-  std::string path;
-  if (disc) {
-    path = ::testing::TempDir() + "render_frame_" + std::to_string(getpid()) + ".iso";
-    iso::WriteImageFile(*disc, iso::WriteOptions{}, path);
-    options.disc = path;
-  }
+  const std::string path = ::testing::TempDir() + "render_frame_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(disc, path);
+  options.disc = path;
   host::RunResult result = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
     Sys_StartUp();
     Render_StartUp();
+    iop_Modules::Get();  // as the program's entry does, before the first frame
     con_Console::Get()->Init();
     body();
     return 0;
   });
-  if (!path.empty()) std::remove(path.c_str());
+  std::remove(path.c_str());
   return result;
 }
 

@@ -21,15 +21,16 @@
 #include "render/device/RenderDevice_Frame.h"
 #include "render/device/Render_StartUp.h"
 #include "tools/iso/IsoTree.h"
-#include "tools/iso/IsoWriter.h"
+#include "tests/support/DiscImage.h"
 #include "tools/texture/TextureWriter.h"
 
-// Runs body on a fresh machine with the disc in the drive; with init set the render
+// Runs body on a fresh machine with the disc (and the I/O processor's software, which
+// the frame end's pad manager starts) in the drive; with init set the render
 // device is set up first (GS, DMA semaphore, VRAM slots in race mode, TEX1 tables).
 inline host::RunResult RunTextureMachine(const iso::Tree& disc, const std::function<void()>& body, bool init = true) {
   host::MachineOptions options;
   const std::string path = ::testing::TempDir() + "render_texture_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
+  testsupport::WriteDiscWithModules(&disc, path);
   options.disc = path;
   host::RunResult result = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
