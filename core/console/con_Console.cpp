@@ -16,11 +16,12 @@ namespace {
 
 con_Console* s_pConsole = nullptr;
 
-// Reports an entry the "command" pool had no room for.
+// Reports an entry registered before Init set up the "command" pool (a full pool stops
+// the program instead, con_Function.cpp).
 void ReportFull(const char* zone, const char* name) {
-  // mend: a full "command" pool handed out no block and the entry was built at a null
-  // address. The entry is now left out and reported; its variable still takes its
-  // initial value, so the owner starts from the same state.
+  // mend: a "command" pool without a block handed out no block and the entry was
+  // built at a null address. The entry is now left out and reported; its variable
+  // still takes its initial value, so the owner starts from the same state.
   std::printf("Console: no room to register %s::%s\n", zone, name);
 }
 

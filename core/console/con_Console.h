@@ -8,9 +8,21 @@
 // are consumed by the console), 1 and 2 are closed (keys go to the bindings). The
 // backquote key toggles 2 -> 0 -> 1 -> 2.
 //
-// Memory, by pool: "command" 8192 bytes (entries), "cmdline" 2048 (queued commands),
-// "cmdlinecmd" 1024 (aliases), "bindings" 2048 (bound commands), "con_InputLine" 1024
+// Memory, by pool: "command" 65536 bytes (entries), "cmdline" 2048 (queued commands),
+// "cmdlinecmd" 2048 (aliases), "bindings" 2048 (bound commands), "con_InputLine" 1024
 // (history).
+//
+// host: the console's pools were 8192 bytes for entries and 1024 for aliases, sized for
+// its 4-byte pointers. Here an entry holds 8-byte pointers and sits 8-byte aligned: an
+// int variable takes 80 bytes of the pool instead of 48, a member command 88. The
+// "command" pool holds the largest load at one time: the console's own entries, the
+// permanent variables and commands every subsystem registers (several hundred), and a
+// description script's keys while it runs (a track description registers about 60, a
+// team set-up part about 55); 65536 bytes hold about 800 int variables. A full
+// "command" pool stops the program on the fatal error screen, naming the pool. Aliases
+// hold three pointers each, so their pool is doubled. Queued commands are smaller here
+// than on the console (their words are not kept in the record), and bound commands and
+// history lines are plain text, so those pools keep their sizes.
 #pragma once
 
 class con_AliasTable;
@@ -29,9 +41,9 @@ class con_Console {
  public:
   enum State { kOpen = 0, kClosed = 1, kClosedIdle = 2, kMade = 3 };
 
-  static constexpr int kCommandPoolBytes = 8192;
+  static constexpr int kCommandPoolBytes = 65536;
   static constexpr int kLinePoolBytes = 2048;
-  static constexpr int kAliasPoolBytes = 1024;
+  static constexpr int kAliasPoolBytes = 2048;
   static constexpr int kBindingPoolBytes = 2048;
   static constexpr int kHistoryPoolBytes = 1024;
 
@@ -73,8 +85,9 @@ class con_Console {
   int Toggle(int argc = 0, char** argv = nullptr);
 
   // Registration. Each builds an entry in the "command" pool and adds it; a zone and
-  // name already registered keep their first entry. A variable takes its initial value
-  // even when its entry cannot be registered.
+  // name already registered keep their first entry. A full pool stops the program on
+  // the fatal error screen. Before Init the entry is left out and reported, and a
+  // variable still takes its initial value.
   void Add(con_Function* entry);
   void AddCFunction(const char* zone, const char* name, int (*fn)(int argc, char** argv));
   void AddBool(const char* zone, const char* name, int* variable, int initial, int* changed);

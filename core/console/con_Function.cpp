@@ -6,6 +6,7 @@
 
 #include "core/input/inp_Control.h"
 #include "core/memory/mem_Pool.h"
+#include "core/system/FatalErrorScreen.h"
 
 #include <cstdint>
 
@@ -16,6 +17,18 @@ void* Con_PoolNew(mem_Pool& pool, std::size_t size) {
   const int shift = 8 - static_cast<int>(reinterpret_cast<std::uintptr_t>(block) & 7);
   std::uint8_t* object = block + shift;
   object[-1] = static_cast<std::uint8_t>(shift);
+  return object;
+}
+
+void* Con_PoolNewOrStop(mem_Pool& pool, std::size_t size) {
+  void* object = Con_PoolNew(pool, size);
+  // mend: a full "command" pool handed out no block and the entry was built at a null
+  // address. A full pool now stops the program on the fatal error screen, naming the
+  // pool: an entry left out would lose its setting without a word, and the pool is
+  // sized so that the program's largest load fits with room to spare.
+  if (object == nullptr && pool.Size() > 0) {
+    FatalErrorScreen("Console: the \"%s\" pool is full (%d bytes)\n", pool.Name(), pool.Size());
+  }
   return object;
 }
 
@@ -42,7 +55,7 @@ mem_Pool& con_Function::Pool() {
 }
 
 void* con_Function::operator new(std::size_t size) noexcept {
-  return Con_PoolNew(Pool(), size);
+  return Con_PoolNewOrStop(Pool(), size);
 }
 
 void con_Function::operator delete(void* p) {

@@ -6,10 +6,11 @@
 // they go away. Zone and name are only pointed to: the texts must live as long as the
 // entry (string constants, or a name buffer inside the owning object).
 //
-// Entries live in the console's "command" pool (8192 bytes, set up by the registry's
-// Init) and nowhere else: every entry class allocates through con_Function's own
-// operator new, which returns null when the pool is full (the caller then has no
-// entry to register; see con_Console).
+// Entries live in the console's "command" pool (set up by the registry's Init, sized in
+// con_Console) and nowhere else: every entry class allocates through con_Function's
+// own operator new. A full pool stops the program on the fatal error screen; before
+// the pool is set up, new returns null (the caller then has no entry to register; see
+// con_Console).
 //
 // A variable entry writes its variable's initial value when it is constructed. Its
 // changed flag (often shared by all the variables of one owner) is raised whenever a
@@ -28,6 +29,10 @@ class mem_Pool;
 // past the block's start, and the byte in front of it says how far that is.
 void* Con_PoolNew(mem_Pool& pool, std::size_t size);
 void Con_PoolDelete(mem_Pool& pool, void* object);
+// Con_PoolNew for a pool whose overflow is fatal: when a set-up pool has no room, the
+// program stops on the fatal error screen with the pool's name. Null only while the
+// pool has no block yet.
+void* Con_PoolNewOrStop(mem_Pool& pool, std::size_t size);
 
 class con_Function {
  public:
@@ -55,8 +60,8 @@ class con_Function {
   const char* Zone() const { return m_pZone; }
   const char* Name() const { return m_pName; }
 
-  // Entries come from the "command" pool only. A full pool gives null, and the
-  // new-expression then builds nothing.
+  // Entries come from the "command" pool only. A full pool stops the program; a pool
+  // not yet set up gives null, and the new-expression then builds nothing.
   static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* p);
 

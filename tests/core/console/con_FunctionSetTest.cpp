@@ -11,6 +11,8 @@
 #include "core/console/con_Function.h"
 #include "core/input/inp_Control.h"
 #include "core/memory/mem_Heap.h"
+#include "core/memory/mem_Pool.h"
+#include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
 
 namespace {
@@ -159,22 +161,74 @@ TEST_F(ConRegistryTest, TheFirstRegistrationWinsUntilItIsRemoved) {
   EXPECT_EQ(con_FunctionSet::Get()->Count(), before - 4);  // abs, name, pit, laps
 }
 
-TEST_F(ConRegistryTest, AFullCommandPoolLeavesEntriesOutButSetsTheirVariables) {
-  static int values[400];
-  static char names[400][8];
+// The largest load the "command" pool holds at one time: the console's own entries,
+// several hundred permanent variables and commands of the subsystems, and the keys a
+// description script registers while it runs (about 60 for a track, 55 for a team
+// set-up part), with room to spare.
+TEST_F(ConRegistryTest, TheLargestLoadFitsWithRoomToSpare) {
+  static int ints[200];
+  static float floats[100];
+  static char strings[50][32];
+  static char names[520][8];
   con_Console* console = con_Console::Get();
-  int registered = 0;
-  for (int i = 0; i < 400; ++i) {
-    std::snprintf(names[i], sizeof names[i], "v%d", i);
-    console->AddInt("many", names[i], &values[i], i + 1, nullptr);
-    if (con_FunctionSet::Get()->Find("many", names[i]) != nullptr) ++registered;
-    EXPECT_EQ(values[i], i + 1);
+  int n = 0;
+  auto name = [&n]() {
+    std::snprintf(names[n], sizeof names[n], "v%d", n);
+    return names[n++];
+  };
+  for (int i = 0; i < 200; ++i) console->AddInt("perm", name(), &ints[i], i, nullptr);
+  for (int i = 0; i < 100; ++i) console->AddFloat("perm", name(), &floats[i], nullptr, 1.0f);
+  for (int i = 0; i < 50; ++i) console->AddString("perm", name(), strings[i], 32, "x", nullptr);
+  for (int i = 0; i < 50; ++i) console->Add(new con_MemberFunction<Settings>("perm", name(), &s, &Settings::Pit));
+  const int permanent = n;
+  for (const int keys : {60, 55}) {
+    SCOPED_TRACE(keys);
+    const int first = n;
+    for (int i = 0; i < keys; ++i) console->AddFloat("description", name(), &floats[i], nullptr, 2.0f);
+    for (int i = 0; i < n; ++i) {
+      const char* zone = i < permanent ? "perm" : "description";
+      if (i >= permanent && i < first) continue;  // the previous description's keys are gone
+      ASSERT_NE(con_FunctionSet::Get()->Find(zone, names[i]), nullptr) << names[i];
+    }
+    EXPECT_GT(con_Function::Pool().FreeBytes(), con_Console::kCommandPoolBytes / 4);
+    console->RemoveZone("description");
   }
-  EXPECT_GT(registered, 10);
-  EXPECT_LT(registered, 400);
-  console->RemoveZone("many");  // room again
-  console->AddInt("many", "again", &values[0], 0, nullptr);
-  EXPECT_NE(con_FunctionSet::Get()->Find("many", "again"), nullptr);
+}
+
+// A pool filled to its last entry, then one more: the program stops, naming the pool.
+TEST_F(ConRegistryTest, AFullCommandPoolStopsTheProgramNamingThePool) {
+  static int values[1000];
+  static char names[1000][8];
+  con_Console* console = con_Console::Get();
+  mem_Pool& pool = con_Function::Pool();
+  int count = 0;
+  int block = 0;  // what one int variable takes of the pool
+  while (count == 0 || pool.FreeBytes() >= block) {
+    ASSERT_LT(count, 1000);
+    std::snprintf(names[count], sizeof names[count], "v%d", count);
+    const int before = pool.FreeBytes();
+    console->AddInt("many", names[count], &values[count], count + 1, nullptr);
+    if (count == 0) block = before - pool.FreeBytes();
+    ASSERT_NE(con_FunctionSet::Get()->Find("many", names[count]), nullptr) << count;
+    ++count;
+  }
+  EXPECT_GT(count, 700);
+  EXPECT_EXIT(console->AddInt("many", "one_more", &values[0], 0, nullptr), testing::ExitedWithCode(host::kExitFatal),
+              "Console: the \"command\" pool is full \\(65536 bytes\\)");
+}
+
+// Before the console's Init the pool has no block: an entry is left out, but its
+// variable still takes its initial value.
+TEST(ConRegistryBeforeInit, EntriesAreLeftOutButVariablesSet) {
+  std::string error;
+  ASSERT_TRUE(host::MapConsoleMemory(&error)) << error;
+  host::ClearConsoleMemory();
+  Mem_StartUp();
+  con_Console::StartUp();
+  int value = 0;
+  con_Console::Get()->AddInt("early", "value", &value, 9, nullptr);
+  EXPECT_EQ(value, 9);
+  EXPECT_EQ(con_FunctionSet::Get()->Find("early", "value"), nullptr);
 }
 
 class Button : public inp_Control {
