@@ -1,11 +1,11 @@
 #include "render/device/gfx_LoadingScreen.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "core/files/cd_File.h"
 #include "core/files/fs_FileSystem.h"
 #include "core/files/io_Stream.h"
+#include "core/maths/math_Float.h"
 #include "core/memory/mem_Heap.h"
 #include "platform/ee/eekernel.h"
 #include "platform/gslib/libgraph.h"
@@ -166,7 +166,7 @@ void gfx_LoadingScreen::Frame() {
   const int s = (field ^ s_Parity) & 1;
   const bool phaseOpen = m_StartBytes != m_EndBytes;
   if (phaseOpen) UpdateStrip();
-  const int k = phaseOpen ? static_cast<int>(std::sin(static_cast<double>(g_FrameCount) / kPulsePeriod) *
+  const int k = phaseOpen ? static_cast<int>(Double_Sin(static_cast<double>(g_FrameCount) / kPulsePeriod) *
                                                  kPulseAmplitude + kPulseOffset)
                           : 0;
   for (int r = 0; r < kRows; ++r) {
