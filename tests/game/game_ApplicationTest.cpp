@@ -3,6 +3,9 @@
 #include "game/app/game_Application.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <string>
@@ -21,13 +24,17 @@
 #include "render/device/Renderer.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_SoundSource.h"
+#include "tests/support/DiscImage.h"
 
 namespace {
 
-// Runs body on a fresh machine after the start-up lists, with the console initialised.
+// Runs body on a fresh machine after the start-up lists, with the console initialised;
+// the disc holds only the I/O processor's software (the pad manager starts its modules).
 void OnMachine(const std::function<void()>& body) {
+  const std::string path = ::testing::TempDir() + "game_application_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(nullptr, path);
   host::MachineOptions options;
-  options.disc = "";
+  options.disc = path;
   const host::RunResult r = host::RunMachine(options, [&] {
     Sys_StartUp();
     Render_StartUp();
@@ -36,6 +43,7 @@ void OnMachine(const std::function<void()>& body) {
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
+  std::remove(path.c_str());
   EXPECT_EQ(r.status, 0) << r.text;
 }
 

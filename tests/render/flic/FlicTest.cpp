@@ -28,17 +28,17 @@
 #include "render/queue/gfx_PacketBuilder.h"
 #include "render/texture/gfx_Texture.h"
 #include "render/texture/gfx_TextureRecord.h"
+#include "tests/support/DiscImage.h"
 #include "tests/support/GoldenImage.h"
 #include "tools/flic/FlicWriter.h"
 #include "tools/iso/IsoTree.h"
-#include "tools/iso/IsoWriter.h"
 
 namespace {
 
 host::RunResult RunFlicMachine(const iso::Tree& disc, const std::function<void()>& body) {
   host::MachineOptions options;
   const std::string path = ::testing::TempDir() + "render_flic_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
+  testsupport::WriteDiscWithModules(&disc, path);  // the frame end's pad manager starts the modules
   options.disc = path;
   host::RunResult result = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);

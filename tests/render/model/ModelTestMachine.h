@@ -14,13 +14,14 @@
 
 #include "core/console/con_Console.h"
 #include "core/files/fs_FileSystem.h"
+#include "core/iop/iop_Modules.h"
 #include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
 #include "render/device/Renderer.h"
 #include "render/device/Render_StartUp.h"
+#include "tests/support/DiscImage.h"
 #include "tools/iso/IsoTree.h"
-#include "tools/iso/IsoWriter.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/rig/DemoFigures.h"
 #include "tools/wad/PackWriter.h"
@@ -30,12 +31,13 @@ inline host::RunResult RunModelMachine(const wad::PackWriter& pack, const std::f
   mkdisc::AddPackArchive(disc, pack);
   host::MachineOptions options;
   const std::string path = ::testing::TempDir() + "render_model_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
+  testsupport::WriteDiscWithModules(&disc, path);  // the frame end's pad manager starts the modules
   options.disc = path;
   host::RunResult result = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
     Sys_StartUp();
     Render_StartUp();
+    iop_Modules::Get();  // as the program's entry does, before the first frame
     con_Console::Get()->Init();
     if (Renderer::Get()->Init() != 1) return 1;
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
