@@ -1,6 +1,9 @@
 #include "server/race/Server_StartUp.h"
 
 #include "server/physics/RacingLineRenderable.h"
+#include "server/physics/Surface.h"
+#include "server/physics/SurfaceCache.h"
+#include "server/physics/SurfaceSetCache.h"
 #include "server/physics/col_SolidCache.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveCache.h"
@@ -20,4 +23,7 @@ void Server_StartUp() {
   info_TeamList::StartUp();
   info_TrackList::StartUp();
   info_Track::StartUp();
+  SurfaceSetCache::ForgetMachine();
+  SurfaceCache::ForgetMachine();
+  Surface::ForgetMachine();
 }
