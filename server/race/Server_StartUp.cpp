@@ -7,6 +7,7 @@
 #include "server/physics/col_SolidCache.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveCache.h"
+#include "server/physics/sim_Setup.h"
 #include "server/race/info_DriverList.h"
 #include "server/race/info_TeamList.h"
 #include "server/race/info_Track.h"
@@ -26,4 +27,5 @@ void Server_StartUp() {
   SurfaceSetCache::ForgetMachine();
   SurfaceCache::ForgetMachine();
   Surface::ForgetMachine();
+  sim_Setup::ForgetMachine();
 }
