@@ -32,7 +32,11 @@ void ConsoleScript::Float(std::string_view key, float value) { Line(key, FloatTe
 
 void ConsoleScript::Bool(std::string_view key, bool value) { Line(key, value ? "true" : "false"); }
 
-void ConsoleScript::Text(std::string_view key, std::string_view value) {
+void ConsoleScript::Text(std::string_view key, std::string_view value, std::size_t maxLength) {
+  if (value.size() > maxLength) {
+    throw std::length_error("console script text for " + std::string(key) + " is longer than " +
+                            std::to_string(maxLength) + " characters: " + std::string(value));
+  }
   if (value.find_first_of("\"\r\n") != std::string_view::npos) {
     throw std::invalid_argument("console script text for " + std::string(key) + " holds a quote or line break");
   }

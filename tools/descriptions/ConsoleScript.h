@@ -24,8 +24,9 @@ class ConsoleScript {
   void Float(std::string_view key, float value);
   void Bool(std::string_view key, bool value);
   // A text, quoted when it holds a blank. It must not hold a double quote or a line
-  // break (std::invalid_argument).
-  void Text(std::string_view key, std::string_view value);
+  // break (std::invalid_argument), nor be longer than maxLength, the characters the
+  // reader's field keeps (std::length_error: the reader would cut it).
+  void Text(std::string_view key, std::string_view value, std::size_t maxLength = 255);
 
   const std::string& Str() const { return text_; }
 

@@ -66,6 +66,7 @@ TEST_F(ConsoleScriptTest, EveryKindOfValueReachesItsVariable) {
   EXPECT_STREQ(stem, "cars\\arcadia\\arcadia");
   EXPECT_EQ(other, 0);
   EXPECT_THROW(script.Text("title", "say \"hi\""), std::invalid_argument);
+  EXPECT_THROW(script.Text("surname", "Twentycharactersname", 19), std::length_error);  // the reader keeps 19
 }
 
 // Each set-up file sets its keys in the zone its part is read in: run with a variable in
