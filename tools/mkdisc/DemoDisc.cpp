@@ -1,6 +1,7 @@
 #include "tools/mkdisc/DemoDisc.h"
 
 #include "tools/camera/RoverScript.h"
+#include "tools/circuit/CircuitFiles.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/flic/FlicWriter.h"
@@ -11,6 +12,7 @@
 #include "tools/rig/DemoFigures.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
+#include "tools/track/CarShapes.h"
 
 namespace mkdisc {
 
@@ -27,6 +29,8 @@ iso::Tree BuildDemoDisc() {
   flic::AddDemoAnimation(tree);
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
+  circuit::AddCircuits(pack);
+  track::AddCarShapes(pack);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }

@@ -1,0 +1,52 @@
+#include "tools/circuit/CircuitFiles.h"
+
+#include "core/files/RaceNames.h"
+#include "tools/track/CurveSetWriter.h"
+#include "tools/wad/PackWriter.h"
+
+namespace circuit {
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+
+std::vector<std::uint8_t> CurveFile(const Circuit& circuit) {
+  std::vector<track::CurveRecord> records;
+  for (const Curve& c : circuit.curves) {
+    track::CurveRecord r;
+    r.name = c.name;
+    r.flagB = c.closed ? 1 : 0;
+    for (const Point& p : c.points) r.points.push_back({p.x, p.y, p.z});
+    records.push_back(std::move(r));
+  }
+  return track::CurveSetBytes(records);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFiles(const Circuit& circuit) {
+  const std::string& t = circuit.name;
+  return {
+      {"tracks\\" + t + "\\" + t + ".sod", track::SurfaceFileBytes(circuit.surface)},
+      {"tracks\\" + t + "\\" + t + ".crv", CurveFile(circuit)},
+      {"tracks\\events\\" + t + "_racingline.tce", Bytes(track::EventListText(circuit.racingLineEvents))},
+      {"tracks\\events\\" + t + "_pitlane.tce", Bytes(track::EventListText(circuit.pitLaneEvents))},
+      {"tracks\\events\\" + t + "_camevents.tce", Bytes(track::EventListText(circuit.cameraEvents))},
+      {"tracks\\grids\\" + t + "_grid.pos", track::PositionSetBytes(circuit.grid)},
+      {"tracks\\grids\\" + t + "_pits.pos", track::PositionSetBytes(circuit.pits)},
+      {"tracks\\grids\\" + t + "_cameras.pos", track::PositionSetBytes(circuit.cameras)},
+      {"tracks\\skomaninf\\" + t + ".bin", track::TrackInfoBytes(circuit.info)},
+  };
+}
+
+void AddCircuits(wad::PackWriter& pack) {
+  for (int i = 0; i < names::kCircuitCount; ++i) {
+    for (auto& [name, bytes] : CircuitFiles(Generate(i))) {
+      // The surface and the curves are floats that hardly compress: stored as they are.
+      const bool big = name.ends_with(".sod") || name.ends_with(".crv");
+      pack.Add(name, std::move(bytes), big ? wad::PackWriter::Store::Raw : wad::PackWriter::Store::Best);
+    }
+  }
+}
+
+}  // namespace circuit

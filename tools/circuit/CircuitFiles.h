@@ -1,0 +1,26 @@
+// The files of a generated circuit, by the names the game opens them under.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/circuit/CircuitGenerator.h"
+
+namespace wad {
+class PackWriter;
+}
+
+namespace circuit {
+
+// The circuit's files ("tracks\monza\monza.sod", "tracks\monza\monza.crv",
+// "tracks\events\monza_racingline.tce", "_pitlane.tce", "_camevents.tce",
+// "tracks\grids\monza_grid.pos", "_pits.pos", "_cameras.pos",
+// "tracks\skomaninf\monza.bin"), in that order.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFiles(const Circuit& circuit);
+
+// Adds every circuit's files to the pack (the surfaces and curves stored as they are).
+void AddCircuits(wad::PackWriter& pack);
+
+}  // namespace circuit

@@ -1,0 +1,27 @@
+// The collision shapes of a car model, one ".sld" file per piece: the model's path stem
+// followed by "_body", "_ffin" (front wing), "_bfin" (rear wing) and "_nose". Body
+// coordinates: x to the right, y up, z forward, the ground about 0.25 below y = 0, so
+// the floor (y = -0.18) rides about 0.07 above it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wad {
+class PackWriter;
+}
+
+namespace track {
+
+// The model every car's shape part is read from, besides the teams' own models.
+inline constexpr const char* kDefaultCarModel = "cars\\default\\default";
+
+// The four files of the model with that stem, body first.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CarShapeFiles(const std::string& stem);
+
+// Adds the shapes of the default model to the pack.
+void AddCarShapes(wad::PackWriter& pack);
+
+}  // namespace track
