@@ -68,7 +68,8 @@ void crv_RacingLineDisplay::ComputeShades(const crv_Curve& line, std::vector<flo
   std::vector<float> computed(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) computed[static_cast<std::size_t>(i)] = Shade(CornerSpeed(CornerRadius(line, i)));
   shades.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) shades[static_cast<std::size_t>(i)] = computed[static_cast<std::size_t>((i + kShadeLead) % n)];
+  for (int i = 0; i < n; ++i)
+    shades[static_cast<std::size_t>(i)] = computed[static_cast<std::size_t>((i + kShadeLead) % n)];
 }
 
 void crv_RacingLineDisplay::LayOutTextureCoordinates(std::vector<RacingLineVertex>& records) {
