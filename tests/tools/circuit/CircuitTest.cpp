@@ -267,7 +267,9 @@ TEST_P(CircuitTest, TheGridLiesTwoARowBehindTheStartLine) {
       EXPECT_GT(std::fabs(p.x - q.x), 4.0f) << i;
       EXPECT_LT(std::fabs(p.z - q.z), 5.0f) << i;
     }
-    if (i >= 2) EXPECT_LT(p.z, l.grid[i - 2].z - 6.0f) << i;
+    if (i >= 2) {
+      EXPECT_LT(p.z, l.grid[i - 2].z - 6.0f) << i;
+    }
   }
 }
 
@@ -340,8 +342,8 @@ TEST_P(CircuitTest, TheTrackInfoFitsTheLap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Championship, CircuitTest, ::testing::Range(0, names::kCircuitCount),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(names::kCircuits[info.param]);
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(names::kCircuits[param.param]);
                          });
 
 TEST(Circuit, TheSameCircuitComesOutByteForByte) {
