@@ -168,6 +168,7 @@ TEST(col_TrackSurface, RefusesDamagedFilesAndKeepsItsMesh) {
 }
 
 TEST(col_TrackSurface, AnEmptySurfaceFindsNothing) {
+  col_TrackSurface::Get()->Free();
   const col_TrackSurface& s = *col_TrackSurface::Get();
   EXPECT_EQ(s.NearestTriangle(1.0f, 2.0f), 0);
   EXPECT_EQ(s.Locate(-1, 1.0f, 2.0f), -1);
