@@ -1,5 +1,6 @@
 #include "tools/track/CarShapes.h"
 
+#include "core/files/RaceNames.h"
 #include "tools/track/SolidShapeWriter.h"
 #include "tools/wad/PackWriter.h"
 
@@ -30,6 +31,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CarShapeFiles(con
 
 void AddCarShapes(wad::PackWriter& pack) {
   for (auto& [name, bytes] : CarShapeFiles(kDefaultCarModel)) pack.Add(name, std::move(bytes));
+  for (const char* model : names::kCarModels) {
+    for (auto& [name, bytes] : CarShapeFiles(model)) pack.Add(name, std::move(bytes));
+  }
 }
 
 }  // namespace track

@@ -21,7 +21,7 @@ inline constexpr const char* kDefaultCarModel = "cars\\default\\default";
 // The four files of the model with that stem, body first.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CarShapeFiles(const std::string& stem);
 
-// Adds the shapes of the default model to the pack.
+// Adds the shapes of the default model and of every team's model to the pack.
 void AddCarShapes(wad::PackWriter& pack);
 
 }  // namespace track
