@@ -17,6 +17,7 @@
 #include "platform/mem/ConsoleMemory.h"
 #include "render/texture/TextureManager.h"
 #include "render/texture/TextureRegisters.h"
+#include "render/queue/gfx_Dma.h"
 #include "render/queue/gfx_HwCodes.h"
 #include "render/device/gfx_LoadingScreen.h"
 #include "render/queue/gfx_PacketBuilder.h"
@@ -35,8 +36,6 @@ RenderDevice_Shared g_RenderDevice = {0, 0, 1400, 0, -1, -1, -1};
 namespace {
 
 constexpr int kChainBytes = 240000;
-constexpr u32 kRegTest1 = 0x47, kRegAlpha1 = 0x42, kRegPabe = 0x49, kRegTexa = 0x3b, kRegFba1 = 0x4a,
-              kRegTexflush = 0x3f, kRegTex1 = 0x14, kRegTex0 = 0x06, kRegClamp1 = 0x08, kRegFogcol = 0x3d;
 
 sceGsDBuff* s_pDoubleBuffer = nullptr;
 u64 s_SavedDisplay = 0;
@@ -46,13 +45,6 @@ u64* s_pDrawEnv = nullptr;
 u32* s_pMicrocode = nullptr;
 
 inline void Store64(u32* p, u64 v) { std::memcpy(p, &v, 8); }
-
-void StartChannel1(u32 tagAddress) {
-  HwWrite32(D1_QWC, 0);
-  HwWrite32(D1_TADR, tagAddress);
-  HwWrite32(D_STAT, 2);
-  HwWrite32(D1_CHCR, 0x145);
-}
 
 // The two clear packets: 16 sprites of 32 x 512 logical pixels under depth test ALWAYS.
 u8* BuildClearPacket(int blend, u32 colour) {
@@ -82,18 +74,19 @@ void SendDefaultDrawEnvironment() {
   };
   q[0] = gfx::GifTag(10, true, false, 0, 1);
   q[1] = gfx::kGifRegsAd;
-  ad(0x30000, kRegTest1);                 // depth test on, ALWAYS
-  ad(0x48, kRegAlpha1);                   // Cs x As + Cd (the library's 0x44, overwritten)
-  ad(0, kRegPabe);
-  ad(u64{0x80} << 32, kRegTexa);          // TA0 0, TA1 0x80
-  ad(0, kRegFba1);
-  ad(0, kRegTexflush);
-  ad(0x60, kRegTex1);                     // bilinear
-  ad(6720 | u64{4} << 14 | u64{0x13} << 20 | u64{8} << 26 | u64{8} << 30 | u64{1} << 34 | u64{7744} << 37 |
-         u64{4} << 61,
-     kRegTex0);                           // PSMT8 256 x 256 at 6720, palette 7744, CLD 4
-  ad(0, kRegClamp1);                      // repeat
-  ad(0xffffff, kRegFogcol);
+  ad(gfx::GsTest({.zte = 1, .ztst = gfx::kGsZtstAlways}), gfx::kGsTest_1);
+  // Cs x As + Cd (the library's (Cs - Cd) x As + Cd, overwritten).
+  ad(gfx::GsAlpha({.b = 2, .d = 1}), gfx::kGsAlpha_1);
+  ad(0, gfx::kGsPabe);
+  ad(gfx::GsTexa({.ta1 = 0x80}), gfx::kGsTexa);
+  ad(0, gfx::kGsFba_1);
+  ad(0, gfx::kGsTexflush);
+  ad(gfx::GsTex1({.mmag = 1, .mmin = 1}), gfx::kGsTex1_1);  // bilinear
+  // PSMT8 256 x 256 at 6720, palette 7744, CLD 4.
+  ad(gfx::GsTex0({.tbp0 = 6720, .tbw = 4, .psm = gfx::kGsPsmT8, .tw = 8, .th = 8, .tcc = 1, .cbp = 7744, .cld = 4}),
+     gfx::kGsTex0_1);
+  ad(gfx::GsClamp({.wms = gfx::kGsClampRepeat, .wmt = gfx::kGsClampRepeat}), gfx::kGsClamp_1);
+  ad(0xffffff, gfx::kGsFogcol);
   FlushCache(0);
   sceGsPutDrawEnv(reinterpret_cast<sceGifTag*>(q));
   sceGsSyncPath(0, 0);
@@ -104,11 +97,8 @@ void UploadMicrocode() {
     s_pMicrocode = static_cast<u32*>(Mem_AllocAligned(sizeof vu1_Microcode, 16));
     std::memcpy(s_pMicrocode, vu1_Microcode.data(), sizeof vu1_Microcode);
   }
-  HwWrite32(D1_QWC, 0);
-  HwWrite32(D1_TADR, host::EeAddress(s_pMicrocode));
-  HwWrite32(D_STAT, 2);
   FlushCache(0);
-  HwWrite32(D1_CHCR, 0x145);
+  Dma_StartChannel1(s_pMicrocode);
   sceGsSyncPath(0, 0);
 }
 
@@ -254,7 +244,7 @@ void RenderDevice_EndFrame(int waitVSync, int update) {
   SignalSema(g_RenderDevice.dmaSema);
 
   g_FramesInFlight = g_FramesInFlight + 1;
-  StartChannel1(host::EeAddress(gfx_RenderQueue::GetPrologue()));
+  Dma_StartChannel1(gfx_RenderQueue::GetPrologue());
   g_RenderDevice.frameOpen = 0;
   RenderDevice_ApplyScreenPosition();
 }

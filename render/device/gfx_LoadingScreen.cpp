@@ -12,6 +12,7 @@
 #include "platform/hwreg/HwRegisters.h"
 #include "render/device/RenderDevice.h"
 #include "render/device/RenderDevice_Frame.h"
+#include "render/queue/gfx_Dma.h"
 #include "render/queue/gfx_HwCodes.h"
 #include "render/queue/gfx_PacketBuilder.h"
 
@@ -50,13 +51,6 @@ int s_CurrentRecord = -1;
 std::vector<gfx_LoadingRecord>& Table() {
   if (!s_pTable) s_pTable = new std::vector<gfx_LoadingRecord>;
   return *s_pTable;
-}
-
-void StartChannel1(const void* tag) {
-  HwWrite32(D1_QWC, 0);
-  HwWrite32(D1_TADR, host::EeAddress(tag));
-  HwWrite32(D_STAT, 2);
-  HwWrite32(D1_CHCR, 0x145);
 }
 
 }  // namespace
@@ -193,7 +187,7 @@ void gfx_LoadingScreen::Frame() {
   sceGsSyncPath(0, 0);
   RenderDevice_PutDisplay(s);
   sceGsSyncPath(0, 0);
-  StartChannel1(m_pChain);
+  Dma_StartChannel1(m_pChain);
   sceGsSyncPath(0, 0);
   g_FrameCount = g_FrameCount + 1;
   SignalSema(g_RenderDevice.dmaSema);

@@ -85,10 +85,125 @@ enum : std::uint32_t {
   kGsTexflush = 0x3f,
   kGsScissor_1 = 0x40,
   kGsAlpha_1 = 0x42,
+  kGsFogcol = 0x3d,
   kGsTest_1 = 0x47,
   kGsPabe = 0x49,
   kGsFba_1 = 0x4a,
+  kGsBitbltbuf = 0x50,
+  kGsTrxpos = 0x51,
+  kGsTrxreg = 0x52,
+  kGsTrxdir = 0x53,
 };
+
+// GS pixel storage modes.
+enum : std::uint32_t {
+  kGsPsmCt32 = 0x00,
+  kGsPsmCt24 = 0x01,
+  kGsPsmT8 = 0x13,
+  kGsPsmT8h = 0x1b,
+};
+
+// GS register values from their fields, named as the registers name them. Each field
+// is cut to its width. Write them with designated initialisers, naming only the fields
+// that are not 0: gfx::GsTex0({.tbp0 = block, .tbw = 8, .psm = kGsPsmCt32, .tw = 9}).
+struct GsTex0Fields {
+  std::uint32_t tbp0 = 0, tbw = 0, psm = 0, tw = 0, th = 0, tcc = 0, tfx = 0, cbp = 0, cpsm = 0, csm = 0, csa = 0,
+                cld = 0;
+};
+inline constexpr std::uint64_t GsTex0(const GsTex0Fields& f) {
+  return std::uint64_t{f.tbp0 & 0x3fff} | std::uint64_t{f.tbw & 0x3f} << 14 | std::uint64_t{f.psm & 0x3f} << 20 |
+         std::uint64_t{f.tw & 15} << 26 | std::uint64_t{f.th & 15} << 30 | std::uint64_t{f.tcc & 1} << 34 |
+         std::uint64_t{f.tfx & 3} << 35 | std::uint64_t{f.cbp & 0x3fff} << 37 | std::uint64_t{f.cpsm & 15} << 51 |
+         std::uint64_t{f.csm & 1} << 55 | std::uint64_t{f.csa & 31} << 56 | std::uint64_t{f.cld & 7} << 61;
+}
+
+// K is signed with 4 fractional bits (k16 = K x 16), 12 bits.
+struct GsTex1Fields {
+  std::uint32_t lcm = 0, mxl = 0, mmag = 0, mmin = 0, mtba = 0, l = 0;
+  std::int32_t k16 = 0;
+};
+inline constexpr std::uint64_t GsTex1(const GsTex1Fields& f) {
+  return std::uint64_t{f.lcm & 1} | std::uint64_t{f.mxl & 7} << 2 | std::uint64_t{f.mmag & 1} << 5 |
+         std::uint64_t{f.mmin & 7} << 6 | std::uint64_t{f.mtba & 1} << 9 | std::uint64_t{f.l & 3} << 19 |
+         std::uint64_t{static_cast<std::uint32_t>(f.k16) & 0xfff} << 32;
+}
+// TEX1's MMAG and MMIN for bilinear magnification and trilinear minification.
+inline constexpr std::uint32_t kGsMagLinear = 1;
+inline constexpr std::uint32_t kGsMinLinearMipLinear = 5;
+
+// MIPTBP1 (levels 1-3) and MIPTBP2 (levels 4-6): each level's base and buffer width.
+struct GsMiptbpFields {
+  std::uint32_t tbp1 = 0, tbw1 = 0, tbp2 = 0, tbw2 = 0, tbp3 = 0, tbw3 = 0;
+};
+inline constexpr std::uint64_t GsMiptbp(const GsMiptbpFields& f) {
+  return std::uint64_t{f.tbp1 & 0x3fff} | std::uint64_t{f.tbw1 & 0x3f} << 14 | std::uint64_t{f.tbp2 & 0x3fff} << 20 |
+         std::uint64_t{f.tbw2 & 0x3f} << 34 | std::uint64_t{f.tbp3 & 0x3fff} << 40 | std::uint64_t{f.tbw3 & 0x3f} << 54;
+}
+
+struct GsTestFields {
+  std::uint32_t ate = 0, atst = 0, aref = 0, afail = 0, date = 0, datm = 0, zte = 0, ztst = 0;
+};
+inline constexpr std::uint64_t GsTest(const GsTestFields& f) {
+  return std::uint64_t{f.ate & 1} | std::uint64_t{f.atst & 7} << 1 | std::uint64_t{f.aref & 0xff} << 4 |
+         std::uint64_t{f.afail & 3} << 12 | std::uint64_t{f.date & 1} << 14 | std::uint64_t{f.datm & 1} << 15 |
+         std::uint64_t{f.zte & 1} << 16 | std::uint64_t{f.ztst & 3} << 17;
+}
+
+// ALPHA: (A - B) x C + D, with FIX the fixed alpha.
+struct GsAlphaFields {
+  std::uint32_t a = 0, b = 0, c = 0, d = 0, fix = 0;
+};
+inline constexpr std::uint64_t GsAlpha(const GsAlphaFields& f) {
+  return std::uint64_t{f.a & 3} | std::uint64_t{f.b & 3} << 2 | std::uint64_t{f.c & 3} << 4 |
+         std::uint64_t{f.d & 3} << 6 | std::uint64_t{f.fix & 0xff} << 32;
+}
+
+struct GsClampFields {
+  std::uint32_t wms = 0, wmt = 0, minu = 0, maxu = 0, minv = 0, maxv = 0;
+};
+inline constexpr std::uint64_t GsClamp(const GsClampFields& f) {
+  return std::uint64_t{f.wms & 3} | std::uint64_t{f.wmt & 3} << 2 | std::uint64_t{f.minu & 0x3ff} << 4 |
+         std::uint64_t{f.maxu & 0x3ff} << 14 | std::uint64_t{f.minv & 0x3ff} << 24 |
+         std::uint64_t{f.maxv & 0x3ff} << 34;
+}
+
+struct GsTexaFields {
+  std::uint32_t ta0 = 0, aem = 0, ta1 = 0;
+};
+inline constexpr std::uint64_t GsTexa(const GsTexaFields& f) {
+  return std::uint64_t{f.ta0 & 0xff} | std::uint64_t{f.aem & 1} << 15 | std::uint64_t{f.ta1 & 0xff} << 32;
+}
+
+struct GsBitbltbufFields {
+  std::uint32_t sbp = 0, sbw = 0, spsm = 0, dbp = 0, dbw = 0, dpsm = 0;
+};
+inline constexpr std::uint64_t GsBitbltbuf(const GsBitbltbufFields& f) {
+  return std::uint64_t{f.sbp & 0x3fff} | std::uint64_t{f.sbw & 0x3f} << 16 | std::uint64_t{f.spsm & 0x3f} << 24 |
+         std::uint64_t{f.dbp & 0x3fff} << 32 | std::uint64_t{f.dbw & 0x3f} << 48 | std::uint64_t{f.dpsm & 0x3f} << 56;
+}
+
+struct GsScissorFields {
+  std::uint32_t scax0 = 0, scax1 = 0, scay0 = 0, scay1 = 0;
+};
+inline constexpr std::uint64_t GsScissor(const GsScissorFields& f) {
+  return std::uint64_t{f.scax0 & 0x7ff} | std::uint64_t{f.scax1 & 0x7ff} << 16 | std::uint64_t{f.scay0 & 0x7ff} << 32 |
+         std::uint64_t{f.scay1 & 0x7ff} << 48;
+}
+
+// The test and blend settings the render core writes most.
+enum : std::uint32_t {
+  kGsAtstNever = 0,
+  kGsAfailFbOnly = 1,  // a failed alpha test still writes the colour, not the depth
+  kGsZtstAlways = 1,
+  kGsZtstGequal = 2,
+  kGsZtstGreater = 3,
+  kGsClampRepeat = 0,
+  kGsClampClamp = 1,
+};
+
+inline constexpr std::uint64_t GsTrxreg(std::uint32_t rrw, std::uint32_t rrh) {
+  return std::uint64_t{rrw & 0xfff} | std::uint64_t{rrh & 0xfff} << 32;
+}
 
 // The VU1 entries that send a block of GS register writes (PATH1).
 inline constexpr std::uint32_t kVu1GsRegisterBlock = 1914;

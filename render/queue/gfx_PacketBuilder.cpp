@@ -27,11 +27,24 @@ inline u8* Cached(u8* p) {
 }
 
 u64 Tex1(const gfx_TextureRecord* t, int filter, int alternate) {
-  const u64 k = alternate ? 0x040 : 0xfc0;  // +4.0 or -4.0 in signed 7.4
-  return static_cast<u64>((t->levelCount - 1) & 7) << 2 | (filter ? 0x160u : 0u) | k << 32;
+  return gfx::GsTex1({.mxl = static_cast<u32>(t->levelCount - 1),
+                      .mmag = filter ? gfx::kGsMagLinear : 0u,
+                      .mmin = filter ? gfx::kGsMinLinearMipLinear : 0u,
+                      .k16 = alternate ? 4 * 16 : -4 * 16});  // K = +4.0 or -4.0
 }
 
 bool IsSharedPageSize(const gfx_TextureRecord* t) { return t->width == 256 && t->height == 256; }
+
+u64 TestValue(int ate, int atst, int aref, int afail, int date, int datm, int zte, int ztst) {
+  return gfx::GsTest({.ate = static_cast<u32>(ate), .atst = static_cast<u32>(atst), .aref = static_cast<u32>(aref),
+                      .afail = static_cast<u32>(afail), .date = static_cast<u32>(date), .datm = static_cast<u32>(datm),
+                      .zte = static_cast<u32>(zte), .ztst = static_cast<u32>(ztst)});
+}
+
+u64 AlphaValue(int a, int b, int c, int d, u64 fix) {
+  return gfx::GsAlpha({.a = static_cast<u32>(a), .b = static_cast<u32>(b), .c = static_cast<u32>(c),
+                       .d = static_cast<u32>(d), .fix = static_cast<u32>(fix)});
+}
 
 }  // namespace
 
@@ -263,24 +276,19 @@ void gfx_PacketBuilder::EndGsRegs() {
 }
 
 void gfx_PacketBuilder::SetClamp(int wms, int wmt) {
-  Ad(static_cast<u64>(wms) | static_cast<u64>(wmt) << 2, gfx::kGsClamp_1);
+  Ad(gfx::GsClamp({.wms = static_cast<u32>(wms), .wmt = static_cast<u32>(wmt)}), gfx::kGsClamp_1);
 }
 
 void gfx_PacketBuilder::SetZTest(int method) {
-  Ad(0x10000u | static_cast<u64>(method) << 17, gfx::kGsTest_1);
+  Ad(gfx::GsTest({.zte = 1, .ztst = static_cast<u32>(method)}), gfx::kGsTest_1);
 }
 
 void gfx_PacketBuilder::SetTest(int ate, int atst, int aref, int afail, int date, int datm, int zte, int ztst) {
-  const u64 v = static_cast<u64>(ate) | static_cast<u64>(atst) << 1 | static_cast<u64>(aref) << 4 |
-                static_cast<u64>(afail) << 12 | static_cast<u64>(date) << 14 | static_cast<u64>(datm) << 15 |
-                static_cast<u64>(zte) << 16 | static_cast<u64>(ztst) << 17;
-  Ad(v, gfx::kGsTest_1);
+  Ad(TestValue(ate, atst, aref, afail, date, datm, zte, ztst), gfx::kGsTest_1);
 }
 
 void gfx_PacketBuilder::SetAlpha(int a, int b, int c, int d, u64 fix) {
-  Ad(static_cast<u64>(a) | static_cast<u64>(b) << 2 | static_cast<u64>(c) << 4 | static_cast<u64>(d) << 6 |
-         (fix & 0xffffffffu) << 32,
-     gfx::kGsAlpha_1);
+  Ad(AlphaValue(a, b, c, d, fix), gfx::kGsAlpha_1);
   Ad(0, gfx::kGsPabe);
   Ad(fix, gfx::kGsTexa);
   Ad(0, gfx::kGsFba_1);
@@ -288,32 +296,32 @@ void gfx_PacketBuilder::SetAlpha(int a, int b, int c, int d, u64 fix) {
 
 void gfx_PacketBuilder::SetTexture(const gfx_TextureRecord* t, int tfx, int filter) {
   const bool page = IsSharedPageSize(t);
-  const u64 tbw = page ? 4 : static_cast<u64>((t->width + 63) / 64);
-  const u64 psm = page ? 0x1b : 0x13;  // PSMT8H for a 256 x 256 texture, else PSMT8
+  const u32 tbw = page ? 4 : static_cast<u32>((t->width + 63) / 64);
+  const u32 psm = page ? gfx::kGsPsmT8h : gfx::kGsPsmT8;  // PSMT8H for a 256 x 256 texture
   Ad(Tex1(t, filter, m_Alternate), gfx::kGsTex1_1);
-  Ad(static_cast<u64>(t->vramAddress & 0x3fff) | tbw << 14 | psm << 20 | static_cast<u64>(t->log2Width & 15) << 26 |
-         static_cast<u64>(t->log2Height & 15) << 30 | u64{1} << 34 | static_cast<u64>(tfx & 3) << 35 |
-         static_cast<u64>(t->paletteAddress & 0x3fff) << 37 | u64{2} << 61,
+  Ad(gfx::GsTex0({.tbp0 = static_cast<u32>(t->vramAddress), .tbw = tbw, .psm = psm,
+                  .tw = static_cast<u32>(t->log2Width), .th = static_cast<u32>(t->log2Height), .tcc = 1,
+                  .tfx = static_cast<u32>(tfx), .cbp = static_cast<u32>(t->paletteAddress), .cld = 2}),
      gfx::kGsTex0_1);
   // Levels 1-6 follow level 0 one after the other, each its 8-bit size in blocks.
   // mend: a level's size was truncated to whole blocks, so levels smaller than a block
   // (8 x 8 and below) got a size of 0 and the next level's base pointed into them,
   // while the upload places every level rounded up to whole blocks; the size is now
   // rounded up the same way, so sampling reads where the pixels were put.
-  u64 base[7];
-  u64 width[7];
-  base[0] = static_cast<u64>(t->vramAddress);
+  u32 base[7];
+  u32 width[7];
+  base[0] = static_cast<u32>(t->vramAddress);
   for (int k = 1; k <= 6; ++k) {
     const int w = t->width >> (k - 1);
     const int h = t->height >> (k - 1);
-    base[k] = base[k - 1] + static_cast<u64>((((w + 3) / 4) * h + 63) / 64);
-    width[k] = static_cast<u64>(((t->width >> k) + 63) / 64);
+    base[k] = base[k - 1] + static_cast<u32>((((w + 3) / 4) * h + 63) / 64);
+    width[k] = static_cast<u32>(((t->width >> k) + 63) / 64);
   }
-  Ad((base[1] & 0x3fff) | (width[1] & 0x3f) << 14 | (base[2] & 0x3fff) << 20 | (width[2] & 0x3f) << 34 |
-         (base[3] & 0x3fff) << 40 | (width[3] & 0x3f) << 54,
+  Ad(gfx::GsMiptbp({.tbp1 = base[1], .tbw1 = width[1], .tbp2 = base[2], .tbw2 = width[2], .tbp3 = base[3],
+                    .tbw3 = width[3]}),
      gfx::kGsMiptbp1_1);
-  Ad((base[4] & 0x3fff) | (width[4] & 0x3f) << 14 | (base[5] & 0x3fff) << 20 | (width[5] & 0x3f) << 34 |
-         (base[6] & 0x3fff) << 40 | (width[6] & 0x3f) << 54,
+  Ad(gfx::GsMiptbp({.tbp1 = base[4], .tbw1 = width[4], .tbp2 = base[5], .tbw2 = width[5], .tbp3 = base[6],
+                    .tbw3 = width[6]}),
      gfx::kGsMiptbp2_1);
   Ad(1, gfx::kGsTexflush);
 }
@@ -377,7 +385,7 @@ void gfx_PacketBuilder::EndDirect() {
 
 void gfx_PacketBuilder::BeginPoints(int count) {
   m_BatchKind = 4;
-  Quad(gfx::GifTag(static_cast<u32>(count), true, true, 0, 2), 0x51);
+  Quad(gfx::GifTag(static_cast<u32>(count), true, true, 0, 2), 0x51);  // registers RGBAQ, XYZ2
 }
 
 void gfx_PacketBuilder::AddPoint(int x, int y, u32 colour) {
@@ -412,21 +420,15 @@ u8* PacketBuilder_WriteXyPair(u8* out, int x0, int y0, int x1, int y1, int textu
 }
 
 u8* PacketBuilder_WriteClamp(u8* out, int wms, int wmt) {
-  return WriteAd(out, static_cast<u64>(wms) | static_cast<u64>(wmt) << 2, gfx::kGsClamp_1);
+  return WriteAd(out, gfx::GsClamp({.wms = static_cast<u32>(wms), .wmt = static_cast<u32>(wmt)}), gfx::kGsClamp_1);
 }
 
 u8* PacketBuilder_WriteTest(u8* out, int ate, int atst, int aref, int afail, int date, int datm, int zte, int ztst) {
-  const u64 v = static_cast<u64>(ate) | static_cast<u64>(atst) << 1 | static_cast<u64>(aref) << 4 |
-                static_cast<u64>(afail) << 12 | static_cast<u64>(date) << 14 | static_cast<u64>(datm) << 15 |
-                static_cast<u64>(zte) << 16 | static_cast<u64>(ztst) << 17;
-  return WriteAd(out, v, gfx::kGsTest_1);
+  return WriteAd(out, TestValue(ate, atst, aref, afail, date, datm, zte, ztst), gfx::kGsTest_1);
 }
 
 u8* PacketBuilder_WriteAlpha(u8* out, int a, int b, int c, int d, u64 fix) {
-  out = WriteAd(out,
-                static_cast<u64>(a) | static_cast<u64>(b) << 2 | static_cast<u64>(c) << 4 | static_cast<u64>(d) << 6 |
-                    (fix & 0xffffffffu) << 32,
-                gfx::kGsAlpha_1);
+  out = WriteAd(out, AlphaValue(a, b, c, d, fix), gfx::kGsAlpha_1);
   out = WriteAd(out, 0, gfx::kGsPabe);
   out = WriteAd(out, fix, gfx::kGsTexa);
   return WriteAd(out, 0, gfx::kGsFba_1);

@@ -9,6 +9,7 @@
 #include "platform/gslib/libgraph.h"
 #include "platform/hwreg/HwRegisters.h"
 #include "render/texture/TextureManager.h"
+#include "render/queue/gfx_Dma.h"
 #include "render/queue/gfx_HwCodes.h"
 #include "render/queue/gfx_PacketBuilder.h"
 #include "render/texture/gfx_Texture.h"
@@ -20,6 +21,20 @@ namespace {
 
 constexpr int kSecondGroup = 16;  // main - 3: after a matrix upload
 constexpr int kThirdGroup = 32;   // main - 8: after a lights-only upload or a bare selection
+
+// The blends, tests and wrap modes the queue's state changes write. A blend is
+// (A - B) x C + D over Cs (0), Cd (1) and 0 or FIX (2).
+constexpr u64 kNormalBlend = gfx::GsAlpha({.b = 1, .d = 1});  // (Cs - Cd) x As + Cd
+// Environment map: (Cs - Cd) x FIX + Cd.
+constexpr u64 EnvironmentBlend(u32 fix) { return gfx::GsAlpha({.b = 1, .c = 2, .d = 1, .fix = fix}); }
+// Specular: Cs x FIX + Cd.
+constexpr u64 SpecularBlend(u32 fix) { return gfx::GsAlpha({.b = 2, .c = 2, .d = 1, .fix = fix}); }
+constexpr u64 kRepeat = gfx::GsClamp({});
+constexpr u64 kRepeatSClampT = gfx::GsClamp({.wmt = gfx::kGsClampClamp});
+constexpr u64 kDepthGreater = gfx::GsTest({.zte = 1, .ztst = gfx::kGsZtstGreater});
+// Alpha test NEVER, keeping the colour; depth GEQUAL.
+constexpr u64 kNeverKeepColourDepthGequal =
+    gfx::GsTest({.ate = 1, .atst = gfx::kGsAtstNever, .afail = gfx::kGsAfailFbOnly, .zte = 1, .ztst = gfx::kGsZtstGequal});
 
 inline u32 Bits(float f) { return std::bit_cast<u32>(f); }
 
@@ -155,13 +170,13 @@ void gfx_RenderQueue::Mark(u32 code) {
 }
 
 void gfx_RenderQueue::SetScissor(int x, int y, int w, int h) {
-  const u64 x0 = static_cast<u64>(x > 0 ? x : 0);
-  const u64 x1 = static_cast<u64>(x + w < 512 ? x + w : 512);
-  const u64 y0 = static_cast<u64>((y > 0 ? y : 0) / 2);
-  const u64 y1 = static_cast<u64>((y + h < 512 ? y + h : 512) / 2);
+  const u32 x0 = static_cast<u32>(x > 0 ? x : 0);
+  const u32 x1 = static_cast<u32>(x + w < 512 ? x + w : 512);
+  const u32 y0 = static_cast<u32>((y > 0 ? y : 0) / 2);
+  const u32 y1 = static_cast<u32>((y + h < 512 ? y + h : 512) / 2);
   u32* p = PutTag(Reserve(4), gfx::kDmaCnt, 3, gfx::kVifStcycl44, gfx::VifUnpackV4_32(2, 0, true));
   p = PutAd(p, gfx::GifTag(1, true, false, 0, 1), gfx::kGifRegsAd);
-  p = PutAd(p, (x0 & 0x7ff) | (x1 & 0x7ff) << 16 | (y0 & 0x7ff) << 32 | (y1 & 0x7ff) << 48, gfx::kGsScissor_1);
+  p = PutAd(p, gfx::GsScissor({.scax0 = x0, .scax1 = x1, .scay0 = y0, .scay1 = y1}), gfx::kGsScissor_1);
   p[0] = gfx::VifMscal(gfx::kVu1GsRegisterBlock);
   p[1] = gfx::kVifStcycl14;
   p[2] = gfx::kVifNop;
@@ -236,10 +251,9 @@ void gfx_RenderQueue::SetTransformFixedBlend(const Matrix44& matrix, const Matri
   p[3] = gfx::VifUnpackV4_32(4, 0, true);
   p += 4;
   p = PutAd(p, gfx::GifTag(3, true, false, 0, 1), gfx::kGifRegsAd);
-  // Environment map (kind 3): (Cs - Cd) x FIX + Cd; specular: Cs x FIX + Cd.
-  p = PutAd(p, u64{fix} << 32 | (kind == 3 ? 0x64u : 0x68u), gfx::kGsAlpha_1);
-  p = PutAd(p, 4, gfx::kGsClamp_1);        // repeat in s, clamp in t
-  p = PutAd(p, 0x51001, gfx::kGsTest_1);   // alpha NEVER keeping colour, depth GEQUAL
+  p = PutAd(p, kind == 3 ? EnvironmentBlend(fix) : SpecularBlend(fix), gfx::kGsAlpha_1);
+  p = PutAd(p, kRepeatSClampT, gfx::kGsClamp_1);
+  p = PutAd(p, kNeverKeepColourDepthGequal, gfx::kGsTest_1);
   p[0] = gfx::VifMscal(gfx::kVu1GsRegisterBlock);
   p[1] = gfx::kVifStcycl13;
   p[2] = gfx::kVifNop;
@@ -254,10 +268,10 @@ void gfx_RenderQueue::SetBlendMode(u32 fix, int type) {
   }
   u32* p = PutTag(Reserve(6), gfx::kDmaNext, 5, gfx::kVifStcycl44, gfx::VifUnpackV4_32(4, 0, true));
   p = PutAd(p, gfx::GifTag(3, true, false, 0, 1), gfx::kGifRegsAd);
-  const u64 alpha = type == 0 ? 0x44 : (u64{fix} << 32 | (type == 1 ? 0x64u : 0x68u));
+  const u64 alpha = type == 0 ? kNormalBlend : type == 1 ? EnvironmentBlend(fix) : SpecularBlend(fix);
   p = PutAd(p, alpha, gfx::kGsAlpha_1);
-  p = PutAd(p, type == 0 ? 0 : 4, gfx::kGsClamp_1);
-  p = PutAd(p, type == 0 ? 0x70000 : 0x51001, gfx::kGsTest_1);
+  p = PutAd(p, type == 0 ? kRepeat : kRepeatSClampT, gfx::kGsClamp_1);
+  p = PutAd(p, type == 0 ? kDepthGreater : kNeverKeepColourDepthGequal, gfx::kGsTest_1);
   p[0] = gfx::VifMscal(gfx::kVu1GsRegisterBlock);
   p[1] = gfx::kVifStcycl14;
   p[2] = gfx::kVifNop;
@@ -415,10 +429,7 @@ void gfx_RenderQueue::InitEnvironment() {
     Store64(q + 2, 0);
   }
   FlushCache(0);
-  HwWrite32(D1_QWC, 0);
-  HwWrite32(D1_TADR, host::EeAddress(table));
-  HwWrite32(D_STAT, 2);
-  HwWrite32(D1_CHCR, 0x145);
+  Dma_StartChannel1(table);
   sceGsSyncPath(0, 0);
   Mem_Free(table);
 }

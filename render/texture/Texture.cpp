@@ -10,6 +10,7 @@
 #include "platform/hwreg/HwRegisters.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "render/device/RenderDevice_Frame.h"
+#include "render/queue/gfx_Dma.h"
 #include "render/texture/TextureManager.h"
 #include "render/texture/Texture_local.h"
 #include "render/texture/gfx_TextureRecord.h"
@@ -112,10 +113,7 @@ void Place(gfx_TextureRecord* record, s32 keepBase, s32 keepBlocks) {
 void StartChannel1(const gfx_TextureRecord* record) {
   FlushCache(0);
   sceGsSyncPath(0, 0);
-  HwWrite32(D1_QWC, 0);
-  HwWrite32(D1_TADR, host::EeAddress(record));
-  HwWrite32(D_STAT, 2);
-  HwWrite32(D1_CHCR, 0x145);
+  Dma_StartChannel1(record);
   sceGsSyncPath(0, 0);
 }
 

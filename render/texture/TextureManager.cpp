@@ -21,8 +21,6 @@ const u8* s_LightingMap = nullptr;
 
 constexpr u32 kTextureReferenceMark = 0x87654321;
 constexpr u32 kRegisterBlockImmediate = 0xC032;
-constexpr u32 kRegTest1 = 0x47, kRegTex0 = 0x06, kRegMiptbp1 = 0x34, kRegMiptbp2 = 0x36, kRegTexflush = 0x3f,
-              kRegTex1 = 0x14;
 constexpr int kTex1LastEntry = 264;
 
 bool EndsWithNoCase(const char* s, const char* suffix) {
@@ -89,7 +87,7 @@ int NextStream(int s, int stageMode) {
 // test GEQUAL 126 with failing pixels written to the frame buffer only.
 void RewriteTests(u8* q, int count) {
   for (int i = 0; i < count; ++i, q += 16) {
-    if ((Load64(q + 8) & 0xff) != kRegTest1) continue;
+    if ((Load64(q + 8) & 0xff) != gfx::kGsTest_1) continue;
     u32 lo;
     std::memcpy(&lo, q, 4);
     lo = (lo & 0x70000) | 0x17EB;
@@ -265,7 +263,12 @@ bool ListWalker::WalkCodes(u8* words, int count) {
           u8* q = m_pLastBlock + 16;
           u32 k;
           std::memcpy(&k, q, 4);
-          Ad(q, static_cast<u64>(k) << 32 | static_cast<u64>(m_LevelCount) << 2 | 0x160, kRegTex1);
+          // The block's first word moves whole to the upper half, where the GS reads its
+          // low 12 bits as K.
+          Ad(q,
+             u64{k} << 32 | gfx::GsTex1({.mxl = static_cast<u32>(m_LevelCount), .mmag = gfx::kGsMagLinear,
+                                         .mmin = gfx::kGsMinLinearMipLinear}),
+             gfx::kGsTex1_1);
         } else if (imm >= 3) {
           m_Stream = 1;
         }
@@ -445,10 +448,10 @@ int TextureManager_SetTexture(u64* reference, tm_ModelRecord* model, int type, i
   s32 index;
   std::memcpy(&index, q, 4);
   if (index == -1) {
-    const u64 tbp = static_cast<u64>(RenderDevice_GetTargetTextureBase()) & 0x3fff;
-    Ad(q, tbp | u64{2} << 14 | u64{0} << 20 | u64{7} << 26 | u64{5} << 30, kRegTex0);
-    Ad(q + 16, 0, kRegTexflush);
-    Ad(q + 32, 0, kRegMiptbp2);
+    const u32 tbp = static_cast<u32>(RenderDevice_GetTargetTextureBase());
+    Ad(q, gfx::GsTex0({.tbp0 = tbp, .tbw = 2, .psm = gfx::kGsPsmCt32, .tw = 7, .th = 5}), gfx::kGsTex0_1);
+    Ad(q + 16, 0, gfx::kGsTexflush);
+    Ad(q + 32, 0, gfx::kGsMiptbp2_1);
     if (levelCountOut) *levelCountOut = 0;
     return 1;
   }
@@ -462,35 +465,36 @@ int TextureManager_SetTexture(u64* reference, tm_ModelRecord* model, int type, i
   if (dump) std::printf("Set Texture: %s, nMipMaps %d\n", t->name, t->levelCount);
   if (levelCountOut) *levelCountOut = t->levelCount;
   if (EndsWithNoCase(t->name, "tv_monitor.dmp")) {
-    Ad(q, u64{8} << 14 | u64{9} << 26 | u64{8} << 30, kRegTex0);
-    Ad(q + 16, 0, kRegMiptbp1);
-    Ad(q + 32, 0, kRegMiptbp2);
+    Ad(q, gfx::GsTex0({.tbw = 8, .psm = gfx::kGsPsmCt32, .tw = 9, .th = 8}), gfx::kGsTex0_1);
+    Ad(q + 16, 0, gfx::kGsMiptbp1_1);
+    Ad(q + 32, 0, gfx::kGsMiptbp2_1);
     TextureManager_AddMonitorTexture(reference);
     return 1;
   }
   const bool page = t->width == 256 && t->height == 256;
-  const u64 tcc = type == 1 ? 1 : type == 2 ? (std::strstr(t->name, "alpha") ? 1 : 0) : 0;
-  const u64 tbw = page ? 4 : static_cast<u64>((t->width + 63) / 64);
-  const u64 psm = page ? 0x1b : 0x13;
+  const u32 tcc = type == 1 ? 1 : type == 2 ? (std::strstr(t->name, "alpha") ? 1 : 0) : 0;
+  // A 256 x 256 texture is stored as PSMT8H, with buffer width 4.
+  const u32 tbw = page ? 4 : static_cast<u32>((t->width + 63) / 64);
+  const u32 psm = page ? gfx::kGsPsmT8h : gfx::kGsPsmT8;
   Ad(q,
-     (static_cast<u64>(t->vramAddress) & 0x3fff) | (tbw & 0x3f) << 14 | psm << 20 |
-         static_cast<u64>(t->log2Width & 15) << 26 | static_cast<u64>(t->log2Height & 15) << 30 | tcc << 34 |
-         (static_cast<u64>(t->paletteAddress) & 0x3fff) << 37 | u64{2} << 61,
-     kRegTex0);
-  u64 base[7], width[7];
-  base[0] = static_cast<u64>(t->vramAddress);
+     gfx::GsTex0({.tbp0 = static_cast<u32>(t->vramAddress), .tbw = tbw, .psm = psm,
+                  .tw = static_cast<u32>(t->log2Width), .th = static_cast<u32>(t->log2Height), .tcc = tcc,
+                  .cbp = static_cast<u32>(t->paletteAddress), .cld = 2}),
+     gfx::kGsTex0_1);
+  u32 base[7], width[7];
+  base[0] = static_cast<u32>(t->vramAddress);
   for (int k = 1; k <= 6; ++k) {
-    base[k] = base[k - 1] + static_cast<u64>(Texture_LevelBlocks(t->width >> (k - 1), t->height >> (k - 1)));
-    width[k] = static_cast<u64>(((t->width >> k) + 63) / 64);
+    base[k] = base[k - 1] + static_cast<u32>(Texture_LevelBlocks(t->width >> (k - 1), t->height >> (k - 1)));
+    width[k] = static_cast<u32>(((t->width >> k) + 63) / 64);
   }
   Ad(q + 16,
-     (base[1] & 0x3fff) | (width[1] & 0x3f) << 14 | (base[2] & 0x3fff) << 20 | (width[2] & 0x3f) << 34 |
-         (base[3] & 0x3fff) << 40 | (width[3] & 0x3f) << 54,
-     kRegMiptbp1);
+     gfx::GsMiptbp({.tbp1 = base[1], .tbw1 = width[1], .tbp2 = base[2], .tbw2 = width[2], .tbp3 = base[3],
+                    .tbw3 = width[3]}),
+     gfx::kGsMiptbp1_1);
   Ad(q + 32,
-     (base[4] & 0x3fff) | (width[4] & 0x3f) << 14 | (base[5] & 0x3fff) << 20 | (width[5] & 0x3f) << 34 |
-         (base[6] & 0x3fff) << 40 | (width[6] & 0x3f) << 54,
-     kRegMiptbp2);
+     gfx::GsMiptbp({.tbp1 = base[4], .tbw1 = width[4], .tbp2 = base[5], .tbw2 = width[5], .tbp3 = base[6],
+                    .tbw3 = width[6]}),
+     gfx::kGsMiptbp2_1);
   return 1;
 }
 

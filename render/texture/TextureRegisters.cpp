@@ -5,20 +5,15 @@
 
 namespace {
 
-constexpr u64 kTex1Filter = 0x160;  // MMAG linear, MMIN linear-mipmap-linear
-constexpr u32 kRegTex1 = 0x14;
-constexpr u32 kRegTex0 = 0x06;
-constexpr u32 kRegMiptbp1 = 0x34;
-constexpr u32 kRegMiptbp2 = 0x36;
-constexpr u64 kPsmCt32 = 0;
-
 u64* s_pTables = nullptr;
 float s_LastFov = 0.0f;
 u64* s_Monitors[kMonitorListSize];
 int s_MonitorCount = 0;
 
+// MXL = the table, bilinear magnification, trilinear minification, K in 7.4.
 u64 Tex1(int table, int k) {
-  return (static_cast<u64>(static_cast<u32>(k)) & 0xfff) << 32 | kTex1Filter | static_cast<u64>(table) << 2;
+  return gfx::GsTex1({.mxl = static_cast<u32>(table), .mmag = gfx::kGsMagLinear, .mmin = gfx::kGsMinLinearMipLinear,
+                      .k16 = k});
 }
 
 }  // namespace
@@ -34,7 +29,7 @@ int TextureManager_BuildTex1Packets() {
       q[0] = gfx::GifTag(1, true, false, 0, 1);
       q[1] = gfx::kGifRegsAd;
       q[2] = Tex1(t, e);
-      q[3] = kRegTex1;
+      q[3] = gfx::kGsTex1_1;
     }
   }
   s_LastFov = 0.0f;
@@ -60,19 +55,19 @@ void TextureManager_UpdateLodK(float fov) {
 }
 
 void TextureManager_UpdateMonitorTextures(s32 frameBlock) {
-  const u64 block = static_cast<u64>(frameBlock) & 0x3fff;
-  // TEX0: TBP0 frameBlock, TBW 8, PSMCT32, TW 9, TH 8 (a 512 x 256 frame buffer).
-  const u64 tex0 = block | u64{8} << 14 | kPsmCt32 << 20 | u64{9} << 26 | u64{8} << 30;
+  const u32 block = static_cast<u32>(frameBlock);
+  // The 512 x 256 frame buffer in 32-bit colour.
+  const u64 tex0 = gfx::GsTex0({.tbp0 = block, .tbw = 8, .psm = gfx::kGsPsmCt32, .tw = 9, .th = 8});
   // Every mip level at the same buffer, width 8.
-  const u64 mip = block | u64{8} << 14 | block << 20 | u64{8} << 34 | block << 40 | u64{8} << 54;
+  const u64 mip = gfx::GsMiptbp({.tbp1 = block, .tbw1 = 8, .tbp2 = block, .tbw2 = 8, .tbp3 = block, .tbw3 = 8});
   for (int i = 0; i < s_MonitorCount; ++i) {
     u64* q = s_Monitors[i];
     q[0] = tex0;
-    q[1] = kRegTex0;
+    q[1] = gfx::kGsTex0_1;
     q[2] = mip;
-    q[3] = kRegMiptbp1;
+    q[3] = gfx::kGsMiptbp1_1;
     q[4] = mip;
-    q[5] = kRegMiptbp2;
+    q[5] = gfx::kGsMiptbp2_1;
   }
 }
 

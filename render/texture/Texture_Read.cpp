@@ -20,8 +20,6 @@ constexpr int kPaletteBytes = 1024;      // 256 entries of 32 bits
 constexpr int kSmallHeader = 112;        // 7 quadwords before a level's pixels
 constexpr int kLargeHeader = 272;        // 17 quadwords before a large level 0's pixels
 constexpr s32 kLargeTexels = 262144;     // 512 x 512
-constexpr u32 kRegBitBltBuf = 0x50, kRegTrxPos = 0x51, kRegTrxReg = 0x52, kRegTrxDir = 0x53;
-constexpr u32 kPsmCt32 = 0x00, kPsmT8 = 0x13, kPsmT8h = 0x1b;
 
 // The palette read last (the blank textures' starting palette).
 alignas(16) u8 s_Palette[kPaletteBytes];
@@ -44,7 +42,7 @@ void Put(u8* p, int quad, u64 lo, u64 hi) {
 }
 
 u64 BitBltBuf(s32 dbp, s32 dbw, u32 psm) {
-  return static_cast<u64>(dbp & 0x3fff) << 32 | static_cast<u64>(dbw & 0x3f) << 48 | static_cast<u64>(psm & 0x3f) << 56;
+  return gfx::GsBitbltbuf({.dbp = static_cast<u32>(dbp), .dbw = static_cast<u32>(dbw), .dpsm = psm});
 }
 
 u64 VifDirect(u32 qwords) { return static_cast<u64>(gfx::kVifDirect | (qwords & 0xffff)) << 32; }
@@ -108,10 +106,10 @@ bool IsLarge(const gfx_TextureLevel* level0) { return level0->width * level0->he
 // quadwords first .. first + 4 and the IMAGE tag after it.
 void PutTransfer(u8* packet, int first, s32 w, s32 h, u32 imageQwords) {
   Put(packet, first, gfx::GifTag(4, false, false, 0, 1), gfx::kGifRegsAd);
-  Put(packet, first + 1, 0, kRegBitBltBuf);
-  Put(packet, first + 2, 0, kRegTrxPos);
-  Put(packet, first + 3, static_cast<u64>(w & 0xfff) | static_cast<u64>(h & 0xfff) << 32, kRegTrxReg);
-  Put(packet, first + 4, 0, kRegTrxDir);
+  Put(packet, first + 1, 0, gfx::kGsBitbltbuf);
+  Put(packet, first + 2, 0, gfx::kGsTrxpos);
+  Put(packet, first + 3, gfx::GsTrxreg(static_cast<u32>(w), static_cast<u32>(h)), gfx::kGsTrxreg);
+  Put(packet, first + 4, 0, gfx::kGsTrxdir);
   Put(packet, first + 5, gfx::GifTag(imageQwords, false, false, 0, 0, 2), 0);
 }
 
@@ -363,23 +361,23 @@ void Texture_BuildUploadChain(gfx_TextureRecord* record) {
   const int end = record->levelCount + 1;
   Put(chain, end, gfx::DmaTag(record->managed ? gfx::kDmaRet : gfx::kDmaEnd, 2, 0), VifDirect(2));
   Put(chain, end + 1, gfx::GifTag(1, true, false, 0, 1), gfx::kGifRegsAd);
-  Put(chain, end + 2, 0, 0x3f);
+  Put(chain, end + 2, 0, gfx::kGsTexflush);
 }
 
 void texture_detail::SetLevelAddresses(gfx_TextureRecord* record, s32 palette, s32 firstLevel, bool page) {
   if (!record->levels) return;
   gfx_TextureLevel* level0 = record->levels[0];
-  if (level0 && level0->palettePacket) Put(level0->palettePacket, 2, BitBltBuf(palette, 1, kPsmCt32), kRegBitBltBuf);
+  if (level0 && level0->palettePacket) Put(level0->palettePacket, 2, BitBltBuf(palette, 1, gfx::kGsPsmCt32), gfx::kGsBitbltbuf);
   s32 dbp = firstLevel;
   for (int i = 0; i < record->levelCount; ++i) {
     gfx_TextureLevel* level = record->levels[i];
     if (!level) continue;
     const s32 w = level->width, h = level->height;
     const s32 dbw = level->packed ? (w / 2 + 63) / 64 : (w + 63) / 64;
-    const u32 psm = level->packed ? kPsmCt32 : page ? kPsmT8h : kPsmT8;
-    Put(level->packet, 2, BitBltBuf(dbp, dbw, psm), kRegBitBltBuf);
+    const u32 psm = level->packed ? gfx::kGsPsmCt32 : page ? gfx::kGsPsmT8h : gfx::kGsPsmT8;
+    Put(level->packet, 2, BitBltBuf(dbp, dbw, psm), gfx::kGsBitbltbuf);
     if (i == 0 && IsLarge(level))
-      Put(level->packet, 10, BitBltBuf(firstLevel - 4 + level->secondHalfOffset, dbw, psm), kRegBitBltBuf);
+      Put(level->packet, 10, BitBltBuf(firstLevel - 4 + level->secondHalfOffset, dbw, psm), gfx::kGsBitbltbuf);
     dbp += Texture_LevelBlocks(w, h);
   }
 }
