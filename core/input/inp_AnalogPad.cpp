@@ -9,9 +9,6 @@
 inp_AnalogPad::inp_AnalogPad(int port, int slot) : m_Port(port), m_Slot(slot) {
   std::memset(m_Sticks, 128, sizeof m_Sticks);
   std::memset(m_Pressure, 0, sizeof m_Pressure);
-  std::memset(m_ActAlign, 0xFF, sizeof m_ActAlign);
-  std::memset(m_Motor, 0, sizeof m_Motor);
-  std::memset(m_Zero, 0, sizeof m_Zero);
 }
 
 float inp_AnalogPad::Value(int control) {
@@ -55,13 +52,9 @@ int inp_AnalogPad::Update() {
       break;
     }
     case 2: {
-      const int actuators = scePadInfoAct(m_Port, m_Slot, -1, 0);
-      if (actuators <= 0) {
-        m_SetupState = 4;
-        break;
-      }
-      for (int i = 0; i < 6; ++i) m_ActAlign[i] = i < actuators ? static_cast<u8>(i) : 0xFF;
-      if (scePadSetActAlign(m_Port, m_Slot, m_ActAlign) == 1) m_SetupState = 3;
+      const int align = m_Actuators.Align(m_Port, m_Slot);
+      if (align == inp_PadActuators::kNoActuators) m_SetupState = 4;
+      else if (align == inp_PadActuators::kAccepted) m_SetupState = 3;
       break;
     }
     case 3: {
@@ -108,14 +101,8 @@ void inp_AnalogPad::Reset() {
   std::memset(m_Sticks, 128, sizeof m_Sticks);
 }
 
-int inp_AnalogPad::SetMotor(int motor, int value) {
-  if (motor == 0 || motor == 1) m_Motor[motor] = static_cast<u8>(value);
-  return 1;
-}
+int inp_AnalogPad::SetMotor(int motor, int value) { return m_Actuators.SetMotor(motor, value); }
 
-void inp_AnalogPad::SendActuators(int suppress) { scePadSetActDirect(m_Port, m_Slot, suppress ? m_Zero : m_Motor); }
+void inp_AnalogPad::SendActuators(int suppress) { m_Actuators.Send(m_Port, m_Slot, suppress); }
 
-void inp_AnalogPad::StopMotors() {
-  m_Motor[0] = m_Motor[1] = 0;
-  SendActuators(0);
-}
+void inp_AnalogPad::StopMotors() { m_Actuators.Stop(m_Port, m_Slot); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/input/inp_Controller.h"
+#include "core/input/inp_PadActuators.h"
 #include "platform/ee/eetypes.h"
 
 class inp_AnalogPad : public inp_Controller {
@@ -41,7 +42,5 @@ class inp_AnalogPad : public inp_Controller {
   u32 m_Released = 0;
   u32 m_Previous = 0;
   int m_ReportedId = 7;
-  u8 m_ActAlign[6];
-  u8 m_Motor[6];
-  u8 m_Zero[6];
+  inp_PadActuators m_Actuators;
 };

@@ -6,11 +6,7 @@
 #include "core/input/inp_PadData.h"
 #include "platform/pad/libpad.h"
 
-inp_DigitalPad::inp_DigitalPad(int port, int slot) : m_Port(port), m_Slot(slot) {
-  std::memset(m_ActAlign, 0xFF, sizeof m_ActAlign);
-  std::memset(m_Motor, 0, sizeof m_Motor);
-  std::memset(m_Zero, 0, sizeof m_Zero);
-}
+inp_DigitalPad::inp_DigitalPad(int port, int slot) : m_Port(port), m_Slot(slot) {}
 
 float inp_DigitalPad::Value(int control) {
   return control >= 0 && control < 16 && (m_Buttons & inp_kButtonMasks[control]) ? 1.0f : 0.0f;
@@ -28,14 +24,13 @@ int inp_DigitalPad::Update() {
   int result = kNotReady;
   switch (m_SetupState) {
     case 0: {
-      const int actuators = scePadInfoAct(m_Port, m_Slot, -1, 0);
-      if (actuators <= 0) {
+      const int align = m_Actuators.Align(m_Port, m_Slot);
+      if (align == inp_PadActuators::kNoActuators) {
         m_HasActuators = 0;
         m_SetupState = 2;
         break;
       }
-      for (int i = 0; i < 6; ++i) m_ActAlign[i] = i < actuators ? static_cast<u8>(i) : 0xFF;
-      if (scePadSetActAlign(m_Port, m_Slot, m_ActAlign) == 1) m_SetupState = 1;
+      if (align == inp_PadActuators::kAccepted) m_SetupState = 1;
       m_HasActuators = 1;
       break;
     }
@@ -74,16 +69,14 @@ int inp_DigitalPad::Parse(evt_Event* event) {
   return 0;
 }
 
-int inp_DigitalPad::SetMotor(int motor, int value) {
-  if (motor == 0 || motor == 1) m_Motor[motor] = static_cast<u8>(value);
-  return 1;
-}
+int inp_DigitalPad::SetMotor(int motor, int value) { return m_Actuators.SetMotor(motor, value); }
 
 void inp_DigitalPad::SendActuators(int suppress) {
-  if (m_HasActuators) scePadSetActDirect(m_Port, m_Slot, suppress ? m_Zero : m_Motor);
+  if (m_HasActuators) m_Actuators.Send(m_Port, m_Slot, suppress);
 }
 
 void inp_DigitalPad::StopMotors() {
-  m_Motor[0] = m_Motor[1] = 0;
+  m_Actuators.SetMotor(0, 0);
+  m_Actuators.SetMotor(1, 0);
   SendActuators(0);
 }

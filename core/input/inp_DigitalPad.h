@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/input/inp_Controller.h"
+#include "core/input/inp_PadActuators.h"
 #include "platform/ee/eetypes.h"
 
 class inp_DigitalPad : public inp_Controller {
@@ -35,8 +36,6 @@ class inp_DigitalPad : public inp_Controller {
   u32 m_Previous = 0;
   int m_ReportedId = 4;
   int m_SetupState = 0;
-  u8 m_ActAlign[6];
-  u8 m_Motor[6];
-  u8 m_Zero[6];
+  inp_PadActuators m_Actuators;
   int m_HasActuators = 0;
 };

@@ -5,25 +5,13 @@
 #include "core/input/evt_Event.h"
 #include "core/input/inp_PadData.h"
 
-void Inp_ResetWheelRecord(u8* record) {
-  record[1] = record[2] = record[3] = record[4] = record[6] = 128;
-  record[5] = record[7] = record[8] = 0;
-  record[9] = record[10] = 0xFF;
-  std::memset(record + 12, 0, 4);
-}
-
-u32 Inp_WheelButtons(const u8* record) {
-  return static_cast<u32>(record[12]) | static_cast<u32>(record[13]) << 8 | static_cast<u32>(record[14]) << 16 |
-         static_cast<u32>(record[15]) << 24;
-}
-
 namespace {
 
 constexpr u32 kMasks17[6] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20};
 
 }  // namespace
 
-inp_Wheel17::inp_Wheel17(int wheel, int handle) : m_Handle(handle), m_Wheel(wheel) { Reset(); }
+inp_Wheel17::inp_Wheel17(int wheel, int handle) : inp_Wheel(wheel, handle) { Reset(); }
 
 float inp_Wheel17::Value(int control) {
   const u32 buttons = Inp_WheelButtons(m_Current);
@@ -41,20 +29,6 @@ int inp_Wheel17::Pressed(int control) { return control >= 0 && control < 6 && (m
 
 int inp_Wheel17::Released(int control) {
   return control >= 0 && control < 6 && (m_Released & kMasks17[control]) ? 1 : 0;
-}
-
-void inp_Wheel17::Read(evt_Event* event) {
-  std::memcpy(static_cast<evt_WheelEvent*>(event)->m_Data, m_Stored, sizeof m_Stored);
-}
-
-void inp_Wheel17::StoreRawState(evt_Event* event) {
-  std::memcpy(m_Stored, static_cast<evt_WheelEvent*>(event)->m_Data, sizeof m_Stored);
-}
-
-evt_Event* inp_Wheel17::MakeSnapshot() {
-  evt_Event* event = new evt_WheelEvent(m_Wheel);
-  Read(event);
-  return event;
 }
 
 int inp_Wheel17::Parse(evt_Event* event) {

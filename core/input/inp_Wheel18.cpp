@@ -12,7 +12,7 @@ constexpr u32 kMasks18[10] = {0x10000, 0x40000, 0x80000, 0x20000, 0x100000,
 
 }  // namespace
 
-inp_Wheel18::inp_Wheel18(int wheel, int handle) : m_Handle(handle), m_Wheel(wheel) { Reset(); }
+inp_Wheel18::inp_Wheel18(int wheel, int handle) : inp_Wheel(wheel, handle) { Reset(); }
 
 float inp_Wheel18::Value(int control) {
   const u32 buttons = Inp_WheelButtons(m_Current);
@@ -37,20 +37,6 @@ int inp_Wheel18::Released(int control) {
   if (control >= 0 && control < 10) return (m_Released & kMasks18[control]) ? 1 : 0;
   if (control >= 16 && control < 24) return m_Previous[9] == control - 16 && m_Current[9] != control - 16 ? 1 : 0;
   return 0;
-}
-
-void inp_Wheel18::Read(evt_Event* event) {
-  std::memcpy(static_cast<evt_WheelEvent*>(event)->m_Data, m_Stored, sizeof m_Stored);
-}
-
-void inp_Wheel18::StoreRawState(evt_Event* event) {
-  std::memcpy(m_Stored, static_cast<evt_WheelEvent*>(event)->m_Data, sizeof m_Stored);
-}
-
-evt_Event* inp_Wheel18::MakeSnapshot() {
-  evt_Event* event = new evt_WheelEvent(m_Wheel);
-  Read(event);
-  return event;
 }
 
 int inp_Wheel18::Parse(evt_Event* event) {

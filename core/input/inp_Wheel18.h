@@ -1,4 +1,4 @@
-// The type-18 USB wheel (see core/input/inp_Wheel17.h for what both wheels share).
+// The type-18 USB wheel (see core/input/inp_Wheel.h for what both wheels share).
 //
 // Controls: 0 to 9 the buttons 0x10000, 0x40000, 0x80000, 0x20000, 0x100000, 0x200000,
 // 0x400000, 0x1000000, 0x800000, 0x2000000 (kind 1); 10 and 11 steering right and
@@ -7,35 +7,19 @@
 // The hat's presses and releases come from the last two records.
 #pragma once
 
-#include "core/input/inp_Wheel17.h"
+#include "core/input/inp_Wheel.h"
 
-class inp_Wheel18 : public inp_Controller {
+class inp_Wheel18 : public inp_Wheel {
  public:
   inp_Wheel18(int wheel, int handle);
 
   float Value(int control) override;
   int Pressed(int control) override;
   int Released(int control) override;
-  int AnyReleased() override { return m_Released != 0; }
-  int AnyPressed() override { return m_Pressed != 0; }
   int Kind(int control) override { return control < 10 ? kDigital : kAnalog; }
-  int Update() override { return kReady; }
-  void Read(evt_Event* event) override;
-  void StoreRawState(evt_Event* event) override;
-  evt_Event* MakeSnapshot() override;
   int Parse(evt_Event* event) override;
   void Reset() override;
-  int SetMotor(int motor, int value) override { return 0; }
-  void SendActuators(int suppress) override {}
-  void StopMotors() override {}
 
  private:
-  int m_Handle;
-  int m_Wheel;
-  int m_Ready = 0;
-  u8 m_Current[inp_kWheelRecordSize] = {};
-  u32 m_Pressed = 0;
-  u32 m_Released = 0;
-  u8 m_Previous[inp_kWheelRecordSize] = {};
-  u8 m_Stored[inp_kWheelRecordSize] = {};
+  u8 m_Previous[inp_kWheelRecordSize] = {};  // the record parsed before the current one
 };

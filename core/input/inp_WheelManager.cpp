@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/input/evt_Event.h"
+#include "core/input/inp_Wheel.h"
 #include "core/input/inp_Wheel17.h"
 #include "core/input/inp_Wheel18.h"
 #include "core/input/inp_WheelWorker.h"

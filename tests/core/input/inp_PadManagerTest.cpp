@@ -252,3 +252,54 @@ TEST(PadDevices, AnalogPadSetUpWithoutPressuresOrActuators) {
 }
 
 }  // namespace
+
+namespace {
+
+// The analog and digital pads set their actuators up the same way: with motors, the
+// alignment (actuator i in slot i) before the pad reports ready and the motor values
+// sent once a frame; without, no alignment, and the digital pad sends nothing.
+TEST(PadDevices, BothPadsAlignTheirActuatorsAndSendTheMotorValues) {
+  struct Case {
+    const char* name;
+    int kind;
+    int actuators;
+    int sends;  // motor sends that reach the pad for one SendActuators
+  };
+  const Case cases[] = {
+      {"analog pad with two motors", 7, 2, 1},
+      {"digital pad with two motors", 4, 2, 1},
+      {"analog pad without motors", 7, 0, 0},
+      {"digital pad without motors", 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const host::RunResult r = RunInput([&c] {
+      host::pad::PadSpec spec = host::pad::SpecOfKind(c.kind);
+      spec.actuators = c.actuators;
+      host::pad::AttachPad(0, spec);
+      ASSERT_TRUE(PadReady(0));
+      inp_PadManager* pads = inp_PadManager::Get();
+      ASSERT_NE(pads->Device(0), nullptr);
+      const host::pad::PadView before = host::pad::View(0);
+      EXPECT_EQ(before.alignRequests, c.actuators > 0 ? 1 : 0);
+      if (c.actuators > 0) {
+        const u8 expected[6] = {0, 1, 0xFF, 0xFF, 0xFF, 0xFF};
+        EXPECT_EQ(std::memcmp(before.align, expected, 6), 0);
+      }
+      pads->Device(0)->SetMotor(1, 180);
+      pads->Device(0)->SetMotor(2, 99);  // no such motor: ignored
+      pads->Device(0)->SendActuators(0);
+      const host::pad::PadView after = host::pad::View(0);
+      EXPECT_EQ(after.directSends - before.directSends, c.sends);
+      if (c.sends) {
+        EXPECT_EQ(after.values[1], c.actuators > 0 ? 180 : 0);
+        EXPECT_EQ(after.values[2], 0);
+      }
+      pads->Device(0)->StopMotors();
+      EXPECT_EQ(host::pad::View(0).values[1], 0);
+    });
+    EXPECT_EQ(r.status, 0) << r.text;
+  }
+}
+
+}  // namespace
