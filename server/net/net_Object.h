@@ -22,6 +22,8 @@ class net_Object {
   const char* Name() const { return m_pName; }
   // The object's index in the server's object table (whoever registers it sets it).
   int ObjectIndex() const { return m_ObjectIndex; }
+  // The word that starts at -1 (the simulated entities set it to 0).
+  int Word() const { return m_Word; }
   void SetObjectIndex(int index) { m_ObjectIndex = index; }
 
  protected:

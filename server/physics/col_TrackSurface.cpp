@@ -9,6 +9,7 @@
 #include "core/system/FatalErrorScreen.h"
 
 col_TrackSurface* col_TrackSurface::s_pCurrent = nullptr;
+unsigned long long col_TrackSurface::s_FallbackScans = 0;
 
 namespace {
 
@@ -170,6 +171,7 @@ void col_TrackSurface::TriangleCentroid(int index, Vec4& out) const {
 }
 
 int col_TrackSurface::NearestTriangle(float x, float z) const {
+  ++s_FallbackScans;
   float best = 1e20f;
   int index = 0;
   Vec4 centre;
@@ -263,14 +265,15 @@ int col_TrackSurface::HeightAt(Vec4& p, int& hint) const {
 
 int col_TrackSurface::HeightAtFrom(Vec4& p, int hint) const { return HeightAt(p, hint); }
 
-int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, col_SurfaceContact& contact) const {
+int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, col_SurfaceContact& contact,
+                                   int maxSteps) const {
   if (m_Triangles.empty()) {
     hint = -1;
     return -1;
   }
   const Vec4 point{x, 0.0f, z, 1.0f};
   int t = StartTriangle(hint, x, z);
-  for (int steps = 0; steps < kWalkSteps; ++steps) {
+  for (int steps = 0; steps < maxSteps; ++steps) {
     const col_SurfaceTriangle& tri = Triangle(t);
     int outside = -1;
     for (int k = 0; k < 3 && outside < 0; ++k) {

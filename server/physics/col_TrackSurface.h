@@ -103,8 +103,12 @@ class col_TrackSurface {
   const col_SurfacePlane& Plane(int i) const { return m_Planes[static_cast<std::size_t>(i)]; }
 
   // The triangle whose centroid is nearest to (x, z); the first of equals. 0 when the
-  // surface is empty.
+  // surface is empty. A scan of every triangle: the walks use it only when they have
+  // no usable hint, and count each such scan (FallbackScans).
   int NearestTriangle(float x, float z) const;
+  // Scans of every triangle since the last ResetCounts.
+  static unsigned long long FallbackScans() { return s_FallbackScans; }
+  static void ResetCounts() { s_FallbackScans = 0; }
   int NearestTriangleFrom(const Vec4& p) const;
   // The triangle under (x, z), or -1. A hint of -1 means none (the walk starts from the
   // nearest triangle); when the walk from the hint fails it walks again from the
@@ -125,8 +129,9 @@ class col_TrackSurface {
   int HeightAtFrom(Vec4& p, int hint) const;
   // The wheel query, with exact edge tests: 0 with the height on the surface; 1 off the
   // mesh boundary with contact filled in (the height is not written); -1 when the walk
-  // did not settle (hint = -1).
-  int ContactQuery(float x, float z, float& height, int& hint, col_SurfaceContact& contact) const;
+  // did not settle within maxSteps steps (hint = -1).
+  int ContactQuery(float x, float z, float& height, int& hint, col_SurfaceContact& contact,
+                   int maxSteps = kWalkSteps) const;
   // (V0 + V1 + V2) x 0.33333334.
   void TriangleCentroid(int index, Vec4& out) const;
 
@@ -147,4 +152,5 @@ class col_TrackSurface {
   std::vector<col_SurfacePlane> m_Planes;
 
   static col_TrackSurface* s_pCurrent;
+  static unsigned long long s_FallbackScans;
 };

@@ -4,14 +4,19 @@
 #include "server/physics/Surface.h"
 #include "server/physics/SurfaceCache.h"
 #include "server/physics/SurfaceSetCache.h"
+#include "server/physics/col_PairSet.h"
 #include "server/physics/col_SolidCache.h"
+#include "server/physics/col_SweepAndPrune.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveCache.h"
 #include "server/physics/sim_Setup.h"
+#include "server/physics/sv_CarStateBlocks.h"
+#include "server/physics/sv_Entity.h"
 #include "server/race/info_DriverList.h"
 #include "server/race/info_TeamList.h"
 #include "server/race/info_Track.h"
 #include "server/race/info_TrackList.h"
+#include "server/race/sim_Simulator.h"
 #include "server/race/trk_HandlerRegistry.h"
 
 void Server_StartUp() {
@@ -28,4 +33,9 @@ void Server_StartUp() {
   SurfaceCache::ForgetMachine();
   Surface::ForgetMachine();
   sim_Setup::ForgetMachine();
+  col_PairSet::ForgetMachine();
+  col_SweepAndPrune::ForgetMachine();
+  sv_Entity::ForgetMachine();
+  sv_CarStateBlocks::ForgetMachine();
+  sim_Simulator::ForgetMachine();
 }
