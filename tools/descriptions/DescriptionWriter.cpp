@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/files/RaceNames.h"
+#include "tools/circuit/CircuitFigures.h"
 #include "tools/descriptions/ConsoleScript.h"
 
 namespace descriptions {
@@ -68,9 +69,12 @@ void PutFloat(std::vector<std::uint8_t>& bytes, float value) {
 
 }  // namespace
 
-TrackFigures CircuitFigures(int circuit) {
-  (void)circuit;
-  return TrackFigures{};
+TrackFigures GeneratedFigures(int index) {
+  const circuit::CircuitFigures& generated = circuit::Figures(index);
+  TrackFigures figures;
+  figures.lapLengthKm = static_cast<float>(generated.lapLengthKm);
+  figures.pitdistance = generated.pitDistance;
+  return figures;
 }
 
 std::string DriverScriptName(int driver) { return std::string("drivers\\") + names::kDrivers[driver].name + ".txt"; }
@@ -192,7 +196,7 @@ namespace {
 std::vector<std::uint8_t> Bytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 }  // namespace
 
-void AddDescriptions(wad::PackWriter& pack) {
+void AddDescriptions(wad::PackWriter& pack, TrackFigures (*figures)(int circuit)) {
   for (int d = 0; d < names::kDriverCount; ++d) pack.Add(DriverScriptName(d), Bytes(DriverScript(d)));
   for (int t = 0; t < names::kTeamCount; ++t) {
     pack.Add(TeamScriptName(t), Bytes(TeamScript(t)));
@@ -200,7 +204,7 @@ void AddDescriptions(wad::PackWriter& pack) {
     pack.Add(CarDataFileName(t), CarDataFile(t));
   }
   for (int c = 0; c < names::kCircuitCount; ++c) {
-    pack.Add(TrackScriptName(c), Bytes(TrackScript(c, CircuitFigures(c))));
+    pack.Add(TrackScriptName(c), Bytes(TrackScript(c, figures(c))));
     pack.Add(std::string("tracks\\") + StrategyFileName(c), Bytes(StrategyFile(c)));
   }
   pack.Add(kFullFieldList, Bytes(FullFieldList()));

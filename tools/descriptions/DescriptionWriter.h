@@ -20,16 +20,14 @@ namespace descriptions {
 // The driver-list file of all 22 drivers, in championship order (team by team).
 inline constexpr const char* kFullFieldList = "fullfield.txt";
 
-// The figures of a circuit that follow from its generated geometry. Until the circuit
-// generator provides them, every circuit takes these defaults; the generator's figures
-// are passed in through CircuitFigures.
+// The figures of a circuit that follow from its generated geometry.
 struct TrackFigures {
   float lapLengthKm = 5.0f;
   float pitdistance = 17.0f;  // the pit stop's lateral offset from the pit lane, metres
 };
 
-// The figures of circuit c (an index into names::kCircuits).
-TrackFigures CircuitFigures(int circuit);
+// The figures of circuit c (an index into names::kCircuits), from the circuit generator.
+TrackFigures GeneratedFigures(int circuit);
 
 // The files' texts and bytes, by index into the name tables.
 std::string DriverScript(int driver);
@@ -48,7 +46,9 @@ std::string ExhaustFileName(int team);
 std::string CarDataFileName(int team);
 std::string StrategyFileName(int circuit);  // under "tracks\"
 
-// Adds every description file, side file and the driver-list file to the pack.
-void AddDescriptions(wad::PackWriter& pack);
+// Adds every description file, side file and the driver-list file to the pack, the
+// circuits' descriptions with the figures given (the generated circuits' by default; a
+// test that does not need them passes fixed ones and spares the generation).
+void AddDescriptions(wad::PackWriter& pack, TrackFigures (*figures)(int circuit) = GeneratedFigures);
 
 }  // namespace descriptions

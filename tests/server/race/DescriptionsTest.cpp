@@ -17,13 +17,16 @@
 #include "server/race/info_TeamList.h"
 #include "server/race/info_TrackList.h"
 #include "tests/server/race/RaceDataDisc.h"
+#include "tools/circuit/CircuitFigures.h"
 #include "tools/mkdisc/DemoDisc.h"
 
 namespace {
 
 // The demo disc as mkdisc writes it: every driver, team and circuit loads from its
 // description and is found by name, whatever the case, with its side files; the circuits
-// are exactly the championship's 17, the strategy files not among them.
+// are exactly the championship's 17, the strategy files not among them, and each
+// description's lap length is its generated circuit's. The whole disc is built (some
+// seconds under the sanitizers), since what the lists hold depends on every writer of it.
 TEST(Descriptions, TheDemoDiscsDriversTeamsAndCircuitsLoadAndAreFoundByName) {
   const host::RunResult run = RunWithDiscTree(mkdisc::BuildDemoDisc(), [] {
     info_TeamList* teams = info_TeamList::Get();
@@ -69,6 +72,8 @@ TEST(Descriptions, TheDemoDiscsDriversTeamsAndCircuitsLoadAndAreFoundByName) {
       const int stops = std::string(names::kCircuits[c]) == "montecar" ? 1 : 2;
       EXPECT_EQ(track->strategy[0].stops, stops) << "strategy file " << track->StrategyFile;
       EXPECT_EQ(track->strategy[10].id, 10);
+      EXPECT_FLOAT_EQ(track->lapLengthKm, static_cast<float>(circuit::Figures(c).lapLengthKm));
+      EXPECT_EQ(track->pitdistance, circuit::Figures(c).pitDistance);
       EXPECT_GE(track->laps * track->lapLengthKm, 260.0f);
     }
     EXPECT_EQ(tracks->Find("MonteCar")->areyoumonaco, 1);

@@ -1,6 +1,7 @@
 // A fresh machine for the description and race-description tests: its disc holds the
-// championship's description and set-up files in the pack, as the demo disc does, with
-// a test's own loose files beside them; the console is initialised and the pack mounted
+// championship's description and set-up files in the pack, as the demo disc does (with
+// fixed circuit figures: these tests do not need the generated circuits), with a test's
+// own loose files beside them; the console is initialised and the pack mounted
 // before the test's body runs.
 #pragma once
 
@@ -26,7 +27,7 @@ inline void MountRaceData() {
 inline host::RunResult RunWithRaceData(const LooseFiles& loose, const std::function<void()>& body) {
   iso::Tree tree;
   wad::PackWriter pack;
-  descriptions::AddDescriptions(pack);
+  descriptions::AddDescriptions(pack, [](int) { return descriptions::TrackFigures{}; });
   descriptions::AddSetups(pack);
   mkdisc::AddPackArchive(tree, pack);
   for (const auto& [name, text] : loose) tree.AddFile(name, text);
