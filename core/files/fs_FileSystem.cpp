@@ -41,7 +41,9 @@ fs_FileSystem::fs_FileSystem() {
   InsertBack(new fs_DirSource(""));
 }
 
-fs_FileSystem::~fs_FileSystem() {
+fs_FileSystem::~fs_FileSystem() { FreeSources(); }
+
+void fs_FileSystem::FreeSources() {
   Node* node = m_Sentinel.m_pNext;
   while (node != &m_Sentinel) {
     Node* next = node->m_pNext;
@@ -49,6 +51,13 @@ fs_FileSystem::~fs_FileSystem() {
     delete node;
     node = next;
   }
+  m_Sentinel.m_pNext = &m_Sentinel;
+  m_Sentinel.m_pPrev = &m_Sentinel;
+}
+
+void fs_FileSystem::ReplaceSources(fs_Source* source) {
+  FreeSources();
+  InsertBack(source);
 }
 
 void fs_FileSystem::InsertFront(fs_Source* source) {

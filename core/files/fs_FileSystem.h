@@ -38,6 +38,9 @@ class fs_FileSystem {
   void AddDirectory(const char* root);
   // Mounts the pack of that name (opened through the sources present now) in front.
   void AddArchive(const char* name);
+  // host: frees every source and keeps this one alone (the file system owns it), so
+  // that no name reaches the disc; fuzz targets serve their input from memory so.
+  void ReplaceSources(fs_Source* source);
 
   // Called with the name at every Open and Load when set.
   using Observer = void (*)(const char* name);
@@ -60,6 +63,7 @@ class fs_FileSystem {
   ~fs_FileSystem();
   void InsertFront(fs_Source* source);
   void InsertBack(fs_Source* source);
+  void FreeSources();
 
   Node m_Sentinel;
   Observer m_Observer = nullptr;

@@ -4,12 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "core/console/tok_Reader.h"
 #include "core/files/io_MemoryStream.h"
 #include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "render/model/Animation.h"
 #include "render/model/Model.h"
 
@@ -55,14 +54,7 @@ void Keyframes(const std::uint8_t* data, int size, int nodes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
   if (size < 2) return 0;
   if (data[0] == 0) {
     Keyframes(data + 2, static_cast<int>(size - 2), data[1] % 20);

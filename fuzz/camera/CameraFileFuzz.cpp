@@ -3,22 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "core/files/io_MemoryStream.h"
-#include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "render/camera/cam_CameraFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
   io_MemoryStream stream(const_cast<std::uint8_t*>(data), static_cast<int>(size), false);
   cam_CameraFile file;
   file.Read(&stream, "fuzz");

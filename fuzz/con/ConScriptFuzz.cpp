@@ -5,14 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "core/console/con_CommandBuffer.h"
 #include "core/console/con_Console.h"
 #include "core/files/io_MemoryStream.h"
-#include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 
 namespace {
 
@@ -35,14 +33,7 @@ int Count(int argc, char** argv) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
 
   // The tokeniser alone, on a terminated copy.
   std::vector<char> text(data, data + size);

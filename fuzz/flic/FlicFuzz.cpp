@@ -4,23 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "core/files/io_MemoryStream.h"
-#include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "render/flic/FlicPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
   if (size < 128) return 0;
   const int width = 1 + (data[8] | data[9] << 8) % 256;
   const int height = 1 + (data[10] | data[11] << 8) % 256;

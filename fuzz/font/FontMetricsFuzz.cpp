@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "render/text/Font.h"
 
 namespace {
@@ -21,14 +20,7 @@ class FuzzFont {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
   Font* font = FuzzFont::Make();
   font->ReadMetrics(reinterpret_cast<const char*>(data), static_cast<int>(size));
   int claimed = 0;

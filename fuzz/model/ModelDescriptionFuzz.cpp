@@ -10,18 +10,11 @@
 #include "core/console/tok_Reader.h"
 #include "core/files/io_MemoryStream.h"
 #include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "render/model/Model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (strcasestr(text.c_str(), "skin") != nullptr || strcasestr(text.c_str(), "mesh") != nullptr) return 0;
   auto* copy = static_cast<std::uint8_t*>(Mem_Alloc(static_cast<int>(size) + 1));

@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "core/console/con_Console.h"
-#include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "server/net/net_AreaQueue.h"
 #include "server/net/net_Client.h"
 #include "server/net/net_LoopbackClientTransport.h"
@@ -22,14 +20,7 @@
 #include "server/race/vantrasv_Server.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
   con_Console::Get()->Init();
   net_LoopbackServerTransport* transport = new net_LoopbackServerTransport;
   net_Server* server = new vantrasv_Server(transport, nullptr, "Vantra Game", 8, 1);

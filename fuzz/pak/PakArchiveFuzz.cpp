@@ -4,14 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "core/files/io_Stream.h"
-#include "core/memory/mem_Heap.h"
 #include "core/files/pak_Archive.h"
 #include "core/files/pak_Decompress.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "core/memory/mem_Heap.h"
+#include "fuzz/support/FuzzSupport.h"
 
 namespace {
 
@@ -53,10 +52,7 @@ const char* const kNames[] = {"a", "b", "c", "tracks\\monza.txt", "skins\\defaul
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string error;
-  if (!host::MapConsoleMemory(&error)) __builtin_trap();
-  host::ClearConsoleMemory();
-  Mem_StartUp();
+  fuzz::StartHeap();
   return 0;
 }
 

@@ -3,23 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "core/files/io_MemoryStream.h"
 #include "core/memory/mem_Heap.h"
-#include "platform/mem/ConsoleMemory.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "render/texture/Texture.h"
 #include "render/texture/gfx_TextureRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool mapped = false;
-  if (!mapped) {
-    std::string error;
-    if (!host::MapConsoleMemory(&error)) __builtin_trap();
-    host::ClearConsoleMemory();
-    Mem_StartUp();
-    mapped = true;
-  }
+  fuzz::StartHeap();
   // The first byte picks the mip skip and whether shared pages are wanted.
   if (size < 1) return 0;
   Texture_SetMipSkip(data[0] & 3);
