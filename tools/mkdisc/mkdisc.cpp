@@ -1,5 +1,6 @@
-// mkdisc: writes the demo disc image.
+// mkdisc: writes the demo disc image, or the fuzz targets' seed corpora.
 //   mkdisc --out FILE
+//   mkdisc --fuzz-corpus DIR
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -7,15 +8,23 @@
 
 #include "tools/iso/IsoWriter.h"
 #include "tools/mkdisc/DemoDisc.h"
+#include "tools/mkdisc/FuzzCorpus.h"
 
 namespace {
 
-void Usage(FILE* to) { std::fprintf(to, "usage: mkdisc --out FILE\n  writes the demo disc image to FILE\n"); }
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: mkdisc --out FILE\n"
+               "  writes the demo disc image to FILE\n"
+               "       mkdisc --fuzz-corpus DIR\n"
+               "  writes the fuzz targets' seeds made from the demo disc's files to DIR/TARGET/\n");
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   std::string out;
+  std::string corpus;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -26,19 +35,27 @@ int main(int argc, char* argv[]) {
       out = argv[++i];
     } else if (arg.rfind("--out=", 0) == 0) {
       out = arg.substr(6);
+    } else if (arg == "--fuzz-corpus" && i + 1 < argc) {
+      corpus = argv[++i];
+    } else if (arg.rfind("--fuzz-corpus=", 0) == 0) {
+      corpus = arg.substr(14);
     } else {
       std::fprintf(stderr, "mkdisc: unknown argument \"%s\"\n", arg.c_str());
       Usage(stderr);
       return 2;
     }
   }
-  if (out.empty()) {
-    std::fprintf(stderr, "mkdisc: no output file given\n");
+  if (out.empty() == corpus.empty()) {
+    std::fprintf(stderr, out.empty() ? "mkdisc: no output file given\n" : "mkdisc: give --out or --fuzz-corpus, not both\n");
     Usage(stderr);
     return 2;
   }
   try {
-    iso::WriteImageFile(mkdisc::BuildDemoDisc(), mkdisc::DemoDiscOptions(), out);
+    if (!out.empty()) {
+      iso::WriteImageFile(mkdisc::BuildDemoDisc(), mkdisc::DemoDiscOptions(), out);
+    } else {
+      mkdisc::WriteFuzzCorpus(mkdisc::BuildDemoDisc(), corpus);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkdisc: %s\n", e.what());
     return 1;

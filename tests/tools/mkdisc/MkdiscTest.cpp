@@ -2,16 +2,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/cd/IsoImage.h"
 #include "tests/tools/iso/StandardIsoTools.h"
 #include "tools/mkdisc/DemoDisc.h"
+#include "tools/mkdisc/FuzzCorpus.h"
 
 namespace {
 
 // The mkdisc of this build: CTest names the build folder; run by hand, the test finds
 // it from its own place in the build (tests/tools/mkdisc/).
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 std::string Mkdisc() {
   if (const char* build = std::getenv("VANTRA_BUILD_DIR")) return std::string(build) + "/tools/mkdisc/mkdisc";
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
@@ -53,6 +60,22 @@ TEST(MkdiscTest, RefusesAMissingOrUnwritableOutput) {
   EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc())), 2);
   EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --frobnicate"), 2);
   EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out " + isotest::Quote(dir / "no/such/folder/demo.iso")), 1);
+  EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out a.iso --fuzz-corpus " + isotest::Quote(dir.path())), 2);
+}
+
+// The fuzz targets' seeds in fuzz/corpus are what mkdisc --fuzz-corpus writes now, so
+// they follow the formats as the writers change.
+TEST(MkdiscTest, TheFuzzSeedsAreWhatTheWritersMakeNow) {
+  isotest::TempDir dir;
+  ASSERT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --fuzz-corpus " + isotest::Quote(dir.path())), 0);
+  const std::vector<mkdisc::FuzzSeed> seeds = mkdisc::FuzzSeeds(mkdisc::BuildDemoDisc());
+  ASSERT_FALSE(seeds.empty());
+  for (const mkdisc::FuzzSeed& seed : seeds) {
+    const std::string name = seed.target + "/" + seed.file;
+    EXPECT_EQ(ReadBytes(dir.path() / seed.target / seed.file), seed.bytes) << name;
+    EXPECT_EQ(ReadBytes(std::filesystem::path(VANTRA_FUZZ_CORPUS_DIR) / seed.target / seed.file), seed.bytes)
+        << "fuzz/corpus/" << name << " is not what the writers make now: run mkdisc --fuzz-corpus fuzz/corpus";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+#include "tools/mkdisc/FuzzCorpus.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "tools/camera/CameraFileWriter.h"
+#include "tools/iso/IsoWriter.h"
+#include "tools/mesh/MeshWriter.h"
+#include "tools/wad/Lz.h"
+#include "tools/wad/PackWriter.h"
+
+namespace mkdisc {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes& DiscFile(const iso::Tree& disc, const std::string& path) {
+  const iso::Tree::File* file = disc.Find(path);
+  if (!file) throw std::runtime_error("the demo disc has no \"" + path + "\"");
+  return file->data;
+}
+
+Bytes Prefixed(std::uint8_t first, const Bytes& rest) {
+  Bytes out{first};
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+void PutLittle(Bytes& out, const void* value, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(value);
+  out.insert(out.end(), p, p + size);
+}
+
+// A small image of the disc's own files: the I/O processor's folder and two root
+// files, without the trailing zero sectors.
+Bytes SmallImage(const iso::Tree& disc) {
+  iso::Tree tree;
+  for (const char* path : {"iop/ioprp23.img", "iop/sio2man.irx", "iop/padman.irx", "iop/lgdev.irx",
+                           "rover_cvars.ini", "resource/loading.bin"})
+    tree.AddFile(path, DiscFile(disc, path));
+  iso::WriteOptions options;
+  options.paddingSectors = 0;
+  return iso::ImageBytes(tree, options);
+}
+
+mesh::Triangle Triangle(float x, float z, std::int32_t red) {
+  mesh::Triangle t;
+  t.v[0] = {x, 0, z, red, 128, 64, 128, 0, 0, 0, 1, 0};
+  t.v[1] = {x + 1, 0, z, red, 128, 64, 128, 1, 0, 0, 1, 0};
+  t.v[2] = {x, 2, z, red, 128, 64, 128, 0, 1, 0, 1, 0};
+  return t;
+}
+
+// Three polls of a recorded run: one frame time each, pad port 0 present in every
+// poll, port 1 empty, wheel 0 in the last.
+Bytes Journal() {
+  Bytes out;
+  for (int poll = 0; poll < 3; ++poll) {
+    const float seconds = 1.0f / 60.0f * static_cast<float>(poll + 1);
+    out.push_back(1);
+    PutLittle(out, &seconds, 4);
+    out.push_back(1);
+    std::uint8_t pad[20] = {0, 0x73, 0xFF, static_cast<std::uint8_t>(poll == 1 ? 0xBF : 0xFF), 128, 128, 128, 128};
+    PutLittle(out, pad, sizeof pad);
+    out.push_back(0);
+    out.push_back(poll == 2 ? 1 : 0);
+    if (poll == 2) {
+      std::uint8_t wheel[44] = {18, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x7F, 0xFF, 0xFF};
+      PutLittle(out, wheel, sizeof wheel);
+    }
+    out.push_back(0);
+  }
+  return out;
+}
+
+Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+}  // namespace
+
+std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
+  std::vector<FuzzSeed> seeds;
+  auto fromDisc = [&](const char* target, const char* file, const std::string& path) {
+    seeds.push_back({target, file, DiscFile(disc, path)});
+  };
+
+  seeds.push_back({"fuzz_camera_file", "cameras.cam",
+                   camera::CameraFileBytes({{2, "tv_start", {10, 2, -40}, {}, 3},
+                                            {3, "orbit_pit", {0, 5, 0}, {4, 1, 12}, 0},
+                                            {2, "rover", {-3, 1.5f, 7}, {}, 0}})});
+  fromDisc("fuzz_con_script", "rover_cvars.ini", "rover_cvars.ini");
+  fromDisc("fuzz_font_metrics", "7segmentsmall.txt", "fonts/7segmentsmall.txt");
+  fromDisc("fuzz_font_metrics", "hudlabelfont.txt", "fonts/hudlabelfont.txt");
+  fromDisc("fuzz_font_metrics", "jig.txt", "fonts/jig.txt");
+  seeds.push_back({"fuzz_iso_image", "iop.iso", SmallImage(disc)});
+  fromDisc("fuzz_loc_string_file", "english.str", "resource/english.str");
+  fromDisc("fuzz_loc_string_file", "japanese.str", "resource/japanese.str");
+  {
+    // A pack of disc files under names the target loads, one stored raw, two compressed
+    // (the demo disc's own pack changes with every file packed in it).
+    wad::PackWriter pack;
+    pack.Add("a", DiscFile(disc, "resource/loading.bin"), wad::PackWriter::Store::Raw);
+    pack.Add("b", DiscFile(disc, "resource/english.str"));
+    pack.Add("tracks\\monza.txt", DiscFile(disc, "rover_cvars.ini"));
+    seeds.push_back({"fuzz_pak_archive", "three.wad", pack.Build()});
+  }
+  {
+    // One compressed entry after its 2-byte output size.
+    const Bytes& text = DiscFile(disc, "resource/english.str");
+    Bytes entry{static_cast<std::uint8_t>(text.size()), static_cast<std::uint8_t>(text.size() >> 8)};
+    const Bytes packed = wad::LzCompress(text);
+    entry.insert(entry.end(), packed.begin(), packed.end());
+    seeds.push_back({"fuzz_pak_archive", "english.lz", entry});
+  }
+  // The first byte: mip skip (bits 0-1) and no shared page (bit 7).
+  seeds.push_back({"fuzz_texture_dump", "linewhite.dmp", Prefixed(0x00, DiscFile(disc, "tracks/textures/linewhite.dmp"))});
+  seeds.push_back({"fuzz_texture_dump", "7segmentsmall.dmp", Prefixed(0x81, DiscFile(disc, "fonts/7segmentsmall.dmp"))});
+  seeds.push_back({"fuzz_simple_mesh", "gantry.msh",
+                   mesh::MeshFileBytes({"metal.tga", "sign.tga"},
+                                       {{0, {Triangle(0, 0, 200), Triangle(1, 0, 180), Triangle(2, 0, 160),
+                                             Triangle(3, 0, 140), Triangle(4, 0, 120)}},
+                                        {1, {Triangle(0, 3, 255)}}})});
+  seeds.push_back({"fuzz_light_file", "lamps.lts",
+                   mesh::LightFileBytes({{"lamp_red_one", 1, 2, 3, {}},
+                                         {"lamp_red_two", 4, 2, 3, {1, 2, 3}},
+                                         {"floodlight", -20, 15, 60, {}}})});
+  fromDisc("fuzz_loading_table", "loading.bin", "resource/loading.bin");
+  seeds.push_back({"fuzz_journal_events", "events.jnl", Journal()});
+  seeds.push_back({"fuzz_input_script", "script.txt",
+                   Text("# pads and a wheel on cue\n"
+                        "0 pad 0 attach 7\n"
+                        "0 wheel w attach 18 2\n"
+                        "10 pad 0 buttons 0x4000\n"
+                        "12 pad 0 stick 2 200\n"
+                        "12 pad 0 pressure 5 255\n"
+                        "20 pad 0 mode 1\n"
+                        "30 wheel w byte 1 40\n"
+                        "30 wheel w buttons 0x10\n"
+                        "40 pad 1 attach 4\n"
+                        "50 pad 1 remove\n"
+                        "60 wheel w remove\n")});
+  return seeds;
+}
+
+void WriteFuzzCorpus(const iso::Tree& disc, const std::string& dir) {
+  for (const FuzzSeed& seed : FuzzSeeds(disc)) {
+    const std::filesystem::path folder = std::filesystem::path(dir) / seed.target;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path path = folder / seed.file;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write \"" + path.string() + "\"");
+  }
+}
+
+}  // namespace mkdisc
