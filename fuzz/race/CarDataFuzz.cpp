@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "core/files/io_MemoryStream.h"
-#include "fuzz/race/FuzzHeap.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "server/race/info_Team.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzHeapOnce();
+  fuzz::StartHeap();
   io_MemoryStream stream(const_cast<std::uint8_t*>(data), static_cast<int>(size), false);
   Vec4 points[info_Team::kCarPointCount] = {};
   const bool read = info_Team::ReadCarData(&stream, "fuzz", points);

@@ -7,11 +7,11 @@
 
 #include "core/files/io_LineReader.h"
 #include "core/files/io_MemoryStream.h"
-#include "fuzz/race/FuzzHeap.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "server/race/race_DriverList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzHeapOnce();
+  fuzz::StartHeap();
   io_LineReader reader(new io_MemoryStream(const_cast<std::uint8_t*>(data), static_cast<int>(size), false));
   std::vector<race_DriverList::DriverName> names;
   if (!race_DriverList::ReadNames(reader, "fuzz", names)) {

@@ -6,11 +6,11 @@
 
 #include "core/files/io_LineReader.h"
 #include "core/files/io_MemoryStream.h"
-#include "fuzz/race/FuzzHeap.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "server/race/info_Team.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzHeapOnce();
+  fuzz::StartHeap();
   io_LineReader reader(new io_MemoryStream(const_cast<std::uint8_t*>(data), static_cast<int>(size), false));
   std::vector<Vec3> points(3, Vec3{1.0f, 2.0f, 3.0f});
   if (!info_Team::ReadExhausts(reader, "fuzz", points)) {

@@ -5,11 +5,11 @@
 
 #include "core/files/io_LineReader.h"
 #include "core/files/io_MemoryStream.h"
-#include "fuzz/race/FuzzHeap.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "server/race/info_Track.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzHeapOnce();
+  fuzz::StartHeap();
   io_LineReader reader(new io_MemoryStream(const_cast<std::uint8_t*>(data), static_cast<int>(size), false));
   info_PitStrategy table[info_Track::kStrategyCount];
   info_Track::DefaultStrategy(table);
