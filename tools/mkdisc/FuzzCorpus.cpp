@@ -1,5 +1,6 @@
 #include "tools/mkdisc/FuzzCorpus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +25,9 @@ const Bytes& DiscFile(const iso::Tree& disc, const std::string& path) {
 }
 
 Bytes Prefixed(std::uint8_t first, const Bytes& rest) {
-  Bytes out{first};
-  out.insert(out.end(), rest.begin(), rest.end());
+  Bytes out(rest.size() + 1);
+  out[0] = first;
+  std::copy(rest.begin(), rest.end(), out.begin() + 1);
   return out;
 }
 
@@ -109,9 +111,11 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
   {
     // One compressed entry after its 2-byte output size.
     const Bytes& text = DiscFile(disc, "resource/english.str");
-    Bytes entry{static_cast<std::uint8_t>(text.size()), static_cast<std::uint8_t>(text.size() >> 8)};
     const Bytes packed = wad::LzCompress(text);
-    entry.insert(entry.end(), packed.begin(), packed.end());
+    Bytes entry(packed.size() + 2);
+    entry[0] = static_cast<std::uint8_t>(text.size());
+    entry[1] = static_cast<std::uint8_t>(text.size() >> 8);
+    std::copy(packed.begin(), packed.end(), entry.begin() + 2);
     seeds.push_back({"fuzz_pak_archive", "english.lz", entry});
   }
   // The first byte: mip skip (bits 0-1) and no shared page (bit 7).
