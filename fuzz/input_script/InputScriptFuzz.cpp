@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pad/PadHost.h"
+#include "platform/inputscript/InputScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  if (!host::pad::ParseScript(text, "fuzz.txt", &error) && error.rfind("fuzz.txt:", 0) != 0) __builtin_trap();
+  if (!host::script::ParseScript(text, "fuzz.txt", &error) && error.rfind("fuzz.txt:", 0) != 0) __builtin_trap();
   return 0;
 }
