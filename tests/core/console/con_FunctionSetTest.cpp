@@ -169,7 +169,7 @@ TEST_F(ConRegistryTest, TheLargestLoadFitsWithRoomToSpare) {
   static int ints[200];
   static float floats[100];
   static char strings[50][32];
-  static char names[520][8];
+  static char names[520][12];
   con_Console* console = con_Console::Get();
   int n = 0;
   auto name = [&n]() {
@@ -198,7 +198,7 @@ TEST_F(ConRegistryTest, TheLargestLoadFitsWithRoomToSpare) {
 // A pool filled to its last entry, then one more: the program stops, naming the pool.
 TEST_F(ConRegistryTest, AFullCommandPoolStopsTheProgramNamingThePool) {
   static int values[1000];
-  static char names[1000][8];
+  static char names[1000][12];
   con_Console* console = con_Console::Get();
   mem_Pool& pool = con_Function::Pool();
   int count = 0;
