@@ -8,7 +8,7 @@
 
 #include "tools/iso/IsoWriter.h"
 #include "tools/mkdisc/DemoDisc.h"
-#include "tools/mkdisc/FuzzCorpus.h"
+#include "tools/fuzzcorpus/FuzzCorpus.h"
 
 namespace {
 

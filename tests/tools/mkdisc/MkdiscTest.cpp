@@ -8,7 +8,7 @@
 #include "platform/cd/IsoImage.h"
 #include "tests/tools/iso/StandardIsoTools.h"
 #include "tools/mkdisc/DemoDisc.h"
-#include "tools/mkdisc/FuzzCorpus.h"
+#include "tools/fuzzcorpus/FuzzCorpus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/mkdisc/FuzzCorpus.h"
+#include "tools/fuzzcorpus/FuzzCorpus.h"
 
 #include <algorithm>
 #include <cstring>
