@@ -289,7 +289,9 @@ TEST_F(CollisionTest, ResponseCases) {
       EXPECT_LE(std::fabs(dx) + std::fabs(dy), 4.0f);  // at most 1.0 per corner
     }
     EXPECT_EQ(a.Position().x != 0.0f || a.Position().y != 0.0f || a.Position().z != 0.0f, c.aMoves);
-    if (c.bStopsFalling) EXPECT_GE(b.Velocity().y, 0.0f);
+    if (c.bStopsFalling) {
+      EXPECT_GE(b.Velocity().y, 0.0f);
+    }
     if (c.hits == 0) {
       EXPECT_EQ(b.Velocity().x, c.bVelocity.x);
       EXPECT_EQ(b.Velocity().y, c.bVelocity.y);
