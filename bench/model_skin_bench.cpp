@@ -24,6 +24,7 @@
 #include "render/scene/scn_DeferredRelease.h"
 #include "tools/flic/FlicWriter.h"
 #include "tools/iso/IsoWriter.h"
+#include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/rig/DemoFigures.h"
 
@@ -38,6 +39,7 @@ void OnMachine(Body body) {
   wad::PackWriter pack;
   rig::AddDemoSkins(pack);
   mkdisc::AddPackArchive(disc, pack);
+  mkdisc::AddIopModules(disc);  // the system start-up reboots the I/O processor from the disc
   const std::string path = "/tmp/bench_model_skin_" + std::to_string(getpid()) + ".iso";
   iso::WriteImageFile(disc, iso::WriteOptions{}, path);
   host::MachineOptions options;
