@@ -7,7 +7,7 @@ snd_Interface* s_pInterface = nullptr;
 }  // namespace
 
 snd_Interface* snd_Interface::Get() {
-  if (!s_pInterface) s_pInterface = new snd_Interface;
+  if (s_pInterface == nullptr) s_pInterface = new snd_Interface;
   return s_pInterface;
 }
 
@@ -17,3 +17,24 @@ void snd_Interface::Destroy() {
 }
 
 void snd_Interface::ForgetMachine() { s_pInterface = nullptr; }
+
+void snd_Interface::Keep(int command, std::int32_t a, std::int32_t b) {
+  // The ring keeps the latest kMaxKept; Commands reads them oldest first.
+  m_Kept[m_Count % kMaxKept] = Record{command, {a, b}};
+  ++m_Count;
+}
+
+const snd_Interface::Record& snd_Interface::Commands(int i) const {
+  const int first = m_Count > kMaxKept ? m_Count - kMaxKept : 0;
+  return m_Kept[(first + i) % kMaxKept];
+}
+
+void snd_Interface::StopCarSounds() { Keep(kStopCarSounds, 0, 0); }
+
+void snd_Interface::PlayFrontEndLoop(int index) { Keep(kPlayFrontEndLoop, index, 0); }
+
+void snd_Interface::StopFrontEnd(int index) { Keep(kStopFrontEnd, index, 0); }
+
+void snd_Interface::PushCarWarning(int soundId) { Keep(kPushCarWarning, soundId, 0x60000); }
+
+void snd_Interface::ReportFlag(int value) { Keep(kReportFlag, value, 0); }

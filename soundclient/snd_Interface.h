@@ -1,12 +1,34 @@
-// The sound interface: the game's side of the sound module. Here: the hooks around
-// movies and FLIC animations, which do nothing.
+// The sound interface: the game's one way to the sound module. Every sound command of
+// the race and the front end goes through here, synchronously or queued into the
+// frame's batch, and the hooks around movies and FLIC animations.
+//
+// The sound module on the I/O processor is not part of the program yet, so nothing is
+// sent: each race command is kept, in the order it was given, as a record of its number
+// and its values, which tests read back (Commands). The list holds the latest kMaxKept.
+// The movie hooks do nothing.
 #pragma once
+
+#include <cstdint>
 
 class snd_Interface {
  public:
-  // The singleton, constructed on first use.
+  // Command numbers of the sound protocol that the race uses.
+  enum Command {
+    kStopCarSounds = 44,
+    kPlayFrontEndLoop = 67,
+    kStopFrontEnd = 68,
+    kPushCarWarning = 69,
+    kReportFlag = 71,
+  };
+  static constexpr int kMaxKept = 64;
+
+  struct Record {
+    int command;
+    std::int32_t values[2];
+  };
+
+  // The interface, made on first use.
   static snd_Interface* Get();
-  // Destroys the singleton (program exit); a call without one does nothing.
   static void Destroy();
   // host: forgets the previous machine's interface (it lay in that machine's console
   // memory: dropped, not freed). On the render start-up list.
@@ -16,7 +38,28 @@ class snd_Interface {
   void BeginMovie() {}
   void EndMovie() {}
 
+  // Command 44 in the frame's batch: every car sound stops.
+  void StopCarSounds();
+  // The front-end loop index plays (the session screen uses 5 while time is skipped).
+  void PlayFrontEndLoop(int index);
+  // Command 68 in the frame's batch: front-end sound index stops.
+  void StopFrontEnd(int index);
+  // Command 69: the car's warning sound.
+  void PushCarWarning(int soundId);
+  // Command 71: the race flag shown.
+  void ReportFlag(int value);
+
+  int Count() const { return m_Count < kMaxKept ? m_Count : kMaxKept; }
+  // Kept command i, oldest first.
+  const Record& Commands(int i) const;
+  int Total() const { return m_Count; }
+  void ClearKept() { m_Count = 0; }
+
  private:
   snd_Interface() = default;
   ~snd_Interface() = default;
+  void Keep(int command, std::int32_t a, std::int32_t b);
+
+  Record m_Kept[kMaxKept] = {};
+  int m_Count = 0;  // commands given since the last ClearKept
 };

@@ -13,6 +13,7 @@
 #include "core/text/loc_StringTable.h"
 #include "core/memory/mem_Heap.h"
 #include "core/files/pak_Decompress.h"
+#include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
 #include "core/system/sys_FrameTimer.h"
@@ -36,4 +37,5 @@ void Sys_StartUp() {
   crt::StartUp();
   Region_StartUp();
   Options_StartUp();
+  FrontEndSettings_StartUp();
 }

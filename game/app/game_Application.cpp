@@ -52,6 +52,13 @@ void game_Application::StartUp() {
   g_BroadcastCount = 0;
 }
 
+void game_Application::EndClientSession() {
+  // mend: the session's game client was written without a check, so a quit event
+  // outside a session (in the front end, before the first race) crashed. Without a
+  // client the quit word alone ends the loops.
+  if (m_pClient != nullptr) m_pClient->SetSessionOver(1);
+}
+
 void game_Application::AddCommand(const char* name, Member member) {
   con_Console::Get()->Add(new con_MemberFunction<game_Application>("root", name, this, member));
 }

@@ -14,7 +14,7 @@
 // registered ("game +runsession 600").
 #pragma once
 
-#include "game/app/sys_Application.h"
+#include "core/system/sys_Application.h"
 
 class cl_GameClient;
 class sys_ArgList;
@@ -59,7 +59,10 @@ class game_Application : public sys_Application {
   int CmdRegion(int argc, char** argv);
   // "newgame": NewSession.
   int CmdNewGame(int argc, char** argv);
-  // "runsession FRAMES": makes a session, ticks it FRAMES times and ends it.
+  // "runsession FRAMES [TRACK CARS]": makes a session, ticks it FRAMES times and ends it.
+  // With a track and a number of cars (1 to 22), the session is a quick race there with
+  // that many computer-driven cars, simulated from the first frame, and the line printed
+  // at the end gives the race's state hash.
   int CmdRunSession(int argc, char** argv);
 
   // Sessions.
@@ -73,8 +76,12 @@ class game_Application : public sys_Application {
   // The frame while the session screens are up: no controls are sent, no rules run and
   // the client is not updated.
   void TickLight(int draw);
-  // Every object's state into the area of every active client.
+  // Every object's state into the area of every active client, in object order, until
+  // a state does not fit the area (the rest waits for the next frame).
   void BroadcastEntities();
+  // The frame's simulation steps: the count goes through the server's steps-per-frame
+  // word and back into StepsPerTick, then the simulator steps that many times.
+  void RunSteps();
   // Fade the screen in or out, ticking until the client's fader settles; a client
   // without a fader has nothing to wait for.
   void FadeIn();
@@ -103,6 +110,10 @@ class game_Application : public sys_Application {
   int PausePlayer() const { return m_PausePlayer; }
   void SetPausePlayer(int value) { m_PausePlayer = value; }
   int CommandLineCount() const { return m_CommandLineCount; }
+
+ protected:
+  // The session's game client is told its session is over.
+  void EndClientSession() override;
 
  private:
   // One command line: the argument that starts it and how many words it has.

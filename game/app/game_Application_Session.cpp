@@ -53,9 +53,7 @@ void game_Application::Tick(int draw) {
   if (m_pClient != nullptr) m_pClient->Update(m_Now - m_Prev);
   if (m_pServer != nullptr) {
     m_pServer->Receive();
-    // The frame's steps: the count passes through the server's steps-per-frame word.
-    m_pServer->SetStepsPerFrame(static_cast<float>(m_StepsPerTick));
-    m_StepsPerTick = static_cast<int>(m_pServer->StepsPerFrame());
+    RunSteps();
     BroadcastEntities();
     m_pServer->Frame();
   }
@@ -79,8 +77,7 @@ void game_Application::TickLight(int draw) {
   evt_EventSystem::Get()->Dispatch(queue);
   if (m_pServer != nullptr) {
     m_pServer->Receive();
-    m_pServer->SetStepsPerFrame(static_cast<float>(m_StepsPerTick));
-    m_StepsPerTick = static_cast<int>(m_pServer->StepsPerFrame());
+    RunSteps();
     BroadcastEntities();
     m_pServer->Frame();
   }
@@ -94,6 +91,12 @@ void game_Application::TickLight(int draw) {
     }
   }
   m_Prev = m_Now;
+}
+
+void game_Application::RunSteps() {
+  // The frame's steps: the count passes through the server's steps-per-frame word.
+  m_pServer->SetStepsPerFrame(static_cast<float>(m_StepsPerTick));
+  m_StepsPerTick = static_cast<int>(m_pServer->StepsPerFrame());
 }
 
 void game_Application::BroadcastEntities() {

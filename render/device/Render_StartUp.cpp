@@ -19,6 +19,7 @@
 #include "render/scene/scn_Scene.h"
 #include "render/model/Model.h"
 #include "soundclient/snd_Interface.h"
+#include "world/lights/trk_StartLights.h"
 #include "world/sky/sky_Sun.h"
 #include "world/weather/wx_Weather.h"
 
@@ -42,6 +43,7 @@ void Render_StartUp() {
   cam_CameraFileCache::ForgetMachine();
   wx_Weather::ForgetMachine();
   sky_Sun::ForgetMachine();
+  trk_StartLights::ForgetMachine();
   Model_ForgetMachine();
   snd_Interface::ForgetMachine();
 }

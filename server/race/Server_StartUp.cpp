@@ -17,6 +17,8 @@
 #include "server/race/info_Track.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/sim_Simulator.h"
+#include "server/race/sv_GhostLapStore.h"
+#include "server/race/sv_ReplayRecorder.h"
 #include "server/race/trk_HandlerRegistry.h"
 
 void Server_StartUp() {
@@ -38,4 +40,6 @@ void Server_StartUp() {
   sv_Entity::ForgetMachine();
   sv_CarStateBlocks::ForgetMachine();
   sim_Simulator::ForgetMachine();
+  sv_ReplayRecorder::ForgetMachine();
+  sv_GhostLapStore::ForgetMachine();
 }

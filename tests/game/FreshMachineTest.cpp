@@ -28,7 +28,7 @@
 #include "core/system/Options.h"
 #include "core/system/Region.h"
 #include "game/app/Game_StartUp.h"
-#include "game/app/sys_Application.h"
+#include "core/system/sys_Application.h"
 #include "platform/host/Host.h"
 #include "platform/pad/PadHost.h"
 #include "render/text/FontCache.h"

@@ -1,4 +1,6 @@
-// The application: the base of the program's one application object.
+// The application: the base of the program's one application object, the engine's
+// application class. The game's application (game_Application, game/app) derives from
+// it; the layers below the game reach the application only through this base.
 //
 // sys_Application's constructor publishes the object in g_App, so that everything
 // reaches it through sys_Application::Get. The quit word is the race loops' end flag:
@@ -27,8 +29,9 @@ class sys_Application {
   // registration is made again on every fresh machine. On the game's start-up list,
   // after the core's.
   static void StartUp();
-  // Ends the session: the session's game client is told its session is over, then
-  // value goes into the quit word.
+  // Ends the session: the application's running session, if it has one, is told its
+  // session is over (EndClientSession), then value goes into the quit word. The race
+  // server calls it when a session ends.
   void SetSessionEnd(int value);
   // "quit" and "exit": 0 when quit is already set; otherwise sets it and returns 1.
   int RequestQuit(int argc, char** argv);
@@ -40,6 +43,10 @@ class sys_Application {
   int Render() const { return m_Render; }
   void SetRender(int render) { m_Render = render; }
   const char* Title() const { return m_pTitle; }
+
+ protected:
+  // Tells the session's client that its session is over; the base holds no session.
+  virtual void EndClientSession() {}
 
  private:
   int m_State = 0;  // 1 once a session was made, 2 after "join_multiplayer"

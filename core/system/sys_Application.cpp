@@ -1,8 +1,6 @@
-#include "game/app/sys_Application.h"
+#include "core/system/sys_Application.h"
 
 #include "core/input/evt_EventSystem.h"
-#include "game/app/game_Application.h"
-#include "game/client/cl_GameClient.h"
 
 sys_Application* g_App = nullptr;
 
@@ -19,10 +17,7 @@ void sys_Application::StartUp() {
 }
 
 void sys_Application::SetSessionEnd(int value) {
-  // mend: the session's game client was written without a check, so a quit event
-  // outside a session (in the front end, before the first race) crashed. Without a
-  // client the quit word alone ends the loops.
-  if (g_GameApp != nullptr && g_GameApp->Client() != nullptr) g_GameApp->Client()->SetSessionOver(1);
+  EndClientSession();
   m_Quit = value;
 }
 

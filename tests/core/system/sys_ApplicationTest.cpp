@@ -1,6 +1,6 @@
 // The application above the core: its start-up registers the quit handler's action, so
 // a quit event ends the one application's session, on every fresh machine.
-#include "game/app/sys_Application.h"
+#include "core/system/sys_Application.h"
 
 #include <gtest/gtest.h>
 

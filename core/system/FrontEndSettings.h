@@ -1,0 +1,26 @@
+// The settings the front end writes for the game it hands over and the race reads: the
+// game mode, the local players' drivers and names, the memory-card port and the time
+// attack's settings. Like the options record they are the program's own data, read
+// from every layer above the core, so they live here below all of them.
+#pragma once
+
+#include <cstdint>
+
+// The game to run when the front end returns: 0 single race, 1 time attack, 2 test
+// session, 3 race weekend at a chosen track, 4 season, 5 quick race.
+extern int g_GameMode;
+// Each local player's driver-name index (all 8 at program start).
+extern int g_HumanDrivers[16];
+// One name per time-attack player, 25 bytes each: bytes 0-9 the name, zero-terminated
+// when shorter than 10.
+extern char g_PlayerNames[16][25];
+// The memory-card port chosen at start-up; 255 for none.
+extern std::uint8_t g_SaveCardPort;
+// 1 makes the time attack run its result-code sub-mode.
+extern int g_TimeAttackCodeMode;
+// Laps per player of a time attack with two or more players, 1-3.
+extern int g_TimeAttackSetting;
+
+// host: a fresh machine's program starts with the settings' first values again. On the
+// core's start-up list.
+void FrontEndSettings_StartUp();
