@@ -76,6 +76,8 @@ void ai_Tracking::Reset() {
   stopCount = 0;
   damage = 0;
   pitLapNow = pitWaiting = pitRequested = 0;
+  slipstream = 0.0f;
+  offMesh = 0;
   // A session that has been closed keeps its laps and run plans.
   if (!SessionClosed()) {
     lapCount = 0;
@@ -113,8 +115,9 @@ void ai_Tracking::HashState(sv_StateHash& hash) const {
                       steerOff,        stopDeclined,     laneEntered,   ownEntrySeen,   stopEventArmed,
                       pastStopPoint,   stopMode,         onPitLane,     slowedForTraffic, lapCount,
                       runIndex,        stopCount,        damage,        pitLapNow,      pitWaiting,
-                      pitRequested,    gridNumber};
+                      pitRequested,    gridNumber,       offMesh};
   for (int i : ints) hash.AddInt(i);
+  hash.AddFloat(slipstream);
   hash.AddVec4(spotPosition);
   for (float t : runTimes) hash.AddFloat(t);
   for (const auto& name : pathNames) hash.AddBytes(name, sizeof name);

@@ -58,7 +58,8 @@ class ai_Tracking {
 
   // The start mark: waiting, reference time = the race clock.
   void MarkStartTime();
-  // A human car's driver aid switches are kept for the computer's drive.
+  // A human car's aid switches (ABS, anti-wheelspin, automatic gears) are kept for the
+  // computer's drive.
   void SaveDriverAids();
 
   // Operations of the computer drivers, under their names; nothing yet.
@@ -159,6 +160,8 @@ class ai_Tracking {
   int pitLapNow;
   int pitWaiting;
   int pitRequested;
+  float slipstream;       // the car's slipstream value, stored by its chassis forces
+  int offMesh;            // a body point of the car went beyond the mesh's edge
 
   // Kept here beside the record: the grid number (the driver-list index + 1) and the
   // driver's aid switches saved for the computer's drive.

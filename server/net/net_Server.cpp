@@ -99,17 +99,24 @@ net_Message* net_Server::ClientArea(int index) const {
   return slot != nullptr && slot->active ? slot->pArea : nullptr;
 }
 
-int net_Server::RegisterObject(net_Object* object) {
+int net_Server::RegisterObject(net_Object* object, int limit) {
+  if (limit > kObjectSlots) limit = kObjectSlots;
   for (int i = 0; i < kObjectSlots; ++i) {
     if (m_Objects[i] == object) return i;
   }
-  for (int i = 0; i < kObjectSlots; ++i) {
+  for (int i = 0; i < limit; ++i) {
     if (m_Objects[i] == nullptr) {
       m_Objects[i] = object;
       return i;
     }
   }
   return -1;
+}
+
+int net_Server::SetObject(int index, net_Object* object) {
+  if (index < 0 || index >= kObjectSlots) return 0;
+  m_Objects[index] = object;
+  return 1;
 }
 
 net_Object* net_Server::GetObject(int index) const {

@@ -67,9 +67,12 @@ class net_Server {
   // The area of an active client; null for anything else.
   net_Message* ClientArea(int index) const;
 
-  // The slot that holds the object already, else the first free one; -1 when every
-  // slot holds another object.
-  int RegisterObject(net_Object* object);
+  // The slot that holds the object already, else the first free one below limit (the
+  // whole table by default); -1 when there is none.
+  int RegisterObject(net_Object* object, int limit = kObjectSlots);
+  // Puts the object into slot index, whatever the slot held; an index outside 0..511 is
+  // refused (0). Returns 1 when placed.
+  int SetObject(int index, net_Object* object);
   // Null for an empty slot and for an index outside 0..511.
   net_Object* GetObject(int index) const;
   void ClearObject(int index);

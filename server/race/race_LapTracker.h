@@ -23,6 +23,9 @@ class race_LapTracker {
   // point, no race neighbours and a ring of one on the road. The pit time stays.
   void Reset();
 
+  // The tracker's car, for good (the set-up binds each tracker of its pool to its car).
+  void BindCar(vantrasv_CarDynamics* boundCar) { car = boundCar; }
+
   void HashState(sv_StateHash& hash) const;
 
   int state;            // 0 after "sf", 1 after "i1", 2 after "i2"
