@@ -39,8 +39,7 @@ int LowestFreeId(const Map& map, int limit) {
 void Unqueue(Thread* u) {
   if (u->state == ThreadState::Ready) RemoveReady(u);
   if (u->state == ThreadState::Wait && u->wait == WaitKind::Sema) {
-    if (Sema* s = FindSema(u->cpu, u->waitId))
-      s->waiters.erase(std::remove(s->waiters.begin(), s->waiters.end(), u), s->waiters.end());
+    if (Sema* s = FindSema(u->cpu, u->waitId)) s->waiters.remove(u);
   }
 }
 
@@ -154,7 +153,7 @@ int TerminateThread(Cpu cpu, int id) {
     u->terminated = true;
     u->unwind = true;
     u->terminator = t;
-    u->cv.notify_all();
+    u->baton.Wake();
     t->holding = true;
     Park(lk, t, [t, h] { return h->finished && CanRun(t); });
     t->holding = false;
@@ -201,10 +200,7 @@ int RotateReadyQueue(Cpu cpu, int priority, bool intr) {
     p.needResched = true;
   } else {
     auto& q = p.ready[priority];
-    if (q.size() > 1) {
-      q.push_back(q.front());
-      q.pop_front();
-    }
+    if (q.size() > 1) q.push_back(q.pop_front());
   }
   if (intr)
     AfterIntrCall(lk, cpu);
@@ -338,7 +334,9 @@ int DeleteSema(Cpu cpu, int id, bool intr) {
   if (!EnterCall(lk, cpu, intr, &t)) return kErrContext;
   Sema* s = FindSema(cpu, id);
   if (!s) return kErrId;
-  std::deque<Thread*> waiters = std::move(s->waiters);
+  std::vector<Thread*> waiters;
+  waiters.reserve(s->waiters.size());
+  while (Thread* w = s->waiters.pop_front()) waiters.push_back(w);
   P(cpu).semas.erase(id);
   for (Thread* w : waiters) {
     w->waitResult = kErrDeleted;
@@ -387,8 +385,7 @@ int SignalSema(Cpu cpu, int id, bool intr, bool* released) {
   if (!s) return kErrId;
   int result = kOk;
   if (!s->waiters.empty()) {
-    Thread* w = s->waiters.front();
-    s->waiters.pop_front();
+    Thread* w = s->waiters.pop_front();
     w->waitResult = kOk;
     MakeReady(w);
     if (released) *released = true;

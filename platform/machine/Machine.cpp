@@ -10,7 +10,7 @@
 namespace host::core {
 
 std::mutex g_mu;
-std::condition_variable g_driverCv;
+Baton g_driverBaton;
 State g;
 
 thread_local Thread* t_thread = nullptr;
@@ -42,7 +42,7 @@ void StopLocked(int status, const std::string& text) {
     g.text = text;
     Tracef("stop %d\n", status);
   }
-  g_driverCv.notify_all();
+  g_driverBaton.Wake();
 }
 
 bool Booted() {

@@ -45,6 +45,15 @@ std::uint64_t Now();
 std::uint64_t FieldCount();
 // True while the machine runs in virtual time.
 bool VirtualTime();
+// Host thread switches since boot. handOvers: the machine's work passed from one host
+// thread to another (a console thread or the driver resumed after sleeping); each
+// costs the host a thread switch. wakeUps: every return from such a sleep, those that
+// found nothing to do included. Benchmarks count them per frame.
+struct HandOverCount {
+  std::uint64_t handOvers = 0;
+  std::uint64_t wakeUps = 0;
+};
+HandOverCount HandOvers();
 
 // Timed events. The callback runs at machine time atNs (at once when that has passed)
 // in interrupt context of the given processor: it may make that processor's

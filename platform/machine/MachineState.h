@@ -17,9 +17,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -37,10 +37,39 @@ namespace host::core {
 
 using u64 = std::uint64_t;
 
+class Lock;
+struct Thread;
+
+// A sleeping host thread's wake-up: a futex word that every wake bumps. The wake is
+// marked under the machine's lock and the sleeper woken once the waker has released
+// the lock (see Lock), so that the woken thread does not meet the lock still taken.
+// Nothing allocates: a parked thread and its waker share only the word.
+class Baton {
+ public:
+  // Lock held: the owner's next Wait returns (at once when it is not asleep).
+  void Wake();
+  // Lock held on entry and on return: releases it, sleeps until Wake (or, with a
+  // deadline, until the deadline; false then), and takes it again. It may return early;
+  // callers check what they wait for in a loop.
+  void Wait(Lock& lk);
+  bool WaitUntil(Lock& lk, std::chrono::steady_clock::time_point deadline);
+
+ private:
+  bool Sleep(Lock& lk, const timespec* deadline);
+
+  std::atomic<std::uint32_t> m_word{0};
+  bool m_sleeping = false;  // under the lock: the owner sleeps or is about to
+};
+
+// Wakes the sleepers that this host thread's wakes have marked since its last release
+// of the lock. Lock does it at every release; it is safe under the lock too.
+void FlushWakes();
+
 // The machine's lock. Whoever holds one runs the machine's own code, so it carries a
 // host-code scope for its lifetime: a console thread inside a kernel call and the
 // driver allocate from the host, also while the lock is released to run interrupt
 // code. The game's handlers that run meanwhile open a game-code scope of their own.
+// Every release wakes the threads this host thread woke under the lock.
 class Lock : public std::unique_lock<std::mutex> {
  public:
   Lock() = default;
@@ -50,9 +79,37 @@ class Lock : public std::unique_lock<std::mutex> {
     std::unique_lock<std::mutex>::operator=(std::move(other));
     return *this;
   }
+  ~Lock() {
+    if (owns_lock()) std::unique_lock<std::mutex>::unlock();
+    FlushWakes();
+  }
+  void unlock() {
+    std::unique_lock<std::mutex>::unlock();
+    FlushWakes();
+  }
 
  private:
   HostCodeScope m_hostCode;  // each Lock object holds its own, moved or not
+};
+
+// A queue of threads linked through the threads themselves (Thread::queueNext and
+// queuePrev): a ready queue of one priority, or a semaphore's waiters. A thread is in
+// at most one queue; pushing and popping allocate nothing.
+class ThreadQueue {
+ public:
+  bool empty() const { return m_head == nullptr; }
+  std::size_t size() const { return m_size; }
+  Thread* front() const { return m_head; }
+  void push_back(Thread* t);
+  void push_front(Thread* t);
+  Thread* pop_front();  // null when empty
+  // Takes t out when it is in this queue; false when it is not.
+  bool remove(Thread* t);
+
+ private:
+  Thread* m_head = nullptr;
+  Thread* m_tail = nullptr;
+  std::size_t m_size = 0;
 };
 
 struct HostThread {
@@ -91,7 +148,12 @@ struct Thread {
   bool deleteOnExit = false;
   Thread* terminator = nullptr;
   HostThread* host = nullptr;
-  std::condition_variable cv;
+  Baton baton;  // its host thread sleeps on it while parked
+
+  // Links of the queue it is in (ThreadQueue), if any.
+  Thread* queueNext = nullptr;
+  Thread* queuePrev = nullptr;
+  const ThreadQueue* queue = nullptr;
 };
 
 struct Sema {
@@ -101,7 +163,7 @@ struct Sema {
   int init = 0;
   std::uint32_t attr = 0;
   std::uint32_t option = 0;
-  std::deque<Thread*> waiters;
+  ThreadQueue waiters;
 };
 
 struct Handler {
@@ -117,7 +179,7 @@ struct DueEvent {
 struct Processor {
   Cpu cpu = Cpu::Ee;
   Thread* running = nullptr;  // holds the processor (state Run); null when idle
-  std::array<std::deque<Thread*>, kPriorities> ready;
+  std::array<ThreadQueue, kPriorities> ready;
   u64 readyMask[2] = {0, 0};
   bool delivering = false;     // the driver runs this processor's interrupt code
   bool needResched = false;    // a thread was readied while the running one ran on
@@ -159,6 +221,8 @@ struct State {
   u64 progress = 0;     // something happened that a spinning thread may wait for
   u64 kernelCalls = 0;  // thread-context kernel calls and poll points
   u64 lastActivity = 0; // machine time a thread was last made ready or left a spin
+  u64 handOvers = 0;    // a host thread resumed the machine's work after sleeping
+  u64 wakeUps = 0;      // a host thread returned from sleeping
   std::chrono::steady_clock::time_point lastAdvance{};  // host time of the last time step
 
   bool stopping = false;
@@ -176,7 +240,7 @@ struct State {
 };
 
 extern std::mutex g_mu;
-extern std::condition_variable g_driverCv;
+extern Baton g_driverBaton;  // the driver sleeps on it
 extern State g;
 
 // Mirrors of machine state that are read without the lock.
@@ -211,6 +275,17 @@ void Tracef(const char* format, ...) __attribute__((format(printf, 1, 2)));
 Thread* BestReady(Processor& p);
 void PushReady(Thread* t, bool front);
 void RemoveReady(Thread* t);
+
+// Interrupts or events of p wait for delivery.
+inline bool HasDeliverable(const Processor& p) { return (p.pending & p.enabled) != 0 || !p.due.empty(); }
+// The driver may run a processor's interrupt code when no thread of it runs code: it
+// is idle, or its running thread waits in a wait-loop poll point with interrupts on.
+inline bool DriverMayDeliver(const Processor& p) {
+  if (p.delivering) return false;
+  if (!p.running) return true;
+  const Thread* t = p.running;
+  return t->parked && t->spinning && !t->interruptsOff;
+}
 
 // Scheduling (lock held).
 bool CanRun(const Thread* t);

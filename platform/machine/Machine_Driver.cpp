@@ -16,17 +16,6 @@ constexpr u64 kRealDriverSliceNs = 50'000'000;
 // Virtual time: machine time that stands still this long in host time is a stall.
 constexpr auto kStallLimit = std::chrono::seconds(60);
 
-bool HasDeliverable(const Processor& p) { return (p.pending & p.enabled) != 0 || !p.due.empty(); }
-
-// The driver may run a processor's interrupt code when no thread of it runs code: it
-// is idle, or its running thread waits in a wait-loop poll point with interrupts on.
-bool DriverMayDeliver(const Processor& p) {
-  if (p.delivering) return false;
-  if (!p.running) return true;
-  const Thread* t = p.running;
-  return t->parked && t->spinning && !t->interruptsOff;
-}
-
 void DeliverOnDriver(Lock& lk, Processor& p) {
   p.delivering = true;
   struct Done {
@@ -36,21 +25,32 @@ void DeliverOnDriver(Lock& lk, Processor& p) {
   DeliverOne(lk, p);
   p.delivering = false;
   Reschedule(p);
-  if (p.running) p.running->cv.notify_all();
+  // Real time: a thread spinning in a wait loop looks again at once. In virtual time it
+  // runs when the driver passes it the turn.
+  if (p.running && !g.virt) p.running->baton.Wake();
+}
+
+// Virtual time: sleeps until the machine's turn passes to the driver or the machine
+// stops; reports a stall when machine time stands still too long.
+void AwaitDriverTurn(Lock& lk) {
+  bool slept = false;
+  while (g.active != Active::Driver && !g.stopping) {
+    slept = true;
+    if (!g_driverBaton.WaitUntil(lk, std::chrono::steady_clock::now() + std::chrono::seconds(1)) &&
+        g.active != Active::Driver && !g.stopping &&
+        std::chrono::steady_clock::now() - g.lastAdvance > kStallLimit) {
+      DeadlockStop("machine time has stood still for 60 s of host time (a loop that "
+                   "waits without a wait-loop poll point?)");
+    }
+  }
+  if (slept) ++g.handOvers;
 }
 
 }  // namespace
 
 void DriverVirtual(Lock& lk) {
   while (!g.stopping) {
-    while (g.active != Active::Driver && !g.stopping) {
-      if (g_driverCv.wait_for(lk, std::chrono::seconds(1)) == std::cv_status::timeout &&
-          g.active != Active::Driver && !g.stopping &&
-          std::chrono::steady_clock::now() - g.lastAdvance > kStallLimit) {
-        DeadlockStop("machine time has stood still for 60 s of host time (a loop that "
-                     "waits without a wait-loop poll point?)");
-      }
-    }
+    AwaitDriverTurn(lk);
     if (g.stopping) break;
     ReapHosts(lk);
     try {
@@ -72,7 +72,7 @@ void DriverVirtual(Lock& lk) {
         g.active = ActiveOf(p.cpu);
         p.sliceCalls = g.kernelCalls;
         p.sliceRetry = p.running->spinning;
-        p.running->cv.notify_all();
+        p.running->baton.Wake();
         activated = true;
         break;
       }
@@ -110,7 +110,7 @@ void DriverReal(Lock& lk) {
     }
     u64 wake = now + kRealDriverSliceNs;
     if (!g.timed.empty()) wake = std::min(wake, g.timed.begin()->first.first);
-    g_driverCv.wait_until(lk, g.base + std::chrono::nanoseconds(wake));
+    g_driverBaton.WaitUntil(lk, g.base + std::chrono::nanoseconds(wake));
   }
 }
 

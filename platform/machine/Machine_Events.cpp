@@ -14,7 +14,7 @@ u64 AddTimed(Cpu cpu, u64 at, bool machine, std::function<void()> fn) {
   }
   g.timed.emplace(std::make_pair(at, seq), TimedEvent{cpu, machine, std::move(fn)});
   g.timeOf[seq] = at;
-  if (!g.virt) g_driverCv.notify_all();
+  if (!g.virt) g_driverBaton.Wake();
   return seq;
 }
 

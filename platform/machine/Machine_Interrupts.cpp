@@ -68,9 +68,9 @@ void RaiseLocked(Cpu cpu, int source) {
   if (source < 0 || source >= kSources) return;
   P(cpu).pending |= 1ull << source;
   if (!g.virt) {
-    g_driverCv.notify_all();
+    g_driverBaton.Wake();
     Processor& p = P(cpu);
-    if (p.running && p.running->spinning) p.running->cv.notify_all();
+    if (p.running && p.running->spinning) p.running->baton.Wake();
   }
 }
 
@@ -131,7 +131,7 @@ int SetSourceEnabled(Cpu cpu, int source, bool on) {
   else
     p.enabled &= ~bit;
   if (on && (p.pending & bit)) {
-    if (!g.virt) g_driverCv.notify_all();
+    if (!g.virt) g_driverBaton.Wake();
     AfterIntrCall(lk, cpu);
   }
   return previous;

@@ -3,9 +3,117 @@
 // wait loop (host_SpinWait) that lets the other processor and time move on.
 #include "platform/machine/MachineState.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <ctime>
 
 namespace host::core {
+
+namespace {
+
+// The sleepers this host thread has woken under the lock, woken for real when it
+// releases the lock. Full, it wakes them at once (still correct, only slower).
+constexpr int kPendingWakes = 16;
+thread_local std::atomic<std::uint32_t>* t_pendingWakes[kPendingWakes];
+thread_local int t_pendingCount = 0;
+
+void FutexWake(std::atomic<std::uint32_t>* word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Sleeps while *word holds seen, until the absolute monotonic deadline when one is given.
+// False when the deadline passed.
+bool FutexWait(std::atomic<std::uint32_t>* word, std::uint32_t seen, const timespec* deadline) {
+  const long rc = syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAIT_BITSET_PRIVATE, seen,
+                          deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
+  return !(rc != 0 && errno == ETIMEDOUT);
+}
+
+}  // namespace
+
+void FlushWakes() {
+  // A woken thread may already have run on and left its record; the word's address is
+  // only handed to the host kernel, which finds no sleeper there then.
+  for (int i = 0; i < t_pendingCount; ++i) FutexWake(t_pendingWakes[i]);
+  t_pendingCount = 0;
+}
+
+void Baton::Wake() {
+  m_word.fetch_add(1, std::memory_order_release);
+  if (!m_sleeping) return;
+  m_sleeping = false;  // one host wake-up is enough until it sleeps again
+  if (t_pendingCount == kPendingWakes) FlushWakes();
+  t_pendingWakes[t_pendingCount++] = &m_word;
+}
+
+bool Baton::Sleep(Lock& lk, const timespec* deadline) {
+  m_sleeping = true;
+  const std::uint32_t seen = m_word.load(std::memory_order_acquire);
+  lk.unlock();
+  const bool woken = FutexWait(&m_word, seen, deadline);
+  lk.lock();
+  m_sleeping = false;
+  ++g.wakeUps;
+  return woken;
+}
+
+void Baton::Wait(Lock& lk) { Sleep(lk, nullptr); }
+
+bool Baton::WaitUntil(Lock& lk, std::chrono::steady_clock::time_point deadline) {
+  // steady_clock is the host's monotonic clock, the clock of the futex's deadline.
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
+  const timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  return Sleep(lk, &at) || std::chrono::steady_clock::now() < deadline;
+}
+
+void ThreadQueue::push_back(Thread* t) {
+  t->queue = this;
+  t->queueNext = nullptr;
+  t->queuePrev = m_tail;
+  if (m_tail)
+    m_tail->queueNext = t;
+  else
+    m_head = t;
+  m_tail = t;
+  ++m_size;
+}
+
+void ThreadQueue::push_front(Thread* t) {
+  t->queue = this;
+  t->queuePrev = nullptr;
+  t->queueNext = m_head;
+  if (m_head)
+    m_head->queuePrev = t;
+  else
+    m_tail = t;
+  m_head = t;
+  ++m_size;
+}
+
+Thread* ThreadQueue::pop_front() {
+  Thread* t = m_head;
+  if (t) remove(t);
+  return t;
+}
+
+bool ThreadQueue::remove(Thread* t) {
+  if (t->queue != this) return false;
+  if (t->queuePrev)
+    t->queuePrev->queueNext = t->queueNext;
+  else
+    m_head = t->queueNext;
+  if (t->queueNext)
+    t->queueNext->queuePrev = t->queuePrev;
+  else
+    m_tail = t->queuePrev;
+  t->queue = nullptr;
+  t->queueNext = t->queuePrev = nullptr;
+  --m_size;
+  return true;
+}
 
 Thread* BestReady(Processor& p) {
   for (int w = 0; w < 2; ++w)
@@ -26,7 +134,7 @@ void PushReady(Thread* t, bool front) {
 void RemoveReady(Thread* t) {
   Processor& p = P(t->cpu);
   auto& q = p.ready[t->priority];
-  q.erase(std::remove(q.begin(), q.end(), t), q.end());
+  q.remove(t);
   if (q.empty()) p.readyMask[t->priority / 64] &= ~(1ull << (t->priority % 64));
 }
 
@@ -34,7 +142,7 @@ static Thread* PopReady(Processor& p) {
   Thread* t = BestReady(p);
   if (!t) return nullptr;
   auto& q = p.ready[t->priority];
-  q.pop_front();
+  q.remove(t);
   if (q.empty()) p.readyMask[t->priority / 64] &= ~(1ull << (t->priority % 64));
   return t;
 }
@@ -80,7 +188,9 @@ void Reschedule(Processor& p) {
     next->lowered = false;
     p.running = next;
     Tracef("%s run %d\n", CpuName(p.cpu), next->id);
-    next->cv.notify_all();
+    // In virtual time it runs once its processor has the machine's turn, and whoever
+    // passes the turn wakes it; waking it before would only put it back to sleep.
+    if (!g.virt || g.active == ActiveOf(p.cpu)) next->baton.Wake();
   } else {
     Tracef("%s idle\n", CpuName(p.cpu));
   }
@@ -93,7 +203,7 @@ void Kick(Processor& p) {
   }
   if (!p.running || (p.running->parked && !p.running->holding)) {
     Reschedule(p);
-    if (!g.virt && !p.running) g_driverCv.notify_all();
+    if (!g.virt && !p.running) g_driverBaton.Wake();
   } else {
     p.needResched = true;
   }
@@ -118,7 +228,7 @@ static void Activate(Processor& p) {
   g.active = ActiveOf(p.cpu);
   p.sliceCalls = g.kernelCalls;
   p.sliceRetry = p.running->spinning;
-  p.running->cv.notify_all();
+  p.running->baton.Wake();
 }
 
 void PassMachineTurn(Processor& p) {
@@ -130,7 +240,7 @@ void PassMachineTurn(Processor& p) {
     Activate(p);
   } else {
     g.active = Active::Driver;
-    g_driverCv.notify_all();
+    g_driverBaton.Wake();
   }
 }
 
@@ -138,12 +248,23 @@ void AfterBlock(Processor& p) {
   if (g.virt && g.active == ActiveOf(p.cpu) && !Runnable(p)) PassMachineTurn(p);
 }
 
-void Park(Lock& lk, Thread* t, const std::function<bool()>& pred) {
+// The driver has to look at p when it may now run p's interrupt code and there is some.
+static bool DriverNeeded(const Processor& p) { return DriverMayDeliver(p) && HasDeliverable(p); }
+
+// A thread stops running code. The driver is woken only when it has work from that: the
+// stop waits for the last running thread; in real time, the thread leaves interrupts
+// to deliver on its processor. (In virtual time the turn passes to the driver
+// explicitly, by PassMachineTurn.)
+static void StopExecuting(Thread* t) {
   t->parked = true;
-  if (--g.executing == 0) g_driverCv.notify_all();
-  while (!t->unwind && (g.stopping || !pred())) t->cv.wait(lk);
+  --g.executing;
+  if ((g.stopping && g.executing == 0) || (!g.virt && DriverNeeded(P(t->cpu)))) g_driverBaton.Wake();
+}
+
+static void ResumeExecuting(Thread* t, bool slept) {
   t->parked = false;
   ++g.executing;
+  if (slept) ++g.handOvers;
   if (t->unwind) {
     t->unwinding = true;
     if (t->terminated) throw ThreadExit{};
@@ -151,25 +272,29 @@ void Park(Lock& lk, Thread* t, const std::function<bool()>& pred) {
   }
 }
 
+void Park(Lock& lk, Thread* t, const std::function<bool()>& pred) {
+  StopExecuting(t);
+  bool slept = false;
+  while (!t->unwind && (g.stopping || !pred())) {
+    t->baton.Wait(lk);
+    slept = true;
+  }
+  ResumeExecuting(t, slept);
+}
+
 // Real time: as Park, but also returns once the deadline has passed and t holds its turn.
 void ParkUntil(Lock& lk, Thread* t, const std::function<bool()>& pred, u64 deadlineNs) {
-  t->parked = true;
-  if (--g.executing == 0) g_driverCv.notify_all();
-  bool timedOut = false;
+  StopExecuting(t);
+  bool timedOut = false, slept = false;
   const auto deadline = g.base + std::chrono::nanoseconds(deadlineNs);
   while (!t->unwind && (g.stopping || !(pred() || (timedOut && CanRun(t))))) {
     if (!timedOut)
-      timedOut = t->cv.wait_until(lk, deadline) == std::cv_status::timeout;
+      timedOut = !t->baton.WaitUntil(lk, deadline);
     else
-      t->cv.wait(lk);
+      t->baton.Wait(lk);
+    slept = true;
   }
-  t->parked = false;
-  ++g.executing;
-  if (t->unwind) {
-    t->unwinding = true;
-    if (t->terminated) throw ThreadExit{};
-    throw MachineStop{};
-  }
+  ResumeExecuting(t, slept);
 }
 
 bool PreemptCheck(Lock& lk, Thread* t) {
@@ -273,6 +398,12 @@ void SpinCore(Lock& lk, Thread* t, u64 deadline) {
 namespace host {
 
 using namespace host::core;
+
+HandOverCount HandOvers() {
+  Lock lk(g_mu);
+  if (!g.booted) return {};
+  return {g.handOvers, g.wakeUps};
+}
 
 void ConsumeTime(std::uint64_t ns) {
   if (!t_thread || t_intrDepth > 0) return;

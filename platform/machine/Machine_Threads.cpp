@@ -57,7 +57,7 @@ void* HostMain(void* arg) {
     // The terminating thread has already made it dormant and waits for this.
     t->host = nullptr;
     t->unwind = t->unwinding = t->terminated = false;
-    if (t->terminator) t->terminator->cv.notify_all();
+    if (t->terminator) t->terminator->baton.Wake();
     t->terminator = nullptr;
   } else if (!g.stopping) {
     // Returned from its entry, or ExitThread / ExitDeleteThread.
@@ -74,7 +74,7 @@ void* HostMain(void* arg) {
     if (t->deleteOnExit) p.threads.erase(t->id);  // t is gone from here on
   }
   h->finished = true;
-  g_driverCv.notify_all();
+  g_driverBaton.Wake();
   return nullptr;
 }
 
@@ -97,7 +97,7 @@ void ReapHosts(Lock& lk) {
 // turn (threads of the main processor first, by id), so that no two run at once.
 void StopSequence(Lock& lk) {
   for (;;) {
-    while (g.executing > 0) g_driverCv.wait(lk);
+    while (g.executing > 0) g_driverBaton.Wait(lk);
     Thread* next = nullptr;
     for (Processor& p : g.proc) {
       for (auto& [id, t] : p.threads)
@@ -110,8 +110,8 @@ void StopSequence(Lock& lk) {
     if (!next) break;
     HostThread* h = next->host;
     next->unwind = true;
-    next->cv.notify_all();
-    while (!h->finished) g_driverCv.wait(lk);
+    next->baton.Wake();
+    while (!h->finished) g_driverBaton.Wait(lk);
   }
   // Threads of deleted records (none should remain) and finished ones: join all.
   std::vector<HostThread*> all;

@@ -247,6 +247,44 @@ TEST(Machine, TwoRunsOfTheSameProgramGiveTheSameTrace) {
   EXPECT_EQ(a.trace, b.trace);
 }
 
+int g_ping, g_pong;
+
+void Ponger(void*) {
+  for (;;) {
+    WaitSema(g_ping);
+    SignalSema(g_pong);
+  }
+}
+
+// Each round trip passes the processor twice between two host threads, and nothing
+// else wakes: neither the driver nor a thread whose processor does not hold the turn.
+TEST(Machine, AHandOverWakesOnlyTheThreadThatTakesTheTurn) {
+  for (const bool virt : {true, false}) {
+    host::MachineOptions o;
+    o.virtualTime = virt;
+    const auto r = host::RunMachine(o, [virt] {
+      g_ping = NewSema(0, 1);
+      g_pong = NewSema(0, 1);
+      StartThread(NewThread(Ponger, 32), nullptr);
+      host::HandOverCount before;
+      for (int i = 0; i <= 50; ++i) {
+        if (i == 1) before = host::HandOvers();  // the partner's host thread has started
+        SignalSema(g_ping);
+        WaitSema(g_pong);
+      }
+      const host::HandOverCount after = host::HandOvers();
+      if (virt) {
+        EXPECT_EQ(after.handOvers - before.handOvers, 100u);
+        EXPECT_EQ(after.wakeUps - before.wakeUps, 100u);
+      } else {
+        EXPECT_GE(after.handOvers - before.handOvers, 100u);
+      }
+      return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.text;
+  }
+}
+
 TEST(Machine, RealTimeFollowsTheHostClockWithBothProcessorsRunning) {
   host::MachineOptions o;
   o.virtualTime = false;
