@@ -11,7 +11,10 @@ namespace host::gs {
 namespace detail {
 namespace {
 
-alignas(64) std::uint8_t g_memory[kLocalMemorySize];
+// host: 64 bytes past the end, so that the drawing code may read a whole word (or a
+// vector) at any address below 4 MB.
+alignas(64) std::uint8_t g_memory[kLocalMemorySize + 64];
+std::uint64_t g_stamps = 0;
 State g_state;
 EventHook g_hook;
 
@@ -124,6 +127,8 @@ std::uint64_t MergeId(std::uint64_t old, std::uint64_t data) {
 
 }  // namespace
 
+std::uint64_t NewStamp() { return ++g_stamps; }
+
 State& GetState() { return g_state; }
 std::uint8_t* Mem() { return g_memory; }
 
@@ -173,6 +178,37 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   if (addr >= kRegCount) {
     detail::ReportOnce("register address above 0x63", addr);
     return;
+  }
+  switch (addr) {
+    case kRegRgbaq:
+    case kRegSt:
+    case kRegUv:
+    case kRegFog:
+    case kRegXyoffset1:
+    case kRegXyoffset2:
+    case kRegTexflush:
+    case kRegBitbltbuf:
+    case kRegTrxpos:
+    case kRegTrxreg:
+      s.reg[addr] = data;  // read by vertex kicks and transfers, not by the drawing context
+      return;
+    default: break;
+  }
+  switch (addr) {
+    case kRegXyzf2:
+    case kRegXyz2:
+    case kRegXyzf3:
+    case kRegXyz3:
+    case kRegTrxdir:
+    case kRegHwreg:
+    case kRegSignal:
+    case kRegFinish:
+    case kRegLabel: break;
+    case kRegPrim:
+      // A new strip of the same kind (only the type bits differ) keeps the context.
+      if ((data ^ s.reg[kRegPrim]) >> 3) s.contextStamp = detail::NewStamp();
+      break;
+    default: s.contextStamp = detail::NewStamp(); break;
   }
   switch (addr) {
     case kRegPrim:

@@ -1,4 +1,4 @@
-// Rasterisation and the pixel pipeline of the graphics synthesiser model.
+// Rasterisation of the graphics synthesiser model and the set-up of its pixel pipeline.
 //
 // Positions are 12.4 fixed point. A pixel (x, y) is covered when its sample point,
 // the pixel's top-left corner (16x, 16y), lies inside the primitive, with the
@@ -9,12 +9,13 @@
 //
 // Attributes (colour, alpha, fog, Z, U, V) are planes in 16.16 fixed point per pixel,
 // evaluated exactly at the start of each span and stepped by an integer gradient
-// along it; S, T and Q are single-precision planes, divided per pixel.
+// along it; S, T and Q are single-precision planes, divided per pixel. The pixels of
+// a span go through a span kernel (GsSpan.h).
+#include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsTexture.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace host::gs::detail {
@@ -22,8 +23,6 @@ namespace {
 
 using i64 = std::int64_t;
 using i128 = __int128;
-
-constexpr std::uint32_t kAddrMask = kLocalMemorySize - 1;
 
 i64 FloorDiv(i64 n, i64 d) {  // d > 0
   i64 q = n / d;
@@ -37,113 +36,197 @@ i64 Clamp64(i128 v, i64 limit) {
   return static_cast<i64>(v);
 }
 
+// n / d rounded toward zero, through 64-bit division when n fits (the common case).
+i128 Divide(i128 n, i64 d) {
+  constexpr i128 kFits = i128{1} << 62;
+  if (n < kFits && n > -kFits) return static_cast<i64>(n) / d;
+  return n / d;
+}
+
 constexpr i64 kGradientLimit = i64{1} << 50;
-constexpr i64 kValueLimit = i64{1} << 60;
+
+// ---------------------------------------------------------------------------------
+// Memory pages a primitive touches: the span kernels draw several pixels at once
+// only where the texture, frame and depth buffers share no page.
+
+struct PageSet {
+  std::uint64_t bits[8] = {};
+  void Add(std::uint32_t page) {
+    page &= 511;
+    bits[page >> 6] |= std::uint64_t{1} << (page & 63);
+  }
+  void AddAll() { std::fill(std::begin(bits), std::end(bits), ~std::uint64_t{0}); }
+  bool Meets(const PageSet& o) const {
+    for (int i = 0; i < 8; ++i)
+      if (bits[i] & o.bits[i]) return true;
+    return false;
+  }
+};
+
+// The pages of the pixels [x0, x1] x [y0, y1] (0 .. 2047) of a buffer of format psm
+// at block bp, width bw.
+void AddPages(PageSet& set, std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int x0, int x1, int y0, int y1) {
+  int pw = 64, ph = 32;
+  std::uint32_t rowPages = bw;
+  switch (BitsPerPixel(psm)) {
+    case 16: ph = 64; break;
+    case 8:
+      if (psm == kPsmT8) pw = 128, ph = 64, rowPages = bw == 1 ? 1 : bw >> 1;
+      break;
+    case 4:
+      if (psm == kPsmT4) pw = 128, ph = 128, rowPages = bw == 1 ? 1 : bw >> 1;
+      break;
+    default: break;
+  }
+  const int px0 = x0 / pw, px1 = x1 / pw, py0 = y0 / ph, py1 = y1 / ph;
+  if ((px1 - px0 + 1) * (py1 - py0 + 1) > 1024) {
+    set.AddAll();
+    return;
+  }
+  // A base that is not page-aligned spreads each page over two.
+  const bool straddles = (bp & 31) != 0;
+  for (int py = py0; py <= py1; ++py) {
+    for (int px = px0; px <= px1; ++px) {
+      const std::uint32_t page = bp / 32 + static_cast<std::uint32_t>(py) * rowPages + static_cast<std::uint32_t>(px);
+      set.Add(page);
+      if (straddles) set.Add(page + 1);
+    }
+  }
+}
+
+// The coordinates a wrap mode gives for a texture of `size` texels.
+void WrapRange(int mode, int size, int lo, int hi, int* first, int* last) {
+  switch (mode) {
+    case 0:
+    case 1: *first = 0, *last = size - 1; break;
+    case 2: *first = std::min(lo, hi), *last = std::max(lo, hi); break;
+    default: *first = 0, *last = lo | hi; break;
+  }
+}
+
+void AddTexturePages(PageSet& set, const TextureUnit& t) {
+  const bool mipmapped = t.mmin >= 2 && t.mmin <= 5;
+  const int levels = mipmapped ? t.mxl : 0;
+  for (int level = 0; level <= levels; ++level) {
+    const int w = std::max(1, (1 << t.tw) >> level), h = std::max(1, (1 << t.th) >> level);
+    int u0, u1, v0, v1;
+    WrapRange(t.wms, w, t.minu >> level, t.maxu >> level, &u0, &u1);
+    WrapRange(t.wmt, h, t.minv >> level, t.maxv >> level, &v0, &v1);
+    AddPages(set, t.psm, t.tbp[level], t.tbw[level], std::clamp(u0, 0, 2047), std::clamp(u1, 0, 2047),
+             std::clamp(v0, 0, 2047), std::clamp(v1, 0, 2047));
+  }
+}
 
 // ---------------------------------------------------------------------------------
 // Per-primitive set-up of the pixel pipeline.
 
 struct Context {
-  // Frame buffer.
-  std::uint32_t fpsm = 0, fbp = 0, fbw = 0, fbmsk = 0;
-  const std::uint32_t* fx = nullptr;
-  bool frame32 = false, frame24 = false, frame16 = false;
-  // Depth buffer.
-  std::uint32_t zpsm = 0, zbp = 0, zmax = 0;
-  const std::uint32_t* zx = nullptr;
-  bool zte = false, zmsk = false;
-  int ztst = 0;
-  // Tests.
-  bool ate = false, date = false, datm = false;
-  int atst = 0, aref = 0, afail = 0;
-  // Blending and output.
-  bool abe = false, pabe = false, colclamp = false, fba = false, dither = false;
-  int ba = 0, bb = 0, bc = 0, bd = 0, fix = 0;
-  int dimx[4][4] = {};
-  // Colour sources.
-  bool iip = false, tme = false, fst = false, fge = false;
-  int fogR = 0, fogG = 0, fogB = 0;
-  float scaleU = 0, scaleV = 0;  // 2^TW * 16, 2^TH * 16
+  const State* state = nullptr;
+  SpanSetup span;
   TextureUnit tex;
-  // Clipping.
+  std::uint32_t fpsm = 0, fbp = 0, fbw = 0, zpsm = 0, zbp = 0;
+  bool iip = false, tme = false, fst = false, fge = false;
   int sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
   int scanmsk = 0;
 };
 
+// The attributes the pipeline reads: colour always, fog, depth and UV when enabled.
+bool AttrUsed(const Context& c, int i) {
+  return i <= kA || (i == kF && c.fge) || (i == kZ && c.span.zte) || ((i == kU || i == kV) && c.tme && c.fst);
+}
+
+BufferFamily FamilyOf(std::uint32_t psm) {
+  switch (psm) {
+    case kPsmZ32:
+    case kPsmZ24: return BufferFamily::kZ32;
+    case kPsmCt16: return BufferFamily::k16;
+    case kPsmCt16s: return BufferFamily::k16s;
+    case kPsmZ16: return BufferFamily::kZ16;
+    case kPsmZ16s: return BufferFamily::kZ16s;
+    default: return BufferFamily::k32;
+  }
+}
+
 bool MakeContext(const State& s, Context* out) {
   Context& c = *out;
+  c.state = &s;
+  SpanSetup& p = c.span;
+  p.mem = Mem();
   const std::uint64_t attr = (s.reg[kRegPrmodecont] & 1) ? s.reg[kRegPrim] : s.reg[kRegPrmode];
   const int ctxt = static_cast<int>(Field(attr, 9, 1));
   c.iip = Field(attr, 3, 1);
-  c.tme = Field(attr, 4, 1);
-  c.fge = Field(attr, 5, 1);
-  c.abe = Field(attr, 6, 1);
-  c.fst = Field(attr, 8, 1);
+  c.tme = p.tme = Field(attr, 4, 1);
+  c.fge = p.fge = Field(attr, 5, 1);
+  p.abe = Field(attr, 6, 1);
+  c.fst = p.fst = Field(attr, 8, 1);
   if (Field(attr, 7, 1)) ReportOnce("antialiasing (AA1), drawn without", attr);
 
   const std::uint64_t frame = s.reg[kRegFrame1 + ctxt];
   c.fbp = static_cast<std::uint32_t>(Field(frame, 0, 9)) * 32;
   c.fbw = static_cast<std::uint32_t>(Field(frame, 16, 6));
   c.fpsm = static_cast<std::uint32_t>(Field(frame, 24, 6));
-  c.fbmsk = static_cast<std::uint32_t>(frame >> 32);
-  c.fx = XParts(c.fpsm);
-  if (!c.fx) {
+  p.fbmsk = static_cast<std::uint32_t>(frame >> 32);
+  p.fx = XParts(c.fpsm);
+  if (!p.fx) {
     ReportOnce("frame buffer of an 8-bit or 4-bit storage mode", frame);
     return false;
   }
-  c.frame24 = c.fpsm == kPsmCt24 || c.fpsm == kPsmZ24;
-  c.frame16 = BitsPerPixel(c.fpsm) == 16;
-  c.frame32 = !c.frame24 && !c.frame16;
-  if (c.frame24) c.fbmsk |= 0xff000000;  // 24-bit formats never write the top byte
+  p.frame24 = c.fpsm == kPsmCt24 || c.fpsm == kPsmZ24;
+  p.frame16 = BitsPerPixel(c.fpsm) == 16;
+  p.frame32 = !p.frame24 && !p.frame16;
+  if (p.frame24) p.fbmsk |= 0xff000000;  // 24-bit formats never write the top byte
 
   const std::uint64_t zbuf = s.reg[kRegZbuf1 + ctxt];
   c.zbp = static_cast<std::uint32_t>(Field(zbuf, 0, 9)) * 32;
   c.zpsm = 0x30 | static_cast<std::uint32_t>(Field(zbuf, 24, 4));
-  c.zmsk = Field(zbuf, 32, 1);
-  c.zx = XParts(c.zpsm);
-  if (!c.zx) {
+  p.zmsk = Field(zbuf, 32, 1);
+  p.zx = XParts(c.zpsm);
+  if (!p.zx) {
     ReportOnce("depth buffer storage mode", zbuf);
     c.zpsm = kPsmZ32;
-    c.zx = XParts(c.zpsm);
+    p.zx = XParts(c.zpsm);
   }
-  c.zmax = c.zpsm == kPsmZ32 ? 0xffffffff : (c.zpsm == kPsmZ24 ? 0xffffff : 0xffff);
+  p.zpsm = c.zpsm;
+  p.zmax = c.zpsm == kPsmZ32 ? 0xffffffff : (c.zpsm == kPsmZ24 ? 0xffffff : 0xffff);
 
   const std::uint64_t test = s.reg[kRegTest1 + ctxt];
-  c.ate = Field(test, 0, 1);
-  c.atst = static_cast<int>(Field(test, 1, 3));
-  c.aref = static_cast<int>(Field(test, 4, 8));
-  c.afail = static_cast<int>(Field(test, 12, 2));
-  c.date = Field(test, 14, 1);
-  c.datm = Field(test, 15, 1);
-  c.zte = Field(test, 16, 1);
-  c.ztst = static_cast<int>(Field(test, 17, 2));
+  p.ate = Field(test, 0, 1);
+  p.atst = static_cast<int>(Field(test, 1, 3));
+  p.aref = static_cast<int>(Field(test, 4, 8));
+  p.afail = static_cast<int>(Field(test, 12, 2));
+  p.date = Field(test, 14, 1);
+  p.datm = Field(test, 15, 1);
+  p.zte = Field(test, 16, 1);
+  p.ztst = static_cast<int>(Field(test, 17, 2));
 
   const std::uint64_t alpha = s.reg[kRegAlpha1 + ctxt];
-  c.ba = static_cast<int>(Field(alpha, 0, 2));
-  c.bb = static_cast<int>(Field(alpha, 2, 2));
-  c.bc = static_cast<int>(Field(alpha, 4, 2));
-  c.bd = static_cast<int>(Field(alpha, 6, 2));
-  c.fix = static_cast<int>(Field(alpha, 32, 8));
-  c.pabe = Field(s.reg[kRegPabe], 0, 1);
-  c.colclamp = Field(s.reg[kRegColclamp], 0, 1);
-  c.fba = Field(s.reg[kRegFba1 + ctxt], 0, 1);
+  p.ba = static_cast<int>(Field(alpha, 0, 2));
+  p.bb = static_cast<int>(Field(alpha, 2, 2));
+  p.bc = static_cast<int>(Field(alpha, 4, 2));
+  p.bd = static_cast<int>(Field(alpha, 6, 2));
+  p.fix = static_cast<int>(Field(alpha, 32, 8));
+  p.pabe = Field(s.reg[kRegPabe], 0, 1);
+  p.colclamp = Field(s.reg[kRegColclamp], 0, 1);
+  p.fba = Field(s.reg[kRegFba1 + ctxt], 0, 1);
   // Dithering only reaches 16-bit frame buffers; 32-bit and 24-bit ones keep every bit.
-  c.dither = Field(s.reg[kRegDthe], 0, 1) && c.frame16;
+  p.dither = Field(s.reg[kRegDthe], 0, 1) && p.frame16;
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
       int e = static_cast<int>(Field(s.reg[kRegDimx], 16 * y + 4 * x, 3));
-      c.dimx[y][x] = e >= 4 ? e - 8 : e;
+      p.dimx[y][x] = e >= 4 ? e - 8 : e;
     }
   }
 
   const std::uint64_t fogcol = s.reg[kRegFogcol];
-  c.fogR = static_cast<int>(Field(fogcol, 0, 8));
-  c.fogG = static_cast<int>(Field(fogcol, 8, 8));
-  c.fogB = static_cast<int>(Field(fogcol, 16, 8));
+  p.fogR = static_cast<int>(Field(fogcol, 0, 8));
+  p.fogG = static_cast<int>(Field(fogcol, 8, 8));
+  p.fogB = static_cast<int>(Field(fogcol, 16, 8));
+  p.tex = nullptr;
   if (c.tme) {
     c.tex = MakeTextureUnit(s, ctxt, c.fst);
-    c.scaleU = static_cast<float>(16 << c.tex.tw);
-    c.scaleV = static_cast<float>(16 << c.tex.th);
+    p.tex = &c.tex;
+    p.scaleU = static_cast<float>(16 << c.tex.tw);
+    p.scaleV = static_cast<float>(16 << c.tex.th);
   }
 
   const std::uint64_t scissor = s.reg[kRegScissor1 + ctxt];
@@ -151,289 +234,77 @@ bool MakeContext(const State& s, Context* out) {
   c.sx1 = static_cast<int>(Field(scissor, 16, 11));
   c.sy0 = static_cast<int>(Field(scissor, 32, 11));
   c.sy1 = static_cast<int>(Field(scissor, 48, 11));
-  c.scanmsk = static_cast<int>(Field(s.reg[kRegScanmsk], 0, 2));
-  return c.sx0 <= c.sx1 && c.sy0 <= c.sy1;
-}
+  c.scanmsk = p.scanmsk = static_cast<int>(Field(s.reg[kRegScanmsk], 0, 2));
+  if (c.sx0 > c.sx1 || c.sy0 > c.sy1) return false;
+  p.frameFamily = FamilyOf(c.fpsm);
+  p.depthFamily = FamilyOf(c.zpsm);
+  p.fbp = c.fbp;
+  p.zbp = c.zbp;
+  p.fbw = c.fbw;
+  p.used = 0;
+  for (int i = 0; i < kAttrCount; ++i)
+    if (AttrUsed(c, i)) p.used |= 1u << i;
+  p.stq = c.tme && !c.fst;
 
-// ---------------------------------------------------------------------------------
-// The pixel pipeline.
-
-struct Fragment {
-  int r, g, b, a, f;
-  std::uint32_t z;
-  std::int32_t u, v;
-  float s, t, q;
-};
-
-std::uint32_t Load32(const std::uint8_t* mem, std::uint32_t a) {
-  std::uint32_t v;
-  std::memcpy(&v, mem + a, 4);
-  return v;
-}
-void Store32(std::uint8_t* mem, std::uint32_t a, std::uint32_t v) { std::memcpy(mem + a, &v, 4); }
-std::uint32_t Load16(const std::uint8_t* mem, std::uint32_t a) {
-  std::uint16_t v;
-  std::memcpy(&v, mem + a, 2);
-  return v;
-}
-void Store16(std::uint8_t* mem, std::uint32_t a, std::uint32_t v) {
-  auto h = static_cast<std::uint16_t>(v);
-  std::memcpy(mem + a, &h, 2);
-}
-
-std::int32_t TexelFixed(float v) {
-  // Coordinates far outside any texture (or from Q = 0) saturate instead of overflowing.
-  if (!(v > -1073741824.0f)) return v != v ? 0 : -1073741824;
-  if (!(v < 1073741824.0f)) return 1073741824;
-  // Floor without a library call: truncate, then step down when that rounded up.
-  const auto i = static_cast<std::int32_t>(v);
-  return static_cast<float>(i) > v ? i - 1 : i;
-}
-
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-struct Colour {
-  int r, g, b, a;
-};
-
-// The source colour: the fragment's colour through the texture function and fog.
-template <bool kTextured>
-[[gnu::always_inline]] inline Colour SourceColour(const Context& c, const Fragment& f) {
-  int r = f.r, g = f.g, b = f.b, a = f.a;
-  if constexpr (kTextured) {
-    std::int32_t u, v;
-    int lod;
-    if (c.fst) {
-      u = f.u;
-      v = f.v;
-      lod = c.tex.k;
-    } else {
-      u = TexelFixed(f.s / f.q * c.scaleU);
-      v = TexelFixed(f.t / f.q * c.scaleV);
-      lod = LevelOfDetail(c.tex, f.q);
-    }
-    const std::uint32_t t = SampleTexture(c.tex, u, v, lod);
-    const int tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
-    const int av = a;
-    switch (c.tex.tfx) {
-      case 0:  // modulate, 0x80 = 1.0
-        r = (r * tr) >> 7;
-        g = (g * tg) >> 7;
-        b = (b * tb) >> 7;
-        if (c.tex.tcc) a = (av * ta) >> 7;
-        break;
-      case 1:  // decal
-        r = tr;
-        g = tg;
-        b = tb;
-        if (c.tex.tcc) a = ta;
-        break;
-      case 2:  // highlight
-        r = ((r * tr) >> 7) + av;
-        g = ((g * tg) >> 7) + av;
-        b = ((b * tb) >> 7) + av;
-        if (c.tex.tcc) a = ta + av;
-        break;
-      default:  // highlight 2
-        r = ((r * tr) >> 7) + av;
-        g = ((g * tg) >> 7) + av;
-        b = ((b * tb) >> 7) + av;
-        if (c.tex.tcc) a = ta;
-        break;
-    }
-    r = std::min(r, 255);
-    g = std::min(g, 255);
-    b = std::min(b, 255);
-    a = std::min(a, 255);
-  }
-
-  if (c.fge) {
-    const int fog = f.f;
-    r = (fog * r + (255 - fog) * c.fogR) >> 8;
-    g = (fog * g + (255 - fog) * c.fogG) >> 8;
-    b = (fog * b + (255 - fog) * c.fogB) >> 8;
-  }
-  return {r, g, b, a};
-}
-
-// What a pixel that reaches the buffers writes.
-struct Writes {
-  bool frame, depth;
-  std::uint32_t fbmsk;
-};
-
-// The alpha test; false when the pixel is dropped entirely.
-[[gnu::always_inline]] inline bool AlphaTest(const Context& c, int a, Writes* w) {
-  *w = {true, c.zte && !c.zmsk, c.fbmsk};
-  if (!c.ate) return true;
-  bool pass;
-  switch (c.atst) {
-    case 0: pass = false; break;
-    case 1: pass = true; break;
-    case 2: pass = a < c.aref; break;
-    case 3: pass = a <= c.aref; break;
-    case 4: pass = a == c.aref; break;
-    case 5: pass = a >= c.aref; break;
-    case 6: pass = a > c.aref; break;
-    default: pass = a != c.aref; break;
-  }
-  if (pass) return true;
-  switch (c.afail) {
-    case 0: return false;                   // keep: nothing written
-    case 1: w->depth = false; break;        // frame buffer only
-    case 2: w->frame = false; break;        // depth buffer only
-    default:                                // colour without alpha or depth
-      w->depth = false;
-      if (c.frame32) w->fbmsk |= 0xff000000;
-      break;
+  // Pixels go several at a time unless a pixel's reads may see an earlier pixel's
+  // writes: a texture in pages the frame or depth buffer also uses, or a frame buffer
+  // sharing pages with the depth buffer.
+  PageSet framePages, depthPages;
+  AddPages(framePages, c.fpsm, c.fbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
+  if (p.zte) AddPages(depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
+  p.sequential = p.zte && framePages.Meets(depthPages);
+  if (c.tme && !p.sequential) {
+    PageSet texturePages;
+    AddTexturePages(texturePages, c.tex);
+    p.sequential = texturePages.Meets(framePages) || texturePages.Meets(depthPages);
   }
   return true;
 }
 
-// The destination alpha test on a frame buffer with alpha (not 24-bit).
-[[gnu::always_inline]] inline bool DestinationPasses(const Context& c, const std::uint8_t* mem, std::uint32_t faddr) {
-  const bool destBit = c.frame16 ? (Load16(mem, faddr) >> 15) & 1 : Load32(mem, faddr) >> 31;
-  return destBit == c.datm;
-}
-
-// The depth test of z (already limited to the buffer's range), writing it on a pass
-// when asked.
-[[gnu::always_inline]] inline bool DepthPasses(const Context& c, std::uint8_t* mem, std::uint32_t zaddr, std::uint32_t z,
-                                               bool write) {
-  std::uint32_t zd;
-  if (c.zpsm == kPsmZ32) zd = Load32(mem, zaddr);
-  else if (c.zpsm == kPsmZ24) zd = Load32(mem, zaddr) & 0xffffff;
-  else zd = Load16(mem, zaddr);
-  bool pass;
-  switch (c.ztst) {
-    case 0: pass = false; break;
-    case 1: pass = true; break;
-    case 2: pass = z >= zd; break;
-    default: pass = z > zd; break;
-  }
-  if (!pass) return false;
-  if (write) {
-    if (c.zpsm == kPsmZ32) Store32(mem, zaddr, z);
-    else if (c.zpsm == kPsmZ24) Store32(mem, zaddr, (Load32(mem, zaddr) & 0xff000000) | z);
-    else Store16(mem, zaddr, z);
-  }
-  return true;
-}
-
-// A frame-buffer write: the stored bits and the bits of the buffer that are kept.
-struct FrameWord {
-  std::uint32_t value, keep;
+// The texel colour of each CLUT index for the current CLUT buffer, TEX0 and TEXA; made
+// again only when one of them has changed.
+struct ClutColours {
+  std::uint64_t clutStamp = 0;
+  std::uint32_t cpsm = 0, csa = 0, ta0 = 0, ta1 = 0;
+  bool aem = false, made = false;
+  std::uint32_t colour[256] = {};
 };
+ClutColours g_clutColours;
 
-// The final colour (after blending and dithering) limited, given FBA and packed in
-// the frame buffer's format, with the write mask in the same format.
-[[gnu::always_inline]] inline FrameWord PackFrame(const Context& c, int r, int g, int b, int a, std::uint32_t fbmsk) {
-  if (c.colclamp) {
-    r = Clamp255(r);
-    g = Clamp255(g);
-    b = Clamp255(b);
-  } else {
-    r &= 0xff;
-    g &= 0xff;
-    b &= 0xff;
-  }
-  if (c.fba) a |= 0x80;
-  if (c.frame16) {
-    const std::uint32_t m = (fbmsk >> 3 & 0x1f) | (fbmsk >> 11 & 0x1f) << 5 | (fbmsk >> 19 & 0x1f) << 10 |
-                            (fbmsk >> 31) << 15;
-    const std::uint32_t v = static_cast<std::uint32_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15);
-    return {v, m};
-  }
-  const std::uint32_t v = static_cast<std::uint32_t>(r | g << 8 | b << 16) | static_cast<std::uint32_t>(a) << 24;
-  return {v, fbmsk};
-}
-
-[[gnu::always_inline]] inline void StoreFrame(const Context& c, std::uint8_t* mem, std::uint32_t faddr, FrameWord w) {
-  if (c.frame16) Store16(mem, faddr, (Load16(mem, faddr) & w.keep) | (w.value & ~w.keep));
-  else if (w.keep == 0) Store32(mem, faddr, w.value);
-  else Store32(mem, faddr, (Load32(mem, faddr) & w.keep) | (w.value & ~w.keep));
-}
-
-template <bool kTextured>
-[[gnu::always_inline]] inline void ShadePixel(const Context& c, std::uint8_t* mem, int x, int y, std::uint32_t frow,
-                                              std::uint32_t zrow, const Fragment& f) {
-  const Colour src = SourceColour<kTextured>(c, f);
-  int r = src.r, g = src.g, b = src.b, a = src.a;
-  Writes w;
-  if (!AlphaTest(c, a, &w)) return;
-
-  const std::uint32_t faddr = (c.fx[x] + frow) & kAddrMask;
-  if (c.date) {
-    // 24-bit frame buffers hold no alpha: the destination test lets nothing through.
-    if (c.frame24) return;
-    if (!DestinationPasses(c, mem, faddr)) return;
-  }
-  if (c.zte && !DepthPasses(c, mem, (c.zx[x] + zrow) & kAddrMask, std::min(f.z, c.zmax), w.depth)) return;
-  if (!w.frame || w.fbmsk == 0xffffffff) return;
-
-  if (c.abe && (!c.pabe || (a & 0x80))) {
-    // The destination as RGBA8; 24-bit buffers read alpha 0x80, 16-bit ones 0x80 or 0.
-    std::uint32_t dest;
-    if (c.frame16) {
-      const std::uint32_t d = Load16(mem, faddr);
-      dest = (d & 0x1f) << 3 | ((d >> 5) & 0x1f) << 11 | ((d >> 10) & 0x1f) << 19 | ((d & 0x8000) ? 0x80000000u : 0);
+const std::uint32_t* ClutColoursFor(const State& s, const TextureUnit& t) {
+  ClutColours& k = g_clutColours;
+  if (k.made && k.clutStamp == s.clutStamp && k.cpsm == t.cpsm && k.csa == t.csa && k.ta0 == t.ta0 &&
+      k.ta1 == t.ta1 && k.aem == t.aem)
+    return k.colour;
+  k.made = true;
+  k.clutStamp = s.clutStamp;
+  k.cpsm = t.cpsm;
+  k.csa = t.csa;
+  k.ta0 = t.ta0;
+  k.ta1 = t.ta1;
+  k.aem = t.aem;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    // As the texture unit reads an entry: 32-bit entries from the two halves of the
+    // buffer at CSA's first 16 entries; 16-bit ones expanded with TEXA.
+    if (t.cpsm == 0) {
+      const std::uint32_t slot = ((t.csa & 15) * 16 + i) & 255;
+      k.colour[i] = t.clut[slot] | static_cast<std::uint32_t>(t.clut[slot + 256]) << 16;
     } else {
-      dest = Load32(mem, faddr);
-      if (c.frame24) dest = (dest & 0xffffff) | 0x80000000u;
+      const std::uint32_t c = t.clut[(t.csa * 16 + i) & 511];
+      const std::uint32_t rgb = (c & 0x1f) << 3 | ((c >> 5) & 0x1f) << 11 | ((c >> 10) & 0x1f) << 19;
+      const std::uint32_t a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7fff) == 0) ? 0 : t.ta0);
+      k.colour[i] = rgb | a << 24;
     }
-    const int cs[3] = {r, g, b};
-    const int cd[3] = {static_cast<int>(dest & 0xff), static_cast<int>((dest >> 8) & 0xff),
-                       static_cast<int>((dest >> 16) & 0xff)};
-    const int ad = static_cast<int>(dest >> 24);
-    const int factor = c.bc == 0 ? a : (c.bc == 1 ? ad : (c.bc == 2 ? c.fix : 0));
-    int out[3];
-    for (int i = 0; i < 3; ++i) {
-      const int va = c.ba == 0 ? cs[i] : (c.ba == 1 ? cd[i] : 0);
-      const int vb = c.bb == 0 ? cs[i] : (c.bb == 1 ? cd[i] : 0);
-      const int vd = c.bd == 0 ? cs[i] : (c.bd == 1 ? cd[i] : 0);
-      out[i] = (((va - vb) * factor) >> 7) + vd;
-    }
-    r = out[0];
-    g = out[1];
-    b = out[2];
   }
-  if (c.dither) {
-    const int d = c.dimx[y & 3][x & 3];
-    r += d;
-    g += d;
-    b += d;
-  }
-  StoreFrame(c, mem, faddr, PackFrame(c, r, g, b, a, w.fbmsk));
+  return k.colour;
+}
+
+bool IsIndexed(std::uint32_t psm) {
+  return psm == kPsmT8 || psm == kPsmT4 || psm == kPsmT8h || psm == kPsmT4hl || psm == kPsmT4hh;
 }
 
 // ---------------------------------------------------------------------------------
-// Interpolation.
-
-enum Attr { kR, kG, kB, kA, kF, kZ, kU, kV, kAttrCount };
-
-// value(px, py) = base + floor((gx * (16 px - x0) + gy * (16 py - y0)) / 16), in 16.16.
-struct Plane {
-  i64 base = 0, gx = 0, gy = 0;
-  i64 At(i64 x0, i64 y0, i64 px, i64 py) const {
-    i128 d = static_cast<i128>(gx) * (16 * px - x0) + static_cast<i128>(gy) * (16 * py - y0);
-    i128 q = d >= 0 ? d / 16 : -((-d + 15) / 16);
-    return Clamp64(static_cast<i128>(base) + q, kValueLimit);
-  }
-};
-
-struct FloatPlane {
-  float base = 0, gx = 0, gy = 0;  // per pixel
-  float At(float x0, float y0, int px, int py) const {
-    return base + gx * (static_cast<float>(px) - x0) + gy * (static_cast<float>(py) - y0);
-  }
-};
-
-// The attribute planes of a primitive, anchored at (x0, y0) in 1/16 pixel.
-struct Planes {
-  i64 x0 = 0, y0 = 0;
-  Plane p[kAttrCount];
-  FloatPlane s, t, q;
-};
+// Planes and rows.
 
 i64 AttrValue(const Vertex& v, int attr) {
   switch (attr) {
@@ -448,115 +319,41 @@ i64 AttrValue(const Vertex& v, int attr) {
   }
 }
 
-std::uint32_t ClampZ(i64 v) { return v < 0 ? 0 : (v > 0xffffffffll ? 0xffffffffu : static_cast<std::uint32_t>(v)); }
-std::int32_t ClampI32(i64 v) {
-  return static_cast<std::int32_t>(std::clamp<i64>(v, -(i64{1} << 30), i64{1} << 30));
-}
-int ClampByte(i64 v) { return static_cast<int>(std::clamp<i64>(v, 0, 255)); }
-
-// Span drawing. A primitive picks one span function for all its rows from the
-// stages it uses, so the per-pixel loop evaluates and steps only the attributes
-// those stages read; an attribute nobody reads is never computed.
-
-using SpanFunction = void (*)(const Context& c, std::uint8_t* mem, const Planes& pl, int y, int xa, int xb);
-
-bool RowMasked(const Context& c, int y) { return (c.scanmsk == 2 && (y & 1) == 0) || (c.scanmsk == 3 && (y & 1) == 1); }
-
-// The fragment's colour and fog at the start of a span.
-[[gnu::always_inline]] inline void StartColour(const i64* val, Fragment* f) {
-  f->r = ClampByte(val[kR] >> 16);
-  f->g = ClampByte(val[kG] >> 16);
-  f->b = ClampByte(val[kB] >> 16);
-  f->a = ClampByte(val[kA] >> 16);
-  f->f = ClampByte(val[kF] >> 16);
-}
-
-// Draws pixels [xa, xb) of row y with the planes evaluated exactly at xa. kShaded:
-// colour or fog changes along the row; otherwise they are taken once.
-template <bool kTextured, bool kShaded>
-void DrawSpanWith(const Context& c, std::uint8_t* mem, const Planes& pl, int y, int xa, int xb) {
-  if (xa >= xb || RowMasked(c, y)) return;
-  const bool uv = kTextured && c.fst, stq = kTextured && !c.fst;
-  i64 val[kAttrCount] = {}, step[kAttrCount] = {};
-  for (int i = 0; i < kAttrCount; ++i) {
-    const bool used = i <= kA || (i == kF && c.fge) || (i == kZ && c.zte) || ((i == kU || i == kV) && uv);
-    if (!used) continue;
-    val[i] = pl.p[i].At(pl.x0, pl.y0, xa, y);
-    step[i] = pl.p[i].gx;
+// Hands the rows of one primitive to its kernel, a batch at a time. The kernel is
+// chosen once from the stages the primitive uses.
+class RowBatch {
+ public:
+  RowBatch(Context& c, const Planes& pl) : m_c(c), m_pl(pl) {
+    bool shaded = c.fge && pl.p[kF].gx != 0;
+    for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
+    SpanSetup& p = c.span;
+    p.lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
+    const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
+    m_kernel = ActiveSpanKernels().kernel[tex][shaded][p.abe][p.zte];
   }
-  float s = 0, t = 0, q = 0;
-  if (stq) {
-    const float fx0 = static_cast<float>(pl.x0) / 16.0f, fy0 = static_cast<float>(pl.y0) / 16.0f;
-    s = pl.s.At(fx0, fy0, xa, y);
-    t = pl.t.At(fx0, fy0, xa, y);
-    q = pl.q.At(fx0, fy0, xa, y);
-  }
-  const std::uint32_t frow = RowPart(c.fpsm, c.fbp, c.fbw, static_cast<std::uint32_t>(y));
-  const std::uint32_t zrow = RowPart(c.zpsm, c.zbp, c.fbw, static_cast<std::uint32_t>(y));
-  Fragment f{};
-  StartColour(val, &f);
-  for (int x = xa; x < xb; ++x) {
-    if constexpr (kShaded) StartColour(val, &f);
-    f.z = ClampZ(val[kZ] >> 16);
-    if constexpr (kTextured) {
-      f.u = ClampI32(val[kU] >> 16);
-      f.v = ClampI32(val[kV] >> 16);
-      f.s = s;
-      f.t = t;
-      f.q = q;
-    }
-    ShadePixel<kTextured>(c, mem, x, y, frow, zrow, f);
-    if constexpr (kShaded) {
-      for (int i = kR; i <= kF; ++i) val[i] += step[i];
-    }
-    val[kZ] += step[kZ];
-    if constexpr (kTextured) {
-      val[kU] += step[kU];
-      val[kV] += step[kV];
-      s += pl.s.gx;
-      t += pl.t.gx;
-      q += pl.q.gx;
-    }
-  }
-}
+  RowBatch(const RowBatch&) = delete;
+  RowBatch& operator=(const RowBatch&) = delete;
+  ~RowBatch() { Flush(); }
 
-// A span of one colour with no texture, blending or dithering (clears, flat
-// fills): the written word is the same for every pixel, so the loop only runs the
-// destination and depth tests and stores it.
-void DrawFlatSpan(const Context& c, std::uint8_t* mem, const Planes& pl, int y, int xa, int xb) {
-  if (xa >= xb || RowMasked(c, y)) return;
-  i64 val[kAttrCount] = {};
-  for (int i = kR; i <= kF; ++i) val[i] = pl.p[i].At(pl.x0, pl.y0, xa, y);
-  Fragment f{};
-  StartColour(val, &f);
-  const Colour src = SourceColour<false>(c, f);
-  Writes w;
-  if (!AlphaTest(c, src.a, &w)) return;
-  if (c.date && c.frame24) return;  // no alpha to test: nothing passes
-  const bool frameOut = w.frame && w.fbmsk != 0xffffffff;
-  const FrameWord word = PackFrame(c, src.r, src.g, src.b, src.a, w.fbmsk);
-  i64 z = 0, zstep = 0;
-  if (c.zte) {
-    z = pl.p[kZ].At(pl.x0, pl.y0, xa, y);
-    zstep = pl.p[kZ].gx;
+  // Pixels [xa, xb) of row y.
+  void Add(int y, int xa, int xb) {
+    if (m_count == kRows) Flush();
+    m_rows[m_count++] = SpanRow{y, xa, xb};
   }
-  const std::uint32_t frow = RowPart(c.fpsm, c.fbp, c.fbw, static_cast<std::uint32_t>(y));
-  const std::uint32_t zrow = RowPart(c.zpsm, c.zbp, c.fbw, static_cast<std::uint32_t>(y));
-  for (int x = xa; x < xb; ++x, z += zstep) {
-    const std::uint32_t faddr = (c.fx[x] + frow) & kAddrMask;
-    if (c.date && !DestinationPasses(c, mem, faddr)) continue;
-    if (c.zte && !DepthPasses(c, mem, (c.zx[x] + zrow) & kAddrMask, std::min(ClampZ(z >> 16), c.zmax), w.depth)) continue;
-    if (frameOut) StoreFrame(c, mem, faddr, word);
-  }
-}
 
-SpanFunction ChooseSpan(const Context& c, const Planes& pl) {
-  bool shaded = c.fge && pl.p[kF].gx != 0;
-  for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
-  if (c.tme) return shaded ? DrawSpanWith<true, true> : DrawSpanWith<true, false>;
-  if (!shaded && !c.abe && !c.dither) return DrawFlatSpan;
-  return shaded ? DrawSpanWith<false, true> : DrawSpanWith<false, false>;
-}
+ private:
+  static constexpr int kRows = 256;
+  void Flush() {
+    if (m_count) m_kernel(m_c.span, m_pl, m_rows, m_count);
+    m_count = 0;
+  }
+
+  Context& m_c;
+  const Planes& m_pl;
+  SpanKernel m_kernel = nullptr;
+  int m_count = 0;
+  SpanRow m_rows[kRows];
+};
 
 void SetConstant(Planes& pl, const Vertex& v, bool colourOnly) {
   for (int i = 0; i < kAttrCount; ++i) {
@@ -573,43 +370,56 @@ void SetConstant(Planes& pl, const Vertex& v, bool colourOnly) {
 // ---------------------------------------------------------------------------------
 // Primitives.
 
-void DrawPoint(const Context& c, const Vertex& v) {
+void DrawPoint(Context& c, const Vertex& v) {
   const i64 x = (static_cast<i64>(v.x) + 8) >> 4, y = (static_cast<i64>(v.y) + 8) >> 4;
   if (x < c.sx0 || x > c.sx1 || y < c.sy0 || y > c.sy1) return;
   Planes pl;
   pl.x0 = 16 * x;
   pl.y0 = 16 * y;
   SetConstant(pl, v, false);
-  ChooseSpan(c, pl)(c, Mem(), pl, static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
+  RowBatch(c, pl).Add(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
 }
 
-void DrawTriangle(const Context& c, const Vertex* in) {
+void DrawTriangle(Context& c, const Vertex* in) {
+  // The vertices by y, vertices of equal y kept in their order.
   const Vertex* v[3] = {&in[0], &in[1], &in[2]};
-  std::stable_sort(v, v + 3, [](const Vertex* a, const Vertex* b) { return a->y < b->y; });
+  if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+  if (v[2]->y < v[1]->y) {
+    std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+  }
   const Vertex &v0 = *v[0], &v1 = *v[1], &v2 = *v[2];
   const i64 area = static_cast<i64>(v1.x - v0.x) * (v2.y - v0.y) - static_cast<i64>(v2.x - v0.x) * (v1.y - v0.y);
   if (area == 0) return;
+
+  // The rows the triangle covers inside the scissor; none: nothing to set up.
+  const i64 yStart = std::max<i64>(CeilDiv(v0.y, 16), c.sy0);
+  const i64 yEnd = std::min<i64>(CeilDiv(v2.y, 16) - 1, c.sy1);
+  if (yStart > yEnd) return;
 
   Planes pl;
   pl.x0 = v0.x;
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
   for (int i = 0; i < kAttrCount; ++i) {
+    if (!AttrUsed(c, i)) continue;
     const i128 d1 = AttrValue(v1, i) - AttrValue(v0, i), d2 = AttrValue(v2, i) - AttrValue(v0, i);
     Plane& p = pl.p[i];
     p.base = AttrValue(v0, i) << 16;
-    p.gx = Clamp64((d1 * ey2 - d2 * ey1) * (16 << 16) / area, kGradientLimit);
-    p.gy = Clamp64((d2 * ex1 - d1 * ex2) * (16 << 16) / area, kGradientLimit);
+    p.gx = Clamp64(Divide((d1 * ey2 - d2 * ey1) * (16 << 16), area), kGradientLimit);
+    p.gy = Clamp64(Divide((d2 * ex1 - d1 * ex2) * (16 << 16), area), kGradientLimit);
   }
-  const double farea = static_cast<double>(area) / 16.0;  // 1/16 px^2 -> gradients per pixel
-  auto floatPlane = [&](float a0, float a1, float a2) {
-    const double d1 = static_cast<double>(a1) - a0, d2 = static_cast<double>(a2) - a0;
-    return FloatPlane{a0, static_cast<float>((d1 * ey2 - d2 * ey1) / farea),
-                      static_cast<float>((d2 * ex1 - d1 * ex2) / farea)};
-  };
-  pl.s = floatPlane(v0.s, v1.s, v2.s);
-  pl.t = floatPlane(v0.t, v1.t, v2.t);
-  pl.q = floatPlane(v0.q, v1.q, v2.q);
+  if (c.tme && !c.fst) {
+    const double farea = static_cast<double>(area) / 16.0;  // 1/16 px^2 -> gradients per pixel
+    auto floatPlane = [&](float a0, float a1, float a2) {
+      const double d1 = static_cast<double>(a1) - a0, d2 = static_cast<double>(a2) - a0;
+      return FloatPlane{a0, static_cast<float>((d1 * ey2 - d2 * ey1) / farea),
+                        static_cast<float>((d2 * ex1 - d1 * ex2) / farea)};
+    };
+    pl.s = floatPlane(v0.s, v1.s, v2.s);
+    pl.t = floatPlane(v0.t, v1.t, v2.t);
+    pl.q = floatPlane(v0.q, v1.q, v2.q);
+  }
   if (!c.iip) SetConstant(pl, in[2], true);  // flat: the colour of the last vertex
 
   // Exact x of an edge at row y, rounded up: the first pixel at or right of it.
@@ -618,21 +428,18 @@ void DrawTriangle(const Context& c, const Vertex* in) {
     return CeilDiv(static_cast<i64>(a.x) * dy + (16 * y - a.y) * (b.x - a.x), 16 * dy);
   };
   const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
-  const i64 yStart = std::max<i64>(CeilDiv(v0.y, 16), c.sy0);
-  const i64 yEnd = std::min<i64>(CeilDiv(v2.y, 16) - 1, c.sy1);
-  std::uint8_t* mem = Mem();
-  const SpanFunction drawSpan = ChooseSpan(c, pl);
+  RowBatch spans(c, pl);
   for (i64 y = yStart; y <= yEnd; ++y) {
     const i64 xl = edgeX(v0, v2, y);
     const i64 xs = 16 * y < v1.y ? edgeX(v0, v1, y) : edgeX(v1, v2, y);
     i64 xa = longEdgeLeft ? xl : xs, xb = longEdgeLeft ? xs : xl;
     xa = std::max<i64>(xa, c.sx0);
     xb = std::min<i64>(xb, c.sx1 + 1);
-    if (xa < xb) drawSpan(c, mem, pl, static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+    if (xa < xb) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
   }
 }
 
-void DrawSprite(const Context& c, const Vertex* in) {
+void DrawSprite(Context& c, const Vertex* in) {
   // Colour, Z and fog of the second vertex; U (S) follows x and V (T) follows y.
   Vertex a = in[0], b = in[1];
   if (a.x > b.x) {
@@ -656,12 +463,12 @@ void DrawSprite(const Context& c, const Vertex* in) {
   pl.t = FloatPlane{a.t, 0, static_cast<float>((static_cast<double>(b.t) - a.t) * 16.0 / (b.y - a.y))};
   const i64 xa = std::max<i64>(CeilDiv(a.x, 16), c.sx0), xb = std::min<i64>(CeilDiv(b.x, 16), c.sx1 + 1);
   const i64 ya = std::max<i64>(CeilDiv(a.y, 16), c.sy0), yb = std::min<i64>(CeilDiv(b.y, 16), c.sy1 + 1);
-  std::uint8_t* mem = Mem();
-  const SpanFunction drawSpan = ChooseSpan(c, pl);
-  for (i64 y = ya; y < yb; ++y) drawSpan(c, mem, pl, static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+  if (xa >= xb || ya >= yb) return;
+  RowBatch spans(c, pl);
+  for (i64 y = ya; y < yb; ++y) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
 }
 
-void DrawLine(const Context& c, const Vertex* in) {
+void DrawLine(Context& c, const Vertex* in) {
   // One pixel per column (or row) of the major axis, half-open like the other
   // primitives: from ceil(start) up to but not including ceil(end). The minor
   // coordinate is rounded to the nearest pixel.
@@ -689,23 +496,31 @@ void DrawLine(const Context& c, const Vertex* in) {
   if (!c.iip) SetConstant(pl, in[1], true);
   const i64 start = CeilDiv(xMajor ? a.x : a.y, 16), end = CeilDiv(xMajor ? b.x : b.y, 16);
   const i64 a0 = xMajor ? a.x : a.y, m0 = xMajor ? a.y : a.x;
-  std::uint8_t* mem = Mem();
-  const SpanFunction drawSpan = ChooseSpan(c, pl);
+  RowBatch spans(c, pl);
   for (i64 i = start; i < end; ++i) {
     const i64 m = m0 + FloorDiv((16 * i - a0) * minor, major);  // minor position in 1/16
     const i64 j = (m + 8) >> 4;
     const i64 px = xMajor ? i : j, py = xMajor ? j : i;
     if (px < c.sx0 || px > c.sx1 || py < c.sy0 || py > c.sy1) continue;
     // The planes vary along the major axis only, so the minor position does not matter.
-    drawSpan(c, mem, pl, static_cast<int>(py), static_cast<int>(px), static_cast<int>(px) + 1);
+    spans.Add(static_cast<int>(py), static_cast<int>(px), static_cast<int>(px) + 1);
   }
 }
+
+// The context of the last primitive, kept while no register it reads has changed.
+Context g_context;
+std::uint64_t g_contextStamp = 0;  // the State::contextStamp it was made for; 0: none
+bool g_contextDrawable = false;
 
 }  // namespace
 
 void DrawPrimitive(State& s, int type, const Vertex* v) {
-  Context c;
-  if (!MakeContext(s, &c)) return;
+  if (s.contextStamp != g_contextStamp) {
+    g_contextDrawable = MakeContext(s, &g_context);
+    g_contextStamp = s.contextStamp;
+  }
+  if (!g_contextDrawable) return;
+  Context& c = g_context;
   switch (type) {
     case 0: DrawPoint(c, v[0]); break;
     case 1:

@@ -33,8 +33,15 @@ struct Transfer {
   int pendingBytes = 0;
 };
 
+// A number never handed out before in this process (from 1 up).
+std::uint64_t NewStamp();
+
 struct State {
   std::uint64_t reg[kRegCount] = {};
+  // Changed whenever a register the drawing context reads is written (the drawing code
+  // keeps its decoded context while it stays), and whenever the CLUT buffer is loaded.
+  std::uint64_t contextStamp = NewStamp();
+  std::uint64_t clutStamp = NewStamp();
   Vertex queue[3];
   int queued = 0;
   std::uint16_t clut[512] = {};  // the CLUT buffer: 32-bit entry k = slot k | slot k + 256 << 16

@@ -176,6 +176,7 @@ void LoadClut(State& s, std::uint64_t tex0) {
     return;
   }
   const std::uint64_t texclut = s.reg[kRegTexclut];
+  s.clutStamp = NewStamp();
   for (int i = 0; i < count; ++i) {
     std::uint32_t x, y, bw;
     if (csm2) {

@@ -1,0 +1,118 @@
+// The span kernels of the graphics synthesiser model: the pixel pipeline run over a
+// row of pixels several at a time (internal to the GS model).
+//
+// The rasteriser (GsDraw.cpp) decodes a primitive's pipeline once into a SpanSetup and
+// hands each row to a kernel chosen by the stages the primitive uses (texturing,
+// colour varying along the row, blending, the depth test). A kernel works on groups
+// of eight pixels with plain vector arithmetic that gives the same bits as the
+// one-pixel-at-a-time pipeline: integer stages are exact, S, T and Q are stepped from
+// pixel to pixel in the same order and divided per pixel in single precision, and
+// texture lookups that the vector samplers do not cover (mixed levels or filters
+// within a group) go through the texture unit's own sampler pixel by pixel. When the
+// texture, the frame buffer and the depth buffer share memory pages, a pixel's result
+// may depend on the pixel before it, so the kernel then works one pixel at a time
+// (SpanSetup::sequential), in the same order of reads and writes.
+//
+// The kernels are compiled three times from one source (GsSpanKernel.inc): for AVX2
+// and for SSE4.1, each chosen only when the processor reports it, and for the plain
+// instruction set, which every host runs. All three give the same pixels.
+#pragma once
+
+#include "platform/gs/GsState.h"
+#include "platform/gs/GsTexture.h"
+
+#include <cstdint>
+
+namespace host::gs::detail {
+
+// The attribute planes, in 16.16 fixed point.
+enum Attr { kR, kG, kB, kA, kF, kZ, kU, kV, kAttrCount };
+
+// The arrangement of a frame or depth buffer's rows (as in GsSwizzle.h's Family).
+enum class BufferFamily : std::uint8_t { k32, kZ32, k16, k16s, kZ16, kZ16s };
+
+// A primitive's pixel pipeline, decoded once from its context's registers.
+struct SpanSetup {
+  std::uint8_t* mem = nullptr;
+  // Frame and depth buffers: where their rows lie (the depth buffer has the frame
+  // buffer's width).
+  BufferFamily frameFamily = BufferFamily::k32, depthFamily = BufferFamily::kZ32;
+  std::uint32_t fbp = 0, zbp = 0, fbw = 0;
+  int scanmsk = 0;
+  // The attributes the pipeline reads (bit i: Attr i), and S, T, Q.
+  unsigned used = 0;
+  bool stq = false;
+  // Frame buffer: column parts of its format; 24-bit buffers keep their top byte
+  // (fbmsk has it set).
+  const std::uint32_t* fx = nullptr;
+  bool frame32 = false, frame24 = false, frame16 = false;
+  std::uint32_t fbmsk = 0;
+  // Depth buffer.
+  const std::uint32_t* zx = nullptr;
+  std::uint32_t zpsm = 0, zmax = 0;
+  bool zte = false, zmsk = false;
+  int ztst = 0;
+  // Tests.
+  bool ate = false, date = false, datm = false;
+  int atst = 0, aref = 0, afail = 0;
+  // Blending and output.
+  bool abe = false, pabe = false, colclamp = false, fba = false, dither = false;
+  int ba = 0, bb = 0, bc = 0, bd = 0, fix = 0;
+  int dimx[4][4] = {};
+  // Colour sources.
+  bool fge = false;
+  int fogR = 0, fogG = 0, fogB = 0;
+  bool tme = false, fst = false;
+  float scaleU = 0, scaleV = 0;  // 2^TW * 16, 2^TH * 16
+  const TextureUnit* tex = nullptr;
+  // The texel colour (RGBA8) of each CLUT index, for the indexed formats.
+  const std::uint32_t* lut = nullptr;
+  // One pixel at a time: the texture, frame and depth buffers share memory.
+  bool sequential = false;
+};
+
+// A primitive's attribute planes, anchored at (x0, y0) in 1/16 pixel. An integer plane
+// is value(px, py) = base + floor((gx (16 px - x0) + gy (16 py - y0)) / 16) in 16.16,
+// limited to +-2^60; a float plane base + gx (px - x0 / 16) + gy (py - y0 / 16),
+// evaluated in single precision in that order.
+struct Plane {
+  std::int64_t base = 0, gx = 0, gy = 0;
+};
+struct FloatPlane {
+  float base = 0, gx = 0, gy = 0;  // per pixel
+};
+struct Planes {
+  std::int64_t x0 = 0, y0 = 0;
+  Plane p[kAttrCount];
+  FloatPlane s, t, q;
+};
+
+// Pixels [xa, xb) of row y (left uninitialised in a batch until used).
+struct SpanRow {
+  int y, xa, xb;
+};
+
+// Draws the rows of one primitive.
+using SpanKernel = void (*)(const SpanSetup& setup, const Planes& planes, const SpanRow* rows, int count);
+
+// A kernel for each combination of the stages that change the per-pixel work:
+// texturing (0 none, 1 UV, 2 STQ), colour or fog varying along the row, blending, the
+// depth test.
+struct SpanKernels {
+  SpanKernel kernel[3][2][2][2];
+};
+
+// The kernels of each build; Avx2 and Sse41 are null where the host compiler does not
+// build them.
+const SpanKernels* SpanKernelsPortable();
+const SpanKernels* SpanKernelsSse41();
+const SpanKernels* SpanKernelsAvx2();
+
+enum class SpanIsa { kPortable, kSse41, kAvx2 };
+// The best set the processor runs; SetSpanIsa overrides it (tests), false when that
+// set is not available on this host.
+SpanIsa BestSpanIsa();
+bool SetSpanIsa(SpanIsa isa);
+const SpanKernels& ActiveSpanKernels();
+
+}  // namespace host::gs::detail

@@ -1,0 +1,299 @@
+// The span kernels against the one-pixel-at-a-time reference (reference/
+// GsDrawReference.cpp): a table of random drawing states, each with random points,
+// lines, triangles and sprites over memory full of random bytes, drawn through every
+// kernel build the processor runs and through the reference, every byte of local
+// memory compared.
+#include "platform/gs/GsSpan.h"
+#include "platform/gs/GsState.h"
+#include "tests/platform/gs/GsTestUtil.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace host::gs::detail {
+void ReferenceDrawPrimitive(State& s, int type, const Vertex* v);
+}
+
+namespace {
+
+using namespace gst;
+using host::gs::detail::GetState;
+using host::gs::detail::SpanIsa;
+using host::gs::detail::State;
+using host::gs::detail::Vertex;
+
+// A small generator with the same sequence on every host.
+class Random {
+ public:
+  explicit Random(u64 seed) : m_s(seed) {}
+  u64 Next() {
+    u64 z = (m_s += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  u32 Below(u32 n) { return static_cast<u32>(Next() % n); }
+  bool Chance(u32 percent) { return Below(100) < percent; }
+  template <typename T, std::size_t n>
+  T Pick(const T (&items)[n]) {
+    return items[Below(n)];
+  }
+  float Float(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Below(1u << 20)) / float(1u << 20); }
+
+ private:
+  u64 m_s;
+};
+
+constexpr u32 kFramePsms[] = {kPsmCt32, kPsmCt24, kPsmCt16, kPsmCt16s, kPsmZ32, kPsmZ24, kPsmZ16, kPsmZ16s};
+constexpr u32 kTexturePsms[] = {kPsmCt32, kPsmCt24, kPsmCt16, kPsmCt16s, kPsmT8, kPsmT4, kPsmT8h,
+                                kPsmT4hl, kPsmT4hh, kPsmZ32,  kPsmZ24,   kPsmZ16, kPsmZ16s};
+
+// Buffers and textures share a few pages often, so that both the grouped and the
+// one-pixel-at-a-time kernels meet every state.
+u32 Page(Random& r) { return r.Chance(50) ? r.Below(4) * 8 : r.Below(96); }
+
+struct Area {
+  int x0, y0, x1, y1;
+};
+
+// A random drawing state written through the registers, as a packet would. Returns
+// the scissor's area.
+Area RandomState(Random& r) {
+  const bool ctxt = r.Chance(30);
+  const int c = ctxt ? 1 : 0;
+  const u64 attr = Prim(0, r.Chance(60), r.Chance(60), r.Chance(30), r.Chance(50), r.Chance(50), ctxt) |
+                   u64{r.Chance(3)} << 7;  // AA1, drawn without
+  if (r.Chance(85)) {
+    Put(kRegPrmodecont, 1);
+    Put(kRegPrim, attr);
+  } else {
+    Put(kRegPrmodecont, 0);
+    Put(kRegPrmode, attr);
+  }
+  const u32 fpsm = r.Chance(2) ? kPsmT8 : r.Pick(kFramePsms);  // now and then one it cannot draw
+  const u32 fbw = r.Chance(5) ? 0 : 1 + r.Below(6);
+  Put(kRegFrame1 + c, Frame(Page(r), fbw, fpsm, r.Chance(25) ? static_cast<u32>(r.Next()) : 0));
+  const u32 zpsm = r.Chance(5) ? r.Below(16) : r.Pick({0u, 1u, 2u, 0xau});
+  Put(kRegZbuf1 + c, Zbuf(Page(r), zpsm, r.Chance(20)));
+  // Tests that pass nothing at all now and then; mostly ones that let pixels through.
+  const u32 atst = r.Chance(10) ? 0 : 1 + r.Below(7), ztst = r.Chance(5) ? 0 : 1 + r.Below(3);
+  Put(kRegTest1 + c, TestBits(r.Chance(40), atst, r.Below(256), r.Below(4), r.Chance(70), ztst, r.Chance(15),
+                              r.Chance(50)));
+  Put(kRegAlpha1 + c, Alpha(r.Below(4), r.Below(4), r.Below(4), r.Below(4), r.Below(256)));
+  Put(kRegPabe, r.Chance(20));
+  Put(kRegColclamp, r.Chance(70));
+  Put(kRegFba1 + c, r.Chance(20));
+  Put(kRegDthe, r.Chance(30));
+  Put(kRegDimx, r.Next() & 0x7777777777777777ull);
+  Put(kRegFogcol, r.Below(1u << 24));
+  Put(kRegTexa, r.Below(256) | u64{r.Chance(30)} << 15 | u64{r.Below(256)} << 32);
+  Put(kRegTexclut, r.Below(4) | u64{r.Below(4)} << 6 | u64{r.Below(16)} << 12);
+
+  Tex0 t;
+  t.tbp = Page(r) * 32 + (r.Chance(20) ? r.Below(32) : 0);
+  t.tbw = r.Chance(5) ? 0 : 1 + r.Below(4);
+  t.psm = r.Chance(2) ? 0x3f : r.Pick(kTexturePsms);
+  t.tw = r.Chance(5) ? 10 + r.Below(6) : r.Below(8);
+  t.th = r.Chance(5) ? 10 + r.Below(6) : r.Below(8);
+  t.tcc = r.Chance(70);
+  t.tfx = r.Below(4);
+  t.cbp = Page(r) * 32 + r.Below(32);
+  t.cpsm = r.Pick({0u, 0u, 1u, 2u, 0xau});
+  t.csm = r.Chance(30);
+  t.csa = r.Below(32);
+  t.cld = r.Below(8);
+  Put(kRegTex0_1 + c, t.Value());
+  if (r.Chance(10)) Put(kRegTex2_1 + c, Tex0{.psm = kPsmT8, .cbp = Page(r) * 32, .csa = r.Below(32), .cld = 1}.Value());
+  const u32 mmin = r.Chance(60) ? r.Below(2) : r.Below(8);
+  Put(kRegTex1_1 + c, Tex1(r.Chance(70) ? 0 : 1, r.Below(7), r.Below(2), mmin, r.Below(4),
+                           static_cast<int>(r.Below(4096)) - 2048) |
+                          u64{r.Chance(2)} << 9);  // MTBA now and then
+  Put(kRegMiptbp1_1 + c, r.Next() & 0x0fffffffffffffffull);
+  Put(kRegMiptbp2_1 + c, r.Next() & 0x0fffffffffffffffull);
+  Put(kRegClamp1 + c, Clamp(r.Below(4), r.Below(4), r.Below(1024), r.Below(1024), r.Below(1024), r.Below(1024)));
+  const u32 x0 = r.Below(96), y0 = r.Below(96), x1 = x0 + 8 + r.Below(160), y1 = y0 + 4 + r.Below(120);
+  if (r.Chance(3))
+    Put(kRegScissor1 + c, Scissor(x1, x0, y0, y1));  // empty
+  else
+    Put(kRegScissor1 + c, Scissor(x0, x1, y0, y1));
+  Put(kRegScanmsk, r.Chance(70) ? 0 : r.Below(4));
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+float RandomFloat(Random& r) {
+  switch (r.Below(40)) {
+    case 0: return 0.0f;
+    case 1: return -r.Float(0, 8);
+    case 2: return 1e30f;
+    case 3: {
+      float nan;
+      const u32 bits = 0x7fc00000u;
+      std::memcpy(&nan, &bits, 4);
+      return nan;
+    }
+    default: return r.Float(0, 4);
+  }
+}
+
+// A vertex in or near the scissor's area, or near another vertex.
+Vertex RandomVertex(Random& r, const Area& area, const Vertex* near) {
+  Vertex v;
+  if (near && r.Chance(70)) {
+    v.x = near->x + static_cast<std::int32_t>(r.Below(64 * 16)) - 32 * 16;
+    v.y = near->y + static_cast<std::int32_t>(r.Below(64 * 16)) - 32 * 16;
+  } else {
+    v.x = (area.x0 - 16) * 16 + static_cast<std::int32_t>(r.Below(static_cast<u32>(area.x1 - area.x0 + 32) * 16));
+    v.y = (area.y0 - 16) * 16 + static_cast<std::int32_t>(r.Below(static_cast<u32>(area.y1 - area.y0 + 32) * 16));
+  }
+  v.z = r.Chance(50) ? static_cast<u32>(r.Next()) : r.Below(1u << 24);
+  v.r = static_cast<std::uint8_t>(r.Below(256));
+  v.g = static_cast<std::uint8_t>(r.Below(256));
+  v.b = static_cast<std::uint8_t>(r.Below(256));
+  v.a = static_cast<std::uint8_t>(r.Below(256));
+  v.f = static_cast<std::uint8_t>(r.Below(256));
+  v.q = r.Chance(90) ? r.Float(0.05f, 3.0f) : RandomFloat(r);
+  v.s = RandomFloat(r) * (r.Chance(80) ? v.q : 1.0f);
+  v.t = RandomFloat(r) * (r.Chance(80) ? v.q : 1.0f);
+  v.u = static_cast<std::int32_t>(r.Below(1u << 14));
+  v.v = static_cast<std::int32_t>(r.Below(1u << 14));
+  return v;
+}
+
+struct Primitive {
+  int type;
+  Vertex v[3];
+};
+
+std::vector<Primitive> RandomPrimitives(Random& r, const Area& area) {
+  std::vector<Primitive> out(1 + r.Below(8));
+  for (Primitive& p : out) {
+    p.type = r.Pick({0, 1, 3, 3, 3, 4, 6, 6});
+    p.v[0] = RandomVertex(r, area, nullptr);
+    p.v[1] = RandomVertex(r, area, &p.v[0]);
+    p.v[2] = RandomVertex(r, area, &p.v[0]);
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> RandomMemory() {
+  std::vector<std::uint8_t> m(kLocalMemorySize);
+  Random r(7);
+  for (std::size_t i = 0; i < m.size(); i += 8) {
+    const u64 v = r.Next();
+    std::memcpy(&m[i], &v, 8);
+  }
+  return m;
+}
+
+std::string IsaName(SpanIsa isa) {
+  switch (isa) {
+    case SpanIsa::kAvx2: return "AVX2";
+    case SpanIsa::kSse41: return "SSE4.1";
+    default: return "portable";
+  }
+}
+
+// Draws prims from the current state over `memory` through the reference and through
+// each kernel build; false (with a failure naming the case) at the first difference.
+class Differential {
+ public:
+  Differential() : m_memory(RandomMemory()), m_want(kLocalMemorySize) {
+    for (SpanIsa isa : {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2})
+      if (host::gs::detail::SetSpanIsa(isa)) m_builds.push_back(isa);
+  }
+  ~Differential() { host::gs::detail::SetSpanIsa(host::gs::detail::BestSpanIsa()); }
+
+  // A fresh GS over the random memory.
+  void Start() {
+    Reset();
+    std::memcpy(LocalMemory(), m_memory.data(), m_memory.size());
+  }
+
+  bool Same(const std::string& name, const std::vector<Primitive>& prims) {
+    const State start = GetState();
+    std::memcpy(LocalMemory(), m_memory.data(), m_memory.size());
+    for (const Primitive& p : prims) host::gs::detail::ReferenceDrawPrimitive(GetState(), p.type, p.v);
+    std::memcpy(m_want.data(), LocalMemory(), m_want.size());
+    bool same = true;
+    for (SpanIsa isa : m_builds) {
+      host::gs::detail::SetSpanIsa(isa);
+      GetState() = start;
+      std::memcpy(LocalMemory(), m_memory.data(), m_memory.size());
+      for (const Primitive& p : prims) host::gs::detail::DrawPrimitive(GetState(), p.type, p.v);
+      const std::uint8_t* got = LocalMemory();
+      if (std::memcmp(got, m_want.data(), m_want.size()) == 0) continue;
+      std::size_t at = 0;
+      while (got[at] == m_want[at]) ++at;
+      ADD_FAILURE() << name << ", " << IsaName(isa) << " kernels: first difference at byte 0x" << std::hex << at
+                    << " (0x" << int(got[at]) << ", reference 0x" << int(m_want[at]) << ")";
+      same = false;
+    }
+    return same;
+  }
+
+  std::size_t Builds() const { return m_builds.size(); }
+
+ private:
+  std::vector<std::uint8_t> m_memory, m_want;
+  std::vector<SpanIsa> m_builds;
+};
+
+TEST(GsDifferential, EveryKernelDrawsThePixelsOfTheReference) {
+  Differential d;
+  ASSERT_GT(d.Builds(), 0u);
+  int mismatches = 0;
+  for (int n = 0; n < 600 && mismatches < 3; ++n) {
+    Random r(1000 + static_cast<u64>(n));
+    d.Start();
+    const std::vector<Primitive> prims = RandomPrimitives(r, RandomState(r));
+    if (!d.Same("case " + std::to_string(n), prims)) ++mismatches;
+  }
+}
+
+// Where a pixel reads what a pixel before it on the row wrote, the kernels go one
+// pixel at a time: a texture that is the frame buffer itself, one texel behind, and
+// depth buffers sharing the frame buffer's pages in formats whose pixels interleave.
+TEST(GsDifferential, PixelsThatReadEarlierPixelsOfTheirRow) {
+  Differential d;
+  struct Case {
+    const char* name;
+    u32 fpsm, zpsm, zbp;
+    bool texture;
+  };
+  const Case cases[] = {
+      {"a sprite sampling its own frame buffer one texel to the left", kPsmCt32, kPsmZ32, 64, true},
+      {"16-bit frame sampling itself", kPsmCt16, kPsmZ32, 64, true},
+      {"a 16-bit depth buffer on the 32-bit frame buffer's page", kPsmCt32, kPsmZ16, 0, false},
+      {"a 32-bit depth buffer on a 16-bit frame buffer's page", kPsmCt16s, kPsmZ32, 0, false},
+  };
+  for (const Case& c : cases) {
+    d.Start();
+    Put(kRegPrmodecont, 1);
+    Put(kRegPrim, Prim(0, false, c.texture, false, true, true));
+    Put(kRegFrame1, Frame(0, 1, c.fpsm));
+    Put(kRegZbuf1, Zbuf(c.zbp, c.zpsm));
+    Put(kRegTest1, TestBits(false, 0, 0, 0, !c.texture, 2));
+    Put(kRegAlpha1, Alpha(0, 1, 2, 1, 0x40));
+    Put(kRegTex0_1, Tex0{.tbp = 0, .tbw = 1, .psm = c.fpsm, .tw = 6, .th = 6, .tfx = 1}.Value());
+    Put(kRegTex1_1, 0);
+    Put(kRegClamp1, 0);
+    Put(kRegScissor1, Scissor(0, 63, 0, 63));
+    Vertex a, b;
+    a.x = 16 * 1;
+    a.y = 16 * 1;
+    b.x = 16 * 60;
+    b.y = 16 * 40;
+    a.u = 0;  // texel x - 1 at pixel x
+    b.u = 16 * 59;
+    a.v = 16 * 1;
+    b.v = 16 * 40;
+    a.z = b.z = 0x12345678;
+    b.r = 200, b.g = 100, b.b = 50, b.a = 0x80;
+    Vertex t[3] = {a, a, b};
+    t[1].x = 16 * 60;
+    EXPECT_TRUE(d.Same(c.name, {{6, {a, b, b}}, {3, {t[0], t[1], t[2]}}}));
+  }
+}
+
+}  // namespace
