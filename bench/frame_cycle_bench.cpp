@@ -6,8 +6,12 @@
 // main thread, the sync thread, the driver).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/console/con_Console.h"
@@ -22,6 +26,8 @@
 #include "render/scene/scn_Renderable.h"
 #include "render/scene/scn_Scene.h"
 #include "render/scene/scn_SceneObject.h"
+#include "tools/iso/IsoWriter.h"
+#include "tools/mkdisc/IopModules.h"
 
 namespace {
 
@@ -50,8 +56,13 @@ class Layer : public scn_Renderable, public scn_SceneObject {
 };
 
 void BM_FrameCycleHandOvers(benchmark::State& state) {
+  // The system start-up reboots the I/O processor from the disc: a disc of its modules.
+  iso::Tree disc;
+  mkdisc::AddIopModules(disc);
+  const std::string path = "/tmp/bench_frame_cycle_" + std::to_string(getpid()) + ".iso";
+  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
   host::MachineOptions options;
-  options.disc = "";
+  options.disc = path;
   host::RunMachine(options, [&state, &options] {
     host::display::BootGraphics(options);
     Sys_StartUp();
@@ -81,6 +92,7 @@ void BM_FrameCycleHandOvers(benchmark::State& state) {
     RenderDevice_WaitDmaIdle();
     return 0;
   });
+  std::remove(path.c_str());
 }
 BENCHMARK(BM_FrameCycleHandOvers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
