@@ -370,6 +370,30 @@ void SetConstant(Planes& pl, const Vertex& v, bool colourOnly) {
 // ---------------------------------------------------------------------------------
 // Primitives.
 
+// The x of the edge a-b (a.y < b.y) at row y, rounded up: ceil(n / d) with
+// n = a.x (b.y - a.y) + (16 y - a.y) (b.x - a.x) and d = 16 (b.y - a.y), kept exact from
+// row to row as x d - r (0 <= r < d) without a division per row.
+struct EdgeWalk {
+  i64 x = 0, r = 0, d = 1, xStep = 0, rStep = 0;
+  void Start(const Vertex& a, const Vertex& b, i64 y) {
+    const i64 dy = static_cast<i64>(b.y) - a.y, dx = static_cast<i64>(b.x) - a.x;
+    d = 16 * dy;
+    const i64 n = static_cast<i64>(a.x) * dy + (16 * y - a.y) * dx;
+    x = CeilDiv(n, d);
+    r = x * d - n;
+    xStep = FloorDiv(16 * dx, d);  // n grows by 16 dx a row
+    rStep = 16 * dx - xStep * d;
+  }
+  void Step() {
+    x += xStep;
+    r -= rStep;
+    if (r < 0) {
+      r += d;
+      ++x;
+    }
+  }
+};
+
 void DrawPoint(Context& c, const Vertex& v) {
   const i64 x = (static_cast<i64>(v.x) + 8) >> 4, y = (static_cast<i64>(v.y) + 8) >> 4;
   if (x < c.sx0 || x > c.sx1 || y < c.sy0 || y > c.sy1) return;
@@ -422,20 +446,29 @@ void DrawTriangle(Context& c, const Vertex* in) {
   }
   if (!c.iip) SetConstant(pl, in[2], true);  // flat: the colour of the last vertex
 
-  // Exact x of an edge at row y, rounded up: the first pixel at or right of it.
-  auto edgeX = [](const Vertex& a, const Vertex& b, i64 y) {
-    const i64 dy = b.y - a.y;
-    return CeilDiv(static_cast<i64>(a.x) * dy + (16 * y - a.y) * (b.x - a.x), 16 * dy);
-  };
+  // The edges' x at each row, rounded up (the first pixel at or right of them): the
+  // long edge v0-v2, and the short edge v0-v1 above v1, v1-v2 from it on.
   const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
+  EdgeWalk longEdge, shortEdge;
+  longEdge.Start(v0, v2, yStart);
+  bool lower = 16 * yStart >= v1.y;
+  if (lower)
+    shortEdge.Start(v1, v2, yStart);
+  else
+    shortEdge.Start(v0, v1, yStart);
   RowBatch spans(c, pl);
   for (i64 y = yStart; y <= yEnd; ++y) {
-    const i64 xl = edgeX(v0, v2, y);
-    const i64 xs = 16 * y < v1.y ? edgeX(v0, v1, y) : edgeX(v1, v2, y);
+    if (!lower && 16 * y >= v1.y) {
+      lower = true;
+      shortEdge.Start(v1, v2, y);
+    }
+    const i64 xl = longEdge.x, xs = shortEdge.x;
     i64 xa = longEdgeLeft ? xl : xs, xb = longEdgeLeft ? xs : xl;
     xa = std::max<i64>(xa, c.sx0);
     xb = std::min<i64>(xb, c.sx1 + 1);
     if (xa < xb) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+    longEdge.Step();
+    shortEdge.Step();
   }
 }
 
