@@ -267,6 +267,21 @@ void Texture_PlaceInSlot(gfx_TextureRecord* record, int slot) {
   texture_detail::SetLevelAddresses(record, record->paletteAddress, record->vramAddress, IsPageSize(record));
 }
 
+void Texture_PlaceAt(gfx_TextureRecord* record, s32 imageBlock, s32 paletteBlock) {
+  record->vramAddress = imageBlock;
+  record->paletteAddress = paletteBlock;
+  texture_detail::SetLevelAddresses(record, paletteBlock, imageBlock, false);
+}
+
+s32 Texture_ImageBlocks(const gfx_TextureRecord* record) {
+  s32 blocks = 0;
+  if (!record->levels) return 0;
+  for (s32 i = 0; i < record->levelCount; ++i) {
+    if (record->levels[i]) blocks += Texture_LevelBlocks(record->levels[i]->width, record->levels[i]->height);
+  }
+  return blocks;
+}
+
 void texture_detail::UploadEmbedded(gfx_TextureRecord* record) {
   // mend: the embedded texture's upload started DMA channel 1 without the render
   // device's DMA semaphore, so it could collide with a loading-screen frame on the same

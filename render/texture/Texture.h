@@ -85,6 +85,12 @@ void Texture_BuildUploadChain(gfx_TextureRecord* record);
 // Places a managed record in a VRAM slot: its palette at the slot's address, its levels
 // after it. Fatal when the slot is not reserved or the texture does not fit it.
 void Texture_PlaceInSlot(gfx_TextureRecord* record, int slot);
+// Places a managed record's levels from imageBlock on (each after the blocks of the one
+// before) and its palette at paletteBlock: its upload packets write there and its
+// addresses say so. The caller has made sure that both fit where they go.
+void Texture_PlaceAt(gfx_TextureRecord* record, s32 imageBlock, s32 paletteBlock);
+// Blocks of a record's levels alone (its palette not counted).
+s32 Texture_ImageBlocks(const gfx_TextureRecord* record);
 
 // Inserts a record right after the list's head.
 void Texture_LinkRecord(gfx_TextureRecord* record);
@@ -95,6 +101,18 @@ gfx_TextureRecord* Texture_NextRecord(const gfx_TextureRecord* record);
 // One reference less; at 0 the record leaves its slot and the list, and its packets,
 // levels and the record itself are freed after the frames that may still read them.
 void Texture_Release(gfx_TextureRecord* record);
+
+// The rules every level is read by, for data that carries levels of its own (the
+// front end's texture pack): whether a level of this header is usable (level 0 of
+// 512 x 512 or more is large: sent in two halves), the bytes of its packet (level 0's
+// includes its palette's packet) and where its pixels start in it.
+bool Texture_LevelUsable(int width, int height, int bitsPerPixel, int packed, bool large);
+s32 Texture_LevelPacketBytes(s32 texels, bool levelZero, bool large);
+int Texture_LevelPixelOffset(bool large);
+// Where the palette's packet starts after level 0's pixels, and its data after that.
+inline constexpr int kTexturePalettePacketHeader = 112;
+inline constexpr int kTexturePaletteBytes = 1024;
+inline constexpr s32 kTextureLargeTexels = 262144;
 
 // The 8-bit size of a level in blocks, rounded up: ((width + 3) / 4 x height + 63) / 64.
 inline s32 Texture_LevelBlocks(s32 width, s32 height) { return ((width + 3) / 4 * height + 63) / 64; }

@@ -25,6 +25,10 @@ constexpr s32 kLargeTexels = 262144;     // 512 x 512
 alignas(16) u8 s_Palette[kPaletteBytes];
 int s_MipSkip = 0;
 
+static_assert(kSmallHeader == kTexturePalettePacketHeader && kPaletteBytes == kTexturePaletteBytes &&
+                  kLargeTexels == kTextureLargeTexels,
+              "the palette packet follows the layout Texture.h gives");
+
 int RoundUp128(int n) { return (n + 127) & ~127; }
 
 s32 FloorLog2(s32 v) {
@@ -163,6 +167,17 @@ bool SkipBytes(io_Stream* stream, int n) {
 }
 
 }  // namespace
+
+bool Texture_LevelUsable(int width, int height, int bitsPerPixel, int packed, bool large) {
+  if (width < 1 || width > kTextureMaxSide || height < 1 || height > kTextureMaxSide) return false;
+  const LevelHeader h{static_cast<s16>(width), static_cast<s16>(height), static_cast<s16>(bitsPerPixel),
+                      static_cast<s16>(packed)};
+  return LevelUsable(h, large);
+}
+
+s32 Texture_LevelPacketBytes(s32 texels, bool levelZero, bool large) { return PacketSize(texels, levelZero, large); }
+
+int Texture_LevelPixelOffset(bool large) { return large ? kLargeHeader : kSmallHeader; }
 
 void Texture_SetMipSkip(int count) { s_MipSkip = count < 0 ? 0 : count; }
 
