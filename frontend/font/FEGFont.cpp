@@ -22,6 +22,15 @@ constexpr const char* kFontNames[2][FEGFont::kSlots] = {
     {"FE_japv", "FE_japu", "FE_japt", "FE_huge", "FE_Count"},
 };
 
+// A field truncated to an integer. mend: a value past the integer range (or not a
+// number) was converted as it was, which has no defined result; it is held at +-2^20,
+// past any glyph.
+int Truncate(float v) {
+  if (!(v > -1048576.0f)) return v != v ? 0 : -1048576;
+  if (v > 1048576.0f) return 1048576;
+  return static_cast<int>(v);
+}
+
 bool HasGap(int code) {
   if (g_Region != 2) return true;
   return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
@@ -86,13 +95,13 @@ bool FEGFont::ParseLines(char* text, int size, int lines, int textureWidth, int 
     std::sscanf(line, "%f %f %f %f %f %f %f %f %f %f %d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7],
                 &f[8], &f[9], &code);
     Glyph& g = m_pGlyphs[i];
-    g.width = static_cast<int>(f[0]);
-    g.height = static_cast<int>(f[1]) + 1;
+    g.width = Truncate(f[0]);
+    g.height = Truncate(f[1]) + 1;
     g.gap = HasGap(code) ? 1 : 0;
-    g.left = static_cast<int>(f[2] * static_cast<float>(textureWidth) * 16.0f);
-    g.top = static_cast<int>(f[3] * static_cast<float>(textureHeight) * 16.0f);
-    g.right = static_cast<int>(f[8] * static_cast<float>(textureWidth) * 16.0f);
-    g.bottom = static_cast<int>(f[9] * static_cast<float>(textureHeight) * 16.0f);
+    g.left = Truncate(f[2] * static_cast<float>(textureWidth) * 16.0f);
+    g.top = Truncate(f[3] * static_cast<float>(textureHeight) * 16.0f);
+    g.right = Truncate(f[8] * static_cast<float>(textureWidth) * 16.0f);
+    g.bottom = Truncate(f[9] * static_cast<float>(textureHeight) * 16.0f);
     if (g.height > m_Height) m_Height = g.height;
     if (g.width > m_Widest) m_Widest = g.width;
     m_Map[static_cast<u16>(code)] = i;
@@ -205,29 +214,36 @@ void fe_MeasureText(const char16_t* text, FEGFont* font, int* width, int* height
   *height = font ? font->Height() : 0;
 }
 
-void fe_DrawText(const fe_Gadget* gadget, const char16_t* text, FEGFont* font, int mode, int frame) {
-  if (!font || !text || !font->Texture() || !font->Texture()->levels) return;
-  const int byte = static_cast<int>(gadget->alpha >> 24);
-  int alpha = byte;
-  int offset = 0;
-  bool twice = false;
-  const int k = frame - gadget->depth;
+bool fe_TextTransition(int mode, int frame, int depth, int alphaByte, int x, int* alpha, int* offset) {
+  *alpha = alphaByte;
+  *offset = 0;
+  const int k = frame - depth;
+  if (mode == 0) return true;
   if (mode == 1) {
-    if (k >= 10) return;
+    if (k >= 10) return false;
     if (k > 0) {
-      alpha = byte * (10 - k) / 10;
-      offset = k;
+      *alpha = alphaByte * (10 - k) / 10;
+      *offset = k;
     }
-    twice = true;
-  } else if (mode != 0) {
-    if (k <= 0) return;
+  } else {
+    if (k <= 0) return false;
     if (k < 11) {
-      alpha = byte * k / 10;
+      *alpha = alphaByte * k / 10;
       // The text slides towards the side of the screen it stands on.
-      offset = gadget->x < 256 ? 10 - k : -(10 - k);
+      *offset = x < 256 ? 10 - k : -(10 - k);
     }
   }
-  if (alpha == 0 && mode != 0) alpha = 1;
+  if (*alpha == 0) *alpha = 1;
+  return true;
+}
+
+void fe_DrawText(const fe_Gadget* gadget, const char16_t* text, FEGFont* font, int mode, int frame) {
+  if (!font || !text || !font->Texture() || !font->Texture()->levels) return;
+  int alpha = 0, offset = 0;
+  if (!fe_TextTransition(mode, frame, gadget->depth, static_cast<int>(gadget->alpha >> 24), gadget->x, &alpha, &offset))
+    return;
+  // Fading out, every glyph is drawn twice: one pixel to the right, then in place.
+  const bool twice = mode == 1;
   // The text sets its texture and the pixel test; it blends with the equation the
   // previous front-end primitive left.
   fe_DrawSetState(font->Texture(), FE_BLEND_KEEP, true, false);

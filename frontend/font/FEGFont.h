@@ -90,6 +90,11 @@ void fe_SetFont(FEGFont* font);
 // Draws a 16-bit text at the gadget's place with the gadget's alpha and depth, in the
 // transition mode and frame (0 none, 1 fading out, 2 fading in).
 void fe_DrawText(const fe_Gadget* gadget, const char16_t* text, FEGFont* font, int mode, int frame);
+// A text's fade: false when it is not drawn in this mode and frame; otherwise its alpha
+// (a faded 0 becomes 1) and how far right of its place it stands. Fading in (mode 2),
+// it slides 10 units towards the side of the screen it stands on (x below 256: from the
+// right); fading out (mode 1) it moves right.
+bool fe_TextTransition(int mode, int frame, int depth, int alphaByte, int x, int* alpha, int* offset);
 // Width: the sum of glyph width and gap over the characters; height: the font's.
 void fe_MeasureText(const char16_t* text, FEGFont* font, int* width, int* height);
 // host: forgets the previous machine's fonts.

@@ -185,11 +185,19 @@ int fe_LoadTexturePack() {
 
 void fe_UnloadTexturePack() {
   if (!s_Buffer) return;
-  for (gfx_TextureRecord* r = Texture_FirstRecord(); r; r = Texture_NextRecord(r)) {
-    if (r->refCount < 0 && r->levels) {
+  // mend: the pack's records stayed linked in the texture loader's list after the pack
+  // was freed, so the next look-up by name walked through freed memory; they now leave
+  // the list with their level tables.
+  for (gfx_TextureRecord* r = Texture_FirstRecord(); r;) {
+    gfx_TextureRecord* next = Texture_NextRecord(r);
+    const u8* at = reinterpret_cast<const u8*>(r);
+    if (at >= s_Buffer && at < s_Buffer + s_Size) {
       Mem_Free(r->levels);
       r->levels = nullptr;
+      TextureManager_ReleaseSlot(r);
+      Texture_UnlinkRecord(r);
     }
+    r = next;
   }
   fe_ForgetTextureAreas();
   Mem_Free(s_Buffer);

@@ -299,6 +299,10 @@ void Texture_LinkRecord(gfx_TextureRecord* record) {
 
 void texture_detail::UnlinkRecord(gfx_TextureRecord* record) { Unlink(record); }
 
+void Texture_UnlinkRecord(gfx_TextureRecord* record) {
+  if (record && record->next && record->previous) Unlink(record);
+}
+
 gfx_TextureRecord* Texture_FirstRecord() {
   return !s_Head.next || s_Head.next == &s_Tail ? nullptr : s_Head.next;
 }

@@ -94,6 +94,8 @@ s32 Texture_ImageBlocks(const gfx_TextureRecord* record);
 
 // Inserts a record right after the list's head.
 void Texture_LinkRecord(gfx_TextureRecord* record);
+// Takes a record out of the list (a record not in it is left alone).
+void Texture_UnlinkRecord(gfx_TextureRecord* record);
 // The first record of the list (null when empty) and the one after a record.
 gfx_TextureRecord* Texture_FirstRecord();
 gfx_TextureRecord* Texture_NextRecord(const gfx_TextureRecord* record);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "tools/camera/CameraFileWriter.h"
+#include "tools/frontend/FrontEndDataWriter.h"
 #include "tools/iso/IsoWriter.h"
 #include "tools/mesh/MeshWriter.h"
 #include "tools/wad/Lz.h"
@@ -96,6 +97,15 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
   fromDisc("fuzz_font_metrics", "7segmentsmall.txt", "fonts/7segmentsmall.txt");
   fromDisc("fuzz_font_metrics", "hudlabelfont.txt", "fonts/hudlabelfont.txt");
   fromDisc("fuzz_font_metrics", "jig.txt", "fonts/jig.txt");
+  fromDisc("fuzz_fe_glyphs", "jig.txt", "fonts/jig.txt");
+  {
+    texture::Texture levels = texture::Solid(32, 16, 0xff2040c0u);
+    levels.levels.push_back(texture::Solid(16, 8, 0).levels[0]);
+    seeds.push_back({"fuzz_fe_texture_pack", "two.fetex",
+                     fedata::TexturePackBytes({{"one", texture::Solid(16, 16, 0x80808080u)}, {"two", levels}})});
+  }
+  seeds.push_back({"fuzz_fe_flag_packets", "strip.flag",
+                   fedata::FlagFileBytes({.x = 10, .y = 20, .width = 100, .height = 30, .packets = 3, .columns = 4})});
   seeds.push_back({"fuzz_iso_image", "iop.iso", SmallImage(disc)});
   fromDisc("fuzz_loc_string_file", "english.str", "resource/english.str");
   fromDisc("fuzz_loc_string_file", "japanese.str", "resource/japanese.str");
