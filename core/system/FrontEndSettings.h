@@ -21,6 +21,17 @@ extern int g_TimeAttackCodeMode;
 // Laps per player of a time attack with two or more players, 1-3.
 extern int g_TimeAttackSetting;
 
+// The track to race, 0-16 in calendar order.
+extern int g_TrackIndex;
+// In a race weekend or season the session to run (0-3 free practice, 4 qualifying, 5
+// warm-up, 6 race); -1 outside a weekend, 7-9 while the weekend pages show their rows.
+extern int g_WeekendSession;
+// Local players (1-2 in a quick race, 1-16 in a time attack).
+extern int g_NumPlayers;
+// The tracks' short names in calendar order (loading phases are named after them).
+inline constexpr int kFrontEndTracks = 17;
+extern const char* const g_TrackNames[kFrontEndTracks];
+
 // host: a fresh machine's program starts with the settings' first values again. On the
 // core's start-up list.
 void FrontEndSettings_StartUp();
