@@ -5,6 +5,15 @@
 #include "frontend/gadget/fe_GadgetKinds.h"
 #include "frontend/gadget/fe_Texture.h"
 #include "frontend/gadget/fe_TexturePack.h"
+#include "frontend/card/mc_Manager.h"
+#include "frontend/helpers/fe_Helpers.h"
+#include "frontend/helpers/fe_Prompts.h"
+#include "frontend/outline/fe_TrackOutline.h"
+#include "frontend/runtime/fe_Pages.h"
+#include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_ScreenLanguage.h"
+#include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_StartUpScreens.h"
 
 void FrontEnd_StartUp() {
   fe_ForgetGadgetTypes();
@@ -13,4 +22,13 @@ void FrontEnd_StartUp() {
   fe_ForgetFonts();
   g_DualBlend = 0.0f;
   g_FlagCounter = 0;
+  fe_ForgetRuntime();
+  fe_ForgetPages();
+  fe_ForgetPrompts();
+  fe_ForgetHelpers();
+  fe_ForgetTrackOutlines();
+  fe_ForgetPopup();
+  fe_ForgetStartUpScreens();
+  fe_SetLanguageFlagGadget(nullptr);
+  mc_Manager::ForgetMachine();
 }

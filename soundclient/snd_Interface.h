@@ -5,7 +5,9 @@
 // The sound module on the I/O processor is not part of the program yet, so nothing is
 // sent: each race command is kept, in the order it was given, as a record of its number
 // and its values, which tests read back (Commands). The list holds the latest kMaxKept.
-// The movie hooks do nothing.
+// The movie hooks do nothing, and the start-up's and the front end's calls (region,
+// initialisation, commentary language, front-end effects, music and volumes) send
+// nothing yet.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,22 @@ class snd_Interface {
   const Record& Commands(int i) const;
   int Total() const { return m_Count; }
   void ClearKept() { m_Count = 0; }
+
+  // The start-up: the region (0 Europe, 1 America, 2 Japan), then initialisation.
+  void SetRegion(int region) {}
+  void Init() {}
+  // The commentary language 0-6; waits until it is loaded.
+  void SetLanguage(int language) {}
+  // The front end takes over after a session.
+  void EnterFrontEnd() {}
+  // A front-end effect at once: 0 cursor move, 1 accept, 2 back.
+  void PlayFrontEndNow(int effect) {}
+  // Music on (with a track) or off.
+  void StartMusic(int on, int track) {}
+  // Volumes in percent.
+  void SetMasterVolume(int percent) {}
+  void SetEffectsVolume(int percent) {}
+  void SetMusicVolume(int percent) {}
 
  private:
   snd_Interface() = default;

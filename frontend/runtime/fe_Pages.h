@@ -1,0 +1,35 @@
+// The front end's pages: the roots that fe_BuildPages makes at every entry and
+// fe_ReleasePages frees when the front end hands over, and the choice of the first
+// screen.
+//
+// "MASTER" (no texture, size 0) is the parent of every screen page; "PADBACKDROP" holds
+// the button-prompt strip, "BACKDROP" the backdrop picture and "NOISEMASTER" the noise
+// effects; the three are built only when they do not exist yet (the language choice at
+// start-up builds them first and leaves them for the first entry).
+#pragma once
+
+struct fe_Gadget;
+
+extern fe_Gadget* g_PageMaster;
+extern fe_Gadget* g_PagePadBackdrop;
+extern fe_Gadget* g_PageBackdrop;
+extern fe_Gadget* g_PageNoiseMaster;
+extern fe_Gadget* g_PageMain;
+
+// The pages that fe_BuildPages and the start-up builders share. Each returns 1, or 0
+// when its root cannot be made.
+int fe_BuildPadBackdrop();
+int fe_BuildBackdrop();
+int fe_BuildNoiseMaster();
+int fe_BuildMainPage();
+
+// Builds every page, the track outlines and the render buffers, picks the first screen
+// and clears both button masks. 1, or 0 with *failed naming what could not be built.
+int fe_BuildPages(const char** failed);
+// Frees every page the front end built, the outlines and the render buffers.
+void fe_ReleasePages();
+// Makes the first screen of an entry current: MAIN.
+void fe_ChooseStartScreen();
+
+// host: forgets the previous machine's pages.
+void fe_ForgetPages();
