@@ -46,19 +46,20 @@ void OpenFace(FT_Library lib, const FontDesign& design, Face* out) {
 
 struct Cell {
   char16_t code;
+  char16_t drawn;  // the character whose glyph it shows
   int x, y, width;
 };
 
 // Lays the cells out in rows; false when they do not fit the atlas.
-bool Pack(std::vector<Cell>& cells, int cellHeight) {
+bool Pack(std::vector<Cell>& cells, int cellHeight, int width, int height) {
   int x = 0, y = 0;
   for (Cell& c : cells) {
-    if (c.width > kAtlasSize) return false;
-    if (x + c.width > kAtlasSize) {
+    if (c.width > width) return false;
+    if (x + c.width > width) {
       x = 0;
       y += cellHeight + 1;
     }
-    if (y + cellHeight > kAtlasSize) return false;
+    if (y + cellHeight > height) return false;
     c.x = x;
     c.y = y;
     x += c.width + 1;
@@ -72,21 +73,25 @@ bool TryRender(FT_Face face, const FontDesign& design, int size, RenderedFont* o
   const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
   const int cellHeight = ascender + descender;
   std::vector<Cell> cells;
-  for (char16_t ch : design.characters) {
+  const int aw = design.atlasWidth, ah = design.atlasHeight;
+  for (std::size_t i = 0; i < design.characters.size(); ++i) {
+    const char16_t code = design.characters[i];
+    const char16_t ch = i < design.drawnAs.size() && design.drawnAs[i] ? design.drawnAs[i] : code;
     const FT_UInt glyph = FT_Get_Char_Index(face, ch);
     if (glyph == 0) throw std::runtime_error("character " + std::to_string(ch) + " missing in " + design.file);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) throw std::runtime_error("glyph does not load");
     int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
     if (advance < 1) advance = 1;
-    cells.push_back({ch, 0, 0, advance});
+    cells.push_back({code, ch, 0, 0, advance});
   }
-  if (!Pack(cells, cellHeight)) return false;
+  if (!Pack(cells, cellHeight, aw, ah)) return false;
   texture::Level level;
-  level.width = level.height = kAtlasSize;
-  level.indices.assign(kAtlasSize * kAtlasSize, 0);
+  level.width = aw;
+  level.height = ah;
+  level.indices.assign(static_cast<std::size_t>(aw) * static_cast<std::size_t>(ah), 0);
   std::string metrics = std::to_string(cells.size()) + "\n";
   for (const Cell& c : cells) {
-    FT_Load_Char(face, c.code, FT_LOAD_RENDER);
+    FT_Load_Char(face, c.drawn, FT_LOAD_RENDER);
     const FT_Bitmap& bm = face->glyph->bitmap;
     const int left = face->glyph->bitmap_left, top = ascender - face->glyph->bitmap_top;
     for (unsigned r = 0; r < bm.rows; ++r) {
@@ -94,15 +99,15 @@ bool TryRender(FT_Face face, const FontDesign& design, int size, RenderedFont* o
         const int px = c.x + left + static_cast<int>(k), py = c.y + top + static_cast<int>(r);
         if (px < c.x || px >= c.x + c.width || py < c.y || py >= c.y + cellHeight) continue;
         const std::uint8_t v = bm.buffer[static_cast<long>(r) * bm.pitch + static_cast<long>(k)];
-        std::uint8_t& dst = level.indices[static_cast<std::size_t>(py) * kAtlasSize + static_cast<std::size_t>(px)];
+        std::uint8_t& dst = level.indices[static_cast<std::size_t>(py) * static_cast<std::size_t>(aw) + static_cast<std::size_t>(px)];
         if (v > dst) dst = v;
       }
     }
     char line[200];
-    const float w = kAtlasSize;
+    const float w = static_cast<float>(aw), h = static_cast<float>(ah);
     std::snprintf(line, sizeof line, "%f %f %f %f %f %f %f %f %f %f %d\n", static_cast<double>(c.width),
-                  static_cast<double>(2 * cellHeight), c.x / w, c.y / w, 0.0, 0.0, 0.0, 0.0, (c.x + c.width) / w,
-                  (c.y + cellHeight) / w, static_cast<int>(c.code));
+                  static_cast<double>(2 * cellHeight), c.x / w, c.y / h, 0.0, 0.0, 0.0, 0.0, (c.x + c.width) / w,
+                  (c.y + cellHeight) / h, static_cast<int>(c.code));
     metrics += line;
   }
   out->metrics = metrics;
@@ -149,20 +154,20 @@ const std::vector<FontDesign>& DemoFonts() {
     std::u16string latin = Range(0x20, 0x7e) + Range(0xc0, 0xd6) + Range(0xd8, 0xf6) + Range(0xf8, 0xff);
     const std::u16string digits = u" 0123456789RN:.+-()%/<>!";
     return std::vector<FontDesign>{
-        {"fonts\\Orvel_telemetry_white", sans, "", 11, latin},
-        {"fonts\\ledfont", monoBold, "", 11, latin},
-        {"fonts\\microbus", sansBold, "", 11, latin},
-        {"fonts\\7segmentlarge", monoBold, "", 24, digits},
-        {"fonts\\7segmentsmall", monoBold, "", 14, digits},
-        {"fonts\\7segmenttimers", monoBold, "", 16, digits},
-        {"fonts\\hudlabelfont", sansBold, "", 9, latin},
-        {"fonts\\secretcode", mono, "", 11, latin},
-        {"fonts\\tv_classic", sans, "", 11, latin},
-        {"fonts\\tv_classic_title", serifBold, "", 11, latin},
-        {"fonts\\tv_classic_grid_names", sansBold, "", 10, latin},
-        {"fonts\\tv_classic_grid_nums", monoBold, "", 14, digits},
-        {"fonts\\tv_classic_grid_small", sans, "", 9, latin},
-        {"fonts\\jig", cjk, "JP", 12, Range(0x20, 0x7e) + JapaneseDemoText()},
+        {"fonts\\Orvel_telemetry_white", sans, "", 11, latin, {}},
+        {"fonts\\ledfont", monoBold, "", 11, latin, {}},
+        {"fonts\\microbus", sansBold, "", 11, latin, {}},
+        {"fonts\\7segmentlarge", monoBold, "", 24, digits, {}},
+        {"fonts\\7segmentsmall", monoBold, "", 14, digits, {}},
+        {"fonts\\7segmenttimers", monoBold, "", 16, digits, {}},
+        {"fonts\\hudlabelfont", sansBold, "", 9, latin, {}},
+        {"fonts\\secretcode", mono, "", 11, latin, {}},
+        {"fonts\\tv_classic", sans, "", 11, latin, {}},
+        {"fonts\\tv_classic_title", serifBold, "", 11, latin, {}},
+        {"fonts\\tv_classic_grid_names", sansBold, "", 10, latin, {}},
+        {"fonts\\tv_classic_grid_nums", monoBold, "", 14, digits, {}},
+        {"fonts\\tv_classic_grid_small", sans, "", 9, latin, {}},
+        {"fonts\\jig", cjk, "JP", 12, Range(0x20, 0x7e) + JapaneseDemoText(), {}},
     };
   }();
   return fonts;

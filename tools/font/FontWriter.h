@@ -25,11 +25,16 @@ struct FontDesign {
   std::string family;     // in a collection, the face whose family name contains it
   int pixelSize = 12;     // the largest size tried
   std::u16string characters;
+  // Where it is not 0, character i is drawn with the glyph of drawnAs[i] (marks the font
+  // has no glyph of its own for).
+  std::u16string drawnAs = {};
+  int atlasWidth = 128;   // the atlas's size (one level)
+  int atlasHeight = 128;
 };
 
 struct RenderedFont {
   std::string metrics;      // the ".txt" file
-  texture::Texture atlas;   // one 128 x 128 level
+  texture::Texture atlas;   // one level of the design's atlas size
   int pixelSize = 0;        // the size that fitted
   int cellHeight = 0;       // texels
 };

@@ -106,9 +106,9 @@ Bytes FlagFileBytes(const FlagStrip& s) {
   Put(out, 0, static_cast<std::uint32_t>(s.packets));
   Put(out, 4, static_cast<std::uint32_t>(qwords));
   const double kTwoPi = 6.283185307179586;
-  // The ripple stays inside the rectangle: the cloth is drawn in the middle two thirds
-  // of its height and swings by up to a sixth of it.
-  const double amplitude = s.height / 6.0;
+  // The ripple stays inside the rectangle: the cloth is drawn in the middle 70 percent
+  // of its height and swings by up to 12 percent of it.
+  const double amplitude = s.height * 0.12;
   for (int p = 0; p < s.packets; ++p) {
     PutQword(out, gfx::DmaTag(gfx::kDmaRet, static_cast<std::uint32_t>(qwords - 1), 0),
              std::uint64_t{gfx::kVifNop} | std::uint64_t{gfx::kVifDirect | static_cast<std::uint32_t>(qwords - 1)} << 32);
@@ -122,7 +122,7 @@ Bytes FlagFileBytes(const FlagStrip& s) {
       const int shade = 0x70 + static_cast<int>(0x10 * std::cos(phase));
       const double x = s.x + f * s.width;
       for (int edge = 0; edge < 2; ++edge) {
-        const double y = s.y + s.height / 6.0 + edge * (s.height * 2.0 / 3.0) + lift;
+        const double y = s.y + s.height * 0.15 + edge * (s.height * 0.7) + lift;
         const std::uint32_t colour = static_cast<std::uint32_t>(shade) * 0x010101u | 0x80000000u;
         PutQword(out, colour | std::uint64_t{0x3f800000} << 32, gfx::kGsRgbaq);
         const std::uint32_t u = static_cast<std::uint32_t>(f * s.textureWidth * 16) & 0x3fff;

@@ -104,6 +104,9 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
     seeds.push_back({"fuzz_fe_texture_pack", "two.fetex",
                      fedata::TexturePackBytes({{"one", texture::Solid(16, 16, 0x80808080u)}, {"two", levels}})});
   }
+  // The first byte: 1 the binary form, 0 the text form.
+  seeds.push_back({"fuzz_fe_outlines", "trackdat2.bin", Prefixed(1, DiscFile(disc, "fife/fedata/trackdat2.bin"))});
+  seeds.push_back({"fuzz_fe_outlines", "trackdat2.kgm", Prefixed(0, DiscFile(disc, "fife/fedata/trackdat2.kgm"))});
   seeds.push_back({"fuzz_fe_flag_packets", "strip.flag",
                    fedata::FlagFileBytes({.x = 10, .y = 20, .width = 100, .height = 30, .packets = 3, .columns = 4})});
   seeds.push_back({"fuzz_iso_image", "iop.iso", SmallImage(disc)});

@@ -2,6 +2,7 @@
 
 #include "tools/camera/RoverScript.h"
 #include "tools/circuit/CircuitFiles.h"
+#include "tools/frontend/FrontEndDisc.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/flic/FlicWriter.h"
@@ -25,6 +26,7 @@ iso::Tree BuildDemoDisc() {
   camera::AddRoverScript(tree);
   font::AddDemoFonts(tree);
   texture::AddDemoTextures(tree);
+  fedata::AddFrontEndData(tree);
   rig::AddDemoSkins(pack);
   flic::AddDemoAnimation(tree);
   descriptions::AddDescriptions(pack);

@@ -1,0 +1,270 @@
+#include "tools/frontend/FrontEndDisc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+
+#include "core/files/RaceNames.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/strings/StringTableWriter.h"
+
+namespace fedata {
+
+namespace {
+
+std::u16string Range(char16_t first, char16_t last) {
+  std::u16string s;
+  for (char16_t c = first; c <= last; ++c) s += c;
+  return s;
+}
+
+std::uint32_t Hash(const std::string& s) {
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+std::uint32_t Rgba(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16 |
+         0xffu << 24;
+}
+
+// A palette ramp from one colour to another.
+texture::Palette Ramp(std::uint32_t from, std::uint32_t to) {
+  texture::Palette p{};
+  for (int i = 0; i < 256; ++i) {
+    std::uint32_t c = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int a = static_cast<int>(from >> (8 * k) & 255), b = static_cast<int>(to >> (8 * k) & 255);
+      c |= static_cast<std::uint32_t>(a + (b - a) * i / 255) << (8 * k);
+    }
+    p[static_cast<std::size_t>(i)] = c | 0xffu << 24;
+  }
+  return p;
+}
+
+// The country flags: three bands of colours (vertical when the last word is set).
+struct Flag {
+  const char* name;
+  std::uint32_t a, b, c;
+  bool vertical;
+};
+const Flag kFlags[] = {
+    {"uk", Rgba(1, 33, 105), Rgba(200, 16, 46), Rgba(255, 255, 255), false},
+    {"germany", Rgba(0, 0, 0), Rgba(221, 0, 0), Rgba(255, 206, 0), false},
+    {"france", Rgba(0, 35, 149), Rgba(255, 255, 255), Rgba(237, 41, 57), true},
+    {"italy", Rgba(0, 146, 70), Rgba(255, 255, 255), Rgba(206, 43, 55), true},
+    {"spain", Rgba(170, 21, 27), Rgba(241, 191, 0), Rgba(170, 21, 27), false},
+    {"finland", Rgba(255, 255, 255), Rgba(0, 47, 108), Rgba(255, 255, 255), false},
+    {"japan", Rgba(255, 255, 255), Rgba(188, 0, 45), Rgba(255, 255, 255), true},
+    {"australia", Rgba(0, 0, 139), Rgba(255, 255, 255), Rgba(228, 0, 43), false},
+    {"malaysia", Rgba(204, 0, 1), Rgba(255, 255, 255), Rgba(1, 0, 102), false},
+    {"brazil", Rgba(0, 156, 59), Rgba(255, 223, 0), Rgba(0, 39, 118), false},
+    {"sanmarino", Rgba(255, 255, 255), Rgba(94, 182, 228), Rgba(94, 182, 228), false},
+    {"austria", Rgba(237, 41, 57), Rgba(255, 255, 255), Rgba(237, 41, 57), false},
+    {"monaco", Rgba(206, 17, 38), Rgba(255, 255, 255), Rgba(255, 255, 255), false},
+    {"canada", Rgba(255, 0, 0), Rgba(255, 255, 255), Rgba(255, 0, 0), true},
+    {"europe", Rgba(0, 51, 153), Rgba(255, 204, 0), Rgba(0, 51, 153), false},
+    {"hungary", Rgba(206, 41, 57), Rgba(255, 255, 255), Rgba(71, 112, 80), false},
+    {"belgium", Rgba(0, 0, 0), Rgba(253, 218, 36), Rgba(239, 51, 64), true},
+    {"usa", Rgba(178, 34, 52), Rgba(255, 255, 255), Rgba(60, 59, 110), false},
+    {"netherlands", Rgba(174, 28, 40), Rgba(255, 255, 255), Rgba(33, 70, 139), false},
+    {"ireland", Rgba(22, 155, 98), Rgba(255, 255, 255), Rgba(255, 136, 62), true},
+    {"sweden", Rgba(0, 106, 167), Rgba(254, 204, 0), Rgba(0, 106, 167), false},
+    {"denmark", Rgba(198, 12, 48), Rgba(255, 255, 255), Rgba(198, 12, 48), false},
+    {"switzerland", Rgba(255, 0, 0), Rgba(255, 255, 255), Rgba(255, 0, 0), false},
+    {"portugal", Rgba(0, 102, 0), Rgba(255, 0, 0), Rgba(255, 0, 0), true},
+    {"argentina", Rgba(116, 172, 223), Rgba(255, 255, 255), Rgba(116, 172, 223), false},
+    {"colombia", Rgba(252, 209, 22), Rgba(0, 56, 147), Rgba(206, 17, 38), false},
+    {"poland", Rgba(255, 255, 255), Rgba(255, 255, 255), Rgba(220, 20, 60), false},
+    {"norway", Rgba(186, 12, 47), Rgba(0, 32, 91), Rgba(186, 12, 47), false},
+    {"scotland", Rgba(0, 94, 184), Rgba(255, 255, 255), Rgba(0, 94, 184), false},
+    {"southafrica", Rgba(222, 56, 49), Rgba(0, 122, 77), Rgba(0, 35, 149), false},
+};
+
+const Flag* FindFlag(const std::string& name) {
+  for (const Flag& f : kFlags)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<Picture>& Pictures() {
+  static const std::vector<Picture> pictures = [] {
+    std::vector<Picture> p = {
+        {"pressstart", 512, 512},       {"ntscpressstart", 512, 512}, {"legalscreen2", 512, 512},
+        {"legalscreen_NTSC", 512, 512}, {"legal_new_NTSC", 512, 512}, {"webaddress_eu", 512, 512},
+        {"webaddress_us", 512, 512},    {"webaddress_jp", 512, 512},  {"backdrop_ntsc", 512, 512},
+        {"envmap", 64, 64},             {"noisemap", 128, 128},       {"popup1", 128, 128},
+        {"popup2", 128, 128},           {"flipflop", 64, 32},         {"memcard1", 64, 64},
+        {"memcard2", 64, 64},           {"one", 32, 32},              {"two", 32, 32},
+        {"button-triangle", 16, 16},    {"button-cross", 16, 16},     {"button-circle", 16, 16},
+    };
+    for (const char* d : {"down", "up", "left", "right"}) {
+      p.push_back({std::string("dpad-") + d + "-outline", 16, 16});
+      p.push_back({std::string("dpad-") + d + "-press", 16, 16});
+    }
+    for (const char* h : {"highl_a", "highl_b", "highl_c", "highl_d"}) p.push_back({h, 128, 128});
+    for (int i = 1; i <= 5; ++i) p.push_back({"backgd0" + std::to_string(i), 256, 32});
+    for (const Flag& f : kFlags) p.push_back({f.name, 64, 64});
+    return p;
+  }();
+  return pictures;
+}
+
+const std::vector<std::string>& PackedPictures() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n = {"button-triangle", "button-cross", "button-circle", "popup1", "popup2", "flipflop"};
+    for (const char* d : {"down", "up", "left", "right"}) {
+      n.push_back(std::string("dpad-") + d + "-outline");
+      n.push_back(std::string("dpad-") + d + "-press");
+    }
+    return n;
+  }();
+  return names;
+}
+
+texture::Texture DrawPicture(const Picture& picture) {
+  const std::uint32_t h = Hash(picture.name);
+  texture::Texture t;
+  texture::Level level;
+  level.width = picture.width;
+  level.height = picture.height;
+  level.indices.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  const Flag* flag = FindFlag(picture.name);
+  if (flag) {
+    t.palette[0] = flag->a;
+    t.palette[1] = flag->b;
+    t.palette[2] = flag->c;
+  } else {
+    t.palette = Ramp(Rgba(static_cast<int>(h & 63), static_cast<int>(h >> 6 & 63), static_cast<int>(h >> 12 & 63) + 32),
+                     Rgba(160 + static_cast<int>(h >> 18 & 63), 160 + static_cast<int>(h >> 24 & 63), 200));
+  }
+  const double frequency = 2.0 + (h >> 8 & 7);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      int v;
+      if (flag) {
+        const int along = flag->vertical ? x * 3 / picture.width : y * 3 / picture.height;
+        v = along;
+      } else {
+        // A diagonal gradient with soft waves and a frame: every picture its own.
+        const double fx = static_cast<double>(x) / picture.width, fy = static_cast<double>(y) / picture.height;
+        double s = 0.55 * (fx + fy) + 0.2 * std::sin(frequency * 3.14159 * fx) * std::cos(frequency * 2.1 * fy);
+        const bool edge = x < 2 || y < 2 || x >= picture.width - 2 || y >= picture.height - 2;
+        if (edge) s = 1.0;
+        v = static_cast<int>(std::lround(std::fmin(1.0, std::fmax(0.0, s)) * 255.0));
+      }
+      level.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(v);
+    }
+  }
+  t.levels.push_back(std::move(level));
+  return t;
+}
+
+const std::vector<FlagStrip>& FlagStrips() {
+  static const std::vector<FlagStrip> strips = {
+      {.x = -10, .y = 24, .width = 532, .height = 35, .textureWidth = 256, .textureHeight = 32},
+      {.x = -10, .y = 396, .width = 532, .height = 35, .textureWidth = 256, .textureHeight = 32},
+      {.x = 0, .y = 0, .width = 180, .height = 140, .textureWidth = 64, .textureHeight = 64},
+  };
+  return strips;
+}
+
+const std::u16string& LanguageTitle() {
+  static const std::u16string title =
+      u"\u30b3\u30e1\u30f3\u30c6\u30fc\u30bf\u30fc\u306e\u97f3\u58f0\u3092\u9078\u629e\u3057\u3066\u4e0b\u3055\u3044";
+  return title;
+}
+
+std::vector<font::FontDesign> FrontEndFonts(const std::u16string& japaneseText) {
+  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+  const std::string sans = dir + "DejaVuSans.ttf", sansBold = dir + "DejaVuSans-Bold.ttf",
+                    monoBold = dir + "DejaVuSansMono-Bold.ttf";
+  const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  // Latin-1, and the delete and end marks 0x8E and 0x9E drawn as an arrow and a block.
+  std::u16string latin = Range(0x20, 0x7e) + Range(0xa1, 0xac) + Range(0xae, 0xff) + u"\u008e\u009e";
+  std::u16string drawn(latin.size(), 0);
+  drawn[drawn.size() - 2] = u'\u2190';
+  drawn[drawn.size() - 1] = u'\u25a0';
+  std::set<char16_t> seen(latin.begin(), latin.end());
+  std::u16string japanese = latin;
+  for (char16_t c : japaneseText + LanguageTitle())
+    if (c >= 0x20 && seen.insert(c).second) japanese += c;
+  std::u16string japaneseDrawn = drawn;
+  japaneseDrawn.resize(japanese.size(), 0);
+  const std::u16string digits = u" 0123456789:.+-/%";
+  std::vector<font::FontDesign> fonts = {
+      {"FE_small", sans, "", 10, latin, drawn, 256, 128},
+      {"FE_main", sansBold, "", 12, latin, drawn, 256, 128},
+      {"FE_title", sansBold, "", 16, latin, drawn, 256, 256},
+      {"FE_huge", monoBold, "", 28, digits, {}, 256, 128},
+      {"FE_Count", monoBold, "", 16, digits, {}, 128, 128},
+      {"FE_japv", cjk, "JP", 10, japanese, japaneseDrawn, 256, 256},
+      {"FE_japu", cjk, "JP", 12, japanese, japaneseDrawn, 256, 256},
+      {"FE_japt", cjk, "JP", 16, japanese, japaneseDrawn, 256, 256},
+  };
+  return fonts;
+}
+
+std::vector<Outline> TrackOutlines(int points) {
+  // Calendar order, by the circuits' short names.
+  static const char* const kCalendar[17] = {"melbourn", "malaysia", "brazil",   "sanmarin", "spain",    "austria",
+                                            "montecar", "canada",   "nurburgr", "france",   "silverst", "hockenhe",
+                                            "hungaror", "spa",      "monza",    "indy",     "suzuka"};
+  std::vector<Outline> out;
+  for (const char* name : kCalendar) {
+    int index = -1;
+    for (int i = 0; i < names::kCircuitCount; ++i)
+      if (std::string(names::kCircuits[i]) == name) index = i;
+    if (index < 0) throw std::runtime_error(std::string("no circuit ") + name);
+    const circuit::Circuit c = circuit::Generate(index);
+    const circuit::Curve* line = c.Find("racingline");
+    if (!line || line->points.size() < 2) throw std::runtime_error(std::string("no racing line of ") + name);
+    // Evenly along the line by index; the outline is (x, height, z) in metres.
+    Outline o;
+    const std::size_t n = line->points.size();
+    for (int i = 0; i < points; ++i) {
+      const circuit::Point& p = line->points[static_cast<std::size_t>(i) * n / static_cast<std::size_t>(points)];
+      o.push_back({p.x, p.y, p.z});
+    }
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+void AddFrontEndData(iso::Tree& tree, const std::vector<Outline>& given) {
+  // The pack's pictures are found in it by name (their names, with hyphens, are not
+  // names the disc can hold); every other picture is a file.
+  const std::vector<std::string>& packed = PackedPictures();
+  for (const Picture& p : Pictures())
+    if (std::find(packed.begin(), packed.end(), p.name) == packed.end())
+      texture::AddDump(tree, "fife\\textures\\" + p.name, DrawPicture(p));
+  std::vector<PackEntry> pack;
+  for (const std::string& name : PackedPictures())
+    for (const Picture& p : Pictures())
+      if (p.name == name) pack.push_back({name, DrawPicture(p)});
+  tree.AddFile("fife\\FeData\\fetex", TexturePackBytes(pack));
+  // The flags of the language pages (or MAIN) after a reset, and MAIN's on the first
+  // entry, which follows the language pages without a reset.
+  int number = 0;
+  for (int round = 0; round < 2; ++round)
+    for (const FlagStrip& s : FlagStrips()) tree.AddFile("fife\\FEData\\flag" + std::to_string(number++), FlagFileBytes(s));
+  // Region 2's texts.
+  std::u16string japanese;
+  for (const std::u16string& s : strings::DemoTexts()) japanese += s;
+  for (const font::FontDesign& f : FrontEndFonts(japanese)) {
+    const font::RenderedFont r = font::Render(f);
+    tree.AddFile("fife\\fefonts\\" + f.name + ".txt", std::string_view(r.metrics));
+    texture::AddDump(tree, "fife\\textures\\" + f.name, r.atlas);
+  }
+  const std::vector<Outline> outlines = given.empty() ? TrackOutlines(kDemoOutlinePoints) : given;
+  tree.AddFile("fife\\fedata\\trackdat2.kgm", std::string_view(OutlineTextBytes(outlines)));
+  tree.AddFile("fife\\fedata\\trackdat2.bin", OutlineBinaryBytes(CentreAndScale(outlines)));
+}
+
+}  // namespace fedata
