@@ -13,6 +13,7 @@
 #include "core/system/Region.h"
 #include "core/system/sys_ArgList.h"
 #include "core/text/str_String.h"
+#include "game/app/game_FrontEnd.h"
 #include "game/client/cl_GameClient.h"
 #include "server/race/vantrasv_Server.h"
 
@@ -66,7 +67,16 @@ void game_Application::AddCommand(const char* name, Member member) {
 void game_Application::Run() {
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("runsession", &game_Application::CmdRunSession);
-  RunCommandLines();
+  AddCommand("frontend", &game_Application::CmdFrontEnd);
+  // Command lines lead into a race without the front end; without them the game boots
+  // into the front end.
+  if (m_CommandLineCount > 0) RunCommandLines();
+  else Game_RunFrontEnd();
+}
+
+int game_Application::CmdFrontEnd(int, char**) {
+  Game_RunFrontEnd();
+  return 0;
 }
 
 void game_Application::Shutdown() {

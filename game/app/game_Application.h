@@ -64,6 +64,9 @@ class game_Application : public sys_Application {
   // that many computer-driven cars, simulated from the first frame, and the line printed
   // at the end gives the race's state hash.
   int CmdRunSession(int argc, char** argv);
+  // "frontend": the start-up screens and the front end, as the game boots without
+  // command lines.
+  int CmdFrontEnd(int argc, char** argv);
 
   // Sessions.
   // Ends any session, then makes the server and the client over a new loopback,

@@ -1,0 +1,10 @@
+// The game's way into the front end: the start-up screens in their boot order, then the
+// front end itself.
+#pragma once
+
+// The boot: the card manager and the gadget kinds, the region's start-up pages, the
+// sound's region, the first loading page, the language choice, the languages and the
+// memory-card check.
+void Game_BootFrontEnd();
+// The boot, then one fe_Run; prints the settings the front end handed over.
+void Game_RunFrontEnd();
