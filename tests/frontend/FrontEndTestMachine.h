@@ -22,8 +22,15 @@
 
 // Runs body on a fresh machine with disc in the drive, the render device set up and the
 // gadget kinds registered (front-end video-memory layout); the run's status is checked.
-inline void RunFrontEnd(const iso::Tree& disc, const std::function<void()>& body) {
+inline void RunFrontEnd(const iso::Tree& disc, const std::function<void()>& body, const std::string& script = "") {
   host::MachineOptions options;
+  const std::string scriptPath = ::testing::TempDir() + "frontend_" + std::to_string(getpid()) + ".script";
+  if (!script.empty()) {
+    FILE* f = std::fopen(scriptPath.c_str(), "w");
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    options.inputScript = scriptPath;
+  }
   const std::string path = ::testing::TempDir() + "frontend_" + std::to_string(getpid()) + ".iso";
   testsupport::WriteDiscWithModules(&disc, path);
   options.disc = path;
@@ -38,6 +45,7 @@ inline void RunFrontEnd(const iso::Tree& disc, const std::function<void()>& body
     return ::testing::Test::HasFailure() ? 2 : 0;
   });
   std::remove(path.c_str());
+  if (!script.empty()) std::remove(scriptPath.c_str());
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
