@@ -48,7 +48,11 @@ TEST(MkdiscTest, WritesTheDemoDiscThatStandardToolsRead) {
   for (const std::string& name : listed) {
     const iso::Tree::File* file = tree.Find(name.substr(0, name.size() - 2));  // without ";1"
     ASSERT_NE(file, nullptr) << name;
-    EXPECT_EQ(extracted.at(name.substr(1, name.size() - 3)), file->data) << name;
+    // A name without extension is listed with its dot ("FETEX.") and extracted without.
+    std::string path = name.substr(1, name.size() - 3);
+    if (path.back() == '.') path.pop_back();
+    ASSERT_EQ(extracted.count(path), 1u) << name;
+    EXPECT_EQ(extracted.at(path), file->data) << name;
     const host::cd::DiscFile* found = disc->Find(name);
     ASSERT_NE(found, nullptr) << name;
     EXPECT_EQ(found->size, file->data.size()) << name;
