@@ -59,8 +59,12 @@ TEST(FrontEndTextures, FrameSetsAnimateClampAndStopAtAMissingFrame) {
         InFrame([&] { fe_SendMessage(s, FE_MSG_DRAW); });
       }
       EXPECT_EQ(shown, c.shown);
-      if (c.flags & FE_GADGET_ONCE) EXPECT_EQ(s->flags & FE_GADGET_ANIMATE, 0u);
-      if (c.frames == 1) EXPECT_STREQ(static_cast<fe_GadgetSprite*>(s)->frames.shown->name, "fife/textures/one01");
+      if (c.flags & FE_GADGET_ONCE) {
+        EXPECT_EQ(s->flags & FE_GADGET_ANIMATE, 0u);
+      }
+      if (c.frames == 1) {
+        EXPECT_STREQ(static_cast<fe_GadgetSprite*>(s)->frames.shown->name, "fife/textures/one01");
+      }
     }
     // Setting a frame clamps it; under half rate the next position is twice the frame.
     fe_Gadget* half = fe_NewSprite(page, "ring", 3, 0, 0, 10, 10, FE_GADGET_HALFRATE);
