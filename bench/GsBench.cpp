@@ -5,6 +5,7 @@
 #include "platform/gs/Gs.h"
 #include "platform/gs/GsMemory.h"
 #include "platform/gs/GsRegisters.h"
+#include "platform/gs/GsSpan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -178,6 +179,25 @@ void BM_TexturedBlendedDepthTriangles(benchmark::State& state) {
   DrawGrid(state, static_cast<int>(state.range(0)), Prim(4, true, true, true, false), true);
 }
 BENCHMARK(BM_TexturedBlendedDepthTriangles)->Args({32, 1})->Args({8, 1})->Args({32, 0});
+
+// The textured, blended, depth-tested triangles (PSMT8, bilinear) through each build of
+// the span kernels: 0 the plain instruction set, 1 SSE4.1, 2 AVX2 (skipped where the
+// processor lacks it).
+void BM_KernelBuilds(benchmark::State& state) {
+  using detail::SpanIsa;
+  const SpanIsa isas[3] = {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2};
+  if (!detail::SetSpanIsa(isas[state.range(0)])) {
+    state.SkipWithError("this processor does not run that build");
+    return;
+  }
+  SetUpFrame();
+  SetUpTexture(TextureFormat::kClut8, false);
+  WriteRegister(kRegTest1, 0x50000);
+  WriteRegister(kRegAlpha1, 0x44);
+  DrawGrid(state, 32, Prim(4, true, true, true, false), true);
+  detail::SetSpanIsa(detail::BestSpanIsa());
+}
+BENCHMARK(BM_KernelBuilds)->ArgName("isa")->DenseRange(0, 2);
 
 // Screen-filling 16 x 16 textured, blended UV sprites with nearest filtering: text
 // (texture 0: PSMT4 font) and the HUD (1: PSMT8, 2: PSMCT32).

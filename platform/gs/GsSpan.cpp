@@ -15,7 +15,9 @@ const SpanKernels* KernelsOf(SpanIsa isa) {
 bool Supported(SpanIsa isa) {
   if (!KernelsOf(isa)) return false;
 #if defined(__x86_64__) || defined(__i386__)
-  // The processor's own report, which includes the system's support of the AVX state.
+  // The processor's own report, which includes the system's support of the AVX state
+  // (read here, so that it holds even when the first drawing runs before main).
+  __builtin_cpu_init();
   if (isa == SpanIsa::kAvx2) return __builtin_cpu_supports("avx2");
   if (isa == SpanIsa::kSse41) return __builtin_cpu_supports("sse4.1");
 #endif
