@@ -108,7 +108,7 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
   dma::Reset();
   gslib::Reset();
   gs::SetField(0);
-  if (!options.headless) g.window = std::make_unique<Window>();
+  if (!options.headless) g.window = std::make_unique<Window>(options.soundOut.empty());
   host::ScheduleEvent(Cpu::Ee, kFieldNs - 1, [] { FieldEnd(1); });
   return true;
 }

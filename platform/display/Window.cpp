@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/display/SdlAudio.h"
 #include "platform/display/SdlInput.h"
 #include "platform/machine/Machine.h"
 
 namespace host::display {
 
-Window::Window() : m_thread([this] { Run(); }) {}
+Window::Window(bool playSound) : m_playSound(playSound), m_thread([this] { Run(); }) {}
 
 Window::~Window() {
   {
@@ -50,6 +51,8 @@ void Window::Run() {
   // The input devices live on this thread with the window, and go before it.
   std::optional<SdlInput> input;
   input.emplace();
+  std::optional<SdlAudio> audio;
+  if (m_playSound) audio.emplace();
   for (;;) {
     gs::Picture picture;
     bool have = false;
@@ -89,6 +92,7 @@ void Window::Run() {
     SDL_RenderCopy(renderer, texture, nullptr, &area);
     SDL_RenderPresent(renderer);
   }
+  audio.reset();
   input.reset();
   if (texture) SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);

@@ -1,7 +1,8 @@
 // The host window (SDL2) that shows the display's frames: its own thread owns SDL,
 // takes the newest frame from a mailbox and scales it to the largest 4:3 area of the
 // window. It also pumps SDL's events and reads the input devices (SdlInput), which it
-// publishes for the pad and wheel models. Closing the window stops the machine.
+// publishes for the pad and wheel models, and plays the console's sound (SdlAudio)
+// unless it goes to a file. Closing the window stops the machine.
 #pragma once
 
 #include <condition_variable>
@@ -14,7 +15,8 @@ namespace host::display {
 
 class Window {
  public:
-  Window();
+  // playSound: open the audio device and play the sound device's ring.
+  explicit Window(bool playSound);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -30,6 +32,7 @@ class Window {
   gs::Picture m_pending;
   bool m_havePending = false;
   bool m_quit = false;
+  bool m_playSound;
   std::thread m_thread;
 };
 

@@ -12,12 +12,14 @@
 #include "platform/input/HostInput.h"
 #include "platform/inputscript/InputScript.h"
 #include "platform/journal/HostJournal.h"
+#include "platform/libsd/libsd.h"
 #include "platform/lgdev/LgDevHost.h"
 #include "platform/pad/PadHost.h"
 #include "platform/machine/Machine.h"
 #include "platform/modload/ModuleRegistry.h"
 #include "platform/machine/MachineCore.h"
 #include "platform/mem/ConsoleMemory.h"
+#include "platform/sound/SoundDevice.h"
 
 namespace host {
 
@@ -43,9 +45,17 @@ bool ResetHostInputAtBoot(const MachineOptions&, std::string*) {
   return true;
 }
 
-constexpr std::array<DeviceReset, 8> kDeviceResets{
+// The sound processor and its library; last, since its output file is the one thing a
+// failing boot would have to close.
+bool ResetSoundAtBoot(const MachineOptions& options, std::string* error) {
+  libsd::Reset();
+  return sound::ResetAtBoot(options, error);
+}
+
+constexpr std::array<DeviceReset, 9> kDeviceResets{
     cd::ResetAtBoot,     ResetHostInputAtBoot, BootGraphicsAtBoot,   ResetIopLinkAtBoot,
     lgdev::ResetAtBoot,  pad::ResetAtBoot,     script::ResetAtBoot,  journal::ResetAtBoot,
+    ResetSoundAtBoot,
 };
 
 // The demo disc that the run script builds beside the build's executables
@@ -96,6 +106,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
   }
 
   core::RunOutcome out = core::Run(kMainThreadPriority, std::move(body));
+  sound::FinishAtStop(out.stopNs);
   display::FinishFrames();
   display::ShutdownGraphics();
   result.status = out.status;

@@ -112,6 +112,7 @@ RunOutcome Run(int mainPriority, std::function<int()> body) {
     StopSequence(lk);
     out.status = g.status;
     out.text = g.text;
+    out.stopNs = NowLocked();
   }
   out.trace = std::move(g.trace);
   if (g.traceFile) std::fclose(g.traceFile);

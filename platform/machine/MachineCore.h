@@ -156,6 +156,7 @@ struct RunOutcome {
   int status = 0;
   std::string text;
   std::string trace;
+  std::uint64_t stopNs = 0;  // machine time when the machine stopped
 };
 RunOutcome Run(int mainPriority, std::function<int()> body);
 // Drops a booted machine that will not run (its boot failed).

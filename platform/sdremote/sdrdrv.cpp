@@ -1,6 +1,7 @@
 #include "platform/sdremote/sdrdrv.h"
 
 #include "platform/iop/iopkernel.h"
+#include "platform/libsd/libsd.h"
 #include "platform/sdremote/sdremote.h"
 #include "platform/sif/sifcmd.h"
 
@@ -15,13 +16,10 @@ int g_result;
 
 // Runs one command with its argument words.
 void* Dispatch(int command, void* data, int size) {
-  (void)data;
-  (void)size;
+  const auto* words = static_cast<const std::uint32_t*>(data);
   switch (command) {
     case rSdInit:
-      // The sound processor's reset and set-up go here once its model exists; until then
-      // initialising succeeds.
-      g_result = 0;
+      g_result = size >= 4 ? sceSdInit(static_cast<int>(words[0])) : -1;
       break;
     default:
       g_result = -1;
