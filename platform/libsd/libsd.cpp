@@ -2,6 +2,7 @@
 // and the transfers with their interrupt handlers, on the sound device
 // (platform/sound/SoundDevice.h), which keeps the chip on the machine clock.
 #include "platform/libsd/libsd.h"
+#include "platform/libsd/libsd_Effects.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -124,31 +125,6 @@ int TransferInterrupt(void* arg) {
   if (g.handler[channel]) g.handler[channel](channel, g.handlerArg[channel]);
   return 1;
 }
-
-// The effect presets: the work area's size and the reverb registers, addresses in
-// halfwords (offsets from the buffer position) and volumes in 1/32768. The hall's
-// delay lines, from the top of its 32768-halfword area down: the same-side and
-// cross-side reflections (each 6000 steps of 24 kHz apart, read back after 3700-4400
-// steps through WALL_VOL for the reflections and at 1100-3050 steps by the four combs),
-// then the two all-pass stages of 1000 and 700 steps.
-struct Preset {
-  uint32_t bytes;
-  uint32_t addr[spu2::kReverbAddrCount];
-  uint16_t vol[8];  // IIR, COMB1-4, WALL, APF1, APF2
-};
-
-constexpr Preset kOff = {kSdEffectOffBytes, {}, {}};
-constexpr Preset kHall = {
-    kSdEffectHallBytes,
-    {/* APF1_SIZE */ 1000, /* APF2_SIZE */ 700, /* SAME_L_DST */ 32000, /* SAME_R_DST */ 26000,
-     /* COMB1_L_SRC */ 29100, /* COMB1_R_SRC */ 22950, /* COMB2_L_SRC */ 17700, /* COMB2_R_SRC */ 11550,
-     /* SAME_L_SRC */ 27600, /* SAME_R_SRC */ 21700, /* DIFF_L_DST */ 20000, /* DIFF_R_DST */ 14000,
-     /* COMB3_L_SRC */ 30300, /* COMB3_R_SRC */ 24450, /* COMB4_L_SRC */ 18900, /* COMB4_R_SRC */ 12750,
-     /* DIFF_L_SRC */ 15900, /* DIFF_R_SRC */ 10300, /* APF1_L_DST */ 8000, /* APF1_R_DST */ 6800,
-     /* APF2_L_DST */ 5600, /* APF2_R_DST */ 4800},
-    {/* IIR */ 0x6000, /* COMB1 */ 0x4C00, /* COMB2 */ 0xCC00, /* COMB3 */ 0x3000, /* COMB4 */ 0xDC00,
-     /* WALL */ 0x4800, /* APF1 */ 0x5C00, /* APF2 */ 0x4800},
-};
 
 void WriteCoreVolume(int core, int reg, uint16_t value) {
   Write(spu2::kCoreVolumes + static_cast<uint32_t>(core) * spu2::kCoreVolumeStride + static_cast<uint32_t>(reg) * 2,
@@ -295,7 +271,7 @@ int sceSdSetEffectAttr(int core, const sceSdEffectAttr* attr) {
     g.reportedPreset = true;
     std::fprintf(stderr, "host: libsd: effect mode %d is not modelled: it acts as off\n", mode);
   }
-  const Preset& p = mode == SD_EFFECT_MODE_HALL ? kHall : kOff;
+  const host::libsd::EffectPreset& p = host::libsd::Preset(mode);
   const uint16_t eea = SD_A_EEA | static_cast<uint16_t>(core);
   const uint32_t end = sceSdGetAddr(eea);
   const uint32_t start = end - p.bytes + 1;
@@ -308,8 +284,8 @@ int sceSdSetEffectAttr(int core, const sceSdEffectAttr* attr) {
   }
   const int volumes[8] = {spu2::IIR_VOL,  spu2::COMB1_VOL, spu2::COMB2_VOL, spu2::COMB3_VOL,
                           spu2::COMB4_VOL, spu2::WALL_VOL,  spu2::APF1_VOL,  spu2::APF2_VOL};
-  for (int i = 0; i < 8; ++i) WriteCoreVolume(core, volumes[i], p.vol[i]);
-  const bool on = &p == &kHall;
+  for (int i = 0; i < 8; ++i) WriteCoreVolume(core, volumes[i], p.volume[i]);
+  const bool on = mode == SD_EFFECT_MODE_HALL;
   WriteCoreVolume(core, spu2::IN_COEF_L, on ? static_cast<uint16_t>(attr->depth_L & 0x7FFF) : 0);
   WriteCoreVolume(core, spu2::IN_COEF_R, on ? static_cast<uint16_t>(attr->depth_R & 0x7FFF) : 0);
   if (attr->mode & SD_EFFECT_MODE_CLEAR) {

@@ -109,8 +109,9 @@ struct Core {
   s32 reverbInL = 0, reverbInR = 0;
   s32 reverbPrevL = 0, reverbPrevR = 0, reverbL = 0, reverbR = 0;
 
-  // One pass's voice sums.
+  // One pass's voice sums (then the core's dry and wet mixes) and the core's output.
   s32 dryL[kChunk], dryR[kChunk], wetL[kChunk], wetR[kChunk];
+  s32 outL[kChunk], outR[kChunk];
 };
 
 enum Report : u32 {
@@ -129,8 +130,10 @@ struct Spu2::State {
   Reporter reporter;
   u32 reported = 0;
   std::set<u32> reportedOffsets;
-  // One voice's output in a pass.
+  // One voice's output in a pass, and the source samples it reads (four before the
+  // pass and at most four a sample).
   s32 voiceL[kChunk], voiceR[kChunk];
+  s32 voiceSource[4 + 4 * kChunk];
 
   void Say(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void ReportOnce(u32 kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -143,11 +146,13 @@ struct Spu2::State {
   void KeyOn(Core& c, int v);
   void RenderVoice(Core& c, int v, int n);  // into voiceL/voiceR
   void SkipVoice(Core& c, int v, int n);    // a voice that is not playing: steps only
-  void NextBlock(Core& c, int v, bool decode);
+  // Moves to the voice's next block; true when the block left was a one-shot's end.
+  bool NextBlock(Core& c, int v, bool decode);
   void LoadBlock(Voice& vc, bool decode);
   void StartPhase(Voice& vc, Phase phase);
 
   // Spu2_Mix.cpp
+  void MixCore(int ci, int n, u32 ring);
   void UpdateTaps(Core& c);
   void ReverbTick(Core& c, int inL, int inR);
 };

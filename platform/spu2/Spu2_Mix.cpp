@@ -109,6 +109,64 @@ void Spu2::State::ReverbTick(Core& c, int inL, int inR) {
   c.reverbPos = pos + 1 == size ? 0 : pos + 1;
 }
 
+// One core over a pass: its voices' sums (already in dryL..wetR), the core input and,
+// on core 1, core 0's output, gated by MMIX into dry and wet; the reverb on the wet;
+// then the return, the master volume and mute. The result is left in outL/outR.
+void Spu2::State::MixCore(int ci, int n, u32 ring) {
+  Core& c = core[ci];
+  const Mmix m = c.mmix;
+  const s32 vdl = m.voiceDryL ? -1 : 0, vdr = m.voiceDryR ? -1 : 0, vwl = m.voiceWetL ? -1 : 0,
+            vwr = m.voiceWetR ? -1 : 0;
+  const s32 idl = m.inDryL ? -1 : 0, idr = m.inDryR ? -1 : 0, iwl = m.inWetL ? -1 : 0, iwr = m.inWetR ? -1 : 0;
+  const s16* ringL = reinterpret_cast<const s16*>(&memory[RingLeft(ci) + ring]);
+  const s16* ringR = reinterpret_cast<const s16*>(&memory[RingRight(ci) + ring]);
+  const s32 bl = c.bvol[0], br = c.bvol[1];
+  for (int i = 0; i < n; ++i) {
+    const s32 inL = ringL[i] * bl >> 15, inR = ringR[i] * br >> 15;
+    const s32 dl = Clamp16(c.dryL[i]), dr = Clamp16(c.dryR[i]);
+    const s32 wl = Clamp16(c.wetL[i]), wr = Clamp16(c.wetR[i]);
+    c.dryL[i] = (dl & vdl) + (inL & idl);
+    c.dryR[i] = (dr & vdr) + (inR & idr);
+    c.wetL[i] = (wl & vwl) + (inL & iwl);
+    c.wetR[i] = (wr & vwr) + (inR & iwr);
+  }
+  if (ci == 1) {  // core 0 has no external input: core 1's is core 0's output
+    const Core& c0 = core[0];
+    const s32 xdl = m.extDryL ? -1 : 0, xdr = m.extDryR ? -1 : 0, xwl = m.extWetL ? -1 : 0, xwr = m.extWetR ? -1 : 0;
+    const s32 al = c.avol[0], ar = c.avol[1];
+    for (int i = 0; i < n; ++i) {
+      const s32 xl = c0.outL[i] * al >> 15, xr = c0.outR[i] * ar >> 15;
+      c.dryL[i] += xl & xdl;
+      c.dryR[i] += xr & xdr;
+      c.wetL[i] += xl & xwl;
+      c.wetR[i] += xr & xwr;
+    }
+  }
+  const s32 el = c.evol[0], er = c.evol[1], ml = c.mvol[0], mr = c.mvol[1];
+  const bool silent = c.attr.mute || !c.attr.enable;
+  std::uint64_t at = samples;
+  for (int i = 0; i < n; ++i, ++at) {
+    // The reverb runs on every second sample, on the pair's mean; its output is
+    // interpolated between its last two results.
+    c.reverbInL += Clamp16(c.wetL[i]);
+    c.reverbInR += Clamp16(c.wetR[i]);
+    s32 revL, revR;
+    if (at & 1) {
+      ReverbTick(c, c.reverbInL >> 1, c.reverbInR >> 1);
+      c.reverbInL = c.reverbInR = 0;
+      revL = (c.reverbPrevL + c.reverbL) >> 1;
+      revR = (c.reverbPrevR + c.reverbR) >> 1;
+    } else {
+      revL = c.reverbL;
+      revR = c.reverbR;
+    }
+    const s32 outL = Clamp16(Clamp16(c.dryL[i] + (revL * el >> 15)) * ml >> 15);
+    const s32 outR = Clamp16(Clamp16(c.dryR[i] + (revR * er >> 15)) * mr >> 15);
+    c.outL[i] = silent ? 0 : outL;
+    c.outR[i] = silent ? 0 : outR;
+  }
+}
+
 void Spu2::Run(std::uint32_t samplesToRun, std::int16_t* out) {
   State& s = *m_state;
   while (samplesToRun > 0) {
@@ -145,52 +203,12 @@ void Spu2::Run(std::uint32_t samplesToRun, std::int16_t* out) {
     }
 
     const u32 ring = static_cast<u32>(s.samples & (kRingSize - 1));
-    for (int i = 0; i < n; ++i) {
-      const bool odd = ((s.samples + static_cast<std::uint64_t>(i)) & 1) != 0;
-      int extL = 0, extR = 0;
-      for (int ci = 0; ci < kCores; ++ci) {
-        Core& c = s.core[ci];
-        const Mmix m = c.mmix;
-        const int vdl = Clamp16(c.dryL[i]), vdr = Clamp16(c.dryR[i]);
-        const int vwl = Clamp16(c.wetL[i]), vwr = Clamp16(c.wetR[i]);
-        const int inL = static_cast<s16>(s.memory[RingLeft(ci) + ring + static_cast<u32>(i)]) * c.bvol[0] >> 15;
-        const int inR = static_cast<s16>(s.memory[RingRight(ci) + ring + static_cast<u32>(i)]) * c.bvol[1] >> 15;
-        int dryL = (m.voiceDryL ? vdl : 0) + (m.inDryL ? inL : 0);
-        int dryR = (m.voiceDryR ? vdr : 0) + (m.inDryR ? inR : 0);
-        int wetL = (m.voiceWetL ? vwl : 0) + (m.inWetL ? inL : 0);
-        int wetR = (m.voiceWetR ? vwr : 0) + (m.inWetR ? inR : 0);
-        if (ci == 1) {  // core 0 has no external input
-          const int xl = extL * c.avol[0] >> 15, xr = extR * c.avol[1] >> 15;
-          dryL += m.extDryL ? xl : 0;
-          dryR += m.extDryR ? xr : 0;
-          wetL += m.extWetL ? xl : 0;
-          wetR += m.extWetR ? xr : 0;
-        }
-        // The reverb runs on every second sample, on the pair's mean; its output is
-        // interpolated between its last two results.
-        c.reverbInL += Clamp16(wetL);
-        c.reverbInR += Clamp16(wetR);
-        int revL, revR;
-        if (odd) {
-          s.ReverbTick(c, c.reverbInL >> 1, c.reverbInR >> 1);
-          c.reverbInL = c.reverbInR = 0;
-          revL = (c.reverbPrevL + c.reverbL) >> 1;
-          revR = (c.reverbPrevR + c.reverbR) >> 1;
-        } else {
-          revL = c.reverbL;
-          revR = c.reverbR;
-        }
-        int outL = Clamp16(dryL + (revL * c.evol[0] >> 15));
-        int outR = Clamp16(dryR + (revR * c.evol[1] >> 15));
-        outL = Clamp16(outL * c.mvol[0] >> 15);
-        outR = Clamp16(outR * c.mvol[1] >> 15);
-        if (c.attr.mute || !c.attr.enable) outL = outR = 0;
-        extL = outL;
-        extR = outR;
-      }
-      if (out) {
-        out[2 * i] = static_cast<s16>(extL);
-        out[2 * i + 1] = static_cast<s16>(extR);
+    for (int ci = 0; ci < kCores; ++ci) s.MixCore(ci, n, ring);
+    if (out) {
+      const Core& c1 = s.core[1];
+      for (int i = 0; i < n; ++i) {
+        out[2 * i] = static_cast<s16>(c1.outL[i]);
+        out[2 * i + 1] = static_cast<s16>(c1.outR[i]);
       }
     }
     s.samples += static_cast<std::uint64_t>(n);

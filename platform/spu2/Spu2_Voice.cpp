@@ -115,21 +115,19 @@ void Spu2::State::LoadBlock(Voice& vc, bool decode) {
   if (decode) AdpcmDecodeBlock(reinterpret_cast<const u8*>(block), vc.decoded, vc.s1, vc.s2);
 }
 
-void Spu2::State::NextBlock(Core& c, int v, bool decode) {
+bool Spu2::State::NextBlock(Core& c, int v, bool decode) {
   Voice& vc = c.voice[v];
   const AdpcmHeader h{vc.header};
+  bool silence = false;
   if (h.loopEnd) {
     c.endx |= 1u << v;
     vc.nax = vc.lsax;
-    if (!h.loop) {
-      // A one-shot's end: the voice falls silent and stops; it keeps stepping.
-      vc.env.level = 0;
-      EnterPhase(vc, Phase::Off);
-    }
+    silence = !h.loop;  // a one-shot's end: the voice falls silent; it keeps stepping
   } else {
     vc.nax = (vc.nax + 8) & kAddressMask;
   }
   LoadBlock(vc, decode);
+  return silence;
 }
 
 void Spu2::State::KeyOn(Core& c, int v) {
@@ -149,37 +147,47 @@ void Spu2::State::KeyOn(Core& c, int v) {
 void Spu2::State::RenderVoice(Core& c, int v, int n) {
   Voice& vc = c.voice[v];
   const u32 step = vc.pitch > kPitchMax ? kPitchMax : vc.pitch;
-  const s32 gainL = vc.gain[0], gainR = vc.gain[1];
-  int h0 = vc.hist[0], h1 = vc.hist[1], h2 = vc.hist[2], h3 = vc.hist[3];
-  u32 counter = vc.counter;
+  // The source samples the pass takes, after the four it starts with: source[k .. k + 3]
+  // are the last four once k have been taken.
+  const int take = static_cast<int>((vc.counter + step * static_cast<u32>(n)) >> 12);
+  s32* source = voiceSource;
+  for (int i = 0; i < 4; ++i) source[i] = vc.hist[i];
+  int silentFrom = -1;  // taking this sample ends a one-shot: silence from there on
   int index = vc.index;
-  for (int i = 0; i < n; ++i) {
+  for (int got = 0; got < take;) {
+    if (index == kAdpcmBlockSamples) {
+      if (NextBlock(c, v, true) && silentFrom < 0) silentFrom = got;
+      index = 0;
+    }
+    const int now = std::min(take - got, kAdpcmBlockSamples - index);
+    for (int i = 0; i < now; ++i) source[4 + got + i] = vc.decoded[index + i];
+    index += now;
+    got += now;
+  }
+  vc.index = index;
+  for (int i = 0; i < 4; ++i) vc.hist[i] = static_cast<s16>(source[take + i]);
+
+  const s32 gainL = vc.gain[0], gainR = vc.gain[1];
+  u32 counter = vc.counter;
+  int i = 0;
+  for (; i < n; ++i) {
+    if (silentFrom >= 0 && static_cast<int>((counter + step) >> 12) > silentFrom) {
+      vc.env.level = 0;
+      EnterPhase(vc, Phase::Off);
+      break;
+    }
     StepEnvelope(vc);
     counter += step;
-    while (counter >= 0x1000) {
-      counter -= 0x1000;
-      if (index == kAdpcmBlockSamples) {
-        NextBlock(c, v, true);
-        index = 0;
-      }
-      h0 = h1;
-      h1 = h2;
-      h2 = h3;
-      h3 = vc.decoded[index++];
-    }
+    const s32* s = source + (counter >> 12);
     const auto& k = kInterp.row[(counter >> 4) & 0xFF];
-    int sample = (k[0] * h0 + k[1] * h1 + k[2] * h2 + k[3] * h3) >> 15;
+    int sample = (k[0] * s[0] + k[1] * s[1] + k[2] * s[2] + k[3] * s[3]) >> 15;
     const int level = vc.env.level;
     sample = sample * (level == kLevelMax ? kUnity : level) >> 15;
     voiceL[i] = sample * gainL >> 15;
     voiceR[i] = sample * gainR >> 15;
   }
-  vc.hist[0] = static_cast<s16>(h0);
-  vc.hist[1] = static_cast<s16>(h1);
-  vc.hist[2] = static_cast<s16>(h2);
-  vc.hist[3] = static_cast<s16>(h3);
-  vc.counter = counter;
-  vc.index = index;
+  for (; i < n; ++i) voiceL[i] = voiceR[i] = 0;
+  vc.counter = (vc.counter + step * static_cast<u32>(n)) & 0xFFF;
 }
 
 void Spu2::State::SkipVoice(Core& c, int v, int n) {
@@ -190,7 +198,7 @@ void Spu2::State::SkipVoice(Core& c, int v, int n) {
   u32 take = total >> 12;
   while (take > 0) {
     if (vc.index == kAdpcmBlockSamples) {
-      NextBlock(c, v, false);
+      NextBlock(c, v, false);  // not playing: a one-shot's end changes nothing
       vc.index = 0;
     }
     const u32 now = std::min<u32>(take, static_cast<u32>(kAdpcmBlockSamples - vc.index));
