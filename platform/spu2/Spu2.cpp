@@ -264,7 +264,8 @@ void Spu2::Write(std::uint32_t offset, std::uint16_t value) {
       const bool before = s.AdmaActive(ci);
       c.admas = value;
       const bool after = s.AdmaActive(ci);
-      if (after && !before) s.AdmaRefill(ci);
+      // At a refill point the run's own refill takes the first block.
+      if (after && !before && s.samples % kAdmaBlockSamples != 0) s.AdmaRefill(ci);
       if (before && !after) s.AdmaClear(ci);
       return;
     }

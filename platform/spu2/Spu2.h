@@ -38,8 +38,9 @@
 //   is interpolated linearly back to 48 kHz (the chip uses a 39-tap filter);
 // - AutoDMA: when a core's ADMAS bit is set the model takes one 1024-byte block (256
 //   left samples, then 256 right) into the half of the core's input rings that is not
-//   being read, and then one more each time the reading enters a half; when the bit is
-//   cleared the rings are cleared, so a stopped stream falls silent.
+//   being read (unless the next sample enters a half, which takes it anyway), and then
+//   one more each time the reading enters a half; when the bit is cleared the rings are
+//   cleared, so a stopped stream falls silent.
 //
 // Every step is integer arithmetic, so the output is the same on every host.
 #pragma once
