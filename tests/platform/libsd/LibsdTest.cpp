@@ -177,8 +177,11 @@ TEST(Libsd, ALoopingBlockTransferInterruptsEachHalfAndPlaysLeftThenRight) {
   const std::size_t start = static_cast<std::size_t>(host::sound::SamplesDue(1'300'000));
   EXPECT_GE(first, start);
   EXPECT_LE(first, start + 512);
-  ASSERT_GE(frames.size() / 2, first + 6 * 1024);
-  for (int n = 0; n < 6 * 1024; ++n) {
+  // The stop after the sixth interrupt cuts the block then playing (the 23rd), so the
+  // 22 blocks before it are heard whole.
+  constexpr int kHeard = 22 * 256;
+  ASSERT_GE(frames.size() / 2, first + kHeard);
+  for (int n = 0; n < kHeard; ++n) {
     const std::size_t f = first + static_cast<std::size_t>(n);
     ASSERT_EQ(frames[2 * f], value(n / 256 % 8, n % 256, 0)) << n;
     ASSERT_EQ(frames[2 * f + 1], value(n / 256 % 8, n % 256, 1)) << n;
@@ -258,16 +261,19 @@ TEST(Libsd, TheHallsStayInTheirAreasAndAnImpulseDiesAway) {
         sceSdSetSwitch(SD_CORE_0 | SD_S_VMIXEL, 1);
         sceSdSetSwitch(SD_CORE_0 | SD_S_VMIXER, 1);
         sceSdSetSwitch(SD_CORE_0 | SD_S_KON, 1);
-        Sleep(3.0);
+        Sleep(0.2);
+        host::sound::WithChip([](host::spu2::Spu2& chip) {
+          bool wrote = false;
+          for (u32 byte = area[0][0]; byte <= area[0][1]; byte += 2) wrote |= chip.Memory()[byte / 2] != 0;
+          EXPECT_TRUE(wrote);
+        });
+        Sleep(2.8);
         host::sound::WithChip([](host::spu2::Spu2& chip) {
           for (u32 h = 0; h < host::spu2::kMemoryHalfwords; ++h) {
             const u32 byte = 2 * h;
             if (byte >= area[0][0] && byte <= area[0][1]) continue;
             ASSERT_EQ(chip.Memory()[h], before[h]) << "sound memory byte 0x" << std::hex << byte;
           }
-          bool wrote = false;
-          for (u32 byte = area[0][0]; byte <= area[0][1]; byte += 2) wrote |= chip.Memory()[byte / 2] != 0;
-          EXPECT_TRUE(wrote);
         });
       },
       options);
