@@ -19,6 +19,7 @@
 #include "platform/modload/ModuleRegistry.h"
 #include "platform/machine/MachineCore.h"
 #include "platform/mem/ConsoleMemory.h"
+#include "platform/host/PlaySound.h"
 #include "platform/sound/SoundDevice.h"
 
 namespace host {
@@ -52,10 +53,10 @@ bool ResetSoundAtBoot(const MachineOptions& options, std::string* error) {
   return sound::ResetAtBoot(options, error);
 }
 
-constexpr std::array<DeviceReset, 9> kDeviceResets{
+constexpr std::array<DeviceReset, 10> kDeviceResets{
     cd::ResetAtBoot,     ResetHostInputAtBoot, BootGraphicsAtBoot,   ResetIopLinkAtBoot,
     lgdev::ResetAtBoot,  pad::ResetAtBoot,     script::ResetAtBoot,  journal::ResetAtBoot,
-    ResetSoundAtBoot,
+    playsound::ResetAtBoot, ResetSoundAtBoot,
 };
 
 // The demo disc that the run script builds beside the build's executables
@@ -105,7 +106,11 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
     }
   }
 
-  core::RunOutcome out = core::Run(kMainThreadPriority, std::move(body));
+  core::RunOutcome out = core::Run(kMainThreadPriority, [&body] {
+    const int status = body();
+    playsound::WaitUntilPlayed();
+    return status;
+  });
   sound::FinishAtStop(out.stopNs);
   display::FinishFrames();
   display::ShutdownGraphics();

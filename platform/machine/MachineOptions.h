@@ -16,6 +16,7 @@ struct MachineOptions {
   std::string frameDir;             // --frames: where dumped frames go
   std::string frameList;            // --frame-list: which frames to dump ("1,5,10-20")
   std::string soundOut;             // --sound: where the sound output goes (a .wav file)
+  std::string playSound;            // --play-sound: a sound file of the disc played at boot
   std::string inputScript;          // --input-script: cues for scripted pads and wheels
   std::string journalDir;           // --journal-dir: where input journals are read and written
   std::string startDate;            // --date: the clock's start, "YYYY-MM-DD HH:MM:SS"

@@ -81,19 +81,23 @@ void Spu2::State::ReverbTick(Core& c, int inL, int inR) {
   const int wall = vol(WALL_VOL), iir = vol(IIR_VOL);
   const int lin = inL * vol(IN_COEF_L) >> 15;
   const int rin = inR * vol(IN_COEF_R) >> 15;
+  // The sums of full-scale products can pass 32 bits: they are taken in 64.
   auto reflect = [&](int in, u32 src, u32 dst, u32 dstPrev) {
     const int prev = rd(dstPrev);
-    wr(dst, ((in + (rd(src) * wall >> 15) - prev) * iir >> 15) + prev);
+    wr(dst, static_cast<int>((std::int64_t{in} + (rd(src) * wall >> 15) - prev) * iir >> 15) + prev);
+  };
+  auto comb = [&](u32 a, u32 b, u32 c3, u32 d) {
+    const std::int64_t sum = std::int64_t{vol(COMB1_VOL)} * rd(a) + std::int64_t{vol(COMB2_VOL)} * rd(b) +
+                             std::int64_t{vol(COMB3_VOL)} * rd(c3) + std::int64_t{vol(COMB4_VOL)} * rd(d);
+    return static_cast<int>(sum >> 15);
   };
   reflect(lin, t.dst[SAME_L_SRC], t.dst[SAME_L_DST], t.dstPrev[0]);
   reflect(rin, t.dst[SAME_R_SRC], t.dst[SAME_R_DST], t.dstPrev[1]);
   reflect(lin, t.dst[DIFF_R_SRC], t.dst[DIFF_L_DST], t.dstPrev[2]);
   reflect(rin, t.dst[DIFF_L_SRC], t.dst[DIFF_R_DST], t.dstPrev[3]);
 
-  int outL = (vol(COMB1_VOL) * rd(t.dst[COMB1_L_SRC]) + vol(COMB2_VOL) * rd(t.dst[COMB2_L_SRC]) +
-              vol(COMB3_VOL) * rd(t.dst[COMB3_L_SRC]) + vol(COMB4_VOL) * rd(t.dst[COMB4_L_SRC])) >> 15;
-  int outR = (vol(COMB1_VOL) * rd(t.dst[COMB1_R_SRC]) + vol(COMB2_VOL) * rd(t.dst[COMB2_R_SRC]) +
-              vol(COMB3_VOL) * rd(t.dst[COMB3_R_SRC]) + vol(COMB4_VOL) * rd(t.dst[COMB4_R_SRC])) >> 15;
+  int outL = comb(t.dst[COMB1_L_SRC], t.dst[COMB2_L_SRC], t.dst[COMB3_L_SRC], t.dst[COMB4_L_SRC]);
+  int outR = comb(t.dst[COMB1_R_SRC], t.dst[COMB2_R_SRC], t.dst[COMB3_R_SRC], t.dst[COMB4_R_SRC]);
   auto allpass = [&](int out, int coef, u32 src, u32 dst) {
     const int delayed = rd(src);
     const int fed = out - (coef * delayed >> 15);

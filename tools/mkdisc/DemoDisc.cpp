@@ -11,6 +11,7 @@
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/rig/DemoFigures.h"
+#include "tools/sound/DemoSounds.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/track/CarShapes.h"
@@ -29,6 +30,7 @@ iso::Tree BuildDemoDisc() {
   fedata::AddFrontEndData(tree);
   rig::AddDemoSkins(pack);
   flic::AddDemoAnimation(tree);
+  sound::AddDemoSounds(tree);
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
   circuit::AddCircuits(pack);
