@@ -12,7 +12,7 @@ namespace {
 namespace adpcm = host::spu2;
 
 struct Trial {
-  std::uint8_t nibbles[kBlockSamples];
+  std::uint8_t nibbles[kBlockSamples] = {};
   std::int64_t error = 0;
   int s1 = 0, s2 = 0;  // the history after the block
 };

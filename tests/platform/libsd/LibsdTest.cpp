@@ -169,7 +169,9 @@ TEST(Libsd, ALoopingBlockTransferInterruptsEachHalfAndPlaysLeftThenRight) {
   for (std::size_t i = 0; i < times.size(); ++i) {
     EXPECT_EQ(status[i] >> 24, i % 2 == 0 ? 1u : 0u) << i;
     EXPECT_EQ(status[i] & 0xFFFFFF, base + (i % 2 == 0 ? 4096u : 0u)) << i;
-    if (i > 0) EXPECT_NEAR(static_cast<double>(times[i] - times[i - 1]), 1024 * 62500 / 3.0, 1.0) << i;
+    if (i > 0) {
+      EXPECT_NEAR(static_cast<double>(times[i] - times[i - 1]), 1024 * 62500 / 3.0, 1.0) << i;
+    }
   }
   const auto frames = ReadWav(wav);
   std::size_t first = 0;

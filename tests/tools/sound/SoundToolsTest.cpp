@@ -102,7 +102,9 @@ TEST(AdpcmEncoder, FlagsMarkOneShotsAndLoops) {
   for (const auto& c : cases) {
     const auto blocks = sound::EncodeAdpcm(c.pcm, c.loopStart);
     EXPECT_EQ(Flags(blocks), c.flags) << c.name;
-    if (c.loopStart != sound::kNoLoop) EXPECT_EQ(blocks[c.loopStart / 28 * 16] >> 4, 0) << c.name << ": the loop's first block predicts nothing";
+    if (c.loopStart != sound::kNoLoop) {
+      EXPECT_EQ(blocks[c.loopStart / 28 * 16] >> 4, 0) << c.name << ": the loop's first block predicts nothing";
+    }
   }
   EXPECT_THROW(sound::EncodeAdpcm(three, 27), std::invalid_argument);
   EXPECT_THROW(sound::EncodeAdpcm(three, 84), std::invalid_argument);
