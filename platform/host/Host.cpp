@@ -108,7 +108,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
 
   core::RunOutcome out = core::Run(kMainThreadPriority, [&body] {
     const int status = body();
-    playsound::WaitUntilPlayed();
+    playsound::PlayAndWait();
     return status;
   });
   sound::FinishAtStop(out.stopNs);

@@ -64,7 +64,7 @@ const std::vector<HostOption> kOptions = {
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.frameList, e, "a frame list"); }},
     {"sound", "FILE", "write the sound output to FILE (.wav) instead of the audio device",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.soundOut, e, "a file name"); }},
-    {"play-sound", "FILE", "play a sound file of the disc (.vag, e.g. sound/Game2/soundf4.vag) at boot",
+    {"play-sound", "FILE", "play a sound file of the disc (.vag, e.g. sound/Game2/soundf4.vag) once the program has run",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.playSound, e, "a disc path"); }},
     {"input-script", "FILE", "plug in and work pads and wheels on cue (runs without a person)",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.inputScript, e, "a file name"); }},

@@ -107,12 +107,16 @@ bool ResetAtBoot(const MachineOptions& options, std::string* error) {
   g.adpcm.assign(bytes.begin() + kHeaderBytes, bytes.end());
   g.adpcm.resize((g.adpcm.size() + 15) / 16 * 16, 0);
   g.rate = rate;
-  g.playing = true;
-  ScheduleEvent(Cpu::Iop, 0, [] { LaunchThread(Cpu::Iop, Play, nullptr, kPlayerPriority); });
   return true;
 }
 
-void WaitUntilPlayed() {
+void PlayAndWait() {
+  if (g.adpcm.empty()) return;
+  g.playing = true;
+  if (LaunchThread(Cpu::Iop, Play, nullptr, kPlayerPriority) < 0) {
+    std::fprintf(stderr, "host: --play-sound: the player could not be started\n");
+    return;
+  }
   while (g.playing && !Stopping()) host_SpinWait();
 }
 

@@ -1,7 +1,8 @@
-// --play-sound FILE: a sound file of the disc (an effect bank, .vag) played once at
-// boot on the I/O processor through the sound library, whatever the program does
-// meanwhile; with --sound it lands in the WAV file. The run lasts until it has played:
-// when the program's entry returns first, the main thread waits for it in machine time.
+// --play-sound FILE: a sound file of the disc (an effect bank, .vag) played once on the
+// I/O processor through the sound library when the program's entry has returned,
+// before the machine stops; with --sound it lands in the WAV file after whatever the
+// program made. (The program initialises the sound library while it starts, which
+// resets the chip: the sound waits for the program so that nothing cuts it.)
 //
 // host: the console has no such thing; it lets a maintainer hear the sound processor,
 // the library and the disc's sounds from the `game` program before the sound module
@@ -19,12 +20,12 @@
 namespace host::playsound {
 
 // The boot's device reset: with options.playSound set, reads the file from the disc
-// (false with a message naming it when the disc lacks it or it is no .vag file) and
-// starts the player once the machine runs.
+// (false with a message naming it when the disc lacks it or it is no .vag file).
 bool ResetAtBoot(const MachineOptions& options, std::string* error);
 
-// On the main processor's main thread once the program's entry has returned: waits
-// until the sound has played (at once when none was asked for).
-void WaitUntilPlayed();
+// On the main processor's main thread once the program's entry has returned: starts
+// the player and waits until the sound has played (returns at once when none was asked
+// for).
+void PlayAndWait();
 
 }  // namespace host::playsound

@@ -1,6 +1,6 @@
-// --play-sound: a bank of the disc played at boot lands in the WAV file whole, while
-// the program's entry has long returned; the boot refuses a file the disc lacks or that
-// is no sound file.
+// --play-sound: a bank of the disc lands in the WAV file whole after the program's
+// entry has returned, even when the program reset the sound library on its way; the
+// boot refuses a file the disc lacks or that is no sound file.
 #include "platform/host/Host.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/libsd/libsd.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/DiscImage.h"
 #include "tools/iso/IsoTree.h"
@@ -49,7 +50,11 @@ TEST(PlaySound, ABankOfTheDiscPlaysWholeIntoTheWav) {
   options.playSound = "sound/test/tone.vag";
   std::vector<std::int16_t> runs[2];
   for (auto& left : runs) {
-    const auto r = host::RunMachine(options, [] { return 0; });
+    const auto r = host::RunMachine(options, [] {
+      host::LaunchThread(host::Cpu::Iop, [](void*) { sceSdInit(SD_INIT_COLD); }, nullptr, 50);
+      host::ConsumeTime(50'000'000);
+      return 0;
+    });
     ASSERT_EQ(r.status, 0) << r.text;
     left = WavLeft(wav);
   }
@@ -62,6 +67,7 @@ TEST(PlaySound, ABankOfTheDiscPlaysWholeIntoTheWav) {
       if (!first) first = i;
       last = i;
     }
+  EXPECT_GT(first, 48000 * 50 / 1000u);  // after the program's 50 ms
   EXPECT_NEAR(static_cast<double>(last - first), 24000, 200);
   EXPECT_GT(left.size(), last + 100);
   int peak = 0;
