@@ -5,16 +5,19 @@
 #include "game/app/main.h"
 #include "render/device/Render_StartUp.h"
 #include "server/race/Server_StartUp.h"
+#include "world/weather/World_StartUp.h"
 #include "platform/host/Host.h"
 
 namespace {
 
 // The module start-ups that run before GameMain, in this order, on the main thread
 // (never in C++ static constructors: they may make kernel calls and allocate console
-// memory): the core's list, the renderer's, the server's, then the game's own.
+// memory): the core's list, the renderer's, the trackside world's, the server's, then
+// the game's own.
 void RunModuleStartups() {
   Sys_StartUp();
   Render_StartUp();
+  World_StartUp();
   Server_StartUp();
   Game_StartUp();
 }

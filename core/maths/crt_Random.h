@@ -38,6 +38,9 @@ class Generator {
     m_Seed = (m_Seed * 1103515245u + 12345u) & 0x7fffffffu;
     return static_cast<int>(m_Seed);
   }
+  // Moves the state on by count steps, as count calls of Rand would, in O(log count):
+  // the step composed with itself by repeated squaring.
+  void Advance(std::uint64_t count);
   // The next draw scaled by 2^-31, in single precision: 0 to 1 (a draw within 64 of
   // 2^31 rounds to 1.0 itself).
   float Unit() { return static_cast<float>(Rand()) * (1.0f / 2147483648.0f); }

@@ -19,9 +19,6 @@
 #include "render/scene/scn_Scene.h"
 #include "render/model/Model.h"
 #include "soundclient/snd_Interface.h"
-#include "world/lights/trk_StartLights.h"
-#include "world/sky/sky_Sun.h"
-#include "world/weather/wx_Weather.h"
 
 void Render_StartUp() {
   gfx_RenderQueue::ForgetMachine();
@@ -41,9 +38,6 @@ void Render_StartUp() {
   TextObject::ForgetMachine();
   cam_Manager::ForgetMachine();
   cam_CameraFileCache::ForgetMachine();
-  wx_Weather::ForgetMachine();
-  sky_Sun::ForgetMachine();
-  trk_StartLights::ForgetMachine();
   Model_ForgetMachine();
   snd_Interface::ForgetMachine();
 }

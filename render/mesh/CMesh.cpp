@@ -7,13 +7,13 @@
 #include "core/text/str_String.h"
 #include "render/device/Spr_Scratchpad.h"
 #include "render/model/Model.h"
+#include "render/model/ModelLoadContext.h"
 #include "render/model/SkinNode.h"
 #include "render/queue/gfx_PacketBuilder.h"
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/scene/scn_DeferredRelease.h"
 #include "render/texture/gfx_Texture.h"
 #include "render/texture/gfx_TextureCache.h"
-#include "world/skinned/sko_Model.h"
 
 s32 g_MeshFlipV = 0;
 s32 g_MeshNegateNormals = 0;

@@ -13,12 +13,13 @@
 #include "core/system/sys_FrameTimer.h"
 #include "core/text/str_String.h"
 #include "render/model/Animation.h"
+#include "render/model/ModelLoadContext.h"
 #include "render/model/SkinNode.h"
-#include "world/skinned/sko_Model.h"
 
 float g_ModelLoadScale = std::bit_cast<float>(0x3DCCCCCFu);
 Matrix44 g_ModelLightDirections = Matrix44::kZero;
 Matrix44 g_ModelLightColours = Matrix44::kZero;
+ModelLoadContext* g_ModelLoadContext = nullptr;
 
 namespace {
 

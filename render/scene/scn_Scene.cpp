@@ -17,8 +17,6 @@
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/device/gfx_VifSyncThread.h"
 #include "render/scene/scn_DeferredRelease.h"
-#include "world/sky/sky_Sun.h"
-#include "world/weather/wx_Weather.h"
 
 // Layers 1 (Sky), 2 (Podium), 12 (Wheels), 13 (Marshal), 16 (SkidTrails), 18 (Shadows),
 // 22 (Particles), 24 (Translucent) and 27 (OverlayFore).
@@ -41,6 +39,11 @@ constexpr const char* kZone = "scn";
 constexpr float kBlendStepSeconds = 0.125f;
 
 scn_Scene* s_pScene = nullptr;
+scn_LightSource* s_pLightSource = nullptr;
+
+// The light of a scene without a source: the light direction and wetness a fresh
+// weather starts with.
+const float kDefaultSunDirection[4] = {0.0f, 0.0f, -1.0f, 1.0f};
 
 }  // namespace
 
@@ -60,7 +63,14 @@ void scn_Scene::Destroy() {
   s_pScene = nullptr;
 }
 
-void scn_Scene::ForgetMachine() { s_pScene = nullptr; }
+void scn_Scene::ForgetMachine() {
+  s_pScene = nullptr;
+  s_pLightSource = nullptr;
+}
+
+void scn_Scene::SetLightSource(scn_LightSource* source) { s_pLightSource = source; }
+
+scn_LightSource* scn_Scene::GetLightSource() { return s_pLightSource; }
 
 scn_Scene::scn_Scene() {
   for (auto& tint : m_Tints) tint[0] = tint[1] = tint[2] = 0.0f;
@@ -311,9 +321,8 @@ void scn_Scene::ComputeLighting(const Vec4& position, Matrix44& lightMatrix, Vec
     const float g = m_pLightGrid[row * 256 + column];
     level = level * g / 256.0f + level * 0.5f;
   }
-  wx_Weather* weather = wx_Weather::Get();
-  const float* s = weather->GetSun()->GetDirection();
-  const float w = weather->GetWetness();
+  const float* s = s_pLightSource ? s_pLightSource->GetSunDirection() : kDefaultSunDirection;
+  const float w = s_pLightSource ? s_pLightSource->GetWetness() : 0.0f;
   lightMatrix.m[0][0] = s[0];
   lightMatrix.m[1][0] = -s[1];
   lightMatrix.m[2][0] = s[2];

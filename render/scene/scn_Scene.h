@@ -22,6 +22,18 @@ struct Matrix44;
 struct Vec4;
 class gfx_View;
 
+// What lights the scene's lit objects: the sun's light direction and the track wetness.
+// The trackside world's weather supplies them (scn_Scene::SetLightSource); without a
+// source the scene lights from straight ahead, (0, 0, -1), on a dry track.
+class scn_LightSource {
+ public:
+  virtual ~scn_LightSource() = default;
+  // The light direction (four floats; x, y and z are used).
+  virtual const float* GetSunDirection() const = 0;
+  // The track wetness, 0 dry to 1 wet.
+  virtual float GetWetness() const = 0;
+};
+
 // The render layers, in draw order.
 enum scn_Layer : s32 {
   LAYER_BACKDROP = 0,
@@ -75,9 +87,13 @@ class scn_Scene {
   static scn_Scene* Get();
   // Destroys the scene (program exit).
   static void Destroy();
-  // host: forgets the previous machine's scene (its memory went with that machine),
-  // so the next Get builds a fresh one.
+  // host: forgets the previous machine's scene and light source (their memory went with
+  // that machine), so the next Get builds a fresh one.
   static void ForgetMachine();
+  // The source ComputeLighting reads, or null for the default light. Independent of the
+  // scene's own lifetime: the source may exist before the scene does.
+  static void SetLightSource(scn_LightSource* source);
+  static scn_LightSource* GetLightSource();
   // The message for a layer number outside 0-29 handed to the scene by caller.
   static void ReportBadLayer(const char* caller, int layer);
 
@@ -117,9 +133,9 @@ class scn_Scene {
   // Tint index (0-9): three floats, red, green, blue, 0-1. Null for another index.
   const float* GetTint(int index) const;
 
-  // The lighting of one lit object: writes the sun direction and the ambient level into
-  // lightMatrix (row 0 x, row 1 x, row 2 x, row 3 x/y/z) and the diffuse level into the
-  // colour's x, y and z; nothing else of either.
+  // The lighting of one lit object, from the light source: writes the sun direction and
+  // the ambient level into lightMatrix (row 0 x, row 1 x, row 2 x, row 3 x/y/z) and the
+  // diffuse level into the colour's x, y and z; nothing else of either.
   void ComputeLighting(const Vec4& position, Matrix44& lightMatrix, Vec4& colour, int useGrid, float level);
 
   const char* GetLayerName(int layer) const { return scn_LayerName(layer); }

@@ -43,6 +43,7 @@
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/wad/PackWriter.h"
+#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ std::vector<std::string> RunOneMachine(const std::string& disc) {
     };
     Sys_StartUp();
     Render_StartUp();
+    World_StartUp();
     Game_StartUp();
 
     // What the previous machine changed in the program's own data starts afresh.

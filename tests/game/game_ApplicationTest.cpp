@@ -25,6 +25,7 @@
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_SoundSource.h"
 #include "tests/support/DiscImage.h"
+#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void OnMachine(const std::function<void()>& body) {
   const host::RunResult r = host::RunMachine(options, [&] {
     Sys_StartUp();
     Render_StartUp();
+    World_StartUp();
     Game_StartUp();
     con_Console::Get()->Init();
     body();

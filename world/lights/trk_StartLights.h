@@ -15,7 +15,7 @@ class trk_StartLights {
   static trk_StartLights* Get();
   static void Destroy();
   // host: forgets the previous machine's lights (its memory went with that machine). On
-  // the render start-up list.
+  // the world's start-up list.
   static void ForgetMachine();
 
   // Every lamp off.

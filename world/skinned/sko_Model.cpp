@@ -1,7 +1,5 @@
 #include "world/skinned/sko_Model.h"
 
-sko_Model* g_ModelLoadContext = nullptr;
-
 void sko_Model::AddTextureSlot(gfx_Texture* texture) {
   for (s32 i = 0; i < m_TextureSlotCount; ++i) {
     if (m_pTextureSlots[i] == texture) return;

@@ -13,7 +13,7 @@ class sky_Sun {
   // Destroys the singleton; a call without one does nothing.
   static void Destroy();
   // host: forgets the previous machine's sun (it lay in that machine's console memory:
-  // dropped, not freed). On the render start-up list.
+  // dropped, not freed). On the world's start-up list.
   static void ForgetMachine();
 
   // d = (dx, dy, dz, dw): T = normalise(dx, -dy, dz) with w = dw; U = normalise(dx,

@@ -54,9 +54,12 @@ void wx_Weather::ForgetMachine() {
   s_pProfiles = nullptr;
 }
 
-wx_Weather::wx_Weather() : m_Wetness(0.0f), m_pSun(sky_Sun::Get()) {}
+wx_Weather::wx_Weather() : m_Wetness(0.0f), m_pSun(sky_Sun::Get()) { scn_Scene::SetLightSource(this); }
 
-wx_Weather::~wx_Weather() { sky_Sun::Destroy(); }
+wx_Weather::~wx_Weather() {
+  if (scn_Scene::GetLightSource() == this) scn_Scene::SetLightSource(nullptr);
+  sky_Sun::Destroy();
+}
 
 const float* wx_Weather::GetSunDirection() const { return m_pSun->GetDirection(); }
 

@@ -9,6 +9,8 @@
 // contracts over that state.
 #pragma once
 
+#include "render/scene/scn_Scene.h"
+
 class info_Track;
 class sky_Sun;
 
@@ -28,7 +30,7 @@ bool wx_IsWetAtStart(const wx_Profiles& profiles);
 // now; the race runs timeline 0.
 void wx_GenerateProfiles(wx_Profiles& profiles);
 
-class wx_Weather {
+class wx_Weather : public scn_LightSource {
  public:
   // The bytes of a snapshot (SaveState, RestoreState).
   static constexpr int kStateBytes = 164;
@@ -38,11 +40,11 @@ class wx_Weather {
   // Destroys the singleton and clears the pointer; a call without one only clears it.
   static void Destroy();
   // host: forgets the previous machine's weather and profiles (they lay in that
-  // machine's console memory: dropped, not freed). On the render start-up list.
+  // machine's console memory: dropped, not freed). On the world's start-up list.
   static void ForgetMachine();
 
   // The track wetness, 0 dry to 1 wet.
-  float GetWetness() const { return m_Wetness; }
+  float GetWetness() const override { return m_Wetness; }
   // Whether it rains (the cars' driving step reads it every step).
   int GetRain() const { return m_Rain; }
   int GetWetWord() const { return m_WetWord; }
@@ -50,7 +52,7 @@ class wx_Weather {
   // True while it rains hard, while the track wetness changes, or shortly after rain.
   bool IsWet() const { return m_Rain != 0 || m_Wetness > 0.0f; }
   // The sun's light direction (four floats), through the sun.
-  const float* GetSunDirection() const;
+  const float* GetSunDirection() const override;
   sky_Sun* GetSun() const { return m_pSun; }
 
   // The wetness as the wetness update keeps it; kept in [0, 1].
@@ -72,7 +74,7 @@ class wx_Weather {
 
  private:
   wx_Weather();
-  ~wx_Weather();
+  ~wx_Weather() override;
 
   float m_Wetness;
   int m_Rain = 0;

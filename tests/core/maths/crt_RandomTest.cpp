@@ -35,4 +35,24 @@ TEST(CrtRandom, AGeneratorOfItsOwnDrawsTheSameSequenceApart) {
   EXPECT_EQ(crt::rand(), copy.Rand());  // the program's state did not move with own's
 }
 
+TEST(CrtRandom, AdvanceEqualsSteppingOneDrawAtATime) {
+  for (std::uint32_t seed : {0u, 1u, 3141931776u, 0xffffffffu}) {
+    crt::Generator stepped(seed);
+    std::uint64_t done = 0;
+    for (std::uint64_t count : {0u, 1u, 2u, 3u, 767u, 768u, 100000u}) {
+      while (done < count) {
+        stepped.Rand();
+        ++done;
+      }
+      crt::Generator jumped(seed);
+      jumped.Advance(count);
+      ASSERT_EQ(jumped.State(), stepped.State()) << "seed " << seed << " count " << count;
+    }
+  }
+  // The period is 2^31: a jump of exactly that lands where it started (a masked seed).
+  crt::Generator g(12345);
+  g.Advance(std::uint64_t{1} << 31);
+  EXPECT_EQ(g.State(), 12345u);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/system/sys_FrameTimer.h"
 #include "render/scene/scn_Scene.h"
 #include "world/sky/sky_Sun.h"
+#include "world/weather/World_StartUp.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -187,6 +188,7 @@ TEST(SceneLayers, BlendLevelFallsStepByStepAndAnIdleLevelReturnsToTheCeiling) {
 
 TEST(SceneLayers, LightingReadsTheGridTheSunAndTheWetness) {
   const host::RunResult r = RunFrameMachine([] {
+    World_StartUp();
     scn_Scene* scene = scn_Scene::Get();
     std::vector<u8> grid(65536, 0);
     grid[255 * 256 + 44] = 128;  // row 255 ((int) -1.2 = -1), column 44

@@ -22,6 +22,7 @@
 #include "tests/support/GoldenImage.h"
 #include "world/skinned/sko_Model.h"
 #include "world/sky/sky_Sun.h"
+#include "world/weather/World_StartUp.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -97,6 +98,7 @@ TEST(ModelGolden, ThreeFiguresMidAnimationOnTheStand) {
   AddFigure(disc, rig::PodiumSkinFigure(), "podium\\");
   AddFigure(disc, rig::PodiumStandFigure(), "podium\\");
   const host::RunResult r = RunModelMachine(disc, [] {
+    World_StartUp();
     const float sun[4] = {0.4f, 0.8f, 0.5f, 0.0f};
     wx_Weather::Get()->GetSun()->Setup(sun);
     Anim_SetClock(1500);

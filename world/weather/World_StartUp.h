@@ -1,0 +1,7 @@
+// The trackside world's start-up on every fresh machine: the weather, the sun and the
+// noise maps (which lay in the previous machine's console memory) are forgotten and the
+// weather's random source starts afresh. Run from the start routine's list after the
+// renderer's; makes no kernel call and allocates nothing.
+#pragma once
+
+void World_StartUp();
