@@ -38,3 +38,8 @@ void snd_Interface::StopFrontEnd(int index) { Keep(kStopFrontEnd, index, 0); }
 void snd_Interface::PushCarWarning(int soundId) { Keep(kPushCarWarning, soundId, 0x60000); }
 
 void snd_Interface::ReportFlag(int value) { Keep(kReportFlag, value, 0); }
+
+void snd_Interface::SetRainLevel(int level) {
+  m_RainLevel = level;
+  Keep(kSetRainLevel, level, 0);
+}

@@ -16,6 +16,7 @@ class snd_Interface {
  public:
   // Command numbers of the sound protocol that the race uses.
   enum Command {
+    kSetRainLevel = 18,
     kStopCarSounds = 44,
     kPlayFrontEndLoop = 67,
     kStopFrontEnd = 68,
@@ -56,6 +57,10 @@ class snd_Interface {
   const Record& Commands(int i) const;
   int Total() const { return m_Count; }
   void ClearKept() { m_Count = 0; }
+  // Command 18: the rain level, 0-5, that the rain sound follows (the last one given
+  // is kept).
+  void SetRainLevel(int level);
+  int GetRainLevel() const { return m_RainLevel; }
 
   // The start-up: the region (0 Europe, 1 America, 2 Japan), then initialisation.
   void SetRegion(int region) {}
@@ -80,4 +85,5 @@ class snd_Interface {
 
   Record m_Kept[kMaxKept] = {};
   int m_Count = 0;  // commands given since the last ClearKept
+  int m_RainLevel = 0;
 };

@@ -16,6 +16,7 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
+#include "core/system/SessionSettings.h"
 #include "core/system/sys_FrameTimer.h"
 #include "core/system/sys_Thread.h"
 
@@ -38,4 +39,5 @@ void Sys_StartUp() {
   Region_StartUp();
   Options_StartUp();
   FrontEndSettings_StartUp();
+  SessionSettings_StartUp();
 }

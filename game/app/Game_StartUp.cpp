@@ -6,6 +6,7 @@
 #include "hud/Hud_StartUp.h"
 #include "server/race/Server_StartUp.h"
 #include "soundclient/snd_SoundSourceList.h"
+#include "world/weather/wx_Weather.h"
 
 void Game_StartUp() {
   Hud_StartUp();
@@ -14,4 +15,6 @@ void Game_StartUp() {
   snd_SoundSourceList::StartUp();
   sys_Application::StartUp();
   game_Application::StartUp();
+  // The weather's times are the race server's.
+  wx_Weather::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });
 }

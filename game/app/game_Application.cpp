@@ -67,6 +67,7 @@ void game_Application::AddCommand(const char* name, Member member) {
 void game_Application::Run() {
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("runsession", &game_Application::CmdRunSession);
+  AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   // Command lines lead into a race without the front end; without them the game boots
   // into the front end.

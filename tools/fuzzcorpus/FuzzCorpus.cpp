@@ -144,6 +144,7 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
                                          {"lamp_red_two", 4, 2, 3, {1, 2, 3}},
                                          {"floodlight", -20, 15, 60, {}}})});
   fromDisc("fuzz_loading_table", "loading.bin", "resource/loading.bin");
+  fromDisc("fuzz_sky_palette", "colstestsky.pal", "tracks/textures/clouddata/colstestsky.pal");
   seeds.push_back({"fuzz_journal_events", "events.jnl", Journal()});
   seeds.push_back({"fuzz_input_script", "script.txt",
                    Text("# pads and a wheel on cue\n"

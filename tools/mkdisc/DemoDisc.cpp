@@ -12,6 +12,7 @@
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/rig/DemoFigures.h"
 #include "tools/sound/DemoSounds.h"
+#include "tools/sky/SkyTextures.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/track/CarShapes.h"
@@ -28,6 +29,7 @@ iso::Tree BuildDemoDisc() {
   font::AddDemoFonts(tree);
   texture::AddDemoTextures(tree);
   fedata::AddFrontEndData(tree);
+  sky::AddSkyFiles(tree);
   rig::AddDemoSkins(pack);
   flic::AddDemoAnimation(tree);
   sound::AddDemoSounds(tree);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/maths/math_Float.h"
+
 namespace {
 
 sky_Sun* s_pSun = nullptr;
@@ -61,4 +63,20 @@ void sky_Sun::SetState(const float* in) {
   std::memcpy(m_Raised, in, sizeof m_Raised);
   std::memcpy(m_True, in + 4, sizeof m_True);
   std::memcpy(m_Light, in + 8, sizeof m_Light);
+}
+
+int sky_Sun::GlowFixed(const float* forward) const {
+  float c[3] = {forward[0], 0.0f, forward[2]};
+  float s[3] = {m_Raised[0], 0.0f, m_Raised[2]};
+  Normalise3(c);
+  Normalise3(s);
+  const float dot = c[0] * s[0] + c[2] * s[2];
+  float k = ((dot > 0.707f ? dot : 0.707f) - 0.707f) * 1.4144272f;
+  if (k > 1.0f) k = 1.0f;
+  return static_cast<int>(100.0f * k);
+}
+
+float sky_Sun::GlowAngle(const float* forward) {
+  const float z = forward[2] < -1.0f ? -1.0f : forward[2] > 1.0f ? 1.0f : forward[2];
+  return Float_Acos(z);
 }

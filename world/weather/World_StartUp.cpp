@@ -1,15 +1,25 @@
 #include "world/weather/World_StartUp.h"
 
 #include "world/lights/trk_StartLights.h"
+#include "world/sky/sky_Clouds.h"
+#include "world/sky/sky_Dome.h"
 #include "world/sky/sky_NoiseMaps.h"
+#include "world/sky/sky_Rain.h"
+#include "world/sky/sky_RainTint.h"
 #include "world/sky/sky_Sun.h"
+#include "world/weather/wx_Profiles.h"
 #include "world/weather/wx_Random.h"
 #include "world/weather/wx_Weather.h"
 
 void World_StartUp() {
   wx_Weather::ForgetMachine();
+  wx_ProfilesForgetMachine();
+  sky_Dome::ForgetMachine();
+  sky_Clouds::ForgetMachine();
   sky_Sun::ForgetMachine();
   trk_StartLights::ForgetMachine();
+  sky_RainTint::ForgetMachine();
+  sky_Rain::ForgetMachine();
   sky_NoiseMaps::ForgetMachine();
   wx_RandomStartUp();
 }

@@ -1,5 +1,5 @@
-// The trackside world's start-up on every fresh machine: the weather, the sun and the
-// noise maps (which lay in the previous machine's console memory) are forgotten and the
+// The trackside world's start-up on every fresh machine: the weather, its profiles and
+// the sky (which lay in the previous machine's console memory) are forgotten and the
 // weather's random source starts afresh. Run from the start routine's list after the
 // renderer's; makes no kernel call and allocates nothing.
 #pragma once

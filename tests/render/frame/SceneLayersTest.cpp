@@ -11,9 +11,6 @@
 #include "render/queue/gfx_RenderQueue.h"
 #include "core/system/sys_FrameTimer.h"
 #include "render/scene/scn_Scene.h"
-#include "world/sky/sky_Sun.h"
-#include "world/weather/World_StartUp.h"
-#include "world/weather/wx_Weather.h"
 
 namespace {
 
@@ -188,14 +185,17 @@ TEST(SceneLayers, BlendLevelFallsStepByStepAndAnIdleLevelReturnsToTheCeiling) {
 
 TEST(SceneLayers, LightingReadsTheGridTheSunAndTheWetness) {
   const host::RunResult r = RunFrameMachine([] {
-    World_StartUp();
     scn_Scene* scene = scn_Scene::Get();
     std::vector<u8> grid(65536, 0);
     grid[255 * 256 + 44] = 128;  // row 255 ((int) -1.2 = -1), column 44
     scene->SetLightGrid(grid.data());
-    const float d[4] = {0.0f, -1.0f, 0.0f, 1.0f};
-    wx_Weather::Get()->GetSun()->Setup(d);
-    wx_Weather::Get()->SetWetness(0.5f);
+    // A source whose sun shines straight down on a half-wet track.
+    struct Source : scn_LightSource {
+      const float* GetSunDirection() const override { return m_Light; }
+      float GetWetness() const override { return 0.5f; }
+      float m_Light[4] = {0.0f, -1.0f, 0.0f, 1.0f};
+    } source;
+    scn_Scene::SetLightSource(&source);
     Matrix44 light{};
     light.m[0][1] = 7.0f;  // not written
     Vec4 colour{0, 0, 0, 9.0f};
@@ -206,8 +206,9 @@ TEST(SceneLayers, LightingReadsTheGridTheSunAndTheWetness) {
     EXPECT_FLOAT_EQ(colour.x, (0.78f - 0.2f) * 2.0f);
     EXPECT_EQ(colour.w, 9.0f);
     EXPECT_EQ(light.m[0][1], 7.0f);
-    // The sun's light direction is L = -normalise(0, 2, 0) = (0, -1, 0); row 1 x is -L.y.
+    // Row 1 x is -L.y.
     EXPECT_FLOAT_EQ(light.m[1][0], 1.0f);
+    scn_Scene::SetLightSource(nullptr);
   });
   ASSERT_EQ(r.status, 0) << r.text;
 }

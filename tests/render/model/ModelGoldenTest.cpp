@@ -23,7 +23,6 @@
 #include "world/skinned/sko_Model.h"
 #include "world/sky/sky_Sun.h"
 #include "world/weather/World_StartUp.h"
-#include "world/weather/wx_Weather.h"
 
 namespace {
 
@@ -100,7 +99,13 @@ TEST(ModelGolden, ThreeFiguresMidAnimationOnTheStand) {
   const host::RunResult r = RunModelMachine(disc, [] {
     World_StartUp();
     const float sun[4] = {0.4f, 0.8f, 0.5f, 0.0f};
-    wx_Weather::Get()->GetSun()->Setup(sun);
+    sky_Sun::Get()->Setup(sun);
+    // The sun lights the stand on a dry track.
+    struct Source : scn_LightSource {
+      const float* GetSunDirection() const override { return sky_Sun::Get()->GetDirection(); }
+      float GetWetness() const override { return 0.0f; }
+    } source;
+    scn_Scene::SetLightSource(&source);
     Anim_SetClock(1500);
     Podium podium;
     ASSERT_TRUE(podium.Loaded());
@@ -118,6 +123,7 @@ TEST(ModelGolden, ThreeFiguresMidAnimationOnTheStand) {
     host::ConsumeTime(2 * host::kFieldNs);
     cam_Manager::Get()->Remove(camera);
     delete camera;
+    scn_Scene::SetLightSource(nullptr);
   });
   ASSERT_EQ(r.status, 0) << r.text;
   testsupport::ExpectGolden(host::display::CurrentPicture(), std::string(VANTRA_MODEL_GOLDEN_DIR) + "/podium_figures.png");
