@@ -42,7 +42,6 @@ int g_FeReload = 0;
 int g_FeFirstVisit = 1;
 int g_AttractFrames = kFeAttractFrames;
 int g_AttractCounter = kFeAttractFrames;
-int g_DemoRace = 0;
 int g_FeReturnWord = 0;
 
 namespace {
