@@ -22,10 +22,10 @@ std::vector<std::uint8_t> BoxShape(const Point3& minimum, const Point3& maximum)
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CarShapeFiles(const std::string& stem) {
   return {
-      {stem + "_body.sld", BoxShape({-0.7f, -0.18f, -2.0f}, {0.7f, 0.75f, 1.6f})},
-      {stem + "_ffin.sld", BoxShape({-0.9f, -0.17f, 2.35f}, {0.9f, 0.0f, 2.75f})},
+      {stem + "_body.sld", BoxShape({-0.7f, -0.12f, -2.0f}, {0.7f, 0.75f, 1.6f})},
+      {stem + "_ffin.sld", BoxShape({-0.9f, -0.11f, 2.35f}, {0.9f, 0.05f, 2.75f})},
       {stem + "_bfin.sld", BoxShape({-0.45f, 0.45f, -2.25f}, {0.45f, 0.85f, -1.95f})},
-      {stem + "_nose.sld", BoxShape({-0.15f, -0.1f, 1.5f}, {0.15f, 0.3f, 2.55f})},
+      {stem + "_nose.sld", BoxShape({-0.15f, -0.05f, 1.5f}, {0.15f, 0.3f, 2.55f})},
   };
 }
 

@@ -1,7 +1,9 @@
 // The collision shapes of a car model, one ".sld" file per piece: the model's path stem
 // followed by "_body", "_ffin" (front wing), "_bfin" (rear wing) and "_nose". Body
-// coordinates: x to the right, y up, z forward, the ground about 0.25 below y = 0, so
-// the floor (y = -0.18) rides about 0.07 above it.
+// coordinates: x to the right, y up, z forward. Standing on its wheels under its own
+// weight the car has the ground about 0.2 below y = 0 (0.25 with the suspension fully
+// out), so the floor (y = -0.12, its contact points 0.01 lower) rides about 0.07 above
+// it and touches the ground only when the car pitches or lands hard.
 #pragma once
 
 #include <cstdint>

@@ -361,7 +361,7 @@ TEST(Circuit, EveryCircuitHasAShapeOfItsOwn) {
   EXPECT_EQ(laps.size(), static_cast<std::size_t>(names::kCircuitCount));
 }
 
-// The cars' shapes read back: the floor 0.18 below the body's origin, the pieces ahead
+// The cars' shapes read back: the floor 0.12 below the body's origin, the pieces ahead
 // of and behind the body.
 TEST(Circuit, CarShapesReadBackWithTheFloorAboveTheGround) {
   auto files = track::CarShapeFiles(track::kDefaultCarModel);
@@ -374,7 +374,7 @@ TEST(Circuit, CarShapesReadBackWithTheFloorAboveTheGround) {
     ASSERT_TRUE(shapes[i].Read(&stream, "car"));
     EXPECT_EQ(shapes[i].PointCount(), 8);
   }
-  EXPECT_EQ(shapes[0].Minimum().y, -0.18f);
+  EXPECT_EQ(shapes[0].Minimum().y, -0.12f);
   EXPECT_GT(shapes[1].Minimum().z, shapes[0].Maximum().z);  // front wing ahead of the body
   EXPECT_LT(shapes[2].Maximum().z, shapes[0].Maximum().z);  // rear wing at the back
   EXPECT_GT(shapes[2].Minimum().y, shapes[0].Minimum().y);
