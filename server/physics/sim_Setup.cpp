@@ -4,7 +4,12 @@
 
 #include "core/system/Options.h"
 #include "core/text/str_String.h"
+#include "server/ai/ai_Tracking.h"
 #include "server/physics/col_SolidCache.h"
+#include "server/physics/sv_CarStateBlocks.h"
+#include "server/physics/sv_Piece.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/race_LapTracker.h"
 #include "server/race/info_DriverList.h"
 #include "server/race/info_TeamList.h"
 #include "server/race/info_TrackList.h"
@@ -33,6 +38,7 @@ void sim_Setup::Destroy() {
   delete s_pSetup;
   s_pSetup = nullptr;
   s_pPlayerTyrePart = nullptr;
+  sv_CarStateBlocks::Free();
 }
 
 void sim_Setup::ForgetMachine() {
@@ -50,9 +56,17 @@ void SpreadEvenly(int* values, int a) {
   for (int i = 1; i <= n; ++i) values[i] = a * i / (n + 1);
 }
 
+// One allocation: the cars, their lap trackers, their driver records and their pieces.
+struct sim_Setup::Pool {
+  vantrasv_CarDynamics cars[kCars];
+  race_LapTracker trackers[kCars];
+  ai_Tracking records[kCars];
+  sv_Piece pieces[kPieces];
+};
+
 sim_Setup::sim_Setup() = default;
 
-sim_Setup::~sim_Setup() = default;
+sim_Setup::~sim_Setup() { delete m_pPool; }
 
 void sim_Setup::Load() {
   // The descriptions the entries name.
@@ -97,7 +111,36 @@ void sim_Setup::Load() {
 
   FillEntries();
   LoadCarShapes();
+  MakePool();
 }
+
+void sim_Setup::MakePool() {
+  m_pPool = new Pool;
+  for (int j = 0; j < kPieces; ++j) m_pPool->pieces[j].SetObjectIndex(kFirstPieceId + j);
+  for (int i = 0; i < m_EntryCount; ++i) {
+    sim_SetupEntry& entry = m_Entries[i];
+    vantrasv_CarDynamics& car = m_pPool->cars[i];
+    entry.tracker = &m_pPool->trackers[i];
+    entry.tracking = &m_pPool->records[i];
+    car.SetTracker(entry.tracker);
+    car.SetTracking(entry.tracking);
+    entry.tracker->car = &car;
+    entry.tracking->BindCar(&car);
+    car.Make(entry, &m_pPool->pieces[kPiecesPerCar * i]);
+  }
+}
+
+vantrasv_CarDynamics* sim_Setup::Car(int i) { return m_pPool != nullptr && i >= 0 && i < kCars ? &m_pPool->cars[i] : nullptr; }
+
+race_LapTracker* sim_Setup::Tracker(int i) {
+  return m_pPool != nullptr && i >= 0 && i < kCars ? &m_pPool->trackers[i] : nullptr;
+}
+
+ai_Tracking* sim_Setup::Tracking(int i) {
+  return m_pPool != nullptr && i >= 0 && i < kCars ? &m_pPool->records[i] : nullptr;
+}
+
+sv_Piece* sim_Setup::Piece(int i) { return m_pPool != nullptr && i >= 0 && i < kPieces ? &m_pPool->pieces[i] : nullptr; }
 
 void sim_Setup::ReadTrackPart(int index) {
   char path[160];

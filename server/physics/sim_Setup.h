@@ -1,6 +1,7 @@
 // The simulator set-up ("Simulator Setup"): the one object that holds every tunable number
-// of the car model, read from the set-up files under "setups\", and one set-up entry per
-// car naming the parts that car uses.
+// of the car model, read from the set-up files under "setups\", one set-up entry per car
+// naming the parts that car uses, and the pool of the 23 simulated cars with their lap
+// trackers, computer-driver records and pieces.
 //
 // Made on first use (Get) and kept until program exit: cars are reused from session to
 // session, and the player's set-up that the garage edits (the selected track's part)
@@ -68,6 +69,10 @@ class sim_Setup {
   static constexpr int kTrackParts = 32;
   enum Compound { kHard = 0, kSoft = 1, kWet = 2 };
   enum Option { kOptionTyreWear = 1, kOptionTyreTemperature = 2, kOptionFuel = 3 };
+  // The pieces of the pool have fixed object ids, the object table's last 161 slots: piece
+  // j of the pool (car j / 7, piece j % 7) is object kFirstPieceId + j. The clients find a
+  // car's pieces through its set-up entry's car.
+  static constexpr int kFirstPieceId = 512 - kPieces;
   // The model every car's shape part is read from ("_body", "_ffin", "_bfin", "_nose").
   static constexpr const char* kCarShapeModel = "cars\\default\\default";
 
@@ -75,7 +80,7 @@ class sim_Setup {
   static sim_Setup& Get();
   // True once Get has made it (and Destroy has not yet run).
   static bool Exists();
-  // Deletes the set-up (program exit).
+  // Deletes the set-up, its car pool and the cars' state blocks (program exit).
   static void Destroy();
   // host: forgets the previous machine's set-up, the player tyre part and the selected
   // track. On the server's start-up list.
@@ -124,6 +129,13 @@ class sim_Setup {
   sim_AidsPart& PlayerAids() { return m_PlayerAids; }
   sim_AidsPart& ComputerAids() { return m_ComputerAids; }
 
+  // The car pool: car i owns pieces 7i to 7i + 6 (the four wheels, the front wing, the
+  // rear wing, the nose). Null outside the pool.
+  vantrasv_CarDynamics* Car(int i);
+  race_LapTracker* Tracker(int i);
+  ai_Tracking* Tracking(int i);
+  sv_Piece* Piece(int i);
+
  private:
   sim_Setup();
   ~sim_Setup();
@@ -134,6 +146,9 @@ class sim_Setup {
   void ReadTrackPart(int index);
   void FillEntries();
   void LoadCarShapes();
+  void MakePool();
+
+  struct Pool;
 
   int m_Options[3] = {1, 1, 1};
   int m_EntryCount = 0;
@@ -151,6 +166,7 @@ class sim_Setup {
   sim_TyrePart m_Tyres[6];
   sim_AidsPart m_PlayerAids;
   sim_AidsPart m_ComputerAids;
+  Pool* m_pPool = nullptr;
 };
 
 // The index of the track chosen for the next session (one shared word, 0 at first; the

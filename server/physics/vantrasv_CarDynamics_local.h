@@ -1,0 +1,25 @@
+// Small vector helpers shared by the car's implementation files (not part of its
+// interface). Per-wheel values lie four to a quadword, lane i for wheel i.
+#pragma once
+
+#include "core/maths/Matrix33R.h"
+#include "core/maths/Vector.h"
+
+namespace car {
+
+inline float& Lane(Vec4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
+inline float Lane(const Vec4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Dot(const Vec4& a, const Vec4& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+inline float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+inline float Length(const Vec4& v) { return Float_Sqrt(Dot(v, v)); }
+// Row r of a rotation: the body's axis r in world coordinates (w = 0).
+inline Vec4 Row(const Matrix33R& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
+inline Vec4 Scaled(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, 0.0f}; }
+inline Vec4 Sum(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }
+inline Vec4 Difference(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
+inline Vec4 Cross(const Vec4& a, const Vec4& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+}  // namespace car

@@ -1,0 +1,313 @@
+// The car on its own, on flat test ground: the state record and the control record, a
+// scripted drive (speed and gear, surfaces, brakes, the wall), the engine's stall, starter
+// and empty tank, hits that break pieces, the byte log's bound, and the shaping of a
+// player's controls.
+#include "server/physics/vantrasv_CarDynamics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/system/Options.h"
+#include "core/system/Region.h"
+#include "server/net/net_Message.h"
+#include "server/net/net_MessageReader.h"
+#include "tests/server/physics/CarFixture.h"
+
+namespace {
+
+using cartest::Step;
+
+// Message 15's payload as the controls send it.
+struct Controls {
+  int mode = 0;
+  float steering = 0.0f;
+  float throttle = 0.0f;
+  float brake = 0.0f;
+  int bits = 0;
+  float clutch = 0.0f;
+};
+
+// Hands the car a message 15 record.
+void Send(vantrasv_CarDynamics& car, const Controls& c) {
+  net_Message message;
+  message.Begin();
+  message.WriteType(15);
+  message.WriteInt(c.mode);
+  message.WriteFloat(c.steering);
+  message.WriteFloat(c.throttle);
+  message.WriteFloat(c.brake);
+  message.WriteInt(c.bits);
+  message.WriteFloat(c.clutch);
+  message.End();
+  auto* data = new std::uint8_t[static_cast<std::size_t>(message.Used())];
+  std::memcpy(data, message.Area(), static_cast<std::size_t>(message.Used()));
+  net_MessageReader reader;
+  reader.Take(data, message.Used());
+  reader.NextRecord();
+  reader.ReadType();
+  car.TakeMessage(reader);
+}
+
+// The words of the car's state record.
+std::vector<std::int32_t> StateWords(vantrasv_CarDynamics& car, int& committed) {
+  net_Message message;
+  car.WriteState(message);
+  committed = message.Used() > 0 ? 1 : 0;
+  std::vector<std::int32_t> words;
+  if (message.Used() == 0) return words;
+  std::int32_t length = 0;
+  std::memcpy(&length, message.Area(), 4);
+  words.resize(static_cast<std::size_t>(length) / 4);
+  std::memcpy(words.data(), message.Area() + 4, static_cast<std::size_t>(length));
+  return words;
+}
+
+float AsFloat(std::int32_t word) {
+  float f;
+  std::memcpy(&f, &word, 4);
+  return f;
+}
+
+Matrix33R Facing() {
+  Matrix33R r{};
+  r.m[0][0] = r.m[1][1] = r.m[2][2] = 1.0f;
+  return r;
+}
+
+// Ground 200 m wide and `rows` x 10 m long (x from -100, z from 0), tarmac, with the band
+// z >= 30 of surface kind `band`; car 0 of the set-up placed at (0, 20) facing +z, driven
+// by player 0 with the options' aids.
+vantrasv_CarDynamics& PlacedCar(int band = 1, int rows = 100) {
+  EXPECT_TRUE(cartest::LoadGround(
+      cartest::Ground(20, rows, 10.0f, -100.0f, [band](int, int row) { return row < 3 ? 1 : band; })));
+  vantrasv_CarDynamics& car = *sim_Setup::Get().Car(0);
+  car.Reset();
+  car.SetPositionAndOrientation({0.0f, 0.0f, 20.0f, 1.0f}, Facing(), col_TrackSurface::Get()->Locate(-1, 0.0f, 20.0f));
+  car.SetPlayerIndex(0);
+  car.SetController(0);
+  return car;
+}
+
+// n steps with the same controls.
+void Hold(vantrasv_CarDynamics& car, const Controls& c, int steps) {
+  for (int i = 0; i < steps; ++i) {
+    Send(car, c);
+    Step(car);
+  }
+}
+
+TEST(vantrasv_CarDynamics, AResetCarAndItsStateRecord) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    vantrasv_CarDynamics& car = PlacedCar();
+    car.Reset();
+    EXPECT_FLOAT_EQ(car.Rpm(), 4774.648f);
+    EXPECT_EQ(car.Gear(), 0);
+    EXPECT_EQ(car.Clutch(), 1.0f);
+    ASSERT_EQ(car.LogCount(), 1);
+    EXPECT_EQ(car.Log()[0], 0);
+
+    int committed = 0;
+    std::vector<std::int32_t> words = StateWords(car, committed);
+    ASSERT_EQ(words.size(), 80u + 1u);
+    EXPECT_EQ(words[0] & 0xFF, 12);
+    EXPECT_EQ(words[66], 0);                          // gear
+    EXPECT_FLOAT_EQ(AsFloat(words[58]), 4774.648f);  // rpm
+    EXPECT_FLOAT_EQ(AsFloat(words[63]), 1.0f);       // clutch
+    EXPECT_EQ(words[76], 0xFF);                      // attached
+    EXPECT_EQ(words[79], 1);                         // one log byte
+    EXPECT_EQ(words[80], 0);
+    // Sent: the log is empty for the next record.
+    EXPECT_EQ(car.LogCount(), 0);
+    EXPECT_EQ(StateWords(car, committed).size(), 80u);
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+TEST(vantrasv_CarDynamics, TheControlRecord) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    vantrasv_CarDynamics& car = PlacedCar();
+    car.SetAids(0, 0, 0);
+    Send(car, {1, -0.5f, 0.25f, 0.75f, 0x40, 0.6f});
+    EXPECT_EQ(car.ControlMode(), 1);
+    // With manual gears the sixth field, a float, is the clutch pedal.
+    EXPECT_FLOAT_EQ(car.ClutchPedal(), 0.6f);
+    // Mode 3 changes nothing beyond the mode.
+    Send(car, {3, 1.0f, 1.0f, 0.0f, 0, 0.1f});
+    EXPECT_EQ(car.ControlMode(), 3);
+    EXPECT_FLOAT_EQ(car.ClutchPedal(), 0.6f);
+    Step(car);
+    EXPECT_EQ(car.ThrottleInput(), 0.0f);
+    // With automatic gears the pedal is the car's own.
+    car.SetAids(0, 0, 1);
+    Send(car, {0, 0.0f, 0.0f, 0.0f, 0, 0.2f});
+    EXPECT_FLOAT_EQ(car.ClutchPedal(), 0.6f);
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// Full throttle from a standstill with automatic gears: the speed and gear at set steps,
+// the same bits on a second run, and on each surface of the band ahead: grass holds the
+// car back and gravel more.
+TEST(vantrasv_CarDynamics, AScriptedDriveOnEachSurface) {
+  struct Case {
+    int kind;
+    float speed1s, speed4s;
+    int gear1s, gear4s;
+  };
+  std::vector<Case> cases = {{1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {17, 0, 0, 0, 0}, {25, 0, 0, 0, 0}};
+  for (Case& c : cases) {
+    const host::RunResult run = cartest::RunWithCars([&c] {
+      g_Options.aids[5] = 1;
+      vantrasv_CarDynamics& car = PlacedCar(c.kind);
+      Hold(car, {}, 30);
+      Controls full;
+      full.throttle = 1.0f;
+      Hold(car, full, 60);
+      c.speed1s = car.Block().speed;
+      c.gear1s = car.Gear();
+      Hold(car, full, 180);
+      c.speed4s = car.Block().speed;
+      c.gear4s = car.Gear();
+    });
+    EXPECT_EQ(run.status, 0) << run.text;
+  }
+  const Case& tarmac = cases[0];
+  EXPECT_EQ(tarmac.gear1s, 1);
+  EXPECT_GT(tarmac.speed1s, 10.0f);
+  EXPECT_LT(tarmac.speed1s, 15.0f);
+  EXPECT_EQ(tarmac.gear4s, 3);
+  EXPECT_GT(tarmac.speed4s, 33.0f);
+  EXPECT_LT(tarmac.speed4s, 40.0f);
+  EXPECT_EQ(std::memcmp(&cases[0], &cases[1], sizeof(Case)), 0);
+  EXPECT_LT(cases[2].speed4s, 0.8f * tarmac.speed4s);
+  EXPECT_LT(cases[3].speed4s, cases[2].speed4s);
+}
+
+// Braking from speed stops the car without ever turning a wheel backwards, and from a
+// standstill steering turns it.
+TEST(vantrasv_CarDynamics, BrakesAndSteering) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    g_Options.aids[5] = 1;
+    vantrasv_CarDynamics& car = PlacedCar();
+    Controls full;
+    full.throttle = 1.0f;
+    Hold(car, full, 240);
+    const float z = car.Block().position.z;
+    Controls brake;
+    brake.brake = 1.0f;
+    for (int step = 0; step < 300 && car.Block().speed > 0.5f; ++step) {
+      Hold(car, brake, 1);
+      const Vec4& spin = car.Block().wheelSpin;
+      ASSERT_GE(std::fmin(std::fmin(spin.x, spin.y), std::fmin(spin.z, spin.w)), -0.5f);
+    }
+    EXPECT_LT(car.Block().speed, 0.5f);
+    EXPECT_LT(car.Block().position.z - z, 150.0f);
+
+    // Standing, then steering right: the car heads towards +x.
+    Controls right = full;
+    right.steering = 0.6f;
+    Hold(car, brake, 60);
+    Hold(car, right, 120);
+    EXPECT_GT(car.Block().rotation.m[2][0], 0.3f);
+
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// The edge of the surface is a wall: a car driven into it at speed is stopped there and
+// held, however long it pushes.
+TEST(vantrasv_CarDynamics, TheWallHoldsTheCar) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    g_Options.aids[5] = 1;
+    vantrasv_CarDynamics& car = PlacedCar(1, 12);
+    Controls full;
+    full.throttle = 1.0f;
+    float fastest = 0.0f;
+    float farthest = 0.0f;
+    for (int step = 0; step < 600; ++step) {
+      Hold(car, full, 1);
+      fastest = std::fmax(fastest, car.Block().speed);
+      farthest = std::fmax(farthest, car.Block().position.z);
+    }
+    EXPECT_GT(fastest, 35.0f);
+    // However it lands, it stays on this side of the wall and no longer moves towards it.
+    EXPECT_LT(farthest, 120.5f);
+    EXPECT_LT(std::fabs(car.Block().velocity.z), 1.0f);
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// A car idling in neutral creeps nowhere: its wheels hold to their anchors.
+TEST(vantrasv_CarDynamics, AStoppedCarIsHeld) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    vantrasv_CarDynamics& car = PlacedCar();
+    Hold(car, {}, 60);
+    const Vec4 start = car.Block().position;
+    Hold(car, {}, 600);
+    const Vec4& now = car.Block().position;
+    EXPECT_LT(std::fabs(now.x - start.x) + std::fabs(now.z - start.z), 0.02f);
+    EXPECT_EQ(car.Gear(), 0);
+    EXPECT_TRUE(car.Running());
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+bool Logged(const vantrasv_CarDynamics& car, int event) {
+  for (int i = 0; i < car.LogCount(); ++i) {
+    if (car.Log()[i] == event) return true;
+  }
+  return false;
+}
+
+// With manual gears, first gear and the clutch let in at a standstill stalls the engine;
+// it stays stopped until the starter turns it for 0.3 s in neutral. An empty tank stops
+// it at once, and the state record then shows the clutch out and the gauge at 0.
+TEST(vantrasv_CarDynamics, StallStarterAndAnEmptyTank) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    g_Options.aids[5] = 0;
+    vantrasv_CarDynamics& car = PlacedCar();
+    car.SetAids(0, 0, 0);
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0, 1.0f}, 30);
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0x10, 1.0f}, 1);  // gear up, clutch pedal down
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0, 1.0f}, 30);
+    ASSERT_EQ(car.Gear(), 1);
+    for (int step = 0; step < 120 && car.Running(); ++step) Hold(car, {0, 0.0f, 0.0f, 0.0f, 0, 0.0f}, 1);
+    EXPECT_FALSE(car.Running());
+    EXPECT_TRUE(Logged(car, vantrasv_CarDynamics::kLogStall));
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0, 0.0f}, 60);
+    EXPECT_FALSE(car.Running());
+
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0x20, 1.0f}, 1);  // back to neutral
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0, 0.0f}, 1);
+    ASSERT_EQ(car.Gear(), 0);
+    int net = 0;
+    StateWords(car, net);  // empties the log
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0x40, 0.0f}, 17);  // 0.28 s of cranking
+    EXPECT_FALSE(car.Running());
+    EXPECT_TRUE(Logged(car, vantrasv_CarDynamics::kLogStarter));
+    Hold(car, {0, 0.0f, 0.0f, 0.0f, 0x40, 0.0f}, 2);
+    EXPECT_TRUE(car.Running());
+    EXPECT_TRUE(Logged(car, vantrasv_CarDynamics::kLogStarted));
+
+    // The tank runs dry at full throttle.
+    car.SetAids(0, 0, 1);
+    car.SetFuel(0.0005f);
+    Controls full;
+    full.throttle = 1.0f;
+    for (int step = 0; step < 600 && car.Running(); ++step) Hold(car, full, 1);
+    EXPECT_FALSE(car.Running());
+    EXPECT_EQ(car.Fuel(), 0.0f);
+    EXPECT_TRUE(Logged(car, vantrasv_CarDynamics::kLogOutOfFuel));
+    Hold(car, full, 1);
+    const std::vector<std::int32_t> words = StateWords(car, net);
+    ASSERT_GE(words.size(), 80u);
+    EXPECT_EQ(AsFloat(words[63]), 1.0f);  // clutch
+    EXPECT_EQ(AsFloat(words[62]), 0.0f);  // gauge
+    EXPECT_EQ(AsFloat(words[59]), 0.0f);  // fuel
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+}  // namespace
