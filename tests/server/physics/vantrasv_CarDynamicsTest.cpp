@@ -12,6 +12,7 @@
 #include "core/system/Options.h"
 #include "core/system/Region.h"
 #include "server/net/net_Message.h"
+#include "server/ai/ai_Tracking.h"
 #include "server/net/net_MessageReader.h"
 #include "tests/server/physics/CarFixture.h"
 
@@ -306,6 +307,151 @@ TEST(vantrasv_CarDynamics, StallStarterAndAnEmptyTank) {
     EXPECT_EQ(AsFloat(words[63]), 1.0f);  // clutch
     EXPECT_EQ(AsFloat(words[62]), 0.0f);  // gauge
     EXPECT_EQ(AsFloat(words[59]), 0.0f);  // fuel
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// Hits by corner and closing speed, each on a fresh car with breakable pieces: what
+// comes off, and what the log says.
+TEST(vantrasv_CarDynamics, HitsBreakPiecesByCornerAndSpeed) {
+  struct Case {
+    int corner;
+    float speed;
+    bool wingGone;  // the front wing already off
+    int attachedAfter;
+  };
+  const int all = 0xFF;
+  const Case cases[] = {
+      {1, -30.0f, false, all & ~(1 << 4)},          // the front wing, not the wheel
+      {2, -20.0f, false, all},                      // too soft for the wing
+      {1, -40.0f, true, all & ~(1 << 4) & ~(1 << 0)},  // wing gone: the front-left wheel
+      {2, -30.0f, true, all & ~(1 << 4)},           // wing gone, too soft for the wheel
+      {2, -40.0f, true, all & ~(1 << 4) & ~(1 << 1)},
+      {0, -95.0f, false, all & ~(1 << 3)},          // rear corners: the rear wheels
+      {3, -80.0f, false, all},
+      {3, -95.0f, false, all & ~(1 << 2)},
+      {4, -40.0f, false, all & ~(1 << 5)},          // the rear wing
+      {7, -30.0f, false, all},
+      {5, -200.0f, false, all},                     // corners 5 and 6 break nothing
+  };
+  const host::RunResult run = cartest::RunWithCars([&cases] {
+    g_Options.damage = 1;
+    for (const Case& c : cases) {
+      vantrasv_CarDynamics& car = PlacedCar();
+      car.RemoveAllPieces();
+      if (c.wingGone) car.BreakPiece(vantrasv_CarDynamics::kPieceFrontWing);
+      int net = 0;
+      StateWords(car, net);
+      vantrasv_CarDynamics& other = *sim_Setup::Get().Car(1);
+      other.SetObjectIndex(9);
+      car.OnCollision(c.corner, &other, c.speed);
+      EXPECT_EQ(car.AttachedMask(), c.attachedAfter) << "corner " << c.corner << " at " << c.speed;
+      // Event 5 (another car), the impact speed, the corner and the other's id.
+      ASSERT_EQ(car.LogCount(), 4);
+      EXPECT_EQ(car.Log()[0], vantrasv_CarDynamics::kLogHitCar);
+      EXPECT_EQ(car.Log()[1], static_cast<std::uint8_t>(-c.speed));
+      EXPECT_EQ(car.Log()[2], c.corner);
+      EXPECT_EQ(car.Log()[3], 9);
+      // A hard hit spins the driver's grip away for a while.
+      EXPECT_EQ(car.Tracking()->spinTimer, 1.25f);
+    }
+    // A bad piece index changes nothing.
+    vantrasv_CarDynamics& car = PlacedCar();
+    car.RemoveAllPieces();
+    car.BreakPiece(7);
+    EXPECT_EQ(car.AttachedMask(), 0xFF);
+    car.RemoveAllPieces();
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// A pile-up's worth of hits in one frame: the log keeps what one state record carries,
+// whole events only, and the record stays within 1024 bytes.
+TEST(vantrasv_CarDynamics, TheLogKeepsWithinOneRecord) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    vantrasv_CarDynamics& car = PlacedCar();
+    vantrasv_CarDynamics& other = *sim_Setup::Get().Car(1);
+    for (int i = 0; i < 500; ++i) car.OnCollision(5, &other, -1.0f);
+    EXPECT_LE(car.LogCount(), vantrasv_CarDynamics::kMaxLog);
+    EXPECT_EQ(car.LogCount() % 4, 1);  // the reset's 0 byte, then whole four-byte events
+    int net = 0;
+    const std::vector<std::int32_t> words = StateWords(car, net);
+    EXPECT_EQ(net, 1);
+    EXPECT_LE((words.size() + 1) * 4, 1024u);
+    EXPECT_EQ(car.LogCount(), 0);
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// A player's analogue controls shaped by region and control mode, one step each.
+TEST(vantrasv_CarDynamics, AnalogueControlsByRegionAndMode) {
+  struct Case {
+    int region, mode;
+    float steering, throttle, brake;
+    float u;  // in units of the steering angle
+    float theta, beta;
+  };
+  const float a = (0.65f - 0.3f) / 0.7f;
+  const float v = (0.4f - 0.1f) / 0.9f;
+  const Case cases[] = {
+      {0, 0, 0.65f, 0.5f, 0.0f, (0.65f - 0.1f) / 0.9f, 0.25f, 0.0f},
+      {2, 0, 0.65f, 0.05f, 0.4f, a * a, 0.0f, 0.4f},
+      {2, 1, -0.4f, 0.5f, 0.4f, -v * v, 0.125f, 0.16f},
+      // Inside the wider dead zone; the brake released at a standstill keeps its value.
+      {1, 0, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.16f},
+      {1, 1, 0.25f, 1.0f, 1.0f, (0.25f - 0.1f) / 0.9f, 1.0f, 1.0f},
+  };
+  const host::RunResult run = cartest::RunWithCars([&cases] {
+    vantrasv_CarDynamics& car = PlacedCar();
+    const float angle = car.Entry()->trackInUse->steeringAngle;
+    for (const Case& c : cases) {
+      g_Region = c.region;
+      Send(car, {c.mode, c.steering, c.throttle, c.brake, 0, 0.0f});
+      car.TickStep();
+      EXPECT_NEAR(car.SteeringInput(), c.u * angle, 1e-5f) << "region " << c.region << " mode " << c.mode;
+      EXPECT_NEAR(car.ThrottleInput(), c.theta, 1e-6f);
+      EXPECT_NEAR(car.BrakeInput(), c.beta, 1e-6f);
+    }
+    // A record in mode 3 leaves the inputs as they were.
+    Send(car, {3, -1.0f, 0.0f, 0.0f, 0, 0.0f});
+    car.TickStep();
+    EXPECT_EQ(car.ControlMode(), 3);
+    EXPECT_NEAR(car.ThrottleInput(), 1.0f, 1e-6f);
+    g_Region = 0;
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// Digital controls: the steering's speed-dependent lock and its faster return; holding
+// the brake at a standstill selects reverse, and then drives the car backwards.
+TEST(vantrasv_CarDynamics, DigitalSteeringAndBrakeToReverse) {
+  constexpr int kLeft = 1 << 0, kBrake = 1 << 3, kDigitalLeft = 1 << 10, kDigitalBrake = 1 << 13;
+  const host::RunResult run = cartest::RunWithCars([] {
+    g_Options.aids[5] = 1;
+    vantrasv_CarDynamics& car = PlacedCar();
+    const float angle = car.Entry()->trackInUse->steeringAngle;
+    const float rate = car.Entry()->aids->steeringMinRate / 180.0f;
+    Send(car, {0, -1.0f, 0.0f, 0.0f, kDigitalLeft | kLeft, 0.0f});
+    car.TickStep();
+    EXPECT_NEAR(car.SteeringInput(), -rate, 1e-6f);
+    for (int i = 0; i < 2000; ++i) car.TickStep();
+    EXPECT_NEAR(car.SteeringInput(), -angle, 1e-5f);  // at a standstill, the full lock
+    Send(car, {0, -1.0f, 0.0f, 0.0f, kDigitalLeft, 0.0f});
+    car.TickStep();
+    EXPECT_NEAR(car.SteeringInput(), -angle + 2.0f * rate, 1e-5f);
+
+    // Brake held, no throttle, in neutral: after 40 steps a change down to reverse.
+    const Controls hold{0, 0.0f, 0.0f, 0.0f, kDigitalBrake | kBrake, 0.0f};
+    Hold(car, hold, 40);
+    EXPECT_EQ(car.Gear(), 0);
+    Hold(car, hold, 30);
+    EXPECT_EQ(car.Gear(), -1);
+    const float z = car.Block().position.z;
+    Hold(car, hold, 120);
+    EXPECT_EQ(car.ThrottleInput(), 1.0f);
+    EXPECT_EQ(car.BrakeInput(), 0.0f);
+    EXPECT_LT(car.Block().position.z, z - 1.0f);
+    EXPECT_LT(car.Block().velocity.z, -1.0f);
   });
   EXPECT_EQ(run.status, 0) << run.text;
 }
