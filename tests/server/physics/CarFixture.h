@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/io_MemoryStream.h"
@@ -57,12 +59,15 @@ inline bool LoadGround(const track::Surface& ground) {
 }
 
 // The demo disc's descriptions and set-up files with the default car shapes.
-inline host::RunResult RunWithCars(const std::function<void()>& body) {
+// More files may join them (a track's, say).
+inline host::RunResult RunWithCars(const std::function<void()>& body,
+                                   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {}) {
   iso::Tree tree;
   wad::PackWriter pack;
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
   for (auto& [name, bytes] : track::CarShapeFiles(track::kDefaultCarModel)) pack.Add(name, std::move(bytes));
+  for (auto& [name, bytes] : files) pack.Add(name, std::move(bytes));
   mkdisc::AddPackArchive(tree, pack);
   return RunWithDiscTree(tree, [&] {
     Server_StartUp();
