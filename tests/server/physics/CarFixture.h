@@ -77,6 +77,9 @@ inline host::RunResult RunWithCars(const std::function<void()>& body,
   });
 }
 
+// Lane i (wheel i) of a per-wheel quadword.
+inline float Lane(const Vec4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
+
 // One 1/60 s step of a lone car: its driving step and three sub-steps.
 inline void Step(vantrasv_CarDynamics& car) {
   car.TickStep();

@@ -456,4 +456,47 @@ TEST(vantrasv_CarDynamics, DigitalSteeringAndBrakeToReverse) {
   EXPECT_EQ(run.status, 0) << run.text;
 }
 
+// The grip a standing car's tyres carry into the next sub-step, by wear and temperature:
+// the unworn grip at wear 0, full grip from the start's wear 1 until the loss level, then
+// the loss rate per unit of wear, never below 0; the 0-degree grip at 0 degrees, full at
+// the operating temperature, more above; every tyre at 80 degrees with the tyre
+// temperatures switched off.
+TEST(vantrasv_CarDynamics, GripByWearAndTemperature) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    const sim_TyrePart& tyre = *sim_Setup::Get().Entry(0)->tyre;
+    const float hot = tyre.tempOperating;
+    struct Case {
+      float wear, temperature;
+      int temperatures;  // the set-up's tyre-temperature option
+      float grip;
+    };
+    const Case cases[] = {
+        {0.0f, hot, 1, tyre.wearUnwornGrip},
+        {1.0f, hot, 1, 1.0f},
+        {tyre.wearGripLossLevel + 5.0f, hot, 1, 1.0f + 5.0f * tyre.wearGripLossRate},
+        {1000.0f, hot, 1, 0.0f},
+        {1.0f, 0.0f, 1, tyre.temp0degCGrip},
+        {1.0f, 1.5f * hot, 1, 1.0f + 0.5f * (1.0f - tyre.temp0degCGrip)},
+        {1.0f, 0.0f, 0, tyre.temp0degCGrip + (1.0f - tyre.temp0degCGrip) * 80.0f / hot},
+    };
+    for (const Case& c : cases) {
+      vantrasv_CarDynamics& car = PlacedCar();
+      sim_AidsPart& aids = *car.Entry()->aids;
+      for (int i = 0; i < 4; ++i) {
+        aids.tyreWear[i] = c.wear;
+        aids.tyreTemperature[i] = c.temperature;
+      }
+      car.Entry()->options[sim_Setup::kOptionTyreTemperature - 1] = c.temperatures;
+      car.Reset();
+      car.SetPositionAndOrientation({0.0f, 0.0f, 20.0f, 1.0f}, Facing(), col_TrackSurface::Get()->Locate(-1, 0.0f, 20.0f));
+      Step(car);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(cartest::Lane(car.Block().grip, i), c.grip, 2e-3f) << "wear " << c.wear << " at " << c.temperature;
+      }
+      if (c.temperatures == 0) EXPECT_EQ(car.TyreTemperature(2), 80.0f);
+    }
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
 }  // namespace
