@@ -11,9 +11,11 @@
 
 #include "core/system/Options.h"
 #include "core/system/Region.h"
-#include "server/net/net_Message.h"
 #include "server/ai/ai_Tracking.h"
+#include "server/net/net_Message.h"
 #include "server/net/net_MessageReader.h"
+#include "server/physics/sv_Piece.h"
+#include "server/race/race_LapTracker.h"
 #include "tests/server/physics/CarFixture.h"
 
 namespace {
@@ -495,6 +497,33 @@ TEST(vantrasv_CarDynamics, GripByWearAndTemperature) {
       }
       if (c.temperatures == 0) EXPECT_EQ(car.TyreTemperature(2), 80.0f);
     }
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// The set-up's pool: every entry's car points back at it, with its own state block, its
+// lap tracker and driver record bound to it, and its seven pieces at their fixed ids.
+TEST(vantrasv_CarDynamics, ThePoolBindsEveryEntry) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    sim_Setup& setup = sim_Setup::Get();
+    ASSERT_GT(setup.EntryCount(), 0);
+    ASSERT_LE(setup.EntryCount(), sim_Setup::kCars);
+    for (int i = 0; i < setup.EntryCount(); ++i) {
+      vantrasv_CarDynamics* car = setup.Car(i);
+      ASSERT_EQ(setup.Entry(i)->car, car);
+      EXPECT_EQ(car->Entry(), setup.Entry(i));
+      EXPECT_EQ(car->BlockIndex(), i);
+      EXPECT_EQ(car->Tracker(), setup.Tracker(i));
+      EXPECT_EQ(setup.Tracker(i)->car, car);
+      EXPECT_EQ(car->Tracking(), setup.Tracking(i));
+      EXPECT_EQ(setup.Tracking(i)->car, car);
+      for (int k = 0; k < vantrasv_CarDynamics::kPieceCount; ++k) {
+        EXPECT_EQ(car->PieceAt(k), setup.Piece(7 * i + k));
+        EXPECT_EQ(car->PieceAt(k)->ObjectIndex(), sim_Setup::kFirstPieceId + 7 * i + k);
+      }
+    }
+    EXPECT_EQ(setup.Piece(sim_Setup::kPieces - 1)->ObjectIndex(), 511);
+    EXPECT_EQ(setup.Car(sim_Setup::kCars), nullptr);
   });
   EXPECT_EQ(run.status, 0) << run.text;
 }
