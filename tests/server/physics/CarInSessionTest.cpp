@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/files/RaceNames.h"
+#include "core/maths/math_Float.h"
 #include "core/system/Options.h"
 #include "render/device/Render_StartUp.h"
 #include "server/ai/ai_Tracking.h"
@@ -20,6 +23,8 @@
 #include "server/race/race_GrandPrix.h"
 #include "server/race/vantrasv_Server.h"
 #include "tests/server/physics/CarFixture.h"
+#include "tools/circuit/CircuitFiles.h"
+#include "tools/circuit/CircuitGenerator.h"
 #include "tools/circuit/CircuitMaths.h"
 #include "tools/track/CurveSetWriter.h"
 
@@ -72,6 +77,13 @@ struct Session {
     car.SetPositionAndOrientation(at, r, server->GetPolygon(at.x, at.z));
   }
 };
+
+// The generated circuit's files.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFilesOf(int index) {
+  return circuit::CircuitFiles(circuit::Generate(index));
+}
+
+float Length(const Vec4& v) { return Float_Sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 host::RunResult OnRoundTrack(int points, const std::function<void()>& body) {
   return cartest::RunWithCars(
@@ -208,6 +220,59 @@ TEST(CarInSession, FailuresAndAnEmptyTank) {
     EXPECT_EQ(reports, 2);
     g_Options.raceSwitch5 = 0;
   });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
+// A car on the first generated circuit, driven by a simple line follower: it keeps to the
+// track's surface, changes up through the gears and goes round a good part of the lap.
+TEST(CarInSession, ACarDrivesRoundAGeneratedCircuit) {
+  const host::RunResult run = cartest::RunWithCars(
+      [] {
+        Render_StartUp();
+        g_Options.aids[5] = 1;
+        vantrasv_Server server(new net_LoopbackServerTransport, nullptr, "Vantra Game", 8, 1);
+        const std::string base = names::kCircuits[0];
+        server.LoadTrack(("tracks\\" + base + "\\" + base).c_str());
+        const crv_Curve& line = *server.RacingLine();
+        vantrasv_CarDynamics& car = *sim_Setup::Get().Car(0);
+        car.Reset();
+        car.RemoveAllPieces();
+        car.MoveAlongCurve(0.0f);
+        car.SetPlayerIndex(-1);
+        car.SetController(-1);
+        const int start = line.NearestPoint(car.Block().position);
+        int topGear = 0;
+        float fastest = 0.0f;
+        int travelled = 0;
+        int last = start;
+        for (int step = 0; step < 60 * 20; ++step) {
+          // Steer towards the line 15 points ahead; lift above 45 m/s.
+          const sv_CarStateBlock& b = car.Block();
+          const int here = line.NearestPoint(b.position);
+          int moved = here - last;
+          if (moved < -line.PointCount() / 2) moved += line.PointCount();
+          travelled += moved;
+          last = here;
+          const Vec4& target = line.Point((here + 15) % line.PointCount());
+          const float dx = target.x - b.position.x, dz = target.z - b.position.z;
+          const float side = dx * b.rotation.m[0][0] + dz * b.rotation.m[0][2];
+          const float ahead = dx * b.rotation.m[2][0] + dz * b.rotation.m[2][2];
+          float steer = ahead > 0.0f ? 2.0f * side / (ahead + 1.0f) : (side > 0.0f ? 1.0f : -1.0f);
+          steer = steer > 0.3f ? 0.3f : (steer < -0.3f ? -0.3f : steer);
+          car.SetComputerControls(steer, b.speed < 45.0f ? 1.0f : 0.0f, 0.0f, 0.0f);
+          cartest::Step(car);
+          if (car.Gear() > topGear) topGear = car.Gear();
+          if (car.Block().speed > fastest) fastest = car.Block().speed;
+          // On the surface: never far above or below the line's height.
+          ASSERT_LT(std::fabs(car.Block().position.y - line.Point(here).y), 3.0f) << "step " << step;
+        }
+        EXPECT_GE(topGear, 3);
+        EXPECT_GT(fastest, 40.0f);
+        // 20 s at up to 45 m/s: well over 300 m along the line.
+        const float spacing = Length(line.Delta(start, 1));
+        EXPECT_GT(static_cast<float>(travelled) * spacing, 300.0f);
+      },
+      CircuitFilesOf(0));
   EXPECT_EQ(run.status, 0) << run.text;
 }
 
