@@ -12,7 +12,6 @@
 #include "server/physics/sim_Setup.h"
 #include "server/physics/sv_Piece.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/Server_StartUp.h"
 #include "tests/server/race/RaceDataDisc.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
@@ -70,7 +69,6 @@ inline host::RunResult RunWithCars(const std::function<void()>& body,
   for (auto& [name, bytes] : files) pack.Add(name, std::move(bytes));
   mkdisc::AddPackArchive(tree, pack);
   return RunWithDiscTree(tree, [&] {
-    Server_StartUp();
     wx_Weather::ForgetMachine();
     body();
     sim_Setup::Destroy();
