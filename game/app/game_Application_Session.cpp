@@ -4,14 +4,23 @@
 
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
+#include "core/system/FrontEndSettings.h"
 #include "core/system/sys_FrameTimer.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "render/camera/cam_Manager.h"
 #include "server/net/net_LoopbackClientTransport.h"
 #include "server/net/net_LoopbackServerTransport.h"
+#include "server/net/net_Message.h"
 #include "server/net/net_Object.h"
 #include "server/net/net_ServerList.h"
+#include "server/physics/sim_Setup.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_Track.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_Rules.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_SoundSourceList.h"
 
@@ -26,6 +35,7 @@ void game_Application::NewSession() {
       new net_ServerList(new net_LoopbackClientTransport(transport->Inbound(), transport->Outbound()), m_pSessionName);
   m_pClient = new cl_GameClient(new net_LoopbackClientTransport(transport->Inbound(), transport->Outbound()), list);
   m_pClient->QuickConnect(0, nullptr);
+  m_pServer->RaceState().localClient = 0;
   // One exchange without a frame: the client sends, the server takes the connection
   // and answers, the client takes its index.
   m_pClient->Update(0.0f);
@@ -52,7 +62,10 @@ void game_Application::Tick(int draw) {
   // area goes to the server.
   if (m_pClient != nullptr) m_pClient->Update(m_Now - m_Prev);
   if (m_pServer != nullptr) {
+    m_pServer->Rules().Tick();
     m_pServer->Receive();
+    m_pServer->CheckWarmupLapCars();
+    m_pServer->UpdateSession();
     RunSteps();
     BroadcastEntities();
     m_pServer->Frame();
@@ -77,6 +90,7 @@ void game_Application::TickLight(int draw) {
   evt_EventSystem::Get()->Dispatch(queue);
   if (m_pServer != nullptr) {
     m_pServer->Receive();
+    m_pServer->UpdateSession();
     RunSteps();
     BroadcastEntities();
     m_pServer->Frame();
@@ -97,14 +111,24 @@ void game_Application::RunSteps() {
   // The frame's steps: the count passes through the server's steps-per-frame word.
   m_pServer->SetStepsPerFrame(static_cast<float>(m_StepsPerTick));
   m_StepsPerTick = static_cast<int>(m_pServer->StepsPerFrame());
+  for (int i = 0; i < m_StepsPerTick; ++i) m_pServer->Simulator().Simulate();
 }
 
 void game_Application::BroadcastEntities() {
   for (int c = 0; c < m_pServer->ClientCount(); ++c) {
     const net_ClientSlot* slot = m_pServer->ClientSlot(c);
     if (slot == nullptr || !slot->active) continue;
+    // mend: nothing bounded a frame's states: 22 cars with their event logs and the
+    // pieces of a pile-up can pass the 16 KB area, which was then written past. The
+    // area refuses a record that does not fit, whole, and the objects after the first
+    // refused one wait for the next frame (a car keeps the log a refused state did not
+    // carry), so the frame's broadcast ends at the area's end.
+    const int refusedBefore = slot->pArea->RefusedCount();
     for (int i = 0; i < net_Server::kObjectSlots; ++i) {
-      if (net_Object* object = m_pServer->GetObject(i)) object->WriteState(*slot->pArea);
+      net_Object* object = m_pServer->GetObject(i);
+      if (object == nullptr) continue;
+      object->WriteState(*slot->pArea);
+      if (slot->pArea->RefusedCount() != refusedBefore) break;
     }
   }
   ++g_BroadcastCount;
@@ -116,15 +140,46 @@ void game_Application::FadeOut() {}
 
 int game_Application::CmdRunSession(int argc, char** argv) {
   char* end = nullptr;
-  const long frames = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
-  if (argc != 2 || end == argv[1] || *end != '\0' || frames < 0 || frames > 1000000) {
-    std::printf("usage: runsession FRAMES (a whole number from 0 to 1000000)\n");
+  const long frames = argc >= 2 ? std::strtol(argv[1], &end, 10) : -1;
+  long cars = 0;
+  if (argc == 4) {
+    char* carsEnd = nullptr;
+    cars = std::strtol(argv[3], &carsEnd, 10);
+    if (carsEnd == argv[3] || *carsEnd != '\0' || cars < 1 || cars > 22) cars = -1;
+  }
+  if ((argc != 2 && argc != 4) || end == argv[1] || *end != '\0' || frames < 0 || frames > 1000000 || cars < 0) {
+    std::printf("usage: runsession FRAMES [TRACK CARS] (FRAMES 0 to 1000000, CARS 1 to 22)\n");
+    return 0;
+  }
+  if (argc == 2) {
+    NewSession();
+    for (long i = 0; i < frames; ++i) Tick(1);
+    std::printf("Session of %ld frames: client %d, game time %.3f s, %d entity broadcasts\n", frames,
+                m_pClient->ClientIndex(), static_cast<double>(sys_FrameTimer::GetTime()), g_BroadcastCount);
+    EndSession();
+    return 0;
+  }
+  // A quick race on the track with the first CARS drivers of the set-up's teams, all
+  // driven by the computer; the simulation runs from the first frame.
+  info_Track* track = info_TrackList::Get()->Find(argv[2]);
+  if (track == nullptr) {
+    std::printf("runsession: there is no track named %s\n", argv[2]);
     return 0;
   }
   NewSession();
+  sim_Setup& setup = sim_Setup::Get();
+  race_DriverList* list = new race_DriverList;
+  for (int i = 0; i < setup.EntryCount() && list->Count() < cars; ++i) {
+    if (setup.Entry(i)->driver != nullptr) list->Add(new race_DriverEntry(setup.Entry(i)->driver->name));
+  }
+  g_GameMode = 5;
+  race_GrandPrix description(track, list, track->laps, 5, race_GrandPrix::kRace);
+  m_pServer->StartSession(&description);
+  m_pServer->Simulator().Resume();
   for (long i = 0; i < frames; ++i) Tick(1);
-  std::printf("Session of %ld frames: client %d, game time %.3f s, %d entity broadcasts\n", frames,
-              m_pClient->ClientIndex(), static_cast<double>(sys_FrameTimer::GetTime()), g_BroadcastCount);
+  std::printf("Session on %s with %d cars, %ld frames: race time %.3f s, state hash %016llx\n", track->name,
+              static_cast<int>(m_pServer->Simulator().Cars().size()), frames, static_cast<double>(m_pServer->Clock()),
+              static_cast<unsigned long long>(m_pServer->StateHash()));
   EndSession();
   return 0;
 }

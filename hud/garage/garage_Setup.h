@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class sim_SetupEntry;
+struct sim_SetupEntry;
 
 struct garage_SetupRecord {
   static constexpr int kBytes = 120;

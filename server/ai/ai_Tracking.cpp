@@ -4,6 +4,9 @@
 
 #include "server/net/net_Server.h"
 #include "server/physics/sv_StateHash.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/info_Driver.h"
+#include "server/race/vantrasv_Server.h"
 
 namespace {
 
@@ -84,16 +87,36 @@ void ai_Tracking::Reset() {
     runIndex = 0;
     for (float& t : runTimes) t = -999.0f;
   }
+  if (car != nullptr) {
+    if (car->PlayerIndex() >= 0) {
+      car->SetController(car->PlayerIndex());
+    } else {
+      car->SetAids(1, 1, 1);
+      car->SetSteerFactor(30.0f);
+    }
+  }
+  if (driver != nullptr) {
+    driver->pitBoxHeld = 0;
+    driver->pitBoxHeldAlt = 0;
+  }
 }
 
-bool ai_Tracking::SessionClosed() { return false; }
+bool ai_Tracking::SessionClosed() {
+  const vantrasv_Server* server = vantrasv_Server::Get();
+  return server != nullptr && server->RaceState().sessionOver != 0;
+}
 
 void ai_Tracking::MarkStartTime() {
   waiting = 1;
   referenceTime = RaceClock();
 }
 
-void ai_Tracking::SaveDriverAids() {}
+void ai_Tracking::SaveDriverAids() {
+  if (car == nullptr) return;
+  savedAbs = car->Abs();
+  savedAntiWheelspin = car->AntiWheelspin();
+  savedAutomatic = car->Automatic();
+}
 
 void ai_Tracking::HashState(sv_StateHash& hash) const {
   const float floats[] = {steerLook,      lateralTarget,   pointsToSectionEnd, brakeDistance, speed,

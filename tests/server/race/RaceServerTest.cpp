@@ -1,0 +1,467 @@
+// The race server on a generated circuit: the session start and grid set-up (grid and
+// garage starts, the restart, time attack, refused cars), the track load's events on a
+// small hand-made track, the clients' messages, and the fixed step (pause, steps and
+// sub-steps, collisions off, cars without a line point, the scratchpad copies). A pile-up
+// of cars shedding pieces keeps the pair set equal to a brute-force overlap test after
+// every sub-step, and a scripted session gives the same state hash in two processes.
+#include "server/race/vantrasv_Server.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/console/con_Console.h"
+#include "core/files/RaceNames.h"
+#include "core/maths/math_Float.h"
+#include "core/files/io_MemoryStream.h"
+#include "core/system/FrontEndSettings.h"
+#include "core/system/Options.h"
+#include "render/device/Render_StartUp.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/net/net_LoopbackServerTransport.h"
+#include "server/net/net_Message.h"
+#include "server/net/net_MessageReader.h"
+#include "server/physics/col_Box.h"
+#include "server/physics/col_PairSet.h"
+#include "server/physics/col_TrackSurface.h"
+#include "server/physics/crv_Curve.h"
+#include "server/physics/sim_Setup.h"
+#include "server/physics/sv_CarStateBlocks.h"
+#include "server/physics/sv_Piece.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_Track.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
+#include "server/race/sv_StepProfile.h"
+#include "server/race/trk_EventList.h"
+#include "tests/server/race/RaceDataDisc.h"
+#include "tools/circuit/CircuitFiles.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/track/CarShapes.h"
+#include "tools/track/CurveSetWriter.h"
+#include "tools/track/EventListWriter.h"
+#include "tools/track/PositionSetWriter.h"
+#include "tools/track/SurfaceWriter.h"
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+// The generated circuit every session test runs on (its files made once per process).
+constexpr int kCircuit = 0;
+const Files& CircuitFiles() {
+  static const Files files = circuit::CircuitFiles(circuit::Generate(kCircuit));
+  return files;
+}
+std::string TrackName() { return names::kCircuits[kCircuit]; }
+
+// A machine whose disc holds the race data, the car shapes and the circuit's files (with
+// some of them replaced), with the renderer's and the server's start-ups run.
+host::RunResult OnRaceDisc(const std::function<void()>& body, const Files& replaced = {}) {
+  iso::Tree tree;
+  wad::PackWriter pack;
+  descriptions::AddDescriptions(pack);
+  descriptions::AddSetups(pack);
+  for (auto& [name, bytes] : track::CarShapeFiles(track::kDefaultCarModel)) pack.Add(name, std::move(bytes));
+  for (const auto& [name, bytes] : CircuitFiles()) {
+    const std::vector<std::uint8_t>* data = &bytes;
+    for (const auto& [other, otherBytes] : replaced)
+      if (other == name) data = &otherBytes;
+    pack.Add(name, *data);
+  }
+  for (const auto& [name, bytes] : replaced) {
+    bool known = false;
+    for (const auto& [own, unused] : CircuitFiles()) known = known || own == name;
+    if (!known) pack.Add(name, bytes);
+  }
+  mkdisc::AddPackArchive(tree, pack);
+  return RunWithDiscTree(tree, [&] {
+    Render_StartUp();
+    body();
+  });
+}
+
+// A race server with one client slot taken (the client's area collects what the server
+// writes to it).
+struct Session {
+  vantrasv_Server* server;
+  Session() : server(new vantrasv_Server(new net_LoopbackServerTransport, nullptr, "Vantra Game", 8, 1)) {
+    server->AddClient(0);
+  }
+  ~Session() { delete server; }
+
+  // The records written to client 0 since the last call, as (type, first word) pairs.
+  std::vector<std::pair<int, int>> Sent() {
+    net_Message* area = server->ClientArea(0);
+    std::vector<std::pair<int, int>> out;
+    int pos = 0;
+    while (pos < area->Used()) {
+      std::int32_t length;
+      std::memcpy(&length, area->Area() + pos, 4);
+      std::int32_t word = 0;
+      if (length >= 8) std::memcpy(&word, area->Area() + pos + 8, 4);
+      out.emplace_back(area->Area()[pos + 4], word);
+      pos += 4 + length;
+    }
+    area->Clear();
+    return out;
+  }
+
+  // Hands the server records (each a type and its words) as if a client sent them.
+  void Receive(const std::vector<std::vector<std::int32_t>>& records) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& words : records) {
+      const std::int32_t length = static_cast<std::int32_t>(4 * words.size());
+      const auto* p = reinterpret_cast<const std::uint8_t*>(&length);
+      bytes.insert(bytes.end(), p, p + 4);
+      for (std::int32_t w : words) {
+        p = reinterpret_cast<const std::uint8_t*>(&w);
+        bytes.insert(bytes.end(), p, p + 4);
+      }
+    }
+    net_MessageReader reader;
+    auto* data = new std::uint8_t[bytes.size()];
+    std::memcpy(data, bytes.data(), bytes.size());
+    reader.Take(data, static_cast<int>(bytes.size()));
+    server->Dispatch(reader);
+  }
+};
+
+// A driver list of the first n entries of the set-up; entry 0 driven by client 0 when
+// human is set.
+race_DriverList* FirstDrivers(int n, bool human) {
+  sim_Setup& setup = sim_Setup::Get();
+  auto* list = new race_DriverList;
+  for (int i = 0; i < n; ++i) {
+    auto* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
+    if (i == 0 && human) {
+      entry->controller = 0;
+      entry->player = 0;
+    }
+    list->Add(entry);
+  }
+  return list;
+}
+
+info_Track* Track() { return info_TrackList::Get()->Find(TrackName().c_str()); }
+
+int Count(const std::vector<std::pair<int, int>>& sent, int type) {
+  int n = 0;
+  for (const auto& [t, w] : sent) n += t == type ? 1 : 0;
+  return n;
+}
+
+// A race of 22 cars: all on the grid in list order, announced with their grid places,
+// in a ring of lap trackers; the first set-up of a single race starts with a warm-up
+// lap, a quick race at once, and a restart never with a warm-up lap.
+TEST(RaceServer, RaceStartsOnTheGridInListOrder) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    race_GrandPrix gp(Track(), FirstDrivers(22, true), 5, 0, race_GrandPrix::kRace);
+    s.server->StartSession(&gp);
+    const auto sent = s.Sent();
+    EXPECT_EQ(Count(sent, msg_GrandPrix), 1);
+    EXPECT_EQ(Count(sent, msg_TrackLoaded), 1);
+    EXPECT_EQ(Count(sent, msg_AddCar), 22);
+    ASSERT_EQ(Count(sent, msg_GridPosition), 22);
+    const sv_RaceState& state = s.server->RaceState();
+    EXPECT_EQ(state.startMode, sv_RaceState::kWarmupLapStart);
+    ASSERT_EQ(state.lapTrackers.size(), 22u);
+    EXPECT_EQ(s.server->Simulator().Cars().size(), 22u);
+    // The first entry is announced at grid position 0; each tracker sits behind the last.
+    for (const auto& [type, word] : sent) {
+      if (type != msg_GridPosition) continue;
+      EXPECT_EQ(word, gp.drivers->At(0)->carId);
+      break;
+    }
+    for (int i = 0; i < 22; ++i) {
+      const race_LapTracker* t = state.lapTrackers[static_cast<std::size_t>(i)];
+      EXPECT_EQ(t->raceIndex, i);
+      EXPECT_EQ(t->aheadInRace, i == 0 ? nullptr : state.lapTrackers[static_cast<std::size_t>(i - 1)]);
+      EXPECT_EQ(t->aheadOnRoad->behindOnRoad, t);
+      const ai_Tracking* record = t->car->Tracking();
+      EXPECT_FLOAT_EQ(record->startDelay, 0.55f * static_cast<float>(i));
+      EXPECT_EQ(record->mode, ai_Tracking::kWarmup);
+      EXPECT_NE(record->linePoint, -1);
+    }
+    EXPECT_EQ(s.server->ControlledCars(), std::vector<int>{gp.drivers->At(0)->carId});
+    // The restart places everyone again, straight into the race.
+    s.server->CmdRestart();
+    s.server->Frame();
+    EXPECT_EQ(state.startMode, sv_RaceState::kStandingStart);
+    for (const race_LapTracker* t : state.lapTrackers) EXPECT_EQ(t->car->Tracking()->mode, ai_Tracking::kRace);
+    EXPECT_EQ(state.setupCount, 2);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// Practice starts every car in its garage, 0.55 s apart, the human car driven out by the
+// computer; a time-attack session loads the track and places no car.
+TEST(RaceServer, PracticeStartsInTheGaragesAndTimeAttackPlacesNoCar) {
+  const host::RunResult r = OnRaceDisc([] {
+    {
+      Session s;
+      race_GrandPrix gp(Track(), FirstDrivers(22, true), 5, 3, 1);
+      s.server->StartSession(&gp);
+      const sv_RaceState& state = s.server->RaceState();
+      EXPECT_EQ(state.startMode, sv_RaceState::kGarageStart);
+      ASSERT_EQ(state.lapTrackers.size(), 22u);
+      for (int i = 0; i < 22; ++i) {
+        const race_LapTracker* t = state.lapTrackers[static_cast<std::size_t>(i)];
+        const ai_Tracking* record = t->car->Tracking();
+        EXPECT_EQ(record->state, ai_Tracking::kAutopilot);
+        EXPECT_EQ(record->mode, ai_Tracking::kSession);
+        EXPECT_NE(record->spotPolygon, -1);
+        EXPECT_FLOAT_EQ(record->startDelay, 0.55f * static_cast<float>(i));
+        EXPECT_EQ(t->state, 1);
+        const Vec4& p = t->car->Position();
+        EXPECT_NEAR(p.x, record->spotPosition.x, 0.01f);
+        EXPECT_NEAR(p.z, record->spotPosition.z, 0.01f);
+      }
+      // The human's car is the computer's until it has left the garage.
+      EXPECT_EQ(state.lapTrackers[0]->car->Controller(), -1);
+      EXPECT_EQ(state.lapTrackers[0]->car->PlayerIndex(), 0);
+    }
+    {
+      Session s;
+      race_GrandPrix gp(Track(), nullptr, 5, 1, race_GrandPrix::kTimeAttack);
+      s.server->StartSession(&gp);
+      const auto sent = s.Sent();
+      EXPECT_EQ(Count(sent, msg_GrandPrix), 1);
+      EXPECT_EQ(Count(sent, msg_TrackLoaded), 1);
+      EXPECT_EQ(Count(sent, msg_AddCar), 0);
+      EXPECT_TRUE(s.server->Simulator().Cars().empty());
+    }
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// A grid file of three slots: the cars beyond them are refused, with a message, and the
+// others keep distinct spots.
+TEST(RaceServer, CarsBeyondTheGridPositionsStayOut) {
+  const std::string t = TrackName();
+  const Files replaced = {
+      {"tracks\\grids\\" + t + "_grid.pos",
+       track::PositionSetBytes({{0.0f, 0.0f, 10.0f, 0.0f}, {4.0f, 0.0f, 2.0f, 0.0f}, {0.0f, 0.0f, -6.0f, 0.0f}})}};
+  const host::RunResult r = OnRaceDisc(
+      [] {
+        Session s;
+        race_GrandPrix gp(Track(), FirstDrivers(5, false), 5, 5, race_GrandPrix::kRace);
+        s.server->StartSession(&gp);
+        const sv_RaceState& state = s.server->RaceState();
+        ASSERT_EQ(state.lapTrackers.size(), 3u);
+        EXPECT_EQ(state.placedCars, 3);
+        EXPECT_EQ(gp.drivers->At(3)->carId, -1);
+        EXPECT_EQ(gp.drivers->At(4)->carId, -1);
+        EXPECT_NE(state.lapTrackers[0]->car->Position().z, state.lapTrackers[2]->car->Position().z);
+        EXPECT_EQ(Count(s.Sent(), msg_AddCar), 3);
+      },
+      replaced);
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// The track load on a small hand-made track: "raceline" becomes the racing line; the
+// timing lines are added a third and two thirds of the lap after "lap sf"; pit-out curves
+// of box 3 only mark box 3; "sv track" without a name and a name outside "tracks\" load
+// nothing.
+TEST(RaceServer, TrackLoadAddsItsEvents) {
+  // A flat square of 160 m and a circle of 300 points on it.
+  track::Surface surface;
+  for (int r = 0; r <= 8; ++r)
+    for (int c = 0; c <= 8; ++c) surface.vertices.push_back({-80.0f + 20.0f * c, 0.0f, -80.0f + 20.0f * r});
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      const int a = r * 9 + c;
+      track::SurfaceTriangle t1;
+      t1.vertex[0] = a, t1.vertex[1] = a + 1, t1.vertex[2] = a + 9, t1.kind = 1;
+      track::SurfaceTriangle t2;
+      t2.vertex[0] = a + 1, t2.vertex[1] = a + 10, t2.vertex[2] = a + 9, t2.kind = 1;
+      surface.triangles.push_back(t1);
+      surface.triangles.push_back(t2);
+    }
+  }
+  track::CompleteSurface(surface);
+  std::vector<track::CurveRecord> curves(4);
+  curves[0].name = "raceline";
+  curves[0].flagB = 1;
+  for (int i = 0; i < 300; ++i) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / 300.0f;
+    curves[0].points.push_back({50.0f * Float_Sin(a), 5.0f, 50.0f * Float_Cos(a)});
+  }
+  curves[1].name = "pitlane";
+  for (int i = 0; i < 100; ++i) curves[1].points.push_back({70.0f, 0.0f, -50.0f + i});
+  curves[2].name = "pitout5";
+  curves[2].points = {{75.0f, 0.0f, -10.0f}, {72.0f, 0.0f, -10.0f}};
+  curves[3].name = "pitout6";
+  curves[3].points = {{75.0f, 0.0f, 10.0f}, {72.0f, 0.0f, 10.0f}};
+  const Files files = {
+      {"tracks\\disc\\disc.sod", track::SurfaceFileBytes(surface)},
+      {"tracks\\disc\\disc.crv", track::CurveSetBytes(curves)},
+      {"tracks\\events\\disc_racingline.tce", {}},
+  };
+  std::string events = track::EventListText({{250, {"lap sf"}}});
+  Files withEvents = files;
+  withEvents[2].second.assign(events.begin(), events.end());
+  const host::RunResult r = OnRaceDisc(
+      [] {
+        Session s;
+        s.server->LoadTrack("tracks\\disc\\disc");
+        const sv_TrackState& track = s.server->TrackState();
+        ASSERT_NE(track.racingLine, nullptr);
+        EXPECT_STREQ(track.racingLine->GetName(), "raceline");
+        EXPECT_EQ(track.racingLine->Point(10).y, 0.0f);  // dropped onto the surface
+        EXPECT_EQ(track.startFinishPoint, 250);
+        const trk_EventList& line = *track.racingLineEvents;
+        EXPECT_EQ(line.FindId("lap i1"), 50);
+        EXPECT_EQ(line.FindId("lap i2"), 150);
+        ASSERT_NE(track.pitLaneEvents, nullptr);
+        EXPECT_EQ(track.pitLaneEvents->FindId("ai pit3"), 40 - 20);
+        EXPECT_EQ(track.pitLaneEvents->FindId("ai pitstop3"), 40 + (60 - 40) / 2 - 5);
+        EXPECT_EQ(track.pitLaneEvents->FindId("ai pit1"), -1);
+        const auto sent = s.Sent();
+        EXPECT_EQ(Count(sent, msg_TrackLoaded), 1);
+        const crv_Curve* loaded = track.racingLine;
+
+        // "sv track" without a name, and a name outside "tracks\", load nothing.
+        char command[] = "sv::track\n";
+        io_MemoryStream stream(reinterpret_cast<std::uint8_t*>(command), static_cast<int>(std::strlen(command)), false);
+        con_Console::Get()->ExecStream(&stream);
+        s.server->LoadTrack("disc\\disc");
+        EXPECT_EQ(Count(s.Sent(), msg_TrackLoaded), 0);
+        EXPECT_EQ(track.racingLine, loaded);  // unchanged
+      },
+      withEvents);
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// The clients' messages: a client state keeps only its low byte; a wanted car is answered
+// with itself; a car query in a field of one finds no other car; removing a car takes it
+// out of the session but leaves it to the set-up's pool.
+TEST(RaceServer, ClientMessages) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    race_GrandPrix gp(Track(), FirstDrivers(2, true), 5, 5, race_GrandPrix::kRace);
+    s.server->StartSession(&gp);
+    s.Sent();
+    const int first = gp.drivers->At(0)->carId;
+    const int second = gp.drivers->At(1)->carId;
+    s.Receive({{msg_ClientState, 0, 259}, {msg_ClientState, 7000, 3}});
+    EXPECT_EQ(s.server->GetClientState(0), 3);
+    s.Receive({{msg_WantCar, 0, 0, first, first}});
+    auto sent = s.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, msg_ViewedCar);
+    s.Receive({{msg_NextCarOnRoad, 0, 0, first}});
+    sent = s.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    vantrasv_CarDynamics* car = s.server->FindCar(second);
+    ASSERT_NE(car, nullptr);
+    s.Receive({{msg_RemoveCar, second}});
+    EXPECT_EQ(s.server->FindCar(second), nullptr);
+    EXPECT_EQ(s.server->GetObject(second), nullptr);
+    EXPECT_EQ(Count(s.Sent(), msg_CarRemoved), 1);
+    car->Reset();  // still the pool's car
+    s.Receive({{msg_NextCarOnRoad, 0, 0, first}});  // the road ring still holds the removed car
+    s.Sent();
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// Counts the sub-steps through the step's phase marks.
+int g_SubSteps = 0;
+void CountSubSteps(int phase, int begin) {
+  if (phase == kPhaseSimulateCar && begin) ++g_SubSteps;
+}
+
+// The fixed step: nothing while the simulator is paused or while the server's clock
+// stands; two steps advance the clock 2/60 s in six sub-steps; with collisions off two overlapping cars
+// pass through each other; a car whose driver has no racing-line point stays where it is.
+TEST(RaceServer, TheFixedStep) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    race_GrandPrix gp(Track(), FirstDrivers(3, false), 5, 5, race_GrandPrix::kRace);
+    s.server->StartSession(&gp);
+    sv_Simulator& sim = s.server->Simulator();
+    sv_StepProfile::s_Listener = &CountSubSteps;
+    sim.Simulate();
+    EXPECT_EQ(s.server->ClockSteps(), 0);  // a new simulator is paused
+    EXPECT_EQ(g_SubSteps, 0);
+    sim.Resume();
+    sim.Simulate();
+    EXPECT_EQ(g_SubSteps, 3);
+    // A paused server clock stands, and the step returns before any phase.
+    s.server->SetPaused(1);
+    sim.Simulate();
+    EXPECT_EQ(s.server->ClockSteps(), 1);
+    EXPECT_EQ(g_SubSteps, 3);
+    s.server->SetPaused(0);
+    sim.Simulate();
+    EXPECT_EQ(s.server->ClockSteps(), 2);
+    EXPECT_EQ(g_SubSteps, 6);
+    EXPECT_FALSE(sv_CarStateBlocks::InScratchpad());
+    sv_StepProfile::s_Listener = nullptr;
+
+    // The third car without a racing-line point: not integrated.
+    vantrasv_CarDynamics* still = sim.Cars()[2];
+    still->Tracking()->linePoint = -1;
+    const Vec4 before = still->Position();
+    for (int i = 0; i < 30; ++i) sim.Simulate();
+    EXPECT_EQ(still->Position().x, before.x);
+    EXPECT_EQ(still->Position().y, before.y);
+
+    // Without collisions, a car driven into another keeps its speed.
+    vantrasv_CarDynamics* a = sim.Cars()[0];
+    vantrasv_CarDynamics* b = sim.Cars()[1];
+    sim.SetCollisions(0);
+    const Vec4 pa = a->Position();
+    b->Position() = Vec4{pa.x + 0.5f, pa.y, pa.z + 0.5f, 1.0f};
+    b->UpdateBroadphase();
+    b->Velocity() = Vec4{-3.0f, 0.0f, 0.0f, 0.0f};
+    sim.Simulate();
+    EXPECT_TRUE(col_PairSet::Contains(a, b));
+    EXPECT_NEAR(a->Velocity().x, 0.0f, 0.05f);
+
+    // The list operations.
+    EXPECT_EQ(sim.AddCar(b), 1);
+    EXPECT_EQ(sim.Cars().size(), 3u);
+    EXPECT_EQ(sim.RemoveObject(a), 0);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// The state blocks go to the scratchpad and back whole, and the copy in stops at the
+// array's end: the scratchpad past its 16192 bytes keeps what it held.
+TEST(RaceServer, StateBlocksRoundTripThroughTheScratchpad) {
+  const host::RunResult r = OnRaceDisc([] {
+    sim_Setup::Get();  // the pool takes its blocks
+    auto* bytes = static_cast<std::uint8_t*>(sv_CarStateBlocks::Block(0));
+    ASSERT_NE(bytes, nullptr);
+    for (int i = 0; i < sv_CarStateBlocks::kBytes; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+    auto* scratch = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(0x70000000u));
+    std::memset(scratch + sv_CarStateBlocks::kBytes, 0xA5, 16);
+    sv_CarStateBlocks::ToScratchpad();
+    ASSERT_TRUE(sv_CarStateBlocks::InScratchpad());
+    EXPECT_EQ(sv_CarStateBlocks::Block(1), scratch + sv_CarStateBlocks::kBlockBytes);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(scratch[sv_CarStateBlocks::kBytes + i], 0xA5);
+    scratch[5] = 0x11;
+    sv_CarStateBlocks::FromScratchpad();
+    EXPECT_EQ(sv_CarStateBlocks::Block(0), bytes);
+    EXPECT_EQ(bytes[5], 0x11);
+    EXPECT_EQ(bytes[sv_CarStateBlocks::kBytes - 1], static_cast<std::uint8_t>((sv_CarStateBlocks::kBytes - 1) * 7));
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+}  // namespace
