@@ -19,6 +19,7 @@
 #include "server/race/sim_Simulator.h"
 #include "server/race/sv_GhostLapStore.h"
 #include "server/race/sv_ReplayRecorder.h"
+#include "server/race/vantrasv_Server.h"
 #include "server/race/trk_HandlerRegistry.h"
 
 void Server_StartUp() {
@@ -42,4 +43,5 @@ void Server_StartUp() {
   sim_Simulator::ForgetMachine();
   sv_ReplayRecorder::ForgetMachine();
   sv_GhostLapStore::ForgetMachine();
+  vantrasv_Server::StartUp();
 }

@@ -25,6 +25,7 @@
 #include "core/files/io_MemoryStream.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
+#include "platform/ee/eekernel.h"
 #include "render/device/Render_StartUp.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/net/net_LoopbackServerTransport.h"
@@ -462,6 +463,166 @@ TEST(RaceServer, StateBlocksRoundTripThroughTheScratchpad) {
     EXPECT_EQ(bytes[sv_CarStateBlocks::kBytes - 1], static_cast<std::uint8_t>((sv_CarStateBlocks::kBytes - 1) * 7));
   });
   EXPECT_EQ(r.status, 0) << r.text;
+}
+
+}  // namespace
+
+namespace {
+
+// The computer's controls of a car: towards the racing line 15 points ahead of its
+// nearest point, full throttle up to topSpeed m/s, the steering kept within 0.3.
+void FollowLine(vantrasv_CarDynamics& car, const crv_Curve& line, float topSpeed) {
+  const sv_CarStateBlock& b = car.Block();
+  const int here = line.NearestPoint(b.position);
+  const Vec4& target = line.Point((here + 15) % line.PointCount());
+  const float dx = target.x - b.position.x, dz = target.z - b.position.z;
+  const float side = dx * b.rotation.m[0][0] + dz * b.rotation.m[0][2];
+  const float ahead = dx * b.rotation.m[2][0] + dz * b.rotation.m[2][2];
+  float steer = ahead > 0.0f ? 2.0f * side / (ahead + 1.0f) : (side > 0.0f ? 1.0f : -1.0f);
+  steer = steer > 0.3f ? 0.3f : (steer < -0.3f ? -0.3f : steer);
+  car.SetComputerControls(steer, b.speed < topSpeed ? 1.0f : 0.0f, 0.0f, 0.0f);
+}
+
+using PairList = std::set<std::pair<const sv_Entity*, const sv_Entity*>>;
+
+// The overlapping boxes of every pool car and piece in the broadphase, by body number.
+PairList BruteForcePairs() {
+  sim_Setup& setup = sim_Setup::Get();
+  std::vector<const sv_Entity*> bodies;
+  for (int i = 0; i < sim_Setup::kCars; ++i) bodies.push_back(setup.Car(i));
+  for (int i = 0; i < sim_Setup::kPieces; ++i) bodies.push_back(setup.Piece(i));
+  PairList out;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+      const sv_Entity* a = bodies[i];
+      const sv_Entity* b = bodies[j];
+      if (!a->InBroadphase() || !b->InBroadphase() || !col_Box::Overlaps(a->WorldBox(), b->WorldBox())) continue;
+      out.insert(a->BodyNumber() < b->BodyNumber() ? std::make_pair(a, b) : std::make_pair(b, a));
+    }
+  }
+  return out;
+}
+
+PairList SetPairs() {
+  PairList out;
+  col_Pair pair;
+  for (bool more = col_PairSet::First(pair); more; more = col_PairSet::Next(pair)) out.insert({pair.first, pair.second});
+  return out;
+}
+
+// After each sub-step (the end of its integration), whether the pair set held what the
+// brute-force test finds.
+int g_PairChecks = 0;
+int g_PairMismatches = 0;
+void CheckPairsAfterSubStep(int phase, int begin) {
+  if (phase != kPhaseSimulateCar || begin) return;
+  ++g_PairChecks;
+  if (SetPairs() != BruteForcePairs()) ++g_PairMismatches;
+}
+
+// A pile-up of 8 cars with damage on: driven at 40 m/s into one another from two sides
+// of the grid, they shed pieces, and after every sub-step the pair set holds exactly the
+// overlapping boxes of the bodies in the broadphase.
+TEST(RaceServer, PairSetMatchesBruteForceThroughAPileUp) {
+  const host::RunResult r = OnRaceDisc([] {
+    g_Options.damage = 1;
+    Session s;
+    race_GrandPrix gp(Track(), FirstDrivers(8, false), 5, 5, race_GrandPrix::kRace);
+    s.server->StartSession(&gp);
+    sv_Simulator& sim = s.server->Simulator();
+    sim.Resume();
+    // Cars 0-3 in a row, cars 4-7 facing them 30 m ahead, each pair closing at 80 m/s.
+    const Vec4 base = sim.Cars()[0]->Position();
+    const Matrix33R heading = sim.Cars()[0]->Orientation();
+    Matrix33R turned = heading;
+    for (int i = 0; i < 3; ++i) {
+      turned.m[0][i] = -heading.m[0][i];
+      turned.m[2][i] = -heading.m[2][i];
+    }
+    for (int i = 0; i < 8; ++i) {
+      vantrasv_CarDynamics* car = sim.Cars()[static_cast<std::size_t>(i)];
+      const bool far = i >= 4;
+      const float side = 2.5f * static_cast<float>(i % 4) - 3.75f;
+      const float along = far ? 30.0f : 0.0f;
+      const Vec4 at{base.x + along * heading.m[2][0] + side * heading.m[0][0], base.y,
+                    base.z + along * heading.m[2][2] + side * heading.m[0][2], 1.0f};
+      car->SetPositionAndOrientation(at, far ? turned : heading, s.server->GetPolygon(at.x, at.z));
+      const float speed = far ? -40.0f : 40.0f;
+      car->Velocity() = Vec4{speed * heading.m[2][0], 0.0f, speed * heading.m[2][2], 0.0f};
+    }
+    g_PairChecks = g_PairMismatches = 0;
+    sv_StepProfile::s_Listener = &CheckPairsAfterSubStep;
+    col_PairSet::ResetCounts();
+    for (int step = 0; step < 120; ++step) sim.Simulate();
+    sv_StepProfile::s_Listener = nullptr;
+    EXPECT_EQ(g_PairChecks, 360);
+    EXPECT_EQ(g_PairMismatches, 0);
+    EXPECT_GT(col_PairSet::AddCount(), 4u);
+    EXPECT_GT(sim.Objects().size(), 0u);  // pieces came off
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// A frame's end, as the application's loop has one: the main thread sleeps until an
+// alarm a line later wakes it (a machine whose threads never wait counts as stuck).
+void WakeMain(s32, u16, void* thread) { iWakeupThread(static_cast<int>(reinterpret_cast<std::intptr_t>(thread))); }
+void FrameWait() {
+  SetAlarm(1, &WakeMain, reinterpret_cast<void*>(static_cast<std::intptr_t>(GetThreadId())));
+  SleepThread();
+}
+
+// The state hash after a scripted session: 8 cars from the grid, each held to the racing
+// line at up to 60 m/s, for 600 steps.
+std::uint64_t ScriptedSessionHash() {
+  std::uint64_t hash = 0;
+  const host::RunResult r = OnRaceDisc([&hash] {
+    g_Options.rules = 1;
+    g_Options.damage = 1;
+    Session s;
+    race_GrandPrix gp(Track(), FirstDrivers(8, false), 5, 5, race_GrandPrix::kRace);
+    s.server->StartSession(&gp);
+    sv_Simulator& sim = s.server->Simulator();
+    sim.Resume();
+    const crv_Curve& line = *s.server->RacingLine();
+    for (int step = 0; step < 600; ++step) {
+      for (vantrasv_CarDynamics* car : sim.Cars()) FollowLine(*car, line, 60.0f);
+      sim.Simulate();
+      if (step % 30 == 29) FrameWait();
+    }
+    EXPECT_EQ(s.server->ClockSteps(), 600);
+    for (vantrasv_CarDynamics* car : sim.Cars()) EXPECT_GT(car->Distance(), 150.0f);  // they drove
+    hash = s.server->StateHash();
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+  return hash;
+}
+
+// The same scripted session gives the same state hash in this process and in a fresh one
+// (another address layout: nothing the step does may depend on where things lie).
+TEST(RaceServer, AScriptedSessionHashesTheSameInTwoProcesses) {
+  if (const char* out = std::getenv("VANTRA_SESSION_HASH_OUT")) {
+    const std::uint64_t hash = ScriptedSessionHash();
+    if (std::FILE* f = std::fopen(out, "w")) {
+      std::fprintf(f, "%016llx\n", static_cast<unsigned long long>(hash));
+      std::fclose(f);
+    }
+    return;
+  }
+  const std::uint64_t here = ScriptedSessionHash();
+  const std::string file = "/tmp/race_session_hash_" + std::to_string(getpid()) + ".txt";
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string command = "VANTRA_SESSION_HASH_OUT=" + file + " '" + self +
+                              "' --gtest_filter=RaceServer.AScriptedSessionHashesTheSameInTwoProcesses"
+                              " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  char text[32] = {};
+  std::FILE* f = std::fopen(file.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(std::fgets(text, sizeof text, f), nullptr);
+  std::fclose(f);
+  std::remove(file.c_str());
+  EXPECT_EQ(std::strtoull(text, nullptr, 16), here);
 }
 
 }  // namespace
