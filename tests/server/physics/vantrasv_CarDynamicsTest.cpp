@@ -528,4 +528,62 @@ TEST(vantrasv_CarDynamics, ThePoolBindsEveryEntry) {
   EXPECT_EQ(run.status, 0) << run.text;
 }
 
+// The pit-lane strips: a car driving over the entry strip is admitted to the pit lane and
+// leaves it over the exit strip; a car standing on the entry strip is refused (the strip
+// counts as tarmac under it), and so is a car with a wheel missing.
+TEST(vantrasv_CarDynamics, ThePitLaneStrips) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    g_Options.aids[5] = 1;
+    g_Options.damage = 1;
+    // Entry strip at 30 <= z < 40, exit strip at 60 <= z < 70.
+    auto kinds = [](int, int row) { return row == 3 ? 33 : row == 6 ? 34 : 1; };
+    ASSERT_TRUE(cartest::LoadGround(cartest::Ground(20, 30, 10.0f, -100.0f, kinds)));
+    const int triangle = col_TrackSurface::Get()->Locate(-1, 0.0f, 20.0f);
+    vantrasv_CarDynamics& car = *sim_Setup::Get().Car(0);
+    ai_Tracking& record = *car.Tracking();
+    auto start = [&](float z) {
+      record.Reset();
+      car.Reset();
+      car.RemoveAllPieces();
+      car.SetPositionAndOrientation({0.0f, 0.0f, z, 1.0f}, Facing(), col_TrackSurface::Get()->Locate(triangle, 0.0f, z));
+      car.SetPlayerIndex(0);
+      car.SetController(0);
+    };
+    Controls full;
+    full.throttle = 1.0f;
+
+    start(20.0f);
+    for (int step = 0; step < 600 && car.Block().position.z < 50.0f; ++step) Hold(car, full, 1);
+    EXPECT_EQ(record.state, ai_Tracking::kPitLane);
+    EXPECT_EQ(record.inPitLane, 1);
+    EXPECT_EQ(record.phase, 4);
+    EXPECT_EQ(record.laneEntered, 1);
+    EXPECT_EQ(car.PitEntryRefusal(), 0);
+    for (int step = 0; step < 600 && car.Block().position.z < 80.0f; ++step) Hold(car, full, 1);
+    EXPECT_EQ(record.inPitLane, 0);
+    EXPECT_EQ(record.onPitLane, 0);
+    EXPECT_EQ(record.phase, 0);
+    EXPECT_EQ(record.laneEntered, 0);
+    EXPECT_EQ(car.PitExitState(), 0);
+
+    start(35.0f);
+    Hold(car, {}, 10);
+    EXPECT_EQ(car.PitEntryRefusal(), 1);
+    EXPECT_EQ(record.inPitLane, 0);
+    EXPECT_EQ(record.onPitLane, 1);
+    EXPECT_EQ(car.SurfaceCode(0), 1);
+
+    // A wheel comes off just before the strip; the car slides on over it.
+    start(5.0f);
+    for (int step = 0; step < 600 && car.Block().position.z < 26.0f; ++step) Hold(car, full, 1);
+    car.DetachWheel(3);
+    for (int step = 0; step < 120; ++step) Hold(car, {}, 1);
+    EXPECT_GT(car.Block().position.z, 30.0f);
+    EXPECT_EQ(car.PitEntryRefusal(), 2);
+    EXPECT_EQ(record.inPitLane, 0);
+    car.RemoveAllPieces();
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
 }  // namespace
