@@ -95,6 +95,11 @@ vantrasv_Server::~vantrasv_Server() {
   delete m_pQualScreens;
   col_PairSet::Clear();
   m_Events.Clear();
+  // mend: the "sv" commands stayed registered with this server after it was gone, and
+  // the next server's registration kept the first entry, so "sv track" of the next
+  // session ran on a deleted server. They go with the server that registered them.
+  con_Console::Get()->Remove("sv", "track");
+  con_Console::Get()->Remove("sv", "restart");
   con_Console::Get()->Unbind("r");
   if (s_pRaceServer == this) s_pRaceServer = nullptr;
 }

@@ -151,6 +151,11 @@ TEST(GameApplication, SessionsAreMadeTickedAndEndedWithNothingLeft) {
     EXPECT_EQ(app->Quit(), 1);
     app->SetQuit(0);
 
+    // What the first session makes once and keeps until program exit (the simulator
+    // set-up with its pool of cars, the weather, the camera manager's list) is made by
+    // a session before the count starts.
+    app->NewSession();
+    app->EndSession();
     const int freeBefore = FreeHeapBytes();
     for (int session = 0; session < 2; ++session) {
       app->NewSession();

@@ -276,7 +276,7 @@ TEST(RaceServer, CarsBeyondTheGridPositionsStayOut) {
 // The track load on a small hand-made track: "raceline" becomes the racing line; the
 // timing lines are added a third and two thirds of the lap after "lap sf"; pit-out curves
 // of box 3 only mark box 3; "sv track" without a name and a name outside "tracks\" load
-// nothing.
+// nothing, and "sv track" runs on the running server after an earlier one has gone.
 TEST(RaceServer, TrackLoadAddsItsEvents) {
   // A flat square of 160 m and a circle of 300 points on it.
   track::Surface surface;
@@ -317,6 +317,7 @@ TEST(RaceServer, TrackLoadAddsItsEvents) {
   withEvents[2].second.assign(events.begin(), events.end());
   const host::RunResult r = OnRaceDisc(
       [] {
+        { Session before; }  // a server of an earlier session, gone
         Session s;
         s.server->LoadTrack("tracks\\disc\\disc");
         const sv_TrackState& track = s.server->TrackState();
@@ -342,6 +343,11 @@ TEST(RaceServer, TrackLoadAddsItsEvents) {
         s.server->LoadTrack("disc\\disc");
         EXPECT_EQ(Count(s.Sent(), msg_TrackLoaded), 0);
         EXPECT_EQ(track.racingLine, loaded);  // unchanged
+        // "sv track" with a name loads on the running server, not on the one gone.
+        char load[] = "sv::track tracks\\disc\\disc\n";
+        io_MemoryStream loadStream(reinterpret_cast<std::uint8_t*>(load), static_cast<int>(std::strlen(load)), false);
+        con_Console::Get()->ExecStream(&loadStream);
+        EXPECT_EQ(Count(s.Sent(), msg_TrackLoaded), 1);
       },
       withEvents);
   EXPECT_EQ(r.status, 0) << r.text;
