@@ -3,7 +3,8 @@
 // drive, bunch up and touch. Reported per step: the time of each phase of the step (the
 // pieces and failures, the track progress, the drivers and driving step, the collisions
 // and contact, the cars' integration), the track surface's fallback scans, and the pair
-// set's size and churn (pairs made and dropped).
+// set's size and churn (pairs made and dropped), and the heap allocations per step
+// beside the pairs made (a pair's node is the only allocation a step should make).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "core/console/con_Console.h"
 #include "core/files/RaceNames.h"
 #include "core/files/fs_FileSystem.h"
+#include "core/memory/mem_Heap.h"
 #include "core/system/Options.h"
 #include "core/system/sys_StartUp.h"
 #include "platform/host/Host.h"
@@ -118,12 +120,14 @@ void BM_RaceStep(benchmark::State& state) {
     col_PairSet::ResetCounts();
     sv_StepProfile::s_Listener = &OnPhase;
     double pairs = 0.0;
+    const int allocationsBefore = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations();
     for (auto _ : state) {
       for (vantrasv_CarDynamics* car : server.Simulator().Cars()) FollowLine(*car, line);
       server.Simulate();
       pairs += col_PairSet::Count();
     }
     sv_StepProfile::s_Listener = nullptr;
+    const int allocations = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations() - allocationsBefore;
     const double steps = static_cast<double>(state.iterations());
     static constexpr const char* kNames[kStepPhases] = {"pieces_us", "progress_us", "think_us", "collision_us",
                                                         "integrate_us"};
@@ -132,6 +136,10 @@ void BM_RaceStep(benchmark::State& state) {
     state.counters["pairs"] = pairs / steps;
     state.counters["pair_churn"] =
         static_cast<double>(col_PairSet::AddCount() + col_PairSet::RemoveCount()) / steps;
+    // Every allocation of the step against the pair set's new pairs (its nodes are the
+    // step's only expected allocations).
+    state.counters["allocs"] = static_cast<double>(allocations) / steps;
+    state.counters["pair_adds"] = static_cast<double>(col_PairSet::AddCount()) / steps;
     state.counters["cars"] = static_cast<double>(server.Simulator().Cars().size());
     state.SetItemsProcessed(state.iterations());
   });

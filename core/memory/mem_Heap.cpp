@@ -217,6 +217,7 @@ int mem_Heap::BinIndex(int size) {
 void mem_Heap::Clear() {
   for (mem_Chunk*& b : m_Bins) b = nullptr;
   m_AllocatedChunks = 0;
+  m_Allocations = 0;
 }
 
 void mem_Heap::AddBlock(void* block, int size) {
@@ -288,6 +289,7 @@ void* mem_Heap::Alloc(int size) {
   A::SetInUse(chunk, 1);
   m_AllocatedBytes += A::Size(chunk);
   m_AllocatedChunks += 1;
+  m_Allocations += 1;
   A::OpenPayload(chunk, size);
   return A::PayloadOf(chunk);
 }

@@ -68,6 +68,8 @@ class mem_Heap {
   int TotalBytes() const { return m_TotalBytes; }
   int AllocatedBytes() const { return m_AllocatedBytes; }
   int AllocatedChunks() const { return m_AllocatedChunks; }
+  // Allocations served since the heap was last cleared (the benchmarks count them).
+  int Allocations() const { return m_Allocations; }
   int OsBytes() const { return m_OsBytes; }
   int OsBlockCount() const { return m_OsBlockCount; }
   // Free chunks of bin k: how many, their total size and the largest.
@@ -92,6 +94,7 @@ class mem_Heap {
     void* start;
     int size;
   } m_OsBlocks[kMaxOsBlocks];
+  int m_Allocations;
 };
 
 // The entry points every allocation goes through.

@@ -154,12 +154,14 @@ TEST_F(HeapTest, AlignedBlocksAreAlignedAndGiveEveryByteBack) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % std::uintptr_t(alignment), 0u) << alignment;
     EXPECT_EQ(heap.AllocatedChunks(), 2);
+    EXPECT_EQ(heap.Allocations(), 2);  // an aligned block counts once
     std::memset(p, 0x5A, 100);
     EXPECT_EQ(heap.Check(), 1);
     heap.Free(p);
     heap.Free(before);
     EXPECT_EQ(heap.AllocatedBytes(), 0);
     EXPECT_EQ(heap.AllocatedChunks(), 0);
+    EXPECT_EQ(heap.Allocations(), 2);  // releases do not count
     EXPECT_EQ(FreeChunks(), 1) << alignment;
   }
 }
