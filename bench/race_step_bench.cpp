@@ -74,6 +74,10 @@ void OnMachine(Body body) {
   iso::WriteImageFile(disc, iso::WriteOptions{}, path);
   host::MachineOptions options;
   options.disc = path;
+  // The steps run back to back, with no frames: no vertical blank wakes a thread, and the
+  // machine's clock moves only with the steps' own waits on the scratchpad transfers, so
+  // a long run would look like a deadlock.
+  options.deadlockSeconds = 0;
   host::RunMachine(options, [&] {
     Sys_StartUp();
     Render_StartUp();
