@@ -586,4 +586,36 @@ TEST(vantrasv_CarDynamics, ThePitLaneStrips) {
   EXPECT_EQ(run.status, 0) << run.text;
 }
 
+// The autopilot takes a player's car over with every aid on and the high-grip tyres, and
+// gives it back with the player's own aids and tyre part; asking twice changes nothing.
+TEST(vantrasv_CarDynamics, TheAutopilotTakesOverAndGivesBack) {
+  const host::RunResult run = cartest::RunWithCars([] {
+    g_Options.aids[0] = 0;  // the first player's ABS, anti-wheelspin, automatic gears
+    g_Options.aids[2] = 1;
+    g_Options.aids[5] = 0;
+    vantrasv_CarDynamics& car = PlacedCar();
+    sim_Setup& setup = sim_Setup::Get();
+    sim_TyrePart* own = car.Entry()->tyre;
+    car.SetHelps(1, 0, 1);
+    car.SetAutopilot(1);
+    EXPECT_EQ(car.Controller(), -1);
+    EXPECT_EQ(car.Abs(), 1);
+    EXPECT_EQ(car.AntiWheelspin(), 1);
+    EXPECT_EQ(car.Automatic(), 1);
+    EXPECT_EQ(car.GearRequest(), 3);  // from neutral
+    EXPECT_EQ(sim_Setup::PlayerTyrePart(), own);
+    EXPECT_EQ(car.Entry()->tyre, &setup.HighGripTyre(sim_Setup::kSoft));
+    car.SetAutopilot(1);
+    EXPECT_EQ(car.Entry()->tyre, &setup.HighGripTyre(sim_Setup::kSoft));
+
+    car.SetAutopilot(0);
+    EXPECT_EQ(car.Controller(), 0);
+    EXPECT_EQ(car.Abs(), 0);
+    EXPECT_EQ(car.AntiWheelspin(), 1);
+    EXPECT_EQ(car.Automatic(), 0);
+    EXPECT_EQ(car.Entry()->tyre, own);
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
+
 }  // namespace
