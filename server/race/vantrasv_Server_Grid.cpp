@@ -183,7 +183,8 @@ void vantrasv_Server::SetupGrid(race_DriverList* list) {
     std::snprintf(record.pathNames[0], ai_Tracking::kPathNameSize, "pit%d", record.teamNumber);
     std::snprintf(record.pathNames[1], ai_Tracking::kPathNameSize, "pitstop%d", record.teamNumber);
     std::snprintf(record.pathNames[2], ai_Tracking::kPathNameSize, "pitin%d", record.garageNumber);
-    std::snprintf(record.pathNames[3], ai_Tracking::kPathNameSize, "warmup%d", grid + 1);
+    // The grid number is at most 23; the remainder only tells the compiler so.
+    std::snprintf(record.pathNames[3], ai_Tracking::kPathNameSize, "warmup%d", record.gridNumber % 100);
     if (state.timeAttack == nullptr && driverEntry->team != nullptr && trackRecord != nullptr)
       driverEntry->team->PlanPitStops(*trackRecord, m_Random);
     driver.gridPlace = -1;
