@@ -495,7 +495,9 @@ TEST(vantrasv_CarDynamics, GripByWearAndTemperature) {
       for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(cartest::Lane(car.Block().grip, i), c.grip, 2e-3f) << "wear " << c.wear << " at " << c.temperature;
       }
-      if (c.temperatures == 0) EXPECT_EQ(car.TyreTemperature(2), 80.0f);
+      if (c.temperatures == 0) {
+        EXPECT_EQ(car.TyreTemperature(2), 80.0f);
+      }
     }
   });
   EXPECT_EQ(run.status, 0) << run.text;
