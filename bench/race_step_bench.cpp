@@ -42,6 +42,7 @@
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/track/CarShapes.h"
+#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void OnMachine(Body body) {
   host::RunMachine(options, [&] {
     Sys_StartUp();
     Render_StartUp();
+    World_StartUp();
     Server_StartUp();
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);

@@ -17,6 +17,7 @@
 #include "server/race/race_LapTracker.h"
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
+#include "world/weather/wx_Profiles.h"
 #include "world/weather/wx_Weather.h"
 
 using namespace car;
@@ -339,5 +340,5 @@ void vantrasv_CarDynamics::SetWetValues() {
   const float wetness = weather->GetWetness();
   sim_SharedPart& shared = *m_pEntry->shared;
   shared.wetnessTrack = wetness < 0.85f ? wetness : 0.85f;
-  shared.wetnessRaceline = wetness * (weather->GetRain() != 0 ? 0.65f : 0.45f);
+  shared.wetnessRaceline = wetness * (weather->IsRainFalling() != 0 ? 0.65f : 0.45f);
 }

@@ -21,6 +21,7 @@
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/trk_GridPositions.h"
 #include "server/race/vantrasv_Server.h"
+#include "world/weather/wx_Profiles.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "server/race/trk_EventList.h"
 #include "server/race/trk_GridPositions.h"
 #include "server/race/vantrasv_Server.h"
+#include "world/weather/wx_Profiles.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {

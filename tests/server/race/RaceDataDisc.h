@@ -9,16 +9,20 @@
 #include <string>
 
 #include "core/console/con_Console.h"
+#include "render/device/Render_StartUp.h"
 #include "server/race/Server_StartUp.h"
 #include "tests/core/TestDisc.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/mkdisc/PackArchive.h"
+#include "world/weather/World_StartUp.h"
 
 // Loose files by name; a test's file of the same name as a packed one stays behind it.
 using LooseFiles = std::map<std::string, std::string>;
 
 inline void MountRaceData() {
+  Render_StartUp();
+  World_StartUp();
   Server_StartUp();
   con_Console::Get()->Init();
   fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
