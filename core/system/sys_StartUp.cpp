@@ -19,6 +19,7 @@
 #include "core/system/SessionSettings.h"
 #include "core/system/sys_FrameTimer.h"
 #include "core/system/sys_Thread.h"
+#include "core/system/TrackIndex.h"
 
 void Sys_StartUp() {
   Mem_StartUp();
@@ -40,4 +41,5 @@ void Sys_StartUp() {
   Options_StartUp();
   FrontEndSettings_StartUp();
   SessionSettings_StartUp();
+  TrackIndex_StartUp();
 }

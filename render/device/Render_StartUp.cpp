@@ -3,6 +3,12 @@
 #include "render/device/RenderDevice.h"
 #include "render/device/Renderer.h"
 #include "render/device/Spr_Scratchpad.h"
+#include "render/light/light_List.h"
+#include "render/mesh/LodMeshCache.h"
+#include "render/mesh/LodMeshFxRenderable.h"
+#include "render/mesh/LodMeshInstance.h"
+#include "render/mesh/LodMeshListRenderable.h"
+#include "render/mesh/LodMeshRenderable.h"
 #include "render/text/FontCache.h"
 #include "render/text/TextObject.h"
 #include "render/texture/Texture.h"
@@ -40,4 +46,10 @@ void Render_StartUp() {
   cam_CameraFileCache::ForgetMachine();
   Model_ForgetMachine();
   snd_Interface::ForgetMachine();
+  LodMeshCache::ForgetMachine();
+  LodMeshListRenderable::ForgetMachine();
+  LodMeshRenderable::ForgetMachine();
+  LodMeshFxRenderable::ForgetMachine();
+  LodMeshInstance::SetTrackSurface(nullptr);
+  light_List::ForgetMachine();
 }

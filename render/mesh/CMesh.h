@@ -52,10 +52,8 @@ extern char g_SkinTextureFolder[kSkinTextureFolderSize];
 // Sets the folder (cut to 63 characters); null empties it.
 void Mesh_SetTextureFolder(const char* folder);
 
-// The environment and specular maps of the LOD meshes' chrome pass, which the effect
-// passes share; null while none is loaded.
-extern gfx_Texture* g_EnvMapTexture;
-extern gfx_Texture* g_SpecularTexture;
+// The effect passes share the environment and specular maps of the LOD meshes' chrome
+// pass (g_EnvMapTexture, g_SpecularTexture of render/mesh/LodMeshFxRenderable.h).
 
 // ---- File records ----------------------------------------------------------------------
 

@@ -3,13 +3,9 @@
 // use the textures of the LOD meshes' chrome pass.
 #include "core/maths/math_Float.h"
 #include "render/mesh/CMesh.h"
+#include "render/mesh/LodMeshFxRenderable.h"
 #include "render/model/Model.h"
 #include "render/queue/gfx_RenderQueue.h"
-
-// The chrome pass's environment and specular maps ("cars\textures\envmap128.tga",
-// "cars\textures\specular128.tga"), null while it has none loaded.
-gfx_Texture* g_EnvMapTexture = nullptr;
-gfx_Texture* g_SpecularTexture = nullptr;
 
 namespace {
 

@@ -308,7 +308,10 @@ void gfx_RenderQueue::CallList(const gfx_PacketList& list, int variant) {
       Call(list.packets[i]);
     }
   }
-  Call(list.packets[list.count > 1 ? list.count : 1]);
+  // mend: the closing CALL went to packet [max(count, 1)] even for a list without
+  // textures, whose one packet is also its closing one, so it read a pointer past the
+  // list's packets and CALLed whatever it held; such a list ends with its packet 0.
+  if (list.count > 0) Call(list.packets[list.count > 1 ? list.count : 1]);
 }
 
 void gfx_RenderQueue::EnsureResident(gfx_TextureRecord* texture) {

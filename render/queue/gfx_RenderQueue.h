@@ -46,7 +46,9 @@ struct gfx_TextureRecord;
 extern float g_ScreenYScale;
 
 // A model's list of packets: packet i draws with texture i; packet [max(count, 1)]
-// closes the list.
+// closes the list, except in a list without textures, whose one packet draws and
+// closes. A model binding record gives one: {textureCount, managed, textures,
+// dmaLists}.
 struct gfx_PacketList {
   s32 count;
   s32 all;  // non-zero: every packet, else packet 0 and the closing one

@@ -371,21 +371,15 @@ bool ListWalker::Walk() {
   }
   if (first) {
     if (!CompleteTex1()) return false;
-    if (model) {
-      const float x0 = m_Min[0], y0 = m_Min[1], z0 = m_Min[2], x1 = m_Max[0], y1 = m_Max[1], z1 = m_Max[2];
-      const Vec4 corners[8] = {{x0, y1, z0, 1}, {x0, y1, z1, 1}, {x1, y1, z1, 1}, {x1, y1, z0, 1},
-                               {x1, y0, z0, 1}, {x0, y0, z0, 1}, {x0, y0, z1, 1}, {x1, y0, z1, 1}};
-      for (int i = 0; i < 8; ++i) model->bounds[i] = corners[i];
-    }
+    if (model)
+      TextureManager_SetBounds(model, Vec4{m_Min[0], m_Min[1], m_Min[2], 1}, Vec4{m_Max[0], m_Max[1], m_Max[2], 1});
   }
   return true;
 }
 
 void ResetBounds(tm_ModelRecord* model) {
   const float lo = 2147483648.0f, hi = -2147483648.0f;
-  const Vec4 corners[8] = {{lo, hi, lo, 1}, {lo, hi, hi, 1}, {hi, hi, hi, 1}, {hi, hi, lo, 1},
-                           {hi, lo, lo, 1}, {lo, lo, lo, 1}, {lo, lo, hi, 1}, {hi, lo, hi, 1}};
-  for (int i = 0; i < 8; ++i) model->bounds[i] = corners[i];
+  TextureManager_SetBounds(model, Vec4{lo, lo, lo, 1}, Vec4{hi, hi, hi, 1});
 }
 
 // The bytes of the sub-list at list: its tags up to and including its RET (a REF tag
@@ -608,6 +602,13 @@ void TextureManager_ReleaseModel(tm_ModelRecord* model) {
     delete[] model->textures;
     model->textures = nullptr;
   }
+}
+
+void TextureManager_SetBounds(tm_ModelRecord* model, const Vec4& min, const Vec4& max) {
+  const float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
+  const Vec4 corners[8] = {{x0, y1, z0, 1}, {x0, y1, z1, 1}, {x1, y1, z1, 1}, {x1, y1, z0, 1},
+                           {x1, y0, z0, 1}, {x0, y0, z0, 1}, {x0, y0, z1, 1}, {x1, y0, z1, 1}};
+  for (int i = 0; i < 8; ++i) model->bounds[i] = corners[i];
 }
 
 void TextureManager_ReleaseModels(int count, tm_ModelRecord* models) {

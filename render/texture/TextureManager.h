@@ -64,6 +64,8 @@ int TextureManager_LoadModelTextures(const char* const* textureNames, int nameCo
 int TextureManager_SetUpManagedModel(void* list, tm_ModelRecord* model, int alphaOverride, int alphaValue,
                                      int stageMode, int* slotCounter, int listBytes);
 void TextureManager_ReleaseModel(tm_ModelRecord* model);
+// Writes the box (min.x .. max.x and so on) as the record's eight corners.
+void TextureManager_SetBounds(tm_ModelRecord* model, const Vec4& min, const Vec4& max);
 void TextureManager_ReleaseModels(int count, tm_ModelRecord* models);
 
 // Walks and binds one list in place. type: 1 TEX0 always RGBA, 2 RGBA when the

@@ -10,6 +10,7 @@
 #include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
+#include "tools/model/CarModels.h"
 #include "tools/rig/DemoFigures.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/sky/SkyTextures.h"
@@ -37,6 +38,7 @@ iso::Tree BuildDemoDisc() {
   descriptions::AddSetups(pack);
   circuit::AddCircuits(pack);
   track::AddCarShapes(pack);
+  model::AddDemoModels(tree);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }

@@ -221,6 +221,13 @@ TEST(RenderQueue, ListsCallTheirPacketsAndTheClosingOne) {
     gfx_RenderQueue::CallList({2, 0, textures, list2Packets}, 0);
     EXPECT_EQ(gfx_RenderQueue::GetCursor() - at, 2 * 16);
     EXPECT_EQ(Q(at, 1), (Qword{kCall, Addr(packets[2]), 0, 0}));
+    // count 0 (a part without textures): its one packet, and nothing past it.
+    gfx_TextureRecord* none[1] = {nullptr};
+    const void* const list0Packets[1] = {packets[0]};
+    at = gfx_RenderQueue::GetCursor();
+    gfx_RenderQueue::CallList({0, 1, none, list0Packets}, 0);
+    EXPECT_EQ(gfx_RenderQueue::GetCursor() - at, 16);
+    EXPECT_EQ(Q(at, 0), (Qword{kCall, Addr(packets[0]), 0, 0}));
   });
 }
 
