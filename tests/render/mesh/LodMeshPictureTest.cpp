@@ -8,8 +8,6 @@
 #include "render/mesh/LodMeshGroup.h"
 #include "render/mesh/LodMeshInstance.h"
 #include "render/mesh/LodMeshListRenderable.h"
-#include "render/mesh/LodMeshFxRenderable.h"
-#include <cstdlib>
 #include "tests/render/camera/FreeCameraFrame.h"
 #include "tests/render/mesh/LodMeshTestMachine.h"
 
@@ -40,27 +38,44 @@ struct Car {
   std::vector<LodMeshInstance*> parts;
 };
 
+// Draws frames of the cars from a camera at (0, 2.2, 0) looking along +z and slightly
+// down, then waits for the last to be shown.
+void Frames(int count) {
+  cam_Rover* camera = new cam_Rover(Vec3{0.0f, 2.2f, 0.0f}, 0.0f, 0.12f, 0.0f, 0.5f, 500.0f, 0.4636476f);
+  cam_Manager::Get()->Add(camera);
+  cam_Manager::Get()->Select(camera);
+  for (int i = 0; i < count; ++i) CameraFrame();
+  host::ConsumeTime(2 * host::kFieldNs);
+  cam_Manager::Get()->Remove(camera);
+  delete camera;
+}
+
 TEST(LodMeshPictures, OneCarAtThreeDistances) {
   const host::RunResult r = RunLodMeshMachine([] {
     const std::string stem = model::CarModelStem(kTestTeam);
     Car near(stem), middle(stem), far(stem);
-    near.Place(At(-1.2f, 0.0f, 6.0f, 2.2f));
-    middle.Place(At(2.5f, 0.0f, 24.0f, 0.6f));
-    far.Place(At(-3.0f, 0.0f, 80.0f, 1.2f));
-    cam_Rover* camera = new cam_Rover(Vec3{0.0f, 1.6f, 0.0f}, 0.0f, 0.08f, 0.0f, 0.5f, 500.0f, 0.4636476f);
-    cam_Manager::Get()->Add(camera);
-    cam_Manager::Get()->Select(camera);
-    if (getenv("NOFX")) g_LodMeshFxEnabled = 0;
-    for (int i = 0; i < 3; ++i) CameraFrame();
-    host::ConsumeTime(2 * host::kFieldNs);
+    near.Place(At(-1.0f, 0.0f, 7.0f, 2.0f), 12.5f);
+    middle.Place(At(2.5f, 0.0f, 22.0f, 0.7f));
+    far.Place(At(-4.0f, 0.0f, 75.0f, 1.3f));
+    Frames(3);
     EXPECT_EQ(near.parts[0]->m_Level, 0);
     EXPECT_EQ(middle.parts[0]->m_Level, 1);
     EXPECT_EQ(far.parts[0]->m_Level, 3);
-    cam_Manager::Get()->Remove(camera);
-    delete camera;
   });
   ASSERT_EQ(r.status, 0) << r.text;
   ExpectMeshGolden(host::display::CurrentPicture(), "car_three_distances.png");
+}
+
+TEST(LodMeshPictures, ABlendedPrivateCopy) {
+  const host::RunResult r = RunLodMeshMachine([] {
+    Car solid(model::CarModelStem(kTestTeam));
+    Car ghost(model::kDefaultCarStem, 1);
+    solid.Place(At(0.6f, 0.0f, 13.0f, 1.57f));
+    ghost.Place(At(-0.6f, 0.0f, 10.0f, 1.2f));
+    Frames(3);
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+  ExpectMeshGolden(host::display::CurrentPicture(), "private_copy.png");
 }
 
 }  // namespace
