@@ -7,6 +7,7 @@
 #include "core/files/RaceNames.h"
 #include "tools/circuit/CircuitFigures.h"
 #include "tools/descriptions/ConsoleScript.h"
+#include "tools/model/CarModels.h"
 
 namespace descriptions {
 namespace {
@@ -124,6 +125,10 @@ std::string TeamScript(int team) {
   script.Text("driver2", names::kDrivers[2 * team + 1].name, 15);
   script.Text("abbrev", Upper(name).substr(0, 3), 7);
   script.Text("model", names::kCarModels[team], 31);
+  // The swap pair of the team's car: its parts' livery and the one that replaces it.
+  const model::SwapPair swap = model::CarSwapTextures(team);
+  script.Text("texture1", swap.texture1, 47);
+  script.Text("texture2", swap.texture2, 47);
   script.Int("teamno", names::TeamNumber(team));
   script.Int("wheelstyle", team % 11);
   script.Int("issafteycar", 0);

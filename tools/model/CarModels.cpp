@@ -446,7 +446,7 @@ host::image::Image Stripes(int width, int height, std::uint32_t a, std::uint32_t
 
 std::string CarModelStem(int team) {
   if (team < 0 || team >= names::kTeamCount) throw std::invalid_argument("no such team");
-  return std::string("cars\\") + names::kTeams[team] + "\\" + names::kTeams[team];
+  return names::kCarModels[team];
 }
 
 SwapPair CarSwapTexturesOfStem(const std::string& stem) { return {stem + "_livery", stem + "_livery2"}; }

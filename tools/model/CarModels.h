@@ -40,7 +40,8 @@ inline constexpr const char* kSpecularTexture = "cars\\textures\\specular128";
 // one, in a version 4 file, "props\hoarding" four).
 inline constexpr std::array<const char*, 3> kProps = {"props\\cone", "props\\tyrestack", "props\\hoarding"};
 
-// Team t's car model stem: "cars\<team>\<team>" (core/files/RaceNames.h's order).
+// Team t's car model stem, as the team descriptions name it (core/files/RaceNames.h's
+// kCarModels: "cars\<team>\<team>").
 std::string CarModelStem(int team);
 
 // The swap pair of a car: texture1 the texture its parts are made with, texture2 the

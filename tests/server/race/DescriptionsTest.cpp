@@ -55,6 +55,9 @@ TEST(Descriptions, TheDemoDiscsDriversTeamsAndCircuitsLoadAndAreFoundByName) {
       ASSERT_NE(team, nullptr);
       EXPECT_EQ(team->teamno, names::TeamNumber(t));
       EXPECT_STREQ(team->model, names::kCarModels[t]);
+      // The swap pair of the car's livery (tools/model/CarModels.h).
+      EXPECT_STREQ(team->texture1, (std::string(names::kCarModels[t]) + "_livery").c_str());
+      EXPECT_STREQ(team->texture2, (std::string(names::kCarModels[t]) + "_livery2").c_str());
       EXPECT_EQ(team->driver1Record, drivers->Find(names::kDrivers[2 * t].name));
       EXPECT_EQ(team->driver2Record, drivers->Find(names::kDrivers[2 * t + 1].name));
       EXPECT_EQ(team->exhaustCount, t % 2 == 0 ? 1 : 2);
