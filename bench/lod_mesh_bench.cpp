@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/console/con_Console.h"
+#include "core/iop/iop_Modules.h"
 #include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
@@ -27,6 +28,7 @@
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/queue/gfx_View.h"
 #include "tools/iso/IsoWriter.h"
+#include "tools/mkdisc/IopModules.h"
 #include "tools/model/CarModels.h"
 
 namespace {
@@ -37,6 +39,7 @@ constexpr int kProps = 100;
 const std::string& Disc() {
   static const std::string path = [] {
     iso::Tree tree;
+    mkdisc::AddIopModules(tree);
     model::AddDemoModels(tree);
     const std::string p = "/tmp/bench_lod_mesh_" + std::to_string(getpid()) + ".iso";
     iso::WriteImageFile(tree, iso::WriteOptions{}, p);
@@ -93,6 +96,7 @@ void RunScene(const std::function<void()>& body) {
     host::display::BootGraphics(options);
     Sys_StartUp();
     Render_StartUp();
+    iop_Modules::Get();
     con_Console::Get()->Init();
     Renderer::Get()->Init();
     body();

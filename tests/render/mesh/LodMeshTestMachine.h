@@ -1,6 +1,7 @@
-// A fresh machine for the LOD mesh tests: the core and rendering modules started, the
-// console initialised, the renderer set up on request, and a disc holding one team's
-// car, the default car, the chrome textures and the props (built once per process).
+// A fresh machine for the LOD mesh tests: the core and rendering modules and the I/O
+// processor's modules started, the console initialised, the renderer set up on
+// request, and a disc holding one team's car, the default car, the chrome textures and
+// the props (built once per process).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,14 +12,15 @@
 #include <string>
 
 #include "core/console/con_Console.h"
+#include "core/iop/iop_Modules.h"
 #include "core/system/sys_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
+#include "tests/support/DiscImage.h"
 #include "tests/support/GoldenImage.h"
 #include "tools/iso/IsoTree.h"
-#include "tools/iso/IsoWriter.h"
 #include "tools/model/CarModels.h"
 
 // The team whose car the test disc holds.
@@ -42,12 +44,13 @@ inline host::RunResult RunLodMeshMachine(const std::function<void()>& body, bool
                                          const iso::Tree* disc = nullptr) {
   host::MachineOptions options;
   const std::string path = ::testing::TempDir() + "render_mesh_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc ? *disc : LodMeshTestDisc(), iso::WriteOptions{}, path);
+  testsupport::WriteDiscWithModules(disc ? disc : &LodMeshTestDisc(), path);
   options.disc = path;
   host::RunResult result = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
     Sys_StartUp();
     Render_StartUp();
+    iop_Modules::Get();  // as the program's entry does, before the first frame
     con_Console::Get()->Init();
     if (init && Renderer::Get()->Init() != 1) return 1;
     body();
