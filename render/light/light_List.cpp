@@ -77,8 +77,9 @@ void light_List::Remove(light_Base* light) {
 }
 
 void light_List::DeleteAll() {
-  // Each light leaves the global list as it is deleted; a light of another list is
-  // unlinked here first, so the loop ends for every list.
+  // mend: the loop relied on each light's destructor to unlink its node, which only
+  // the global list's lights do, so emptying any other list never ended; every node is
+  // unlinked here before its light is deleted.
   while (m_Head.next != &m_Head) {
     light_Base* light = m_Head.next->light;
     Unlink(m_Head.next);

@@ -72,7 +72,8 @@ class LodMeshModel {
   // when either does not load. Replaces a pair set before.
   void SetSwapTexture(const char* nameA, const char* nameB);
   // Makes every part's lists blended: every GIF tag gets the bits 0x280000 (texture
-  // mapping and alpha blending) and every vertex colour alpha 128.
+  // mapping and alpha blending) and the colours of a colour stream alpha 128 (the
+  // parts, lit, have none; the scene's blend packet blends with a fixed level).
   void EnableBlend();
   // Writes B (swap non-zero) or A into every swap slot and keeps swap as the state.
   void ApplySwap(s32 swap);
