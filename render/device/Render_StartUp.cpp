@@ -3,6 +3,7 @@
 #include "render/device/RenderDevice.h"
 #include "render/device/Renderer.h"
 #include "render/device/Spr_Scratchpad.h"
+#include "render/landscape/LandscapeTree.h"
 #include "render/light/light_List.h"
 #include "render/mesh/LodMeshCache.h"
 #include "render/mesh/LodMeshFxRenderable.h"
@@ -52,4 +53,5 @@ void Render_StartUp() {
   LodMeshFxRenderable::ForgetMachine();
   LodMeshInstance::SetTrackSurface(nullptr);
   light_List::ForgetMachine();
+  LandscapeTree_ForgetMachine();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/landscape/LandscapeRenderable.h"
 #include "render/mesh/LodMeshGroup.h"
 #include "render/mesh/LodMeshInstance.h"
 #include "render/mesh/LodMeshModel.h"
@@ -22,13 +23,15 @@ std::uintptr_t Key(const LodMeshGroup* group) {
   return instances.empty() ? 0 : reinterpret_cast<std::uintptr_t>(instances.front()->m_pModel);
 }
 
-// The packet the groups are drawn between: alpha test off, depth test GREATER.
+// The packet the groups are drawn between: alpha test off, depth test GREATER. It is
+// the landscape's render-state copy 1 while a landscape is loaded.
 const void* GroupStatePacket() {
+  if (const LandscapeRenderable* landscape = scn_Scene::Get()->GetLandscape()) return landscape->StatePacket(1);
   // mend: the groups were drawn between two CALLs of the landscape's second
   // render-state packet, read through the scene's landscape, which is missing before a
-  // track is loaded (the front end's cars, a viewer); the render queue's default state
-  // packet sets the same registers to the same values (repeat, normal blend, alpha
-  // test off, depth test GREATER) and is always there.
+  // track is loaded (the front end's cars, a viewer); without a landscape the render
+  // queue's default state packet, which sets alpha test off and depth test GREATER
+  // too, takes its place.
   return gfx_RenderQueue::GetStatePacket(2);
 }
 

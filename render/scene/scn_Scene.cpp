@@ -16,6 +16,7 @@
 #include "render/queue/gfx_PacketBuilder.h"
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/device/gfx_VifSyncThread.h"
+#include "render/landscape/LandscapeRenderable.h"
 #include "render/scene/scn_DeferredRelease.h"
 
 // Layers 1 (Sky), 2 (Podium), 12 (Wheels), 13 (Marshal), 16 (SkidTrails), 18 (Shadows),
@@ -125,6 +126,7 @@ scn_Scene::scn_Scene() {
 }
 
 scn_Scene::~scn_Scene() {
+  FreeLandscape();
   Scene_FreeAfterFrame(m_pBlendPacket);
   Mem_Free(m_pLightGrid);
   con_Console::Get()->RemoveZone(kZone);
@@ -284,6 +286,20 @@ void scn_Scene::UpdateAsync(int first, int last) {
     if (!g_AsyncLayers[layer]) continue;
     Walk(m_UpdateLists[layer], [](scn_SceneObject* o) { o->Update(); });
   }
+}
+
+int scn_Scene::LoadLandscape(const char* path) {
+  FreeLandscape();
+  // mend: loading could not fail, so a track whose landscape files were missing or
+  // damaged went on with a landscape that was never read; such a landscape is now
+  // refused and the caller told.
+  m_pLandscape = LandscapeRenderable::Load(path);
+  return m_pLandscape ? 1 : 0;
+}
+
+void scn_Scene::FreeLandscape() {
+  delete m_pLandscape;
+  m_pLandscape = nullptr;
 }
 
 void scn_Scene::SetLightGrid(const u8* bytes) {

@@ -21,6 +21,7 @@
 struct Matrix44;
 struct Vec4;
 class gfx_View;
+class LandscapeRenderable;
 
 // What lights the scene's lit objects: the sun's light direction and the track wetness.
 // The trackside world's weather supplies them (scn_Scene::SetLightSource); without a
@@ -123,6 +124,13 @@ class scn_Scene {
   // The blend step, then the objects of the asynchronous layers of the range.
   void UpdateAsync(int first, int last);
 
+  // The track's landscape: LoadLandscape destroys the current one, if any, and loads the
+  // landscape files of path; 1, or 0 (no landscape then) when they are refused.
+  // FreeLandscape destroys it. The scene owns it.
+  int LoadLandscape(const char* path);
+  void FreeLandscape();
+  LandscapeRenderable* GetLandscape() const { return m_pLandscape; }
+
   // Copies 65536 bytes into the light grid.
   void SetLightGrid(const u8* bytes);
   const u8* GetLightGrid() const { return m_pLightGrid; }
@@ -195,5 +203,6 @@ class scn_Scene {
   List<scn_Renderable> m_DrawLists[kRenderLayerCount];
   List<scn_SceneObject> m_UpdateLists[kRenderLayerCount];
   u8* m_pLightGrid = nullptr;
+  LandscapeRenderable* m_pLandscape = nullptr;
   int m_Walking = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/files/RaceNames.h"
 #include "tools/circuit/CircuitFigures.h"
 #include "tools/descriptions/ConsoleScript.h"
+#include "tools/landscape/LandscapeGenerator.h"
 #include "tools/model/CarModels.h"
 
 namespace descriptions {
@@ -156,6 +157,11 @@ std::string TrackScript(int circuit, const TrackFigures& figures) {
   script.Text("StrategyFile", StrategyFileName(circuit), 31);
   script.Int("soundid", circuit);
   script.Bool("grid_odd", false);
+  // The landscape's trees are filled for these bands, and its backdrop lies inside the
+  // far distance.
+  script.Float("nearLOD", landscape::kNearLOD);
+  script.Float("farLOD", landscape::kFarLOD);
+  script.Float("farZ", landscape::kFarZ);
   return script.Str();
 }
 

@@ -7,6 +7,7 @@
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/flic/FlicWriter.h"
 #include "tools/font/FontWriter.h"
+#include "tools/landscape/LandscapeGenerator.h"
 #include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
@@ -37,6 +38,7 @@ iso::Tree BuildDemoDisc() {
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
   circuit::AddCircuits(pack);
+  landscape::AddLandscapes(pack);
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files

@@ -46,7 +46,9 @@ class Writer {
     w.insert(w.end(), {static_cast<std::uint32_t>(gif), static_cast<std::uint32_t>(gif >> 32),
                        static_cast<std::uint32_t>(gfx::kGifRegsAd), 0});
     w.insert(w.end(), {m_Options.tex1Entry, 0, 0, 0});                                    // TEX1 (K entry)
-    w.insert(w.end(), {static_cast<std::uint32_t>(texture), kTextureReferenceMark, 0, 0});  // TEX0 ...
+    const int reference =
+        m_Options.references.empty() ? texture : m_Options.references[static_cast<std::size_t>(texture)];
+    w.insert(w.end(), {static_cast<std::uint32_t>(reference), kTextureReferenceMark, 0, 0});  // TEX0 ...
     w.insert(w.end(), {0, 0, 0, 0, 0, 0, 0, 0});                                          // MIPTBP1, MIPTBP2
     w.push_back(kVifMscalRegisterBlockTex1);
     Tag(gfx::kDmaCnt, kVifStcycl44, w);
@@ -133,6 +135,8 @@ std::vector<std::uint8_t> CompileList(const Geometry& geometry, const ListOption
     throw std::invalid_argument("model list: stage mode outside 0-2");
   if (options.tex1Entry > 264) throw std::invalid_argument("model list: TEX1 entry outside 0-264");
   const int textures = static_cast<int>(geometry.textures.size());
+  if (!options.references.empty() && static_cast<int>(options.references.size()) != textures)
+    throw std::invalid_argument("model list: the references do not give one index per texture");
   std::vector<std::vector<const Triangle*>> byTexture(static_cast<std::size_t>(textures));
   std::vector<const Triangle*> untextured;
   for (const Triangle& t : geometry.triangles) {
@@ -157,7 +161,7 @@ std::vector<std::uint8_t> CompileList(const Geometry& geometry, const ListOption
   }
   // A managed list ends in the closing sub-list (or, without textures, closes its one
   // sub-list); an unmanaged one in END.
-  w.End(options.managed ? gfx::kDmaRet : gfx::kDmaEnd);
+  w.End(options.managed || options.endWithRet ? gfx::kDmaRet : gfx::kDmaEnd);
   return w.Bytes();
 }
 

@@ -75,6 +75,10 @@ struct ListOptions {
   bool normals = true;
   bool managed = true;  // RET-ended sub-lists; else one END-ended list
   std::uint32_t tex1Entry = 0;  // the K entry every register block names (0-264)
+  bool endWithRet = false;      // an unmanaged list ends in RET (a packet to CALL), not END
+  // The index each texture's reference names, by the geometry's texture order (a
+  // landscape leaf names the landscape's textures); empty: the texture's own index.
+  std::vector<int> references;
 };
 
 // The largest batch, in vertices, with and without normals.
@@ -83,7 +87,7 @@ inline constexpr int kUnlitBatchVertices = 27;
 
 // The list's bytes, a whole number of quadwords. Throws std::invalid_argument for a
 // triangle whose texture index is outside the textures, or a stage mode other than
-// 0-2.
+// 0-2, or references that do not give one index per texture.
 std::vector<std::uint8_t> CompileList(const Geometry& geometry, const ListOptions& options);
 
 // The box of the positions: {min x, y, z}, {max x, y, z}. Throws for no triangles.

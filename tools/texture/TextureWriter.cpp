@@ -195,6 +195,22 @@ std::vector<std::uint8_t> MipFileBytes(const Texture& texture, int level) {
   return out;
 }
 
+std::vector<std::uint8_t> EmbeddedBytes(const std::string& name, int slot, bool managed, const Texture& texture) {
+  if (name.size() > 255) throw std::invalid_argument("an embedded texture's name is longer than 255 characters");
+  const std::vector<std::uint8_t> dump = DumpBytes(texture);
+  std::vector<std::uint8_t> out;
+  const auto word = [&out](std::int32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  };
+  word(managed ? 1 : 0);
+  word(slot);
+  word(static_cast<std::int32_t>(name.size()));
+  out.insert(out.end(), name.begin(), name.end());
+  word(static_cast<std::int32_t>(dump.size()));
+  out.insert(out.end(), dump.begin(), dump.end());
+  return out;
+}
+
 void AddDump(iso::Tree& tree, const std::string& name, const Texture& texture) {
   tree.AddFile(name + ".dmp", DumpBytes(texture));
 }

@@ -55,6 +55,12 @@ std::vector<std::uint8_t> DumpBytes(const Texture& texture);
 // "name.clt<level>": one level, with the palette unless the level is packed.
 std::vector<std::uint8_t> MipFileBytes(const Texture& texture, int level);
 
+// A texture embedded in a landscape file: {managed, slot (the reader adds its slot base),
+// the name's length, the name without a terminator, the dump's size, the dump}, every
+// number a little-endian 32-bit word. Throws std::invalid_argument for a name longer than
+// 255 characters.
+std::vector<std::uint8_t> EmbeddedBytes(const std::string& name, int slot, bool managed, const Texture& texture);
+
 // Adds "name.dmp".
 void AddDump(iso::Tree& tree, const std::string& name, const Texture& texture);
 // Adds "name.clt0" .. for every level, and "name.col" when level 0 is packed.

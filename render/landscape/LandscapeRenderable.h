@@ -1,0 +1,93 @@
+// The track's static scenery: terrain, track surface, buildings, trees and backdrop, as
+// one renderable of layer 3. It loads the landscape files, prepares the six render
+// trees and draws them each frame in six depth bands whose limits follow the track's
+// distances, the field of view and the detail factor; a shorter pass serves the mirror.
+//
+// Files (little-endian 32-bit words), tried in this order:
+//   split: path + ".co1" (the header), ".co2" (the blob, loaded whole) and ".co3" (the
+//   textures, then optionally the lights);
+//   single: path + ".cod": the header, the blob, the textures, optionally the lights.
+// Header, nine words: 0 the format's version (written as 1, not read); 1 the blob's
+// size in bytes (the single form's; the split form takes ".co2" whole); 2 the number
+// of textures; 3-8 the offsets of the six tree roots in the blob.
+// Textures: that many embedded textures (Texture_ReadEmbedded, slots from 8). Lights:
+// the bytes after the textures, when there are any, are a light file; otherwise the
+// lights come from path + ".lit" (none when it is missing).
+//
+// Trees by band (what the landscape writer puts in each): root 0 the backdrop, drawn
+// whole with clipping beyond the near band; root 1 the middle band (coarse scenery
+// between the near and far band distances); roots 2, 4 and 5 the near band (root 2's
+// textures are opaque); root 3 both bands. Main thread only.
+#pragma once
+
+#include "core/maths/Matrix44.h"
+#include "core/maths/Vector.h"
+#include "platform/ee/eetypes.h"
+#include "render/queue/gfx_Frustum.h"
+#include "render/scene/scn_Renderable.h"
+#include "render/texture/TextureManager.h"
+
+class gfx_View;
+class io_Stream;
+
+// Off while a camera sets the band distances itself around its draws.
+extern s32 g_LandscapeFovAdjust;
+
+class alignas(16) LandscapeRenderable : public scn_Renderable {
+ public:
+  static constexpr int kRootCount = 6;
+  static constexpr int kHeaderWords = 9;
+  static constexpr int kTextureSlotBase = 8;
+
+  // Loads the landscape of path; null, with a message naming the file, when neither
+  // form opens or the files are damaged (nothing of it is kept).
+  static LandscapeRenderable* Load(const char* path);
+  ~LandscapeRenderable() override;
+
+  void Draw() override;
+  void DrawMirror() override;
+
+  // The union of the boxes of the roots of trees 0, 1, 3, 4 and 5 (not 2); min starts at
+  // 1e13 and max at -1e13 in each axis.
+  void GetBounds(Vec4& min, Vec4& max) const;
+
+  // Render-state copy 0 (alpha test GEQUAL 126 with frame-buffer-only fail, depth
+  // GREATER, blend (Cs - Cd) x As + Cd, repeat) and copy 1 (alpha test off).
+  const void* StatePacket(int copy) const;
+
+  // The band limits B' and C' of the main pass from the near and far band distances, for
+  // a view of field of view fov from the camera at (x, z), with the detail factor, the
+  // field-of-view switch and the track index as they are now.
+  static void BandLimits(float nearDistance, float farDistance, float fov, float cameraX, float cameraZ,
+                         float* nearBand, float* farBand);
+
+  u8* Root(int i) const { return m_Roots[i]; }
+  int TextureCount() const { return m_TextureCount; }
+  gfx_TextureRecord* Texture(int i) const { return m_pTextures[i]; }
+  int BlobBytes() const { return m_BlobBytes; }
+
+  // The track's distances (the track loader writes them after construction).
+  float m_NearBand = -1.0f;
+  float m_FarBand = 0.0f;
+
+ private:
+  LandscapeRenderable();
+  int Read(const char* path);
+  int ReadTextures(io_Stream* stream, int count);
+  int Prepare();
+  void BuildStatePackets();
+  void Pass(const gfx_View* view, int root, float nearDistance, float farDistance);
+  void EmitItems(int first, int last);
+  void Emit(const struct LandscapeItem& item);
+
+  u8* m_pBlob = nullptr;
+  int m_BlobBytes = 0;
+  u8* m_Roots[kRootCount] = {};
+  u8* m_pStatePackets = nullptr;
+  int m_StatePacketBytes = 0;
+  int m_TextureCount = 0;
+  gfx_TextureRecord** m_pTextures = nullptr;
+  tm_ModelRecord m_Binding{};
+  Matrix44 m_Matrix = Matrix44::kIdentity;
+  gfx_Frustum m_Frustum{};
+};
