@@ -256,21 +256,12 @@ void LandscapeRenderable::EmitItems(int first, int last) {
   for (int i = first; i < last; ++i) Emit(items[i]);
 }
 
-void LandscapeRenderable::Draw() {
+int LandscapeRenderable::Collect(const gfx_View* view) {
   LandscapeItem_Clear();
-  gfx_View* view = gfx_RenderQueue::GetCurrentView();
-  if (!view) return;
   const Vec4 eye = Matrix44::GetRow(view->GetMatrix(), 3);
   const float n = view->GetNear();
   float b = 0.0f, c = 0.0f;
   BandLimits(m_NearBand, m_FarBand, view->GetFov(), eye.x, eye.z, &b, &c);
-
-  // mend: the landscape matrix took the camera's x and z as its translation, which
-  // moves every vertex of the landscape with the camera in these programs (they add
-  // the object matrix's translation to each position); the landscape is drawn where it
-  // lies, through the identity.
-  gfx_RenderQueue::SetTransform(m_Matrix, 0, 1);
-  gfx_RenderQueue::Call(StatePacket(0));
   Pass(view, 0, b, g_FarDistance);
   const int backdrop = LandscapeItem_Count();
   g_LandscapeClipMask = kMaskNoNear;
@@ -280,7 +271,22 @@ void LandscapeRenderable::Draw() {
   Pass(view, 3, n, c);
   Pass(view, 4, n, b);
   Pass(view, 5, n, b);
+  return backdrop;
+}
 
+void LandscapeRenderable::Draw() {
+  gfx_View* view = gfx_RenderQueue::GetCurrentView();
+  if (!view) {
+    LandscapeItem_Clear();
+    return;
+  }
+  // mend: the landscape matrix took the camera's x and z as its translation, which
+  // moves every vertex of the landscape with the camera in these programs (they add
+  // the object matrix's translation to each position); the landscape is drawn where it
+  // lies, through the identity.
+  gfx_RenderQueue::SetTransform(m_Matrix, 0, 1);
+  gfx_RenderQueue::Call(StatePacket(0));
+  const int backdrop = Collect(view);
   gfx_RenderQueue::SetTransform(m_Matrix, 0, 1);
   EmitItems(0, backdrop);
   gfx_RenderQueue::SetMicroProgram(0, 1);

@@ -46,6 +46,9 @@ class alignas(16) LandscapeRenderable : public scn_Renderable {
 
   void Draw() override;
   void DrawMirror() override;
+  // The main pass's culling: the frame's items of the six trees in their bands for the
+  // view; returns how many of them are root 0's (they come first).
+  int Collect(const gfx_View* view);
 
   // The union of the boxes of the roots of trees 0, 1, 3, 4 and 5 (not 2); min starts at
   // 1e13 and max at -1e13 in each axis.
@@ -64,6 +67,7 @@ class alignas(16) LandscapeRenderable : public scn_Renderable {
   u8* Root(int i) const { return m_Roots[i]; }
   int TextureCount() const { return m_TextureCount; }
   gfx_TextureRecord* Texture(int i) const { return m_pTextures[i]; }
+  const u8* Blob() const { return m_pBlob; }
   int BlobBytes() const { return m_BlobBytes; }
 
   // The track's distances (the track loader writes them after construction).

@@ -9,6 +9,7 @@
 #include "tools/camera/CameraFileWriter.h"
 #include "tools/frontend/FrontEndDataWriter.h"
 #include "tools/iso/IsoWriter.h"
+#include "tools/landscape/LandscapeWriter.h"
 #include "tools/mesh/MeshWriter.h"
 #include "tools/wad/Lz.h"
 #include "tools/wad/PackWriter.h"
@@ -79,6 +80,32 @@ Bytes Journal() {
   return out;
 }
 
+// A small landscape in one ".cod" file: two textures, a quad-tree of level quads (some
+// of them sorted), an unculled backdrop leaf, and its lights after the textures.
+Bytes LandscapePatch() {
+  const auto quad = [](float x, float z, int t, bool sorted) {
+    landscape::Leaf leaf;
+    model::Vertex a, b, c, d;
+    a.x = x, a.z = z, b.x = x + 4, b.z = z, c.x = x + 4, c.z = z + 4, d.x = x, d.z = z + 4;
+    b.u = c.u = c.v = d.v = 1;
+    leaf.triangles = {{{a, b, c}, t}, {{a, c, d}, t}};
+    leaf.sorted = sorted;
+    return leaf;
+  };
+  landscape::Landscape l;
+  l.textures = {{"f\\grey", 0, texture::Solid(16, 16, 0xff808080)}, {"f\\red", 1, texture::Solid(16, 16, 0xff2020e0)}};
+  l.trees[0] = {quad(-50, 200, 0, false)};
+  l.trees[3] = {quad(-8, 10, 0, false), quad(4, 10, 1, false), quad(-8, 30, 1, false), quad(4, 30, -1, false)};
+  l.trees[4] = {quad(-2, 20, 1, true), quad(-2, 40, 1, true)};
+  model::Light ambient;
+  ambient.name = "ambient";
+  model::Light spot;
+  spot.kind = model::Light::kSpot;
+  spot.name = "startlight01";
+  l.lights = {ambient, spot};
+  return landscape::Write(l).Single();
+}
+
 Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
 }  // namespace
@@ -145,6 +172,7 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
                                          {"floodlight", -20, 15, 60, {}}})});
   fromDisc("fuzz_loading_table", "loading.bin", "resource/loading.bin");
   fromDisc("fuzz_sky_palette", "colstestsky.pal", "tracks/textures/clouddata/colstestsky.pal");
+  seeds.push_back({"fuzz_landscape", "patch.cod", LandscapePatch()});
   seeds.push_back({"fuzz_journal_events", "events.jnl", Journal()});
   seeds.push_back({"fuzz_input_script", "script.txt",
                    Text("# pads and a wheel on cue\n"

@@ -218,8 +218,8 @@ class Builder {
     Road(out.trees[3]);
     PitBuilding(out.trees[3]);
     Stands(out.trees[3]);
-    Terrain(out.trees[2], 40.0, 0.0);
-    Terrain(out.trees[1], 160.0, -0.6);
+    Terrain(out.trees[2], 60.0, 0.0);
+    Terrain(out.trees[1], 180.0, -0.6);
     Trees(out.trees[4]);
     Barriers(out.trees[5]);
     Backdrop(out.trees[0]);
@@ -460,7 +460,7 @@ class Builder {
                                                         static_cast<std::uint32_t>(j + dj)) * 32.0);
           return V(p, p.x / 24.0, p.z / 24.0, shade);
         };
-        Leaf& leaf = blocks[{i / 4, j / 4}];
+        Leaf& leaf = blocks[{i / 3, j / 3}];
         Quad(leaf.triangles, kTerrain, vertex(a, 0, 0), vertex(d, 0, 1), vertex(c, 1, 1), vertex(b, 1, 0));
       }
     }
@@ -504,9 +504,9 @@ class Builder {
   void Barriers(std::vector<Leaf>& tree) {
     std::map<std::pair<int, int>, Leaf> cells;
     const std::size_t m = m_Stations.size();
-    for (std::size_t k = 0; k < m; k += 2) {
+    for (std::size_t k = 0; k < m; k += 4) {
       const Station& a = m_Stations[k];
-      const Station& b = m_Stations[(k + 2) % m];
+      const Station& b = m_Stations[std::min(k + 4, m) % m];
       for (int side = 0; side < 2; ++side) {
         const P3 p = side ? a.columns.back() : a.columns.front();
         const P3 q = side ? b.columns.back() : b.columns.front();

@@ -1,0 +1,44 @@
+// A picture of a generated circuit's landscape: the start of its main straight, with the
+// road and its kerbs, the pit building, the main grandstand, trees and the hills.
+#include <gtest/gtest.h>
+
+#include "platform/machine/Machine.h"
+#include "render/camera/cam_Manager.h"
+#include "render/camera/cam_Rover.h"
+#include "render/device/RenderDevice.h"
+#include "render/landscape/LandscapeRenderable.h"
+#include "render/scene/scn_Scene.h"
+#include "tests/render/camera/FreeCameraFrame.h"
+#include "tests/render/landscape/LandscapeTestMachine.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/landscape/LandscapeGenerator.h"
+
+namespace {
+
+TEST(LandscapePictures, TheStartOfTheMainStraight) {
+  const circuit::Circuit c = circuit::Generate(0);
+  iso::Tree disc;
+  for (auto& [name, bytes] : landscape::LandscapeFiles(c, 0)) disc.AddFile(name, std::move(bytes));
+  const circuit::Point start = c.Find("racingline")->points[static_cast<std::size_t>(c.startFinishPoint)];
+  const std::string stem = "tracks\\" + c.name + "\\" + c.name;
+  const host::RunResult r = RunLandscapeMachine(disc, [&] {
+    g_FarDistance = landscape::kFarZ;
+    ASSERT_EQ(scn_Scene::Get()->LoadLandscape(stem.c_str()), 1);
+    LandscapeRenderable* l = scn_Scene::Get()->GetLandscape();
+    l->m_NearBand = landscape::kNearLOD;
+    l->m_FarBand = landscape::kFarLOD;
+    // Behind the start line, over the grid, looking down the straight.
+    cam_Rover* camera =
+        new cam_Rover(Vec3{start.x + 4.0f, start.y + 5.0f, start.z - 70.0f}, -0.15f, 0.08f, 0.0f, 0.5f, 1100.0f, 0.6f);
+    cam_Manager::Get()->Add(camera);
+    cam_Manager::Get()->Select(camera);
+    for (int i = 0; i < 3; ++i) CameraFrame();
+    host::ConsumeTime(2 * host::kFieldNs);
+    cam_Manager::Get()->Remove(camera);
+    delete camera;
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+  ExpectLandscapeGolden(host::display::CurrentPicture(), "main_straight.png");
+}
+
+}  // namespace
