@@ -39,9 +39,15 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFiles(cons
   };
 }
 
-void AddCircuits(wad::PackWriter& pack) {
-  for (int i = 0; i < names::kCircuitCount; ++i) {
-    for (auto& [name, bytes] : CircuitFiles(Generate(i))) {
+std::vector<Circuit> GenerateAll() {
+  std::vector<Circuit> circuits;
+  for (int i = 0; i < names::kCircuitCount; ++i) circuits.push_back(Generate(i));
+  return circuits;
+}
+
+void AddCircuits(wad::PackWriter& pack, const std::vector<Circuit>& circuits) {
+  for (const Circuit& circuit : circuits) {
+    for (auto& [name, bytes] : CircuitFiles(circuit)) {
       // The surface and the curves are floats that hardly compress: stored as they are.
       const bool big = name.ends_with(".sod") || name.ends_with(".crv");
       pack.Add(name, std::move(bytes), big ? wad::PackWriter::Store::Raw : wad::PackWriter::Store::Best);

@@ -20,7 +20,11 @@ namespace circuit {
 // "tracks\skomaninf\monza.bin"), in that order.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFiles(const Circuit& circuit);
 
-// Adds every circuit's files to the pack (the surfaces and curves stored as they are).
-void AddCircuits(wad::PackWriter& pack);
+// Every circuit of the championship, generated, in championship order.
+std::vector<Circuit> GenerateAll();
+
+// Adds the files of every circuit (GenerateAll's) to the pack, the surfaces and curves
+// stored as they are.
+void AddCircuits(wad::PackWriter& pack, const std::vector<Circuit>& circuits);
 
 }  // namespace circuit

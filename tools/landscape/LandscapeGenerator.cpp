@@ -630,9 +630,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> LandscapeFiles(co
   return out;
 }
 
-void AddLandscapes(wad::PackWriter& pack) {
-  for (int i = 0; i < names::kCircuitCount; ++i) {
-    for (auto& [name, bytes] : LandscapeFiles(circuit::Generate(i), i)) {
+void AddLandscapes(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits) {
+  for (int i = 0; i < static_cast<int>(circuits.size()); ++i) {
+    for (auto& [name, bytes] : LandscapeFiles(circuits[static_cast<std::size_t>(i)], i)) {
       // Geometry and pictures hardly compress: stored as they are.
       pack.Add(name, std::move(bytes), wad::PackWriter::Store::Raw);
     }

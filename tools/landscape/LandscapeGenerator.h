@@ -60,7 +60,8 @@ Landscape Generate(const circuit::Circuit& circuit, int index);
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> LandscapeFiles(const circuit::Circuit& circuit,
                                                                              int index);
 
-// Adds every circuit's landscape files to the pack.
-void AddLandscapes(wad::PackWriter& pack);
+// Adds the landscape files of every circuit (circuit::GenerateAll's, in championship
+// order) to the pack.
+void AddLandscapes(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits);
 
 }  // namespace landscape

@@ -37,8 +37,9 @@ iso::Tree BuildDemoDisc() {
   sound::AddDemoSounds(tree);
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
-  circuit::AddCircuits(pack);
-  landscape::AddLandscapes(pack);
+  const std::vector<circuit::Circuit> circuits = circuit::GenerateAll();
+  circuit::AddCircuits(pack, circuits);
+  landscape::AddLandscapes(pack, circuits);
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files

@@ -112,16 +112,14 @@ class Writer {
 
   // A tag whose first VIF word is vif0 and whose second is words[0]; the rest of words
   // follows as its data, padded with NOPs to whole quadwords.
-  void Tag(std::uint32_t id, std::uint32_t vif0, std::vector<std::uint32_t> words) {
-    std::uint32_t vif1 = 0;
-    if (!words.empty()) {
-      vif1 = words.front();
-      words.erase(words.begin());
-    }
-    while (words.size() % 4 != 0) words.push_back(0);
-    const std::uint64_t tag = gfx::DmaTag(id, static_cast<std::uint32_t>(words.size() / 4), 0);
-    m_Words.insert(m_Words.end(), {static_cast<std::uint32_t>(tag), static_cast<std::uint32_t>(tag >> 32), vif0, vif1});
-    m_Words.insert(m_Words.end(), words.begin(), words.end());
+  void Tag(std::uint32_t id, std::uint32_t vif0, const std::vector<std::uint32_t>& words) {
+    const std::size_t data = words.empty() ? 0 : words.size() - 1;
+    const std::size_t padded = (data + 3) / 4 * 4;
+    const std::uint64_t tag = gfx::DmaTag(id, static_cast<std::uint32_t>(padded / 4), 0);
+    m_Words.insert(m_Words.end(), {static_cast<std::uint32_t>(tag), static_cast<std::uint32_t>(tag >> 32), vif0,
+                                   words.empty() ? 0u : words.front()});
+    if (data) m_Words.insert(m_Words.end(), words.begin() + 1, words.end());
+    m_Words.resize(m_Words.size() + (padded - data), 0);
   }
 
   ListOptions m_Options;
