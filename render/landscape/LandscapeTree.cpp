@@ -9,7 +9,6 @@
 #include "core/memory/mem_Heap.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "render/device/RenderDevice_Frame.h"
-#include "render/device/Spr_Scratchpad.h"
 #include "render/texture/TextureManager.h"
 
 u32 g_LandscapeClipMask = kLandscapePlanesAll;
@@ -218,8 +217,9 @@ int LandscapeTree_TestBox(const Vec4 corners[8], u32 planeSet) {
 }
 
 void LandscapeTree_LoadPlanes(const gfx_Frustum& planes) {
-  Spr_CopyIn(&planes, kPlaneBlockOffset, static_cast<int>(sizeof(gfx_Frustum) / 16));
-  Spr_WaitIn();
+  // Copied by the processor: 320 bytes, six times a frame, where a DMA transfer would
+  // first write the whole data cache back and then be waited for.
+  std::memcpy(At<void>(host::kScratchpadBase + kPlaneBlockOffset), &planes, sizeof(gfx_Frustum));
 }
 
 int LandscapeTree_SortCapacity() { return kSortCapacity; }

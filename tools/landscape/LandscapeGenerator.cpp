@@ -153,6 +153,19 @@ void Quad(std::vector<model::Triangle>& out, int texture, const model::Vertex& a
   out.push_back({{a, c, d}, texture});
 }
 
+// A long face from the bottom edge a0-a1 to the top edge b0-b1, its texture repeated
+// repeats times along it, in pieces of at most two repeats (a triangle's texture
+// coordinates span little).
+void Face(std::vector<model::Triangle>& out, int texture, P3 a0, P3 a1, P3 b0, P3 b1, double repeats, int shade = 128) {
+  const int pieces = std::max(1, static_cast<int>(std::ceil(repeats / 2.0)));
+  for (int k = 0; k < pieces; ++k) {
+    const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
+    const double u0 = repeats * t0 - 2.0 * k, u1 = repeats * t1 - 2.0 * k;
+    Quad(out, texture, V(a0 + (a1 - a0) * t0, u0, 1, shade), V(a0 + (a1 - a0) * t1, u1, 1, shade),
+         V(b0 + (b1 - b0) * t1, u1, 0, shade), V(b0 + (b1 - b0) * t0, u0, 0, shade));
+  }
+}
+
 // The surface's cross-sections: stations of columns from the outer wall to the inner.
 struct Station {
   std::vector<P3> columns;
@@ -269,8 +282,7 @@ class Builder {
     const auto at = [y](double x, double height, double z) { return P3{x, y + height, z}; };
     const double fx = facing < 0 ? x0 : x1, bx = facing < 0 ? x1 : x0;
     const double len = (z1 - z0) / 16.0;
-    Quad(leaf.triangles, front, V(at(fx, 0, z0), 0, 1), V(at(fx, 0, z1), len, 1), V(at(fx, h, z1), len, 0),
-         V(at(fx, h, z0), 0, 0));
+    Face(leaf.triangles, front, at(fx, 0, z0), at(fx, 0, z1), at(fx, h, z0), at(fx, h, z1), len);
     Quad(leaf.triangles, kConcrete, V(at(bx, 0, z0), 0, 0, 100), V(at(bx, h, z0), 0, 1, 100), V(at(bx, h, z1), 2, 1, 100),
          V(at(bx, 0, z1), 2, 0, 100));
     Quad(leaf.triangles, kConcrete, V(at(x0, h, z0), 0, 0, 150), V(at(x1, h, z0), 1, 0, 150), V(at(x1, h, z1), 1, 4, 150),
@@ -286,6 +298,7 @@ class Builder {
   double EdgeX(int side, double z0, double z1) const {
     double edge = side < 0 ? 1e30 : -1e30;
     for (const Station& s : m_Stations) {
+      if (std::fabs(s.centre.x) > 40.0) continue;  // the straight's cross-sections only
       for (const P3& p : s.columns) {
         if (p.z < z0 || p.z > z1) continue;
         if (side < 0 && p.x < 0) edge = std::min(edge, p.x);
@@ -324,7 +337,7 @@ class Builder {
     const P3 r0 = a0 + away * depth + up * height, r1 = a1 + away * depth + up * height;
     const P3 g0 = a0 + away * depth, g1 = a1 + away * depth;
     const double rows = length / 8.0;
-    Quad(leaf.triangles, kStand, V(f0, 0, 1), V(f1, rows, 1), V(r1, rows, 0), V(r0, 0, 0));
+    Face(leaf.triangles, kStand, f0, f1, r0, r1, rows);
     Quad(leaf.triangles, kConcrete, V(g0, 0, 0, 90), V(r0, 0, 1, 90), V(r1, 4, 1, 90), V(g1, 4, 0, 90));
     Quad(leaf.triangles, kConcrete, V(a0, 0, 0, 110), V(a1, 4, 0, 110), V(f1, 4, 0.2, 110), V(f0, 0, 0.2, 110));
     for (const auto& [ground, front, rear, top] :
@@ -497,6 +510,22 @@ class Builder {
         }
       }
     }
+    // A row along the main straight's inner side, behind the grandstand's line.
+    const double inner = EdgeX(+1, 0.0, m_Straight);
+    for (double z = 20.0; z < m_Straight - 20.0; z += 24.0) {
+      const P3 at{inner + 36.0 + 6.0 * Hash(14, static_cast<std::uint32_t>(z), 0), 0, z};
+      bool free = true;
+      for (const auto& [centre, radius] : m_Footprints) free = free && Distance2(centre, at) > radius * radius;
+      if (!free || Clearance(at) < 15.0) continue;
+      const double h = 9.0 + 4.0 * Hash(15, static_cast<std::uint32_t>(z), 0), w = 0.35 * h;
+      const P3 base{at.x, Ground(at) - 0.3, at.z};
+      Leaf& leaf = cells[Cell(base, 90.0)];
+      leaf.sorted = true;
+      for (const P3 across : {P3{w, 0, 0}, P3{0, 0, w}}) {
+        Quad(leaf.triangles, kTree, V(base - across, 0, 1), V(base + across, 1, 1),
+             V(base + across + P3{0, h, 0}, 1, 0), V(base - across + P3{0, h, 0}, 0, 0));
+      }
+    }
     for (auto& [cell, leaf] : cells) tree.push_back(std::move(leaf));
   }
 
@@ -602,6 +631,7 @@ class Builder {
   std::vector<Station> m_Stations;
   P3 m_Min{}, m_Max{};
   double m_PitsX = 0.0, m_PitsZ0 = 0.0, m_PitsZ1 = 0.0;
+  double m_Straight = m_Circuit.straightLength;
   std::vector<std::pair<P3, double>> m_Footprints;  // the stands' centres and radii
   static constexpr double kBucket = 64.0;
   std::vector<std::vector<std::size_t>> m_Buckets;  // the cross-sections by cell

@@ -1,5 +1,5 @@
-// A picture of a generated circuit's landscape: the start of its main straight, with the
-// road and its kerbs, the pit building, the main grandstand, trees and the hills.
+// A picture of a generated circuit's landscape: its main straight, with the road and its
+// kerbs, the barriers, the main grandstand, the trees beside it and the terrain.
 #include <gtest/gtest.h>
 
 #include "platform/machine/Machine.h"
@@ -7,6 +7,7 @@
 #include "render/camera/cam_Rover.h"
 #include "render/device/RenderDevice.h"
 #include "render/landscape/LandscapeRenderable.h"
+#include "render/landscape/LandscapeTree.h"
 #include "render/scene/scn_Scene.h"
 #include "tests/render/camera/FreeCameraFrame.h"
 #include "tests/render/landscape/LandscapeTestMachine.h"
@@ -27,12 +28,17 @@ TEST(LandscapePictures, TheStartOfTheMainStraight) {
     LandscapeRenderable* l = scn_Scene::Get()->GetLandscape();
     l->m_NearBand = landscape::kNearLOD;
     l->m_FarBand = landscape::kFarLOD;
-    // Behind the start line, over the grid, looking down the straight.
+    // On the straight before the start line, looking ahead and to the grandstand.
     cam_Rover* camera =
-        new cam_Rover(Vec3{start.x + 4.0f, start.y + 5.0f, start.z - 70.0f}, -0.15f, 0.08f, 0.0f, 0.5f, 1100.0f, 0.6f);
+        new cam_Rover(Vec3{start.x - 4.0f, start.y + 2.5f, start.z - 130.0f}, 0.7f, 0.02f, 0.0f, 0.5f, 1100.0f, 0.6f);
     cam_Manager::Get()->Add(camera);
     cam_Manager::Get()->Select(camera);
     for (int i = 0; i < 3; ++i) CameraFrame();
+    // The trees beside the straight are among the frame's items, sorted last.
+    int trees = 0;
+    for (int i = 0; i < LandscapeItem_Count(); ++i)
+      for (const u8* t = LandscapeItem_Items()[i].textures; *t; ++t) trees += *t == 8;
+    EXPECT_GT(trees, 0);
     host::ConsumeTime(2 * host::kFieldNs);
     cam_Manager::Get()->Remove(camera);
     delete camera;
