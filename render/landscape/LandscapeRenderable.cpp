@@ -92,6 +92,13 @@ int LandscapeRenderable::Read(const char* path) {
       std::printf("Landscape: %s.co2 does not open\n", path);
       return 0;
     }
+    // The trees' corners are read as quadwords: a blob off its quadword is moved.
+    if (reinterpret_cast<std::uintptr_t>(m_pBlob) % 16 != 0) {
+      u8* aligned = static_cast<u8*>(Mem_AllocAligned(std::max(size, 16), 16));
+      std::memcpy(aligned, m_pBlob, static_cast<std::size_t>(size));
+      Mem_Free(m_pBlob);
+      m_pBlob = aligned;
+    }
     stream = files.OpenWithExtension(path, ".co3");
     if (!stream) {
       std::printf("Landscape: %s.co3 does not open\n", path);
