@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint32_t kMagic = 0x45525453;  // "STRE"
 constexpr int kTreeHeaderBytes = 48;
 constexpr int kMaxDepth = 32;  // the reader refuses a deeper walk
+constexpr std::uint32_t kTex1Entry = 64;
 
 struct Box {
   float min[3] = {1e30f, 1e30f, 1e30f};
@@ -148,6 +149,9 @@ std::vector<std::uint8_t> LeafPacket(const Leaf& leaf, int textureCount, std::ve
   options.managed = false;
   options.endWithRet = true;
   options.references = used;
+  // K = -4 levels: the scenery's pictures keep their finest levels to a hundred metres or
+  // so, where entry 0 would blur them to their coarsest a few metres off.
+  options.tex1Entry = kTex1Entry;
   list->clear();
   for (int u : used) list->push_back(static_cast<std::uint8_t>(u + 1));
   list->push_back(0);

@@ -7,7 +7,8 @@
 // Blob: the six tree headers ("STRE", node-array offset, last node index N, 0, the eight
 // corner-array offsets, 0 when N is 0), then each tree's node array and its eight corner
 // arrays, then the leaves' packets (model lists, tools/model/ModelList.h: every stream
-// but normals, one list ending in RET that selects its textures in order), then the
+// but normals, one list ending in RET that selects its textures in order, naming TEX1
+// entry 64), then the
 // leaves' texture lists. Node 0 is empty; node 1 is the root.
 // Trees are quad-trees built from their leaves' boxes: an inner node splits its leaves
 // into four by the middle of its box in x and z, and its box holds its children's.
