@@ -1,5 +1,5 @@
 #include "core/system/TrackIndex.h"
 
-std::int32_t g_TrackIndex = 0;
+// g_TrackIndex itself is defined with the front end's settings (core/system/FrontEndSettings).
 
 void TrackIndex_StartUp() { g_TrackIndex = 0; }
