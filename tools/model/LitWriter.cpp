@@ -19,9 +19,12 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.en
 }  // namespace
 
 std::vector<std::uint8_t> LitBodyBytes(const Light& light) {
-  std::vector<std::uint8_t> out;
-  Put32(out, static_cast<std::uint32_t>(light.name.size()));
-  out.insert(out.end(), light.name.begin(), light.name.end());
+  // Room for the whole record first (GCC 12 misreads the growth of an empty vector here).
+  std::vector<std::uint8_t> out(4 + light.name.size());
+  const auto size = static_cast<std::uint32_t>(light.name.size());
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(size >> (8 * i));
+  std::copy(light.name.begin(), light.name.end(), out.begin() + 4);
+  out.reserve(out.size() + 64);
   for (float c : light.colour) PutF(out, c);
   switch (light.kind) {
     case Light::kAmbient: break;
