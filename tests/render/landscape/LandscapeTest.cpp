@@ -231,8 +231,9 @@ TEST(Landscape, ATextureIsUploadedOnlyWhenItsSlotHoldsAnother) {
     const LandscapeItem* items = LandscapeItem_Items();
     EXPECT_EQ(items[0].textures[0], 0);
     for (std::size_t i = 1; i < calls.size(); ++i) {
-      if (calls[i] == (static_cast<u32>(reinterpret_cast<std::uintptr_t>(items[0].packet)) & 0x0fffffff))
+      if (calls[i] == (static_cast<u32>(reinterpret_cast<std::uintptr_t>(items[0].packet)) & 0x0fffffff)) {
         EXPECT_NE(calls[i - 1], redAddress);
+      }
     }
     gfx_View_Destroy(&view);
   });

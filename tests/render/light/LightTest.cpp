@@ -78,7 +78,7 @@ TEST(Lights, LightFilesAreReadInOrder) {
     std::vector<std::uint8_t> odd = {1, 0, 0, 0};
     Append(odd, "XXXXLLST\0\0\0\0", 12);
     const std::vector<std::uint8_t> one = model::LitFileBytes({Make(Light::kPoint, "lamp")});
-    odd.insert(odd.end(), one.begin() + 4, one.end());
+    for (std::size_t i = 4; i < one.size(); ++i) odd.push_back(one[i]);  // GCC 12 misreads an insert here
     ASSERT_EQ(Parse(list, odd), 1);
     ASSERT_EQ(list->Count(), 1);
     EXPECT_STREQ(list->First()->light->GetName(), "lamp");
