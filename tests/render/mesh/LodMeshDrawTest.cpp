@@ -126,9 +126,9 @@ TEST(LodMeshDraw, ChromeRedrawsOnlyNearFinestSharedInstances) {
     const std::vector<u32> words = Words(at);
     // Two instances (the near one and the dim one), each two passes.
     const int env = Count(words, Upload(3, 0)) + Count(words, Upload(3, 1));
-    const int spec = Count(words, Upload(2, 0)) + Count(words, Upload(2, 1));
+    const int specular = Count(words, Upload(2, 0)) + Count(words, Upload(2, 1));
     EXPECT_EQ(env, 2);
-    EXPECT_EQ(spec, 2);
+    EXPECT_EQ(specular, 2);
     // The closing default state packet.
     const std::vector<u32> calls = Calls(words);
     ASSERT_FALSE(calls.empty());
