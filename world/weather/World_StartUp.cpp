@@ -1,5 +1,6 @@
 #include "world/weather/World_StartUp.h"
 
+#include "render/landscape/LandscapeTree.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/sky/sky_Clouds.h"
 #include "world/sky/sky_Dome.h"
@@ -10,6 +11,14 @@
 #include "world/weather/wx_Profiles.h"
 #include "world/weather/wx_Random.h"
 #include "world/weather/wx_Weather.h"
+
+namespace {
+
+// The landscape lights its vertex colours with the sky's first noise map and keeps it as
+// the scene's light grid; the maps are made when the landscape first asks.
+const u8* LandscapeNoiseMap() { return sky_NoiseMaps::Get()->GetMap(0); }
+
+}  // namespace
 
 void World_StartUp() {
   wx_Weather::ForgetMachine();
@@ -22,4 +31,5 @@ void World_StartUp() {
   sky_Rain::ForgetMachine();
   sky_NoiseMaps::ForgetMachine();
   wx_RandomStartUp();
+  LandscapeTree_SetNoiseMapSource(LandscapeNoiseMap);
 }

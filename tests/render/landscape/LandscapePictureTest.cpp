@@ -1,6 +1,9 @@
 // A picture of a generated circuit's landscape: its main straight, with the road and its
-// kerbs, the barriers, the main grandstand, the trees beside it and the terrain.
+// kerbs, the barriers, the main grandstand, the trees beside it and the terrain, its
+// vertex colours lit by the sky's first noise map made from a set seed.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
@@ -13,6 +16,9 @@
 #include "tests/render/landscape/LandscapeTestMachine.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/landscape/LandscapeGenerator.h"
+#include "world/sky/sky_NoiseMaps.h"
+#include "world/weather/World_StartUp.h"
+#include "world/weather/wx_Random.h"
 
 namespace {
 
@@ -23,6 +29,9 @@ TEST(LandscapePictures, TheStartOfTheMainStraight) {
   const circuit::Point start = c.Find("racingline")->points[static_cast<std::size_t>(c.startFinishPoint)];
   const std::string stem = "tracks\\" + c.name + "\\" + c.name;
   const host::RunResult r = RunLandscapeMachine(disc, [&] {
+    // The trackside world hands the landscape its noise map, made here from a set seed.
+    World_StartUp();
+    wx_RandomRestore(20010401u, 0);
     g_FarDistance = landscape::kFarZ;
     ASSERT_EQ(scn_Scene::Get()->LoadLandscape(stem.c_str()), 1);
     LandscapeRenderable* l = scn_Scene::Get()->GetLandscape();
@@ -39,6 +48,9 @@ TEST(LandscapePictures, TheStartOfTheMainStraight) {
     for (int i = 0; i < LandscapeItem_Count(); ++i)
       for (const u8* t = LandscapeItem_Items()[i].textures; *t; ++t) trees += *t == 8;
     EXPECT_GT(trees, 0);
+    // The scene keeps the noise map the vertex colours were lit by as its light grid.
+    ASSERT_NE(scn_Scene::Get()->GetLightGrid(), nullptr);
+    EXPECT_EQ(std::memcmp(scn_Scene::Get()->GetLightGrid(), sky_NoiseMaps::Get()->GetMap(0), sky_NoiseMaps::kBytes), 0);
     host::ConsumeTime(2 * host::kFieldNs);
     cam_Manager::Get()->Remove(camera);
     delete camera;
