@@ -109,6 +109,28 @@ TEST(HostStart, RunsTheEntryWithTheProgramsArgumentsAndReturnsItsStatus) {
   EXPECT_EQ(host::Start(2, badv.data(), Entry), host::kExitBadOptions);
 }
 
+TEST(HostStart, SaysWhenAHeadlessRunHasNothingToWorkItsPads) {
+  struct Case {
+    std::vector<std::string> args;
+    bool says;
+  };
+  const Case cases[] = {
+      {{"--headless"}, true},
+      {{"--headless", "--disc=x.iso"}, true},
+      {{"--window"}, false},
+      {{"--headless", "--input-script=pads.txt"}, false},
+      {{"--headless", "--max-time=30"}, false},
+      {{"--headless", "+runsession", "600"}, false},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    const std::string note = host::HeadlessIdleNote("game", p.options, p.program);
+    EXPECT_EQ(!note.empty(), c.says) << c.args.back();
+    if (c.says) EXPECT_NE(note.find("--input-script"), std::string::npos);
+  }
+}
+
 TEST(HostRunMachine, EveryRunBootsAFreshMachine) {
   for (int run = 0; run < 2; ++run) {
     const auto r = host::RunMachine(host::MachineOptions{}, [] {
