@@ -127,7 +127,9 @@ TEST(HostStart, SaysWhenAHeadlessRunHasNothingToWorkItsPads) {
     ASSERT_TRUE(p.ok) << p.error;
     const std::string note = host::HeadlessIdleNote("game", p.options, p.program);
     EXPECT_EQ(!note.empty(), c.says) << c.args.back();
-    if (c.says) EXPECT_NE(note.find("--input-script"), std::string::npos);
+    if (c.says) {
+      EXPECT_NE(note.find("--input-script"), std::string::npos);
+    }
   }
 }
 
