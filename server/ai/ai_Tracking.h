@@ -9,9 +9,10 @@
 // The grid set-up resets each one for the session and writes its start: the line and
 // pit-lane points, the garage spot, the path names, the start delay and the margin.
 //
-// The computer drivers' decisions (the per-step Think, the track-event keywords, the
-// pit visits and the take-over) are not part of the program yet: those operations are
-// here under their names and do nothing, so a computer-driven car stands still.
+// The decision is split over four files: this record's life, Think and the track-event
+// keywords (ai_Tracking.cpp); the position on the paths, the corner-speed plan and the
+// control stage (ai_Tracking_Path.cpp); the traffic (ai_Avoidance.cpp); the pit visits
+// and the take-over (ai_Tracking_Pits.cpp).
 //
 // Units: metres on the ground plane (vectors the record copies have height 0), m/s
 // unless named mph, seconds of the race clock, path positions as point indices.
@@ -62,14 +63,90 @@ class ai_Tracking {
   // computer's drive.
   void SaveDriverAids();
 
-  // Operations of the computer drivers, under their names; nothing yet.
-  void Think(float dt) {}
-  void EnterPitLane() {}
-  void ExitPitLane() {}
-  void CancelPitVisit() {}
-  void SetPitRequest(int flag) {}
+  // ---- The decision (ai_Tracking.cpp) -------------------------------------------------
+  // Once per 1/60 s step from the car's tick (dt is not used): where the car is, what
+  // the traffic asks, the target speed, the pit and warm-up steps, the commands and the
+  // control stage.
+  void Think(float dt);
+  // Waiting for the start: the car goes once its reaction time (its start delay on the
+  // warm-up lap) has passed since the start mark.
+  void UpdateGoFlag();
+  // The track-event handler "ai" (context: the car's lap tracker). keyword is the text
+  // after "ai ", value the event's value.
+  static void OnTrackEvent(void* context, void* owner, int id, const char* keyword, int value);
+  // Registers OnTrackEvent under "ai" in the track-event registry.
+  static void RegisterHandler();
+  // The keyword acted on for this record (see OnTrackEvent).
+  void TrackEvent(const char* keyword, int value);
+  // The current section and its successor, copied from the track's markers (-1: none).
+  void SetSection(int index);
+  // linePoint and the section that holds it, together.
+  void SetLinePoint(int point);
+  // The no-progress watch of a computer car: restarts it on its path, takes it over
+  // or retires it.
+  void CheckRestart();
+  void RestartCar();
+  // The throttle and brake commands from targetSpeedMph: 1 accelerating, -1 not.
+  float SpeedDecision();
+  void WarmupHandler();
+  // The damage level from the car's lost pieces and failures (every 181 calls).
+  void RateDamage();
+  // Slows the car at once to factor times its speed, heading kept.
+  void ScaleCarSpeed(float factor);
+  // A pending failure would be applied here; the car dynamics apply their failures
+  // themselves, so nothing is ever pending.
   void TakeFailure() {}
-  void StartComputerDriving() {}
+  static void SetSteerFactor(vantrasv_CarDynamics* car, float value);
+  // A pending pit-entry refusal moves the car back along the line; the pit-exit state
+  // follows the surface under the car.
+  void SurfaceCheck();
+  // Reset, and the car on the racing line 100 points before the start/finish line.
+  void PlaceOnRacingLine();
+
+  // ---- Paths and speed (ai_Tracking_Path.cpp) ----------------------------------------
+  // lateralOffset: the signed distance from the car to its racing-line point (positive
+  // on the inner side, to the right of the line's direction).
+  void Locate();
+  // The room at the car's point and at the look-ahead point, from the width table.
+  void LookAhead();
+  // The corner speed of the current plan, m/s.
+  float CornerSpeed();
+  // The target speed in m/s before the mph cap (0 without a section).
+  float TargetSpeed();
+  // Writes the car's controls from the commands and the followed path.
+  void ControlStage();
+  // Steering towards delta from forward, scaled to the car's steering range.
+  void Steer(const Vec4& forwardAxis, const Vec4& delta, float gain);
+
+  // ---- Traffic (ai_Avoidance.cpp) ---------------------------------------------------
+  void RacingDecision();
+  void FindNeighbours();
+  // Fills the slot's gap check against this car's braking need; returns the gap check
+  // (0 inside the required gap, -999 outside or empty).
+  float RequiredGap(ai_NeighbourSlot& slot);
+  // Matches a slower car ahead's motion (a computer car about to hit it): true when it
+  // acted.
+  bool MatchSpeed(const ai_NeighbourSlot& slot);
+  void PitLaneFollowing();
+
+  // ---- Pit visits and take-over (ai_Tracking_Pits.cpp) ---------------------------
+  void EnterPitLane();
+  void ExitPitLane();
+  void CancelPitVisit();
+  void RacePitHandler();
+  void SessionPitHandler();
+  void SendToPits();
+  void StartComputerDriving();
+  void SetPitRequest(int cancel);
+  void SendPitRequestState();
+  int CheckPitLap();
+  void RestoreDriverAids();
+  void CheckPitTraffic();
+  void RestoreCar();
+  void ResetCarOnSpot();
+
+  // "madAI": 1 lets the computer cars drive into the traffic ahead without braking for it.
+  static int& MadAI();
 
   void HashState(sv_StateHash& hash) const;
 
@@ -167,4 +244,16 @@ class ai_Tracking {
   // driver's aid switches saved for the computer's drive.
   int gridNumber;
   int savedAbs, savedAntiWheelspin, savedAutomatic;
+  // The damage rating's counter (0..180), the no-progress watch (armed, its time,
+  // position and the car's travelled distance then, the restarts made), the box-claim
+  // mark of a pit visit and the car's pit request time (ms of the race clock, 0 none).
+  int damageCounter;
+  int watchArmed;
+  float watchTime;
+  Vec4 watchPosition;
+  float watchDistance;
+  int restartCount;
+  int boxClaimMark;
+  int pitRequestTime;
+  int roomComputed;  // the look-ahead room has been computed once
 };

@@ -228,7 +228,9 @@ void vantrasv_Server::SetupGrid(race_DriverList* list) {
                      record.spotPosition.z + 20.0f * (garagePath->Point(garagePath->PointCount() - 3).z -
                                                       garagePath->Point(garagePath->PointCount() - 1).z),
                      1.0f};
-      record.linePoint = record.storedLinePoint = line != nullptr ? line->NearestPoint(out) : -1;
+      record.storedLinePoint = line != nullptr ? line->NearestPoint(out) : -1;
+      // The section comes with the point: a standing car passes no section event.
+      record.SetLinePoint(record.storedLinePoint);
       record.state = ai_Tracking::kAutopilot;
       record.mode = ai_Tracking::kSession;
       record.phase = 0;
@@ -250,7 +252,8 @@ void vantrasv_Server::SetupGrid(race_DriverList* list) {
       const trk_Position& slot = gridSet->At(grid);
       position = Vec4{slot.x, slot.y, slot.z, 1.0f};
       rotation = HeadingRotation(slot.heading);
-      record.linePoint = record.storedLinePoint = line != nullptr ? line->NearestPoint(position) : -1;
+      record.storedLinePoint = line != nullptr ? line->NearestPoint(position) : -1;
+      record.SetLinePoint(record.storedLinePoint);
       const bool warmup = firstSetup && !race_GrandPrix::IsTimeAttack(kind) && gameType != 5;
       record.mode = warmup ? ai_Tracking::kWarmup : ai_Tracking::kRace;
       state.startMode = record.mode;
@@ -302,7 +305,7 @@ vantrasv_CarDynamics* vantrasv_Server::CreateCar(info_Driver* driver, info_Team*
   ai_Tracking& record = *entry.tracking;
   const crv_Curve* line = m_pTrackState->racingLine;
   const crv_Curve* pitLane = m_pTrackState->pitLane;
-  record.linePoint = line != nullptr ? line->NearestPoint(position) : -1;
+  record.SetLinePoint(line != nullptr ? line->NearestPoint(position) : -1);
   record.pitLanePoint = pitLane != nullptr ? pitLane->NearestPoint(position) : -1;
   record.driver = driver;
   const int id = RegisterObject(car, kFirstPieceId);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/io_MemoryStream.h"
+#include "server/ai/ai_Tracking.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/sv_Piece.h"
@@ -78,9 +79,14 @@ inline host::RunResult RunWithCars(const std::function<void()>& body,
 // Lane i (wheel i) of a per-wheel quadword.
 inline float Lane(const Vec4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
 
-// One 1/60 s step of a lone car: its driving step and three sub-steps.
+// One 1/60 s step of a lone car: its driving step and three sub-steps. The tests script
+// the car's controls themselves, so the driving step runs without the driver record's
+// decision (the record stays bound for the surface handling of the sub-steps).
 inline void Step(vantrasv_CarDynamics& car) {
+  ai_Tracking* record = car.Tracking();
+  car.SetTracking(nullptr);
   car.TickStep();
+  car.SetTracking(record);
   for (int s = 0; s < 3; ++s) {
     car.PreStep();
     car.ContactStep();

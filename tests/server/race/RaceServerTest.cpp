@@ -486,7 +486,10 @@ void FollowLine(vantrasv_CarDynamics& car, const crv_Curve& line, float topSpeed
   const float ahead = dx * b.rotation.m[2][0] + dz * b.rotation.m[2][2];
   float steer = ahead > 0.0f ? 2.0f * side / (ahead + 1.0f) : (side > 0.0f ? 1.0f : -1.0f);
   steer = steer > 0.3f ? 0.3f : (steer < -0.3f ? -0.3f : steer);
-  car.SetComputerControls(steer, b.speed < topSpeed ? 1.0f : 0.0f, 0.0f, 0.0f);
+  // The script drives the car in place of its driver: its inputs are left as they are by
+  // the driving step, as a ghost's are.
+  car.SetController(-2);
+  car.SetInputs(car.Entry()->trackInUse->steeringAngle * steer, b.speed < topSpeed ? 1.0f : 0.0f, 0.0f, 0.0f);
 }
 
 using PairList = std::set<std::pair<const sv_Entity*, const sv_Entity*>>;
