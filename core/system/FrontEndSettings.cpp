@@ -11,6 +11,7 @@ int g_TimeAttackSetting = 3;
 int g_TrackIndex = 0;
 int g_WeekendSession = -1;
 int g_NumPlayers = 1;
+int g_NumCars = 22;
 // Calendar order: Australia, Malaysia, Brazil, San Marino, Spain, Austria, Monaco, Canada,
 // Europe, France, Britain, Germany, Hungary, Belgium, Italy, USA, Japan.
 const char* const g_TrackNames[kFrontEndTracks] = {
@@ -27,4 +28,5 @@ void FrontEndSettings_StartUp() {
   g_TrackIndex = 0;
   g_WeekendSession = -1;
   g_NumPlayers = 1;
+  g_NumCars = 22;
 }

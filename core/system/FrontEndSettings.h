@@ -28,6 +28,9 @@ extern int g_TrackIndex;
 extern int g_WeekendSession;
 // Local players (1-2 in a quick race, 1-16 in a time attack).
 extern int g_NumPlayers;
+// Cars in a race: the driver lists the game builds take this many entries (console
+// variable "numcars", 22 at start).
+extern int g_NumCars;
 // The tracks' short names in calendar order (loading phases are named after them).
 inline constexpr int kFrontEndTracks = 17;
 extern const char* const g_TrackNames[kFrontEndTracks];

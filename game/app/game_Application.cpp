@@ -5,6 +5,8 @@
 
 #include "core/console/con_AliasTable.h"
 #include "core/console/con_Console.h"
+#include "core/system/FrontEndSettings.h"
+#include "server/ai/ai_Tracking.h"
 #include "core/console/con_Function.h"
 #include "core/console/con_FunctionSet.h"
 #include "core/console/con_CommandBuffer.h"
@@ -65,10 +67,16 @@ void game_Application::AddCommand(const char* name, Member member) {
 }
 
 void game_Application::Run() {
+  con_Console* console = con_Console::Get();
+  console->AddInt("root", "numcars", &g_NumCars, 22, nullptr);
+  // The computer drivers read their own word (the server lies below the application).
+  console->AddBool("root", "madAI", &ai_Tracking::MadAI(), 0, nullptr);
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("runsession", &game_Application::CmdRunSession);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
+  // The track-event handlers, in their order: the computer drivers' first.
+  ai_Tracking::RegisterHandler();
   // Command lines lead into a race without the front end; without them the game boots
   // into the front end.
   if (m_CommandLineCount > 0) RunCommandLines();
