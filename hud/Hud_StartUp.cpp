@@ -2,8 +2,14 @@
 
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/garage/garage_Setup.h"
+#include "hud/gui/gui_Layer.h"
+#include "hud/gui/menu_ListMenu.h"
+#include "hud/hud_Resources.h"
 
 void Hud_StartUp() {
   hud_DisplayMode::ForgetMachine();
+  hud_Resources::ForgetMachine();
+  gui_ForgetMachine();
+  menu_ForgetMachine();
   garage_ForgetMachine();
 }

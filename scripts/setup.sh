@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
   libfreetype-dev libimagequant-dev fonts-dejavu-core fonts-noto-cjk
+  libcairo2-dev  # paints the HUD bitmaps of the demo disc
   xorriso genisoimage
   ffmpeg  # test-only: decodes the FLIC writer's files for comparison
 )

@@ -43,3 +43,9 @@ void snd_Interface::SetRainLevel(int level) {
   m_RainLevel = level;
   Keep(kSetRainLevel, level, 0);
 }
+
+void snd_Interface::SetFadeLevel(int percent) { Keep(kSetFadeLevel, percent, 0); }
+
+void snd_Interface::PlayFrontEnd(int index) { Keep(kPlayFrontEnd, index, 0); }
+
+void snd_Interface::ReportHudEvent(int soundId, int value) { Keep(kReportHudEvent, soundId, value); }

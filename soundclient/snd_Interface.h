@@ -22,6 +22,9 @@ class snd_Interface {
     kStopFrontEnd = 68,
     kPushCarWarning = 69,
     kReportFlag = 71,
+    kSetFadeLevel = 21,
+    kPlayFrontEnd = 66,
+    kReportHudEvent = 90,
   };
   static constexpr int kMaxKept = 64;
 
@@ -52,6 +55,16 @@ class snd_Interface {
   // Command 71: the race flag shown.
   void ReportFlag(int value);
 
+  // Command 21 (event queue): the output level in percent of the master volume.
+  void SetFadeLevel(int percent);
+  // Command 66 (frame batch): front-end effect index (0 cursor move, 1 accepted).
+  void PlayFrontEnd(int index);
+  // Command 90 (event queue): two values of the HUD's gauges.
+  void ReportHudEvent(int soundId, int value);
+  // Sends the frame's batch without waiting; every modal loop calls it once a frame
+  // (counted here).
+  void SendAsync() { ++m_AsyncSends; }
+  int AsyncSends() const { return m_AsyncSends; }
   int Count() const { return m_Count < kMaxKept ? m_Count : kMaxKept; }
   // Kept command i, oldest first.
   const Record& Commands(int i) const;
@@ -86,4 +99,5 @@ class snd_Interface {
   Record m_Kept[kMaxKept] = {};
   int m_Count = 0;  // commands given since the last ClearKept
   int m_RainLevel = 0;
+  int m_AsyncSends = 0;
 };

@@ -3,11 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "hud/hud_DirectorBar.h"
+#include "hud/hud_GaugePanel.h"
+
 namespace {
 
 hud_DisplayMode* s_pMode = nullptr;
-int s_DebugCount = 0;
-char s_DebugLast[256] = {};
+constexpr int kChannels = 8;
+hud_DebugSink s_Sinks[kChannels] = {};
 
 }  // namespace
 
@@ -21,41 +24,73 @@ void hud_DisplayMode::Destroy() {
   s_pMode = nullptr;
 }
 
+hud_DisplayMode::~hud_DisplayMode() {
+  delete m_pHud;
+  delete m_pDirectorStrip;
+}
+
 void hud_DisplayMode::ForgetMachine() {
   s_pMode = nullptr;
-  s_DebugCount = 0;
-  s_DebugLast[0] = '\0';
+  for (hud_DebugSink& sink : s_Sinks) sink = nullptr;
+}
+
+void hud_DisplayMode::SetVisible(int visible) {
+  if (m_pHud != nullptr) m_pHud->m_Visible = visible;
 }
 
 void hud_DisplayMode::SetMode(int mode) {
+  m_Mode = mode;
+  delete m_pDirectorStrip;
+  m_pDirectorStrip = nullptr;
   switch (mode) {
     case kHide:
-      m_Shown = 0;
+      SetVisible(0);
       break;
     case kFlipUserOff:
-      m_UserOff ^= 1;
-      m_Shown = m_UserOff ? 0 : 1;
+      m_SwitchedOff ^= 1;
+      SetVisible(m_SwitchedOff == 0);
       break;
     case kShow:
-      m_Shown = m_UserOff ? 0 : 1;
+      SetVisible(m_SwitchedOff == 0);
       break;
     case kReplay:
-      m_Shown = 1;
+      if (m_SwitchedOff) break;
+      m_pDirectorStrip = new hud_DirectorBar;
+      SetVisible(0);
       break;
     default:
-      return;
+      break;
   }
-  m_Mode = mode;
+}
+
+void hud_DisplayMode::SetHud(hud_GaugePanel* panel) {
+  delete m_pHud;
+  m_pHud = panel;
+}
+
+bool hud_DisplayMode::IsHudShown() const { return m_pHud != nullptr && m_pHud->m_Visible != 0; }
+
+void hud_DisplayMode::HideHud() { SetVisible(0); }
+
+int hud_DisplayMode::ShowHud() {
+  SetVisible(1);
+  return 1;
+}
+
+void hud_DisplayMode::SetHudColour(std::uint32_t colour) {
+  if (m_pHud != nullptr && m_pHud->m_pTint != nullptr) *m_pHud->m_pTint = colour;
 }
 
 void hud_DebugPrintf(int channel, const char* format, ...) {
+  if (channel < 0 || channel >= kChannels || s_Sinks[channel] == nullptr) return;
+  char text[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(s_DebugLast, sizeof s_DebugLast, format, args);
+  std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  ++s_DebugCount;
+  s_Sinks[channel](channel, text);
 }
 
-int hud_DebugCount() { return s_DebugCount; }
-
-const char* hud_DebugLast() { return s_DebugLast; }
+void hud_SetDebugSink(int channel, hud_DebugSink sink) {
+  if (channel >= 0 && channel < kChannels) s_Sinks[channel] = sink;
+}

@@ -42,6 +42,7 @@ class TextObject {
   void SetColour(u32 argb);
   void SetColourAll(u32 argb);
   void SetScale(float scale) { m_Scale = scale; }
+  float GetScale() const { return m_Scale; }
   void SetHeight(float height);
   void SetSpacing(float spacing) { m_Spacing = spacing; }
   // 0 left, 1 centred on the pen, 2 right-aligned at the pen.

@@ -121,6 +121,7 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
                                             {3, "orbit_pit", {0, 5, 0}, {4, 1, 12}, 0},
                                             {2, "rover", {-3, 1.5f, 7}, {}, 0}})});
   fromDisc("fuzz_con_script", "rover_cvars.ini", "rover_cvars.ini");
+  fromDisc("fuzz_rpm_bars", "rpmBars.txt", "rpmBars.txt");
   fromDisc("fuzz_font_metrics", "7segmentsmall.txt", "fonts/7segmentsmall.txt");
   fromDisc("fuzz_font_metrics", "hudlabelfont.txt", "fonts/hudlabelfont.txt");
   fromDisc("fuzz_font_metrics", "jig.txt", "fonts/jig.txt");

@@ -7,6 +7,7 @@
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/flic/FlicWriter.h"
 #include "tools/font/FontWriter.h"
+#include "tools/hud/HudAtlas.h"
 #include "tools/landscape/LandscapeGenerator.h"
 #include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
@@ -30,6 +31,7 @@ iso::Tree BuildDemoDisc() {
   camera::AddRoverScript(tree);
   font::AddDemoFonts(tree);
   texture::AddDemoTextures(tree);
+  hudfiles::AddHudFiles(tree);
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
   rig::AddDemoSkins(pack);

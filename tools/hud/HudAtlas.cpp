@@ -1,0 +1,207 @@
+#include "tools/hud/HudAtlas.h"
+
+#include <cairo.h>
+
+#include <stdexcept>
+
+#include "tools/hud/RpmBarsWriter.h"
+#include "tools/texture/TextureWriter.h"
+
+namespace hudfiles {
+
+namespace {
+
+enum Bitmap { kHudBits, kBitsA, kBitsB, kBitsC, kBitsD, kBitsE, kReplay, kStrip, kButtons };
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -1.5707963, 0.0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0.0, 1.5707963);
+  cairo_arc(cr, x + r, y + h - r, r, 1.5707963, 3.1415927);
+  cairo_arc(cr, x + r, y + r, r, 3.1415927, 4.712389);
+  cairo_close_path(cr);
+}
+
+// A dark panel with a lighter rim, filling the rectangle.
+void Panel(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgba(p, 0.0, 0.16, 0.18, 0.24, 0.85);
+  cairo_pattern_add_color_stop_rgba(p, 1.0, 0.04, 0.05, 0.08, 0.85);
+  RoundedRect(cr, x + 0.5, y + 0.5, w - 1.0, h - 1.0, r);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  cairo_set_source_rgba(cr, 0.75, 0.78, 0.85, 0.9);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+}
+
+void Window(cairo_t* cr, double x, double y, double w, double h) {
+  RoundedRect(cr, x, y, w, h, 2.0);
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.9);
+  cairo_fill(cr);
+}
+
+void PaintPiece(cairo_t* cr, const AtlasPiece& piece) {
+  const double x = piece.u0, y = piece.v0;
+  const double w = piece.u1 - piece.u0 + 1, h = piece.v1 - piece.v0 + 1;
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  switch (piece.look) {
+    case Look::RevDial:
+      Panel(cr, x, y, w, h, 6.0);
+      Window(cr, x + 6, y + 4, w - 12, 19);  // under the bars
+      Window(cr, x + 44, y + 26, 68, 30);    // the speed digits
+      for (int i = 0; i <= 10; ++i) {        // a tick under each bar
+        cairo_rectangle(cr, x + 8 + i * 11, y + 23, 1, 2);
+      }
+      cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
+      cairo_fill(cr);
+      break;
+    case Look::GearPanel:
+      Panel(cr, x, y, w, h, 6.0);
+      Window(cr, x + 6, y + 6, 34, 36);
+      break;
+    case Look::FuelHead:
+      Panel(cr, x, y, w, h, 4.0);
+      break;
+    case Look::FuelScale: {
+      Panel(cr, x, y, w, h, 4.0);
+      cairo_pattern_t* p = cairo_pattern_create_linear(x + 4, 0, x + w - 4, 0);
+      cairo_pattern_add_color_stop_rgba(p, 0.0, 0.9, 0.1, 0.1, 1.0);
+      cairo_pattern_add_color_stop_rgba(p, 0.3, 0.9, 0.8, 0.1, 1.0);
+      cairo_pattern_add_color_stop_rgba(p, 1.0, 0.1, 0.8, 0.2, 1.0);
+      cairo_rectangle(cr, x + 4, y + 4, w - 8, 4);
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      break;
+    }
+    case Look::FuelNeedle:
+      cairo_move_to(cr, x + w / 2 - 4, y + 1);
+      cairo_line_to(cr, x + w / 2 + 4, y + 1);
+      cairo_line_to(cr, x + w / 2, y + h - 1);
+      cairo_close_path(cr);
+      cairo_set_source_rgba(cr, 0.95, 0.95, 0.9, 1.0);
+      cairo_fill(cr);
+      break;
+    case Look::WarningLamp:
+      cairo_arc(cr, x + w / 2, y + h / 2, w / 2 - 0.5, 0, 6.2831853);
+      cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
+      cairo_fill(cr);
+      break;
+    case Look::StripFill:
+    case Look::StripMiddle:
+    case Look::StripCapLeft:
+    case Look::StripCapRight: {
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+      cairo_pattern_add_color_stop_rgba(p, 0.0, 0.55, 0.45, 0.2, 1.0);
+      cairo_pattern_add_color_stop_rgba(p, 0.5, 0.25, 0.2, 0.08, 1.0);
+      cairo_pattern_add_color_stop_rgba(p, 1.0, 0.45, 0.35, 0.12, 1.0);
+      if (piece.look == Look::StripCapLeft) {
+        RoundedRect(cr, x, y, w + 8, h, h / 2 - 1);
+      } else if (piece.look == Look::StripCapRight) {
+        RoundedRect(cr, x - 8, y, w + 8, h, h / 2 - 1);
+      } else {
+        cairo_rectangle(cr, x, y, w, h);
+      }
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      break;
+    }
+    case Look::Highlight: {
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+      cairo_pattern_add_color_stop_rgba(p, 0.0, 1.0, 1.0, 1.0, 0.2);
+      cairo_pattern_add_color_stop_rgba(p, 0.5, 1.0, 1.0, 1.0, 1.0);
+      cairo_pattern_add_color_stop_rgba(p, 1.0, 1.0, 1.0, 1.0, 0.2);
+      cairo_rectangle(cr, x, y, w, h);
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      break;
+    }
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+const std::vector<AtlasBitmap>& AtlasBitmaps() {
+  static const std::vector<AtlasBitmap> kBitmaps = {
+      {"fonts\\hud_bits", 256, 256},       {"fonts\\hudbitsa", 128, 128},        {"fonts\\hudbitsb", 128, 128},
+      {"fonts\\hudbitsc", 128, 128},       {"fonts\\hudbitsd", 128, 128},        {"fonts\\hudbitsE", 128, 128},
+      {"fonts\\replay_hud_bits", 128, 128}, {"tracks\\textures\\lbstrip", 64, 64}, {"backdrop\\buttons", 128, 128},
+  };
+  return kBitmaps;
+}
+
+const std::vector<AtlasPiece>& AtlasPieces() {
+  static const std::vector<AtlasPiece> kPieces = {
+      // The rev counter's backdrop.
+      {kBitsB, 0, 0, 127, 77, Look::RevDial},
+      // The gear and fuel gauge: the gear panel, the fuel plate and the scale.
+      {kBitsA, 0, 60, 74, 127, Look::GearPanel},
+      {kBitsA, 76, 60, 127, 95, Look::FuelHead},
+      {kBitsA, 70, 96, 127, 127, Look::FuelScale},
+      // Its needle and warning lamp.
+      {kBitsC, 94, 0, 111, 20, Look::FuelNeedle},
+      {kBitsC, 96, 22, 103, 29, Look::WarningLamp},
+      // The list menus' title strip and item highlight.
+      {kStrip, 0, 8, 4, 29, Look::StripFill},
+      {kStrip, 5, 8, 12, 29, Look::StripCapLeft},
+      {kStrip, 12, 8, 29, 29, Look::StripMiddle},
+      {kStrip, 29, 8, 36, 29, Look::StripCapRight},
+      {kStrip, 0, 57, 63, 63, Look::Highlight},
+  };
+  return kPieces;
+}
+
+host::image::Image PaintBitmap(int bitmap) {
+  const AtlasBitmap& b = AtlasBitmaps().at(static_cast<std::size_t>(bitmap));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.width, b.height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  for (const AtlasPiece& piece : AtlasPieces()) {
+    if (piece.bitmap == bitmap) PaintPiece(cr, piece);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  host::image::Image image;
+  image.width = b.width;
+  image.height = b.height;
+  image.rgba.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < b.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < b.width; ++x) {
+      const std::uint32_t p = row[x];  // premultiplied 0xAARRGGBB
+      const std::uint32_t a = p >> 24;
+      std::uint32_t r = 0, g = 0, bl = 0;
+      if (a != 0) {
+        r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
+        g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
+        bl = ((p & 0xff) * 255 + a / 2) / a;
+      }
+      const std::uint32_t gsAlpha = (a * 128 + 127) / 255;
+      image.rgba[static_cast<std::size_t>(y * b.width + x)] = r | g << 8 | bl << 16 | gsAlpha << 24;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+void AddHudBitmaps(iso::Tree& tree) {
+  for (std::size_t i = 0; i < AtlasBitmaps().size(); ++i) {
+    texture::AddDump(tree, AtlasBitmaps()[i].name, texture::Quantise(PaintBitmap(static_cast<int>(i))));
+  }
+}
+
+void AddHudFiles(iso::Tree& tree) {
+  AddHudBitmaps(tree);
+  AddRpmBars(tree);
+}
+
+}  // namespace hudfiles

@@ -1,0 +1,50 @@
+// The HUD's bitmaps, painted with cairo from one table of the texel rectangles the game
+// samples (every rectangle a drawing routine of the HUD or the list menus reads), then
+// reduced to 256 colours and written as ".dmp" textures. Alpha is on the GS's scale
+// (128 opaque). Texels outside every rectangle are clear.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/image/Png.h"
+#include "tools/iso/IsoTree.h"
+
+namespace hudfiles {
+
+enum class Look {
+  RevDial,        // the rev counter's backdrop: panel, bar window, speed window
+  GearPanel,      // the gear digit's panel
+  FuelHead,       // the fuel gauge's label plate
+  FuelScale,      // the fuel gauge's scale (empty to full, left to right)
+  FuelNeedle,     // the needle (light, pointing down)
+  WarningLamp,    // the low-fuel lamp (white: the HUD tints it)
+  StripFill,      // the title strip's plain run
+  StripCapLeft,   // its rounded left end
+  StripMiddle,    // the piece under the title
+  StripCapRight,  // its rounded right end
+  Highlight,      // a list-menu item's highlight strip
+};
+
+struct AtlasBitmap {
+  const char* name;  // the game's name without ".tga"
+  int width;
+  int height;
+};
+
+struct AtlasPiece {
+  int bitmap;  // index into AtlasBitmaps()
+  int u0, v0, u1, v1;  // texel rectangle, inclusive
+  Look look;
+};
+
+const std::vector<AtlasBitmap>& AtlasBitmaps();
+const std::vector<AtlasPiece>& AtlasPieces();
+// The painted picture of one bitmap (RGBA words, R lowest, alpha 0-128).
+host::image::Image PaintBitmap(int bitmap);
+// Adds every bitmap's ".dmp".
+void AddHudBitmaps(iso::Tree& tree);
+// The HUD's disc files: the bitmaps and "rpmBars.txt".
+void AddHudFiles(iso::Tree& tree);
+
+}  // namespace hudfiles
