@@ -20,8 +20,7 @@ struct Sprite {
 };
 
 // One packet of textured, blended sprites with the depth test ALWAYS.
-template <int N>
-void BuildSprites(gfx_PacketBuilder* b, const Sprite (&sprites)[N], int count) {
+void BuildSprites(gfx_PacketBuilder* b, const Sprite* sprites, int count) {
   b->Begin(0, 0);
   b->BeginTag();
   b->BeginGsRegs(0);
@@ -130,13 +129,10 @@ void hud_GearFuelGauge::Draw(int soundId, int timeAttack, float fuelPerLap, int 
   const int o = m_OriginX + r + 52;
   const int y = m_OriginY;
   gfx_PacketBuilder* b = gfx_PacketBuilder::Get();
-  if (fuel == 0.0f) {
-    const Sprite needle[1] = {{o, y + 6, o + 18, y + 27, 94, 0, 111, 20, kRed}};
-    BuildSprites(b, needle, 1);
-  } else {
-    const Sprite needle[2] = {{o, y + 6, o + 18, y + 27, 94, 0, 111, 20, kNeutral},
-                              {o + 7, y + 13, o + 13, y + 22, 96, 22, 103, 29, m_WarningColour}};
-    BuildSprites(b, needle, 2);
-  }
+  // At exactly no fuel the needle alone, in red; otherwise the needle and the lamp.
+  const bool empty = fuel == 0.0f;
+  const Sprite needle[2] = {{o, y + 6, o + 18, y + 27, 94, 0, 111, 20, empty ? kRed : kNeutral},
+                            {o + 7, y + 13, o + 13, y + 22, 96, 22, 103, 29, m_WarningColour}};
+  BuildSprites(b, needle, empty ? 1 : 2);
   gfx_RenderQueue::Call(b->GetPacket().address);
 }
