@@ -12,6 +12,7 @@
 #include "platform/display/Window.h"
 #include "platform/dma/Dmac.h"
 #include "platform/gif/Gif.h"
+#include "platform/gif/GifCapture.h"
 #include "platform/gslib/GsLibHost.h"
 #include "platform/hwreg/HwRegisters.h"
 #include "platform/image/Png.h"
@@ -29,6 +30,9 @@ struct DisplayState {
   std::vector<std::uint64_t> hashes;
   std::FILE* hashFile = nullptr;
   std::unique_ptr<Window> window;
+  std::uint64_t shown = 0;            // DISPFB1 writes since boot: the program's frames
+  long long captureFrame = -1;        // the frame whose GS input is captured (-1: none)
+  std::string capturePath;
 };
 
 DisplayState g;
@@ -59,6 +63,26 @@ void Present(std::uint64_t frame, bool toWindow) {
     }
   }
   if (toWindow && g.window) g.window->Show(std::move(picture));
+}
+
+void WriteCapture() {
+  const gif::Capture capture = gif::EndCapture();
+  std::string error;
+  if (!gif::WriteCaptureFile(g.capturePath, capture, &error))
+    std::fprintf(stderr, "host: GS capture not written: %s\n", error.c_str());
+  else
+    std::fprintf(stderr, "host: GS input of frame %lld written to \"%s\" (%zu writes)\n", g.captureFrame,
+                 g.capturePath.c_str(), capture.writes.size());
+  g.captureFrame = -1;
+}
+
+// The program wrote DISPFB1: its frame g.shown starts (the capture of the frame before
+// it ends, its own begins).
+void FrameShown() {
+  const std::uint64_t n = g.shown++;
+  if (g.captureFrame < 0) return;
+  if (gif::Capturing()) WriteCapture();
+  else if (static_cast<std::uint64_t>(g.captureFrame) == n) gif::BeginCapture();
 }
 
 // The vertical blank that opens field n: one nanosecond before it, so that the field
@@ -108,6 +132,17 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
   dma::Reset();
   gslib::Reset();
   gs::SetField(0);
+  g.shown = 0;
+  g.captureFrame = -1;
+  if (gif::Capturing()) gif::EndCapture();
+  gs::SetDisplayHook(FrameShown);
+  if (!options.gsCapture.empty()) {
+    // The file is made now, so that a name that cannot be written refuses the boot.
+    std::FILE* f = std::fopen(options.gsCapture.c_str(), "wb");
+    if (!f) return refuse("cannot write \"" + options.gsCapture + "\": " + std::strerror(errno));
+    std::fclose(f);
+    CaptureFrame(static_cast<std::uint64_t>(options.gsCaptureFrame), options.gsCapture);
+  }
   if (!options.headless) g.window = std::make_unique<Window>(options.soundOut.empty());
   host::ScheduleEvent(Cpu::Ee, kFieldNs - 1, [] { FieldEnd(1); });
   return true;
@@ -118,7 +153,25 @@ void FinishFrames() {
   // run that ended on the fatal error screen left no frame of it; it is now the last
   // frame (the field in progress).
   Present(g.hashes.size(), false);
+  // A capture still running when the machine stops is written as it stands.
+  if (gif::Capturing()) {
+    WriteCapture();
+  } else if (g.captureFrame >= 0) {
+    std::fprintf(stderr, "host: GS capture not written: the program showed %llu frames, not frame %lld\n",
+                 static_cast<unsigned long long>(g.shown), g.captureFrame);
+    g.captureFrame = -1;
+  }
 }
+
+void CaptureFrame(std::uint64_t frame, const std::string& path) {
+  if (gif::Capturing()) gif::EndCapture();
+  g.captureFrame = static_cast<long long>(frame);
+  g.capturePath = path;
+}
+
+bool CapturePending() { return g.captureFrame >= 0; }
+
+std::uint64_t FramesShown() { return g.shown; }
 
 void ShutdownGraphics() {
   g.window.reset();

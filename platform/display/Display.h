@@ -38,6 +38,19 @@ void FinishFrames();
 // Ends the window (if any) and closes the frame files.
 void ShutdownGraphics();
 
+// Records what the GIF sends the GS during the program's frame `frame`: from its
+// frame-th write of DISPFB1 since boot (from 0; the graphics library's PutDispEnv makes
+// one each time a new frame is shown, just before that frame's drawing is sent) to the
+// next, with the GS's state at its start; writes it to path as a GS capture
+// (platform/gif/GifCapture.h) when the frame ends, or when the machine stops first.
+// Replaces an earlier request (a frame already begun is never recorded). The boot sets
+// this from --gs-capture and --gs-capture-frame.
+void CaptureFrame(std::uint64_t frame, const std::string& path);
+// True until the requested capture is written.
+bool CapturePending();
+// DISPFB1 writes since boot (the number of the program's next frame).
+std::uint64_t FramesShown();
+
 // Hashes of every frame since boot, in order.
 const std::vector<std::uint64_t>& FrameHashes();
 

@@ -17,6 +17,7 @@ alignas(64) std::uint8_t g_memory[kLocalMemorySize + 64];
 std::uint64_t g_stamps = 0;
 State g_state;
 EventHook g_hook;
+DisplayHook g_displayHook;
 
 // The GS's revision and id as CSR reports them (bits 16-23 and 24-31).
 constexpr std::uint64_t kCsrRevision = 0x1B;
@@ -291,7 +292,10 @@ void WritePrivileged(std::uint32_t addr, std::uint64_t data) {
     case kSynch1: s.synch1 = data; return;
     case kSynch2: s.synch2 = data; return;
     case kSyncv: s.syncv = data; return;
-    case kDispfb1: s.dispfb[0] = data; return;
+    case kDispfb1:
+      s.dispfb[0] = data;
+      if (detail::g_displayHook) detail::g_displayHook();
+      return;
     case kDisplay1: s.display[0] = data; return;
     case kDispfb2: s.dispfb[1] = data; return;
     case kDisplay2: s.display[1] = data; return;
@@ -318,5 +322,7 @@ void SetField(int field) {
 void RaiseEvent(std::uint32_t csrBits) { detail::SetEvent(GetState(), csrBits & 0x1f); }
 
 void SetEventHook(EventHook hook) { detail::g_hook = std::move(hook); }
+
+void SetDisplayHook(DisplayHook hook) { detail::g_displayHook = std::move(hook); }
 
 }  // namespace host::gs

@@ -23,8 +23,10 @@
 // operations), so the pictures are the same on every host and compiler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace host::gs {
@@ -68,6 +70,12 @@ void RaiseEvent(std::uint32_t csrBits);
 using EventHook = std::function<void(std::uint32_t csrBit, bool unmasked)>;
 void SetEventHook(EventHook hook);
 
+// Called after every write of DISPFB1 (a program shows each new frame by writing it, as
+// the graphics library's PutDispEnv does); the display's frame capture installs it. It
+// is kept across Reset.
+using DisplayHook = std::function<void()>;
+void SetDisplayHook(DisplayHook hook);
+
 struct Picture {
   int width = 0;
   int height = 0;
@@ -82,5 +90,14 @@ struct Picture {
 // frame mode: lines field, field + 2, ..., so the picture has half the height.
 // With no circuit enabled the picture has the size of DISPLAY1 and is black.
 Picture ReadPicture(bool interlacedFrameMode, int field);
+
+// The whole model as bytes: local memory (pages that are all zero take one byte), every
+// general register as last written, the CLUT buffer and the CBPs of its last loads, the
+// vertex queue and the privileged registers. A host-to-local transfer in progress is
+// not kept: after LoadState none is open. LoadState refuses (false, a message, the
+// model unchanged) bytes that SaveState did not make; a state it accepts draws from
+// the next register write exactly as the saved model would have.
+std::vector<std::uint8_t> SaveState();
+bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error);
 
 }  // namespace host::gs

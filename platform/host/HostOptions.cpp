@@ -42,6 +42,18 @@ bool Date(const std::string& value, std::string* out, std::string* error) {
   return true;
 }
 
+bool Count(const std::string& value, long long* out, std::string* error) {
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || errno != 0 || v < 0) {
+    *error = "expected a frame number (0 or more), got \"" + value + "\"";
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
 const std::vector<HostOption> kOptions = {
     {"disc", "IMAGE", "disc image to boot (default: demo.iso in the build folder; empty: no disc)",
      [](MachineOptions& o, const std::string& v, std::string*) { o.disc = v; return true; }},
@@ -72,6 +84,12 @@ const std::vector<HostOption> kOptions = {
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.journalDir, e, "a directory"); }},
     {"date", "\"YYYY-MM-DD HH:MM:SS\"", "the console clock's time at boot",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Date(v, &o.startDate, e); }},
+    {"gs-capture", "FILE",
+     "write what the GIF sends the GS during one frame, with the GS's state at its start, to FILE (bench_gs replays it)",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.gsCapture, e, "a file name"); }},
+    {"gs-capture-frame", "N",
+     "the frame --gs-capture records: from the program's Nth display-buffer write (from 0) to the next (default 1)",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Count(v, &o.gsCaptureFrame, e); }},
     {"kernel-trace", "FILE", "write the kernels' scheduling trace to FILE",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.kernelTrace, e, "a file name"); }},
 };

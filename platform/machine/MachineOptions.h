@@ -20,6 +20,8 @@ struct MachineOptions {
   std::string inputScript;          // --input-script: cues for scripted pads and wheels
   std::string journalDir;           // --journal-dir: where input journals are read and written
   std::string startDate;            // --date: the clock's start, "YYYY-MM-DD HH:MM:SS"
+  std::string gsCapture;            // --gs-capture: file for one frame's GS input
+  long long gsCaptureFrame = 1;     // --gs-capture-frame: which frame (from 0)
   std::string kernelTrace;          // --kernel-trace: write the scheduling trace to a file
   bool keepTrace = false;           // tests: hand the scheduling trace back in RunResult
 };

@@ -70,6 +70,9 @@ TEST(HostOptions, ChoosesTheTimeModeAndRejectsBadOptions) {
       {{"--date=2001-06-30 12:00:00"}, true, true},
       {{"--date=2001-02-29 12:00:00"}, false, true},  // the clock's own rule: no such day
       {{"--date=2004-02-29T12:00:00"}, true, true},
+      {{"--gs-capture=f.gscap", "--gs-capture-frame=0"}, true, true},
+      {{"--gs-capture-frame=-1"}, false, true},
+      {{"--gs-capture-frame=3x"}, false, true},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.args);

@@ -1,0 +1,218 @@
+// A recorded race-like frame replayed through the GS model: the landscape of the first
+// generated circuit seen from its racing line, the 22 cars of the grid (LOD meshes of
+// the demo disc's teams) on the line ahead, and a column of text. The frame is drawn
+// once by the whole machine (render device, VU1, GIF) and captured
+// (host::display::CaptureFrame, as --gs-capture does); BM_RaceFrameReplay then loads
+// the captured GS state and sends the captured writes again, each iteration one frame,
+// and reports frames per second and where the time went (the model's stage counters).
+//
+// VANTRA_GS_CAPTURE=FILE replays that capture (one written by the game's --gs-capture)
+// in place of the recorded frame.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/console/con_Console.h"
+#include "core/iop/iop_Modules.h"
+#include "core/maths/math_Float.h"
+#include "core/system/sys_StartUp.h"
+#include "platform/display/Display.h"
+#include "platform/gif/GifCapture.h"
+#include "platform/gs/Gs.h"
+#include "platform/gs/GsSpan.h"
+#include "platform/host/Host.h"
+#include "render/camera/cam_Manager.h"
+#include "render/camera/cam_Rover.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderDevice_Frame.h"
+#include "render/device/Render_StartUp.h"
+#include "render/device/Renderer.h"
+#include "render/landscape/LandscapeRenderable.h"
+#include "render/mesh/LodMeshGroup.h"
+#include "render/mesh/LodMeshInstance.h"
+#include "render/scene/scn_Renderable.h"
+#include "render/scene/scn_Scene.h"
+#include "render/text/FontCache.h"
+#include "render/text/TextObject.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/font/FontWriter.h"
+#include "tools/iso/IsoWriter.h"
+#include "tools/landscape/LandscapeGenerator.h"
+#include "tools/mkdisc/IopModules.h"
+#include "tools/model/CarModels.h"
+
+namespace {
+
+constexpr int kCircuit = 0;
+constexpr int kCars = 22;
+constexpr int kWarmUpFrames = 8;
+
+const circuit::Circuit& Circuit() {
+  static const circuit::Circuit c = circuit::Generate(kCircuit);
+  return c;
+}
+
+std::string DiscPath() {
+  iso::Tree tree;
+  mkdisc::AddIopModules(tree);
+  for (auto& [name, bytes] : landscape::LandscapeFiles(Circuit(), kCircuit)) tree.AddFile(name, std::move(bytes));
+  model::AddDemoModels(tree);
+  font::AddDemoFonts(tree);
+  const std::string p = "/tmp/bench_gs_race_" + std::to_string(getpid()) + ".iso";
+  iso::WriteImageFile(tree, iso::WriteOptions{}, p);
+  return p;
+}
+
+// A matrix at racing-line point `at` (plus `side` metres to the right and `up` over
+// the line), facing along the line.
+Matrix44 OnLine(std::size_t at, float side, float up) {
+  const std::vector<circuit::Point>& line = Circuit().Find("racingline")->points;
+  const circuit::Point& p = line[at % line.size()];
+  const circuit::Point& q = line[(at + 10) % line.size()];
+  const float yaw = Float_Atan2(q.x - p.x, q.z - p.z);
+  Matrix44 m;
+  Matrix44::RotationY(m, yaw);
+  m.m[3][0] = p.x + side * m.m[0][0], m.m[3][1] = p.y + up, m.m[3][2] = p.z + side * m.m[0][2], m.m[3][3] = 1.0f;
+  return m;
+}
+
+// The text of the frame: a timing column down the left and a lap line at the top right.
+class TextColumn : public scn_Renderable {
+ public:
+  TextColumn() : scn_Renderable(LAYER_OVERLAYFORE) {
+    Font* font = FontCache::Get()->Acquire(font::DemoFonts().front().name.c_str());
+    float y = 24.0f;
+    for (int p = 1; p <= 12; ++p) {
+      auto line = std::make_unique<TextObject>(font, 0x80ffffff, 40, 16.0f, y);
+      line->Printf("P%-2d CAR %02d  1:%02d.%03d", p, (p * 7) % kCars + 1, 20 + p, (p * 379) % 1000);
+      y += line->GetLineHeight() + 2.0f;
+      m_lines.push_back(std::move(line));
+    }
+    auto lap = std::make_unique<TextObject>(font, 0x80ffffff, 40, 490.0f, 24.0f);
+    lap->SetAlignment(2);
+    lap->Printf("LAP 3/58  +0.750");
+    m_lines.push_back(std::move(lap));
+  }
+  void Draw() override {
+    for (const auto& line : m_lines) line->Draw(0, 0, nullptr);
+  }
+
+ private:
+  std::vector<std::unique_ptr<TextObject>> m_lines;
+};
+
+// Draws the race-like frame in a machine and captures the GS input of one field.
+// Returns the capture file's name, or "" with the reason in *error.
+std::string RecordRaceFrame(std::string* error) {
+  const std::string disc = DiscPath();
+  const std::string path = "/tmp/bench_gs_race_" + std::to_string(getpid()) + ".gscap";
+  host::MachineOptions options;
+  options.disc = disc;
+  std::string failure;
+  const host::RunResult run = host::RunMachine(options, [&] {
+    host::display::BootGraphics(options);
+    Sys_StartUp();
+    Render_StartUp();
+    iop_Modules::Get();
+    con_Console::Get()->Init();
+    Renderer::Get()->Init();
+    g_FarDistance = landscape::kFarZ;
+    const std::string stem = "tracks\\" + Circuit().name + "\\" + Circuit().name;
+    scn_Scene::Get()->LoadLandscape(stem.c_str());
+    LandscapeRenderable* land = scn_Scene::Get()->GetLandscape();
+    if (!land) {
+      failure = "the landscape does not load";
+      return 0;
+    }
+    land->m_NearBand = landscape::kNearLOD;
+    land->m_FarBand = landscape::kFarLOD;
+
+    // The camera 2 m over racing-line point `start`; the grid in pairs ahead of it.
+    const std::size_t lineSize = Circuit().Find("racingline")->points.size();
+    const std::size_t start = lineSize / 8;
+    std::vector<std::unique_ptr<LodMeshGroup>> groups;
+    std::vector<std::unique_ptr<LodMeshInstance>> cars;
+    for (int c = 0; c < kCars; ++c) {
+      const std::string car = model::CarModelStem(c / 2);
+      groups.push_back(std::make_unique<LodMeshGroup>());
+      const Matrix44 at = OnLine(start + 4 + 3 * static_cast<std::size_t>(c / 2), c % 2 ? 1.6f : -1.6f, 0.0f);
+      for (const char* part : model::kCarParts) {
+        cars.push_back(std::make_unique<LodMeshInstance>((car + part).c_str(), 0));
+        cars.back()->SetMatrix(at, 0.0f);
+        cars.back()->m_Swap = c % 2;
+        groups.back()->Add(cars.back().get());
+      }
+    }
+    TextColumn text;
+    const Matrix44 view = OnLine(start, 0.0f, 2.0f);
+    const float yaw = Float_Atan2(view.m[2][0], view.m[2][2]);
+    auto camera = std::make_unique<cam_Rover>(Vec3{view.m[3][0], view.m[3][1], view.m[3][2]}, yaw, 0.05f, 0.0f, 0.5f,
+                                              1100.0f, 0.4636476f);
+    cam_Manager* manager = cam_Manager::Get();
+    manager->Add(camera.get());
+    manager->Select(camera.get());
+    auto frame = [manager] {
+      manager->Update(0.0f);
+      manager->RenderFrame();
+      manager->PostRender();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    // The next frame the render device shows, from its display-buffer write to the next.
+    host::display::CaptureFrame(host::display::FramesShown(), path);
+    for (int i = 0; i < 4 && host::display::CapturePending(); ++i) frame();
+    if (host::display::CapturePending()) failure = "the frame was not captured";
+    manager->Remove(camera.get());
+    groups.clear();
+    cars.clear();
+    scn_Scene::Get()->FreeLandscape();
+    return 0;
+  });
+  std::remove(disc.c_str());
+  if (run.status != 0) failure = "the machine stopped: " + run.text;
+  if (!failure.empty()) {
+    *error = failure;
+    return "";
+  }
+  return path;
+}
+
+// The capture to replay: VANTRA_GS_CAPTURE, or the race frame recorded once.
+const host::gif::Capture* RaceFrame(std::string* error) {
+  static std::string failure;
+  static const std::unique_ptr<host::gif::Capture> capture = []() -> std::unique_ptr<host::gif::Capture> {
+    const char* given = std::getenv("VANTRA_GS_CAPTURE");
+    std::string path = given && *given ? given : RecordRaceFrame(&failure);
+    if (path.empty()) return nullptr;
+    auto c = std::make_unique<host::gif::Capture>();
+    const bool read = host::gif::ReadCaptureFile(path, c.get(), &failure);
+    if (!given) std::remove(path.c_str());
+    return read ? std::move(c) : nullptr;
+  }();
+  *error = failure;
+  return capture.get();
+}
+
+void BM_RaceFrameReplay(benchmark::State& state) {
+  std::string error;
+  const host::gif::Capture* capture = RaceFrame(&error);
+  if (!capture) return state.SkipWithError(error.c_str());
+  if (!host::gif::LoadCaptureState(*capture, &error)) return state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    state.PauseTiming();
+    host::gif::LoadCaptureState(*capture, nullptr);
+    state.ResumeTiming();
+    host::gif::ReplayCaptureWrites(*capture);
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["writes"] = static_cast<double>(capture->writes.size());
+}
+BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
