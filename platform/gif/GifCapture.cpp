@@ -51,10 +51,11 @@ Capture EndCapture() {
 }
 
 std::vector<std::uint8_t> EncodeCapture(const Capture& capture) {
-  std::vector<std::uint8_t> out(kTag, kTag + sizeof kTag);
-  out.reserve(sizeof kTag + 16 + capture.state.size() + capture.writes.size() * kWriteBytes);
-  PutLe(out, capture.state.size(), 8);
-  out.insert(out.end(), capture.state.begin(), capture.state.end());
+  std::vector<std::uint8_t> out(sizeof kTag + 8 + capture.state.size());
+  out.reserve(out.size() + 8 + capture.writes.size() * kWriteBytes);
+  std::memcpy(out.data(), kTag, sizeof kTag);
+  for (int i = 0; i < 8; ++i) out[sizeof kTag + i] = static_cast<std::uint8_t>(capture.state.size() >> (8 * i));
+  if (!capture.state.empty()) std::memcpy(out.data() + sizeof kTag + 8, capture.state.data(), capture.state.size());
   PutLe(out, capture.writes.size(), 8);
   for (const CaptureWrite& w : capture.writes) {
     out.push_back(w.address);

@@ -18,8 +18,9 @@ class Writer {
  public:
   explicit Writer(std::vector<std::uint8_t>& out) : m_out(out) {}
   void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    m_out.insert(m_out.end(), b, b + n);
+    const std::size_t at = m_out.size();
+    m_out.resize(at + n);
+    std::memcpy(m_out.data() + at, p, n);
   }
   void U64(std::uint64_t v) { Le(v, 8); }
   void U32(std::uint32_t v) { Le(v, 4); }
