@@ -60,7 +60,7 @@ void BM_WeatherFrame(benchmark::State& state) {
     wx_GenerateProfiles(wx_GetProfiles());
     wx_Weather::SetRaceClock([] { return s_Clock; });
     wx_Weather* weather = wx_Weather::Get();
-    weather->Start(nullptr, nullptr, Vec4{-1000, 0, -1000, 1}, Vec4{1000, 80, 1000, 1});
+    weather->Start(nullptr, Vec4{-1000, 0, -1000, 1}, Vec4{1000, 80, 1000, 1});
     for (auto _ : state) {
       s_Clock += 1.0f / 60.0f;
       weather->Update();

@@ -67,9 +67,10 @@ class game_Application : public sys_Application {
   // "frontend": the start-up screens and the front end, as the game boots without
   // command lines.
   int CmdFrontEnd(int argc, char** argv);
-  // "weather SETTING [SECONDS]": the race's weather of that setting (0 changing, 1-5
-  // fixed) started and run SECONDS of race time (default 0, at most 3600) in frames,
-  // then printed.
+  // "weather SETTING [SECONDS [TRACK]]": the race's weather of that setting (0 changing,
+  // 1-5 fixed) started and run SECONDS of race time (default 0, at most 3600), a drawn
+  // frame of the sky each 1/60 s (over TRACK's landscape when one is named), then
+  // printed.
   int CmdWeather(int argc, char** argv);
 
   // Sessions.

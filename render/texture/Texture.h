@@ -82,6 +82,11 @@ void Texture_UploadNow(gfx_TextureRecord* record);
 // Writes the palette packet, every level packet and the upload chain of a record whose
 // levels are read (halving the palette's alpha).
 void Texture_BuildUploadChain(gfx_TextureRecord* record);
+// Ends the record's upload chain in RET instead of END, so that the frame's chain can
+// CALL it (gfx_Texture::Upload): for a texture outside the slots (a 256 x 256 one in a
+// shared page) whose owner rewrites its pixels and palette while the game runs. The
+// chain can then no longer be sent alone (Texture_UploadNow).
+void Texture_SetUploadReturns(gfx_TextureRecord* record);
 // Places a managed record in a VRAM slot: its palette at the slot's address, its levels
 // after it. Fatal when the slot is not reserved or the texture does not fit it.
 void Texture_PlaceInSlot(gfx_TextureRecord* record, int slot);

@@ -379,6 +379,12 @@ void Texture_BuildUploadChain(gfx_TextureRecord* record) {
   Put(chain, end + 2, 0, gfx::kGsTexflush);
 }
 
+void Texture_SetUploadReturns(gfx_TextureRecord* record) {
+  if (!record || !record->levels) return;
+  u8* chain = reinterpret_cast<u8*>(record->uploadChain);
+  Put(chain, record->levelCount + 1, gfx::DmaTag(gfx::kDmaRet, 2, 0), VifDirect(2));
+}
+
 void texture_detail::SetLevelAddresses(gfx_TextureRecord* record, s32 palette, s32 firstLevel, bool page) {
   if (!record->levels) return;
   gfx_TextureLevel* level0 = record->levels[0];

@@ -32,8 +32,14 @@ std::vector<std::uint8_t> PaletteBytes() {
 
 texture::Texture RadialGlow(int size, std::uint32_t rgb, float inner) {
   texture::Texture t = Blank(size, size);
-  // Index i carries alpha i / 2 (0-127, near opaque at the top).
-  for (int i = 0; i < 256; ++i) t.palette[static_cast<std::size_t>(i)] = Rgba(rgb, i / 2);
+  // Index i carries alpha i / 2 (0-127, near opaque at the top) and the colour scaled by
+  // i / 255, so that the glows, added with a fixed alpha whatever the texel's own, fade
+  // to nothing at their edges as the disc does.
+  for (int i = 0; i < 256; ++i) {
+    std::uint32_t scaled = 0;
+    for (int c = 0; c < 3; ++c) scaled |= ((rgb >> (8 * c) & 0xffu) * static_cast<std::uint32_t>(i) / 255u) << (8 * c);
+    t.palette[static_cast<std::size_t>(i)] = Rgba(scaled, i / 2);
+  }
   const float centre = (static_cast<float>(size) - 1.0f) / 2.0f;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {

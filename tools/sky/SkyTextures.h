@@ -19,8 +19,8 @@ inline constexpr std::uint8_t kBandColours[6][3] = {{96, 142, 206},  {176, 200, 
 
 // "colstestsky.pal": 256 R, G, B triplets, the band colours first, then a ramp of greys.
 std::vector<std::uint8_t> PaletteBytes();
-// A square of size x size whose alpha falls from the centre (full within inner of the
-// radius) to 0 at the edge, in one colour (R in the low byte).
+// A square of size x size whose alpha and colour fall from the centre (full within inner
+// of the radius) to 0 at the edge, from one colour (R in the low byte).
 texture::Texture RadialGlow(int size, std::uint32_t rgb, float inner);
 // The cloud image's texture: 256 x 256 clear texels and a grey palette.
 texture::Texture CloudImage();

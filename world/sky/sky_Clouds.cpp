@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <cstdio>
+
 #include "core/memory/mem_Heap.h"
+#include "render/texture/Texture.h"
 #include "render/texture/gfx_Texture.h"
 #include "render/texture/gfx_TextureCache.h"
+#include "render/texture/gfx_TextureRecord.h"
 #include "world/sky/sky_Dome.h"
 #include "world/sky/sky_NoiseMaps.h"
 
@@ -30,6 +34,8 @@ sky_Clouds* sky_Clouds::Get() {
   return s_pClouds;
 }
 
+sky_Clouds* sky_Clouds::GetIfMade() { return s_pClouds; }
+
 void sky_Clouds::Destroy() {
   delete s_pClouds;
   s_pClouds = nullptr;
@@ -41,7 +47,18 @@ sky_Clouds::sky_Clouds() {
   gfx_TextureCache* cache = gfx_TextureCache::Get();
   for (int i = 0; i < 2; ++i) {
     m_pTextures[i] = cache->Load(kTextureNames[i], -1);
-    m_pImages[i] = static_cast<u8*>(Mem_Alloc(kBytes));
+    gfx_TextureRecord* record = m_pTextures[i] ? m_pTextures[i]->GetRecord() : nullptr;
+    gfx_TextureLevel* level = record && record->levels && record->levelCount == 1 ? record->levels[0] : nullptr;
+    if (level && level->width == kSize && level->height == kSize && level->bitsPerPixel == 8 && !level->packed &&
+        level->pixels && level->paletteData) {
+      m_pImages[i] = level->pixels;
+      m_pPalettes[i] = level->paletteData;
+      Texture_SetUploadReturns(record);
+    } else {
+      if (m_pTextures[i]) std::printf("sky: %s is not a plain 256 x 256 8-bit level: the clouds are not shown\n", kTextureNames[i]);
+      m_pImages[i] = static_cast<u8*>(Mem_Alloc(kBytes));
+      m_OwnImage[i] = true;
+    }
     std::memset(m_pImages[i], 0, kBytes);
   }
   BuildPalette(1);
@@ -51,7 +68,7 @@ sky_Clouds::~sky_Clouds() {
   gfx_TextureCache* cache = gfx_TextureCache::Get();
   for (int i = 0; i < 2; ++i) {
     if (m_pTextures[i]) cache->ReleaseRef(&m_pTextures[i]);
-    Mem_Free(m_pImages[i]);
+    if (m_OwnImage[i]) Mem_Free(m_pImages[i]);
   }
 }
 
@@ -182,5 +199,10 @@ void sky_Clouds::BuildPalette(int force) {
       e += i < h + h / 4 ? 1 : i < h + h / 2 ? 2 : 4;
       if (e > 127) e = 127;
     }
+  }
+  // Both textures' palettes, in the storage order.
+  for (u8* palette : m_pPalettes) {
+    if (!palette) continue;
+    for (int j = 0; j < 256; ++j) std::memcpy(palette + 4 * j, m_Palette + 4 * PaletteSlot(j), 4);
   }
 }

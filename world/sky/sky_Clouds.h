@@ -7,6 +7,14 @@
 // A texel is a palette index, 0 clear sky: max(A x blend + B x (1 - blend) - clearness,
 // 0) truncated, A and B the two noise maps. The palette makes texels up to H clear and
 // thicker cloud more opaque and darker.
+//
+// The images are the textures' own pixels: "cloud256a" and "cloud256b" are plain 8-bit
+// levels (not packed), which the upload sends as rows of 8-bit indices for the graphics
+// synthesiser to place, so the rows the clouds write are the rows it samples. Their
+// palettes are written in the storage order, alpha already on the 0-128 scale, and each
+// texture's upload chain is made to return so the frame's chain can call it. A texture
+// that is missing or not of that form leaves the clouds an image of their own that
+// nothing shows.
 #pragma once
 
 #include "platform/ee/eetypes.h"
@@ -20,6 +28,8 @@ class sky_Clouds {
 
   // The singleton, made on first use (the weather controller's constructor).
   static sky_Clouds* Get();
+  // The singleton when it has been made, else null (makes nothing).
+  static sky_Clouds* GetIfMade();
   static void Destroy();
   // host: forgets the previous machine's clouds. On the world's start-up list.
   static void ForgetMachine();
@@ -65,6 +75,10 @@ class sky_Clouds {
   u8 m_Palette[256 * 4] = {};
   gfx_Texture* m_pTextures[2] = {};
   u8* m_pImages[2] = {};
+  // The textures' palettes (null for an image of the clouds' own) and whether the
+  // image is the clouds' own block.
+  u8* m_pPalettes[2] = {};
+  bool m_OwnImage[2] = {};
   s32 m_Current = 0;
   float m_Clearness = 127.5f;
   float m_ClearnessTarget = 127.5f;

@@ -11,6 +11,42 @@
 #include "platform/ee/eetypes.h"
 
 struct Vec4;
+class gfx_Texture;
+
+// The cloud layer's mesh: a paraboloid of 15 x 15 vertices over the camera, 1176
+// triangle corners in batches of at most 192, built as four packets (the current cloud
+// image's and the other's, each in two buffers) whose vertex alphas the dome's
+// cross-fade rewrites.
+class sky_CloudMesh {
+ public:
+  static constexpr float kInnerRadius = 100.0f;
+  static constexpr float kOuterRadius = 220.0f;
+  static constexpr float kRepeats = 2.5f;
+  static constexpr int kVertexCount = 225;
+  static constexpr int kIndexCount = 1176;
+  static constexpr int kBatchVertices = 27;
+
+  sky_CloudMesh();
+  ~sky_CloudMesh();
+  sky_CloudMesh(const sky_CloudMesh&) = delete;
+  sky_CloudMesh& operator=(const sky_CloudMesh&) = delete;
+
+  // c = sqrt(220^2 - 100^2): the half-width of the mesh before the draw scales it.
+  static float HalfWidth();
+  // Every vertex alpha byte of packet (texture, buffer) becomes alpha.
+  void SetAlpha(int texture, int buffer, int alpha);
+  const void* Packet(int texture, int buffer) const { return m_pPackets[texture][buffer]; }
+  // The vertex i of the grid (x, y, z, u, v), after the shift of y.
+  const float* Vertex(int i) const { return m_Vertices[i]; }
+
+ private:
+  float m_Vertices[kVertexCount][5];
+  u8* m_pPackets[2][2] = {};
+  // Per batch: where its colour words lie in a packet, and its vertex count.
+  int m_BatchColour[(kIndexCount + kBatchVertices - 1) / kBatchVertices] = {};
+  int m_BatchCount[(kIndexCount + kBatchVertices - 1) / kBatchVertices] = {};
+  int m_Batches = 0;
+};
 
 class sky_Dome {
  public:
@@ -28,6 +64,9 @@ class sky_Dome {
   // Every frame: each band's colour bytes one step towards clear + (overcast - clear) x
   // min(darkness x 1.428, 1); the buffers flip. The result is not used.
   int Update(float darkness);
+  // With a current view: the haze turned to the camera's heading (only its yaw) at the
+  // camera's ground position, then the two cloud images on the mesh above the camera,
+  // scaled to the track's far distance.
   void Draw();
 
   // The cloud cross-fade: the current image fades out after the other one faded in,
@@ -37,6 +76,11 @@ class sky_Dome {
   bool IsCloudFadeDone() const { return m_FadePhase == 1 && m_FadeOut == 0; }
   int GetFadeOut() const { return m_FadeOut; }
   int GetFadeIn() const { return m_FadeIn; }
+
+  // The haze packet of buffer i, and the place of its wall's (0) or plane's (1) colour
+  // and depth words.
+  const u8* GetHazePacket(int i) const { return m_pHaze[i]; }
+  sky_CloudMesh* GetCloudMesh() const { return m_pMesh; }
 
   // Band k (0-2) as bytes B, G, R, A.
   const u8* GetBand(int k) const { return m_Bands[k]; }
@@ -56,6 +100,10 @@ class sky_Dome {
   sky_Dome();
   ~sky_Dome();
   void ApplyPalette(const u8* six);
+  void BuildHaze();
+  void FreePackets();
+  // The haze colours and depths of buffer i from the bands and the far distance.
+  void PatchHaze(int i);
 
   float m_Palette[6][4];
   u8 m_Bands[3][4] = {};
@@ -66,4 +114,12 @@ class sky_Dome {
   s32 m_FadeIn = 0;
   s32 m_FadeTicks = 2;
   s32 m_FadePhase = 0;
+  gfx_Texture* m_pHazeTexture = nullptr;
+  // The haze vertices (u, v, x, y, depth fraction): the wall's 6, then the plane's 12.
+  float m_HazeVertices[18][5] = {};
+  u8* m_pHaze[2] = {};
+  // Offsets in a haze packet of the colour and position words of the wall and plane.
+  int m_HazeColour[2] = {};
+  int m_HazePosition[2] = {};
+  sky_CloudMesh* m_pMesh = nullptr;
 };

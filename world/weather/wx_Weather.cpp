@@ -6,6 +6,8 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/SessionSettings.h"
+#include "render/light/light_Infinite.h"
+#include "render/light/light_List.h"
 #include "soundclient/snd_Interface.h"
 #include "world/sky/sky_Clouds.h"
 #include "world/sky/sky_Dome.h"
@@ -133,10 +135,23 @@ void wx_Weather::Reset() {
   m_Block.running = 0;
 }
 
-void wx_Weather::Start(const info_Track* track, const float* sunDirection, const Vec4& boundsMin,
-                       const Vec4& boundsMax) {
+void wx_Weather::SunDirection(float* out) {
+  const light_Base* light = light_List::Get()->Find("sun");
+  if (light && light->m_Kind == light_Base::kInfinite) {
+    const float* d = static_cast<const light_Infinite*>(light)->m_Direction;
+    out[0] = -d[0];
+    out[1] = -d[1];
+    out[2] = -d[2];
+    out[3] = 1.0f;
+    return;
+  }
+  for (int i = 0; i < 4; ++i) out[i] = kDefaultSun[i];
+}
+
+void wx_Weather::Start(const info_Track* track, const Vec4& boundsMin, const Vec4& boundsMax) {
   m_Block.running = 1;
-  const float* d = sunDirection ? sunDirection : kDefaultSun;
+  float d[4];
+  SunDirection(d);
   m_pDome->Build(boundsMin, boundsMax);
   m_pSun->Setup(d);
   RestartTimeline(RaceTime());

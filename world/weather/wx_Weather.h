@@ -77,11 +77,13 @@ class wx_Weather : public scn_Renderable, public scn_SceneObject, public scn_Lig
 
   // Step index 0, not running (the client before Start, and when a session resets).
   void Reset();
-  // Once the track is loaded: the sun set up from sunDirection (the landscape's "sun"
-  // light's direction negated, w 1; null for a track without one, which gets the
-  // default), the dome built over the landscape's bounds, and the timeline started at
-  // its first step.
-  void Start(const info_Track* track, const float* sunDirection, const Vec4& boundsMin, const Vec4& boundsMax);
+  // Once the track is loaded: the sun set up from the scene's light named "sun" (its
+  // direction negated, w 1; a track without one gets the default), the dome built over
+  // the landscape's bounds, and the timeline started at its first step.
+  void Start(const info_Track* track, const Vec4& boundsMin, const Vec4& boundsMax);
+  // The direction Start sets the sun up from: the "sun" light's direction negated (w 1),
+  // else the default.
+  static void SunDirection(float* out);
   // The timeline starts over from the current race time (a restarted session).
   void Restart();
   void SetPaused(int paused);

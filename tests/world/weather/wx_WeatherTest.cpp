@@ -28,7 +28,7 @@ wx_Weather* StartRace(int setting) {
   wx_GenerateProfiles(wx_GetProfiles());
   wx_Weather* w = wx_Weather::Get();
   w->Reset();
-  w->Start(nullptr, nullptr, kMin, kMax);
+  w->Start(nullptr, kMin, kMax);
   return w;
 }
 

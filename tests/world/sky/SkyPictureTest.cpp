@@ -1,0 +1,129 @@
+// Pictures of the sky over an empty world: dry, overcast, in rain once the tint has
+// settled, and the sun's glow looking at the sun and 60 degrees away from it. The demo
+// disc's sky files; the noise maps from a set seed; a "sun" light in the scene's list.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "core/maths/Matrix44.h"
+#include "core/system/FrontEndSettings.h"
+#include "core/system/Options.h"
+#include "core/system/SessionSettings.h"
+#include "platform/machine/Machine.h"
+#include "render/camera/cam_Camera.h"
+#include "render/camera/cam_Manager.h"
+#include "render/device/Renderer.h"
+#include "render/light/light_Infinite.h"
+#include "render/light/light_List.h"
+#include "render/queue/gfx_RenderQueue.h"
+#include "render/queue/gfx_View.h"
+#include "render/scene/scn_Scene.h"
+#include "tests/render/camera/FreeCameraFrame.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/world/WorldTestMachine.h"
+#include "tools/sky/SkyTextures.h"
+#include "world/sky/sky_Clouds.h"
+#include "world/sky/sky_Dome.h"
+#include "world/sky/sky_Sun.h"
+#include "world/weather/wx_Profiles.h"
+#include "world/weather/wx_Random.h"
+
+namespace {
+
+// The light's direction: the sun stands low ahead of +z, a little towards +x.
+constexpr float kSunLight[3] = {-0.3f, -0.35f, -0.9f};
+
+// A camera at a fixed place looking along a heading (radians from +z towards +x) with a
+// pitch, seeing as far as the track's far distance.
+class SkyCamera : public cam_Camera {
+ public:
+  SkyCamera(float heading, float pitch) : cam_Camera("skyview") {
+    m_pView = gfx_View_Create();
+    SetUpViewport();
+    const Vec4 forward{std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch), 0.0f};
+    Matrix44::FromForwardUp(m_Matrix, forward, Vec4{0.0f, 1.0f, 0.0f, 0.0f});
+    Matrix44::SetRow(m_Matrix, 3, Vec4{0.0f, 2.0f, 0.0f, 1.0f});
+  }
+  ~SkyCamera() override { gfx_View_Destroy(&m_pView); }
+  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
+  void Activate() override { SetUpViewport(); }
+  void Deactivate() override {}
+  void Render() override {
+    m_pView->SetMatrix(m_Matrix);
+    m_pView->SetPerspective(0.5f, g_TrackFarZ, 0.6f);
+    m_pView->UpdateFrustum();
+    gfx_RenderQueue::SetView(m_pView);
+    gfx_RenderQueue::SelectViewport(0);
+    Renderer_ClearView(m_pView);
+    scn_Scene::Get()->Draw(m_pView);
+  }
+
+ private:
+  Matrix44 m_Matrix;
+};
+
+// The sun's heading in the ground plane.
+float SunHeading() { return std::atan2(-kSunLight[0], -kSunLight[2]); }
+
+// A race under the fixed weather setting drawn for frames frames from a camera at
+// heading and pitch; the picture compared with golden.
+void SkyPicture(int setting, float heading, float pitch, int frames, const std::string& golden,
+                const std::function<void(wx_Weather*)>& check = nullptr) {
+  iso::Tree disc;
+  sky::AddSkyFiles(disc);
+  RunWorldMachine(
+      [&] {
+        ASSERT_EQ(Renderer::Get()->Init(), 1);
+        g_TrackFarZ = 2000.0f;
+        light_List::Get()->Add(new light_Infinite("sun", std::array<float, 4>{1.0f, 1.0f, 1.0f, 0.0f}.data(), kSunLight));
+        wx_RandomRestore(19660901u, 0);
+        g_GameMode = 0;
+        g_Options.weather = setting;
+        wx_GenerateProfiles(wx_GetProfiles());
+        wx_Weather* weather = wx_Weather::Get();
+        weather->Reset();
+        weather->Start(nullptr, Vec4{-800.0f, 0.0f, -800.0f, 1.0f}, Vec4{800.0f, 30.0f, 800.0f, 1.0f});
+        SkyCamera* camera = new SkyCamera(heading, pitch);
+        cam_Manager::Get()->Add(camera);
+        cam_Manager::Get()->Select(camera);
+        for (int i = 0; i < frames; ++i) {
+          g_TestRaceTime += kFrameSeconds;
+          CameraFrame();
+        }
+        if (check) check(weather);
+        host::ConsumeTime(2 * host::kFieldNs);
+        cam_Manager::Get()->Remove(camera);
+        delete camera;
+      },
+      &disc);
+  testsupport::ExpectGolden(host::display::CurrentPicture(), std::string(VANTRA_WORLD_GOLDEN_DIR) + "/" + golden);
+}
+
+TEST(SkyPictures, DryAcrossTheSun) {
+  SkyPicture(1, SunHeading() + 1.57f, 0.1f, 40, "dry.png");
+}
+
+TEST(SkyPictures, Overcast) {
+  SkyPicture(3, SunHeading() + 1.57f, 0.1f, 60, "overcast.png",
+             [](wx_Weather* w) { EXPECT_NEAR(w->GetClouds()->GetDarkness(), (0.6f - 0.25f) / 0.875f, 1e-4f); });
+}
+
+TEST(SkyPictures, RainOnceTheTintHasSettled) {
+  SkyPicture(5, SunHeading() + 1.57f, 0.05f, 60, "rain.png", [](wx_Weather* w) {
+    EXPECT_EQ(w->IsTintSettled(), 1);
+    EXPECT_EQ(w->GetSun()->IsShown(), 0);
+  });
+}
+
+TEST(SkyPictures, TheGlowFacingTheSunAndSixtyDegreesAway) {
+  SkyPicture(1, SunHeading(), 0.12f, 20, "glow_facing.png",
+             [](wx_Weather* w) { EXPECT_EQ(w->GetSun()->GetLastGlowFixed(), 41); });
+  SkyPicture(1, SunHeading() + 1.0472f, 0.12f, 20, "glow_60.png",
+             [](wx_Weather* w) { EXPECT_EQ(w->GetSun()->GetLastGlowFixed(), 0); });
+}
+
+}  // namespace
