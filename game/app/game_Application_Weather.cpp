@@ -1,12 +1,12 @@
 // The weather command: a race's weather run on its own race clock and drawn, over an
 // empty world or over a circuit's landscape.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/maths/Matrix44.h"
 #include "core/maths/Vector.h"
+#include "core/maths/math_Float.h"
 #include "core/system/Options.h"
 #include "core/system/SessionSettings.h"
 #include "game/app/game_Application.h"
@@ -38,7 +38,7 @@ class WeatherCamera : public cam_Camera {
     m_pView = gfx_View_Create();
     SetUpViewport();
     const float pitch = -0.08f;
-    const Vec4 forward{std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch), 0.0f};
+    const Vec4 forward{Float_Sin(heading) * Float_Cos(pitch), Float_Sin(pitch), Float_Cos(heading) * Float_Cos(pitch), 0.0f};
     Matrix44::FromForwardUp(m_Matrix, forward, Vec4{0.0f, 1.0f, 0.0f, 0.0f});
     Matrix44::SetRow(m_Matrix, 3, Vec4{position.x, position.y, position.z, 1.0f});
   }
@@ -109,7 +109,7 @@ int game_Application::CmdWeather(int argc, char** argv) {
   // The camera looks 90 degrees to the side of the sun, over the middle of the
   // landscape from above its highest point, or from just above the ground.
   const float* sun = weather->GetSun()->GetDirection();
-  const float heading = std::atan2(-sun[0], -sun[2]) + 1.5707964f;
+  const float heading = Float_Atan2(-sun[0], -sun[2]) + 1.5707964f;
   const Vec4 eye = landscape ? Vec4{(boundsMin.x + boundsMax.x) * 0.5f, boundsMax.y + 5.0f, (boundsMin.z + boundsMax.z) * 0.5f, 1.0f}
                              : Vec4{0.0f, 2.0f, 0.0f, 1.0f};
   WeatherCamera* camera = new WeatherCamera(eye, heading);

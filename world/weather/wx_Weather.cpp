@@ -92,6 +92,8 @@ wx_Weather::~wx_Weather() {
 
 const float* wx_Weather::GetSunDirection() const { return m_pSun->GetDirection(); }
 
+float wx_Weather::GetShade() const { return m_pClouds->GetDarkness(); }
+
 float wx_Weather::SessionPeriod() {
   switch (g_GameMode) {
     case 0:

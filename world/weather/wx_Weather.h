@@ -110,6 +110,9 @@ class wx_Weather : public scn_Renderable, public scn_SceneObject, public scn_Lig
   int IsTintSettled() const { return m_Block.tintSettled; }
   float GetDryBandTarget() const { return m_Block.dryBandTarget; }
   float GetRainBandTarget() const { return m_Block.rainBandTarget; }
+  // The shade value the client car gives its body and parts: the clouds' darkness, 0
+  // under a clear sky to 1 under the darkest.
+  float GetShade() const;
   // The rain step last sent to the sound module.
   int GetSentRainStep() const { return m_SentRainStep; }
 
