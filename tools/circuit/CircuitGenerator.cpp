@@ -50,6 +50,9 @@ constexpr double kPitRamp = 100.0;         // and reaches its own line this far 
 constexpr double kPitInAhead = 50.0;       // "ai pitIn" before the divergence
 constexpr double kFirstGarage = 40.0;      // first garage after the ramp
 constexpr double kGarageSpacing = 8.0;
+// The computer drivers' lap against the speed profile's (measured on the championship's
+// circuits at every skill level: 0.85 to 0.87).
+constexpr float kDriverPace = 0.857f;
 constexpr double kAfterLastGarage = 30.0;        // parallel lane beyond the last garage
 constexpr double kStartAfterFirstGarage = 84.0;  // between garages 11 and 12
 constexpr double kRowSpacing = 8.0;              // grid rows
@@ -584,13 +587,17 @@ struct Builder {
     }
     const int marks[4] = {out.startFinishPoint, out.intermediate1Point, out.intermediate2Point, out.startFinishPoint};
     const double skill[4] = {1.12, 1.07, 1.03, 1.0};
+    // The computer drivers lap the generated circuits this much faster than the profile
+    // (their corner speeds come from the track's grip of each skill level, above the
+    // profile's): the references are their pace, so lap-down margins, projected finishes
+    // and simulated qualifying agree with what the cars do.
     for (int sector = 0; sector < 3; ++sector) {
       double t = 0.0;
       for (int i = marks[sector]; i != marks[sector + 1]; i = (i + 1) % n)
         t += lap.spacing / v[static_cast<std::size_t>(i)];
       for (int k = 0; k < 4; ++k)
         out.sectorTimes[static_cast<std::size_t>(sector)][static_cast<std::size_t>(k)] =
-            static_cast<float>(t * skill[k]);
+            static_cast<float>(t * skill[k] * kDriverPace);
     }
     out.info.sectorTimes = out.sectorTimes;
   }
@@ -721,7 +728,7 @@ Circuit Generate(int index) {
     b.Surface();
     bool timesFit = true;
     for (const auto& sector : circuit.sectorTimes) {
-      for (float t : sector) timesFit = timesFit && t >= 12.0f && t <= 48.0f;
+      for (float t : sector) timesFit = timesFit && t >= 12.0f * kDriverPace && t <= 48.0f * kDriverPace;
     }
     if (!timesFit) continue;
     return circuit;

@@ -19,6 +19,8 @@
 #include "server/physics/crv_Curve.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
 #include "server/race/trk_EventList.h"
 #include "server/race/vantrasv_Server.h"
@@ -35,6 +37,9 @@ void FrameWait() {
   SetAlarm(1, &WakeMain, reinterpret_cast<void*>(static_cast<std::intptr_t>(GetThreadId())));
   SleepThread();
 }
+
+// Set to print the lap times without checking them (to measure the drivers' pace).
+bool g_Measure = false;
 
 // Moves the record's point forward while the next point lies nearer the car, firing the
 // racing line's events of every point passed.
@@ -72,10 +77,11 @@ void LinkRoad(std::vector<vantrasv_CarDynamics*>& cars) {
 
 // cars computer cars from a rolling grid on circuit index, for seconds: with checkLaps
 // every car laps twice and none is restarted. The state hash every 60 steps.
-std::vector<std::uint64_t> DriveLaps(int index, int kCars, int seconds, bool checkLaps) {
+std::vector<std::uint64_t> DriveLaps(int index, int kCars, int seconds, bool checkLaps, int skill = 3) {
   std::vector<std::uint64_t> hashes;
   const circuit::Circuit c = circuit::Generate(index);
-  const float reference = c.sectorTimes[0][3] + c.sectorTimes[1][3] + c.sectorTimes[2][3];
+  const std::size_t level = static_cast<std::size_t>(skill);
+  const float reference = c.sectorTimes[0][level] + c.sectorTimes[1][level] + c.sectorTimes[2][level];
   const host::RunResult run = cartest::RunWithCars(
       [&] {
         Render_StartUp();
@@ -84,6 +90,11 @@ std::vector<std::uint64_t> DriveLaps(int index, int kCars, int seconds, bool che
         ai_Tracking::RegisterHandler();
         vantrasv_Server server(new net_LoopbackServerTransport, nullptr, "Vantra Game", 8, 1);
         const std::string base = names::kCircuits[index];
+        // A race at the skill level: the track's grip for it.
+        g_Options.skillLevel = skill;
+        race_GrandPrix race(info_TrackList::Get()->Find(base.c_str()), nullptr, 3, 5, race_GrandPrix::kRace);
+        server.RaceState().grandPrix = &race;
+        server.SetDifficulty();
         server.LoadTrack(("tracks\\" + base + "\\" + base).c_str());
         const crv_Curve& line = *server.RacingLine();
         const int n = line.PointCount();
@@ -146,9 +157,12 @@ std::vector<std::uint64_t> DriveLaps(int index, int kCars, int seconds, bool che
           std::printf("%s car %d: laps %d, lap %.2f s (reference %.2f), restarts %d, damage %d\n", base.c_str(), i,
                       cars[static_cast<std::size_t>(i)]->Tracker()->laps, static_cast<double>(lap),
                       static_cast<double>(reference), r.restartCount, r.damage);
+          if (g_Measure) continue;
           EXPECT_GE(cars[static_cast<std::size_t>(i)]->Tracker()->laps, 2) << i;
           EXPECT_EQ(r.restartCount, 0) << i;
+          EXPECT_NEAR(lap, reference, reference * 0.05f) << i;
         }
+        server.RaceState().grandPrix = nullptr;
       },
       circuit::CircuitFiles(c));
   EXPECT_EQ(run.status, 0) << run.text;
@@ -166,3 +180,4 @@ TEST(ai_Driving, TwoMachinesDriveAlike) {
 }
 
 }  // namespace
+

@@ -335,8 +335,9 @@ TEST_P(CircuitTest, TheTrackInfoFitsTheLap) {
       if (skill == 3) lap += t;
     }
   }
+  // The computer drivers' pace: up to about 85 m/s round the fastest circuits.
   const double speed = l.circuit.lapLength / lap;
-  EXPECT_TRUE(speed > 30.0 && speed < 80.0) << speed;
+  EXPECT_TRUE(speed > 30.0 && speed < 90.0) << speed;
   EXPECT_NEAR(circuit::Figures(GetParam()).referenceLapSeconds, lap, 1e-3);
   for (std::size_t at = 288; at < 1824; at += 4) EXPECT_EQ(f(at), 20.0f) << at;
 }
