@@ -17,6 +17,7 @@
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
 #include "server/race/sv_QualScreens.h"
+#include "server/race/trk_EventList.h"
 #include "server/race/trk_HandlerRegistry.h"
 #include "server/race/vantrasv_Server.h"
 #include "world/weather/wx_Weather.h"
@@ -365,6 +366,7 @@ void ai_Tracking::Think(float dt) {
     SessionPitHandler();
   }
   if (mode == kWarmup) WarmupHandler();
+  if (warmupSeen != 0) WalkWarmupPath();
   speedResult = SpeedDecision();
   ControlStage();
 }
@@ -548,6 +550,35 @@ void ai_Tracking::WarmupHandler() {
   }
 }
 
+void ai_Tracking::WalkWarmupPath() {
+  const crv_Curve* path = NamedPath(car, pathNames[3]);
+  vantrasv_Server* server = ServerOf(car);
+  if (path == nullptr || server == nullptr || path->PointCount() == 0) return;
+  const int last = path->PointCount() - 1;
+  if (warmupPoint < 0 || warmupPoint > last) warmupPoint = 0;
+  // The path's event list is named after the track and the path ("<track>_warmup<n>").
+  const trk_EventList* events = nullptr;
+  const std::size_t nameLength = std::strlen(pathNames[3]);
+  for (const trk_EventList* list : server->TrackState().warmupEvents) {
+    const char* name = list->GetName();
+    const std::size_t length = std::strlen(name);
+    if (length > nameLength && name[length - nameLength - 1] == '_' &&
+        std::strcmp(name + length - nameLength, pathNames[3]) == 0) {
+      events = list;
+      break;
+    }
+  }
+  auto distance2 = [&](int i) {
+    const Vec4 d = Sub(path->Point(i), position);
+    return d.x * d.x + d.z * d.z;
+  };
+  for (int k = 0; k < 8 && warmupPoint < last; ++k) {
+    if (!(distance2(warmupPoint + 1) < distance2(warmupPoint))) break;
+    ++warmupPoint;
+    if (events != nullptr && car->Tracker() != nullptr) events->Fire(car->Tracker(), warmupPoint, 1);
+  }
+}
+
 void ai_Tracking::RateDamage() {
   const int rate = damageCounter == 0;
   damageCounter = damageCounter >= 180 ? 0 : damageCounter + 1;
@@ -656,7 +687,10 @@ void ai_Tracking::TrackEvent(const char* keyword, int value) {
     SetSection(index);
     return;
   }
-  if (mode == kWarmup && goSlowSeen != 0 && std::strcmp(keyword, pathNames[3]) == 0) warmupSeen = 1;
+  if (mode == kWarmup && goSlowSeen != 0 && std::strcmp(keyword, pathNames[3]) == 0) {
+    warmupSeen = 1;
+    warmupPoint = 0;
+  }
   if (mode == kWarmup && goSlowSeen != 0 && std::strcmp(keyword, "warmupstop") == 0) warmupStopSeen = 1;
   if (mode == kWarmup && std::strcmp(keyword, "goslow") == 0) goSlowSeen = 1;
   if (std::strcmp(keyword, "CTracking") == 0) {

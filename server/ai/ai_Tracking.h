@@ -89,6 +89,9 @@ class ai_Tracking {
   // The throttle and brake commands from targetSpeedMph: 1 accelerating, -1 not.
   float SpeedDecision();
   void WarmupHandler();
+  // On the warm-up path: warmupPoint walked forward to the car (the lap timing walks
+  // only the racing line and the pit curves), firing the path's events passed.
+  void WalkWarmupPath();
   // The damage level from the car's lost pieces and failures (every 181 calls).
   void RateDamage();
   // Slows the car at once to factor times its speed, heading kept.
