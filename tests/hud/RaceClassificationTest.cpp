@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,8 +12,8 @@ namespace {
 
 scr_ClassificationRow Row(const char* driver, int state, int laps, float time, float distance) {
   scr_ClassificationRow row{};
-  std::strncpy(row.driver, driver, sizeof row.driver - 1);
-  std::strncpy(row.nation, "ITA", sizeof row.nation - 1);
+  std::snprintf(row.driver, sizeof row.driver, "%s", driver);
+  std::snprintf(row.nation, sizeof row.nation, "%s", "ITA");
   row.state = state;
   row.laps = laps;
   row.raceTime = time;
