@@ -367,6 +367,7 @@ void ai_Tracking::Think(float dt) {
   }
   if (mode == kWarmup) WarmupHandler();
   if (warmupSeen != 0) WalkWarmupPath();
+  if (goingToPits != 0 && onPitLane == 0) WalkPitApproach();
   speedResult = SpeedDecision();
   ControlStage();
 }
@@ -579,6 +580,21 @@ void ai_Tracking::WalkWarmupPath() {
   }
 }
 
+void ai_Tracking::WalkPitApproach() {
+  const crv_Curve* lane = PitLane(car);
+  if (lane == nullptr || lane->PointCount() == 0) return;
+  const int last = lane->PointCount() - 1;
+  if (pitLanePoint < 0 || pitLanePoint > last) pitLanePoint = lane->NearestPoint(position);
+  auto distance2 = [&](int i) {
+    const Vec4 d = Sub(lane->Point(i), position);
+    return d.x * d.x + d.z * d.z;
+  };
+  for (int k = 0; k < 8 && pitLanePoint < last; ++k) {
+    if (!(distance2(pitLanePoint + 1) < distance2(pitLanePoint))) break;
+    ++pitLanePoint;
+  }
+}
+
 void ai_Tracking::RateDamage() {
   const int rate = damageCounter == 0;
   damageCounter = damageCounter >= 180 ? 0 : damageCounter + 1;
@@ -739,7 +755,13 @@ void ai_Tracking::TrackEvent(const char* keyword, int value) {
           }
           driver->pitin = 0;
         }
-        if (driver->pitin == 1) goingToPits = 1;
+        if (driver->pitin == 1) {
+          goingToPits = 1;
+          // The lane is followed from its point nearest the car, not from where the last
+          // visit left it.
+          const crv_Curve* lane = PitLane(car);
+          if (lane != nullptr && onPitLane == 0) pitLanePoint = lane->NearestPoint(position);
+        }
       }
     } else if (mode != kSession && driver != nullptr) {
       for (int planned : driver->pitLaps) {

@@ -92,6 +92,9 @@ class ai_Tracking {
   // On the warm-up path: warmupPoint walked forward to the car (the lap timing walks
   // only the racing line and the pit curves), firing the path's events passed.
   void WalkWarmupPath();
+  // On the way from "pitIn" to the pit-lane entry (before the lap timing follows the car
+  // on the pit lane): pitLanePoint walked forward to the car.
+  void WalkPitApproach();
   // The damage level from the car's lost pieces and failures (every 181 calls).
   void RateDamage();
   // Slows the car at once to factor times its speed, heading kept.

@@ -72,6 +72,8 @@ int net_Message::WriteWideString(const wchar16* text) {
   return bytes;
 }
 
+int net_Message::s_LargestRecord = 0;
+
 int net_Message::End() {
   const int length = m_StagingLength;
   const int overflow = m_Overflow;
@@ -94,6 +96,7 @@ int net_Message::End() {
                 type, length, m_Used, kAreaSize);
     return 0;
   }
+  if (length > s_LargestRecord) s_LargestRecord = length;
   const std::uint32_t word = static_cast<std::uint32_t>(length);
   std::memcpy(m_Area + m_Used, &word, 4);
   std::memcpy(m_Area + m_Used + 4, m_Staging, static_cast<std::size_t>(length));

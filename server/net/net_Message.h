@@ -58,12 +58,17 @@ class net_Message {
   int StagingLength() const { return m_StagingLength; }
   // Records refused since construction because they would not fit.
   int RefusedCount() const { return m_Refused; }
+  // The longest record any area has committed since the last reset (for measuring).
+  static int LargestRecord() { return s_LargestRecord; }
+  static void ResetLargestRecord() { s_LargestRecord = 0; }
 
  private:
   // Room for n more staging bytes; a record that would pass the staging buffer is
   // marked so that End refuses it.
   bool Reserve(int n);
   void WriteWord(std::uint32_t word);
+
+  static int s_LargestRecord;
 
   std::uint8_t m_Area[kAreaSize];
   std::int32_t m_Used = 0;

@@ -72,9 +72,12 @@ bool crv_Curve::Read(io_Stream* stream, const char* label) {
   return true;
 }
 
+unsigned long long crv_Curve::s_FullSearches = 0;
+
 int crv_Curve::NearestPoint(const Vec4& p) const {
   // mend: a curve without points answered point 0, which its callers then read.
   if (m_Points.empty()) return -1;
+  ++s_FullSearches;
   return NearestPointInRange(p, 0, PointCount());
 }
 

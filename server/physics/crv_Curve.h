@@ -65,6 +65,9 @@ class crv_Curve {
   // Index of the point nearest p in the x-z plane (y ignored; the first of equals), or
   // -1 for a curve without points.
   int NearestPoint(const Vec4& p) const;
+  // Searches over a whole curve since the last ResetCounts (for measuring).
+  static unsigned long long FullSearches() { return s_FullSearches; }
+  static void ResetCounts() { s_FullSearches = 0; }
   // The same over the indices first .. end - 1 (callers pass first < end <= count); the
   // best starts as point first.
   int NearestPointInRange(const Vec4& p, int first, int end) const;
@@ -82,6 +85,8 @@ class crv_Curve {
   static bool ReadPoints(io_Stream* stream, std::vector<Vec4>& list);
   // i brought into 0 .. count - 1 by whole laps.
   int Wrap(int i) const;
+
+  static unsigned long long s_FullSearches;
 
   char m_Name[kNameSize] = {};
   s32 m_WordA = 0;
