@@ -4,16 +4,19 @@
 // once by the whole machine (render device, VU1, GIF) and captured
 // (host::display::CaptureFrame, as --gs-capture does); BM_RaceFrameReplay then loads
 // the captured GS state and sends the captured writes again, each iteration one frame,
-// and reports frames per second and where the time went (the model's stage counters).
+// and reports frames per second; BM_RaceFrameStages reports where the time goes.
 //
 // VANTRA_GS_CAPTURE=FILE replays that capture (one written by the game's --gs-capture)
-// in place of the recorded frame.
+// in place of the recorded frame; when FILE does not exist, the race frame is recorded
+// into it and kept.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +30,7 @@
 #include "platform/gif/GifCapture.h"
 #include "platform/gs/Gs.h"
 #include "platform/gs/GsSpan.h"
+#include "platform/gs/GsState.h"
 #include "platform/host/Host.h"
 #include "render/camera/cam_Manager.h"
 #include "render/camera/cam_Rover.h"
@@ -108,11 +112,12 @@ class TextColumn : public scn_Renderable {
   std::vector<std::unique_ptr<TextObject>> m_lines;
 };
 
-// Draws the race-like frame in a machine and captures the GS input of one field.
-// Returns the capture file's name, or "" with the reason in *error.
-std::string RecordRaceFrame(std::string* error) {
+// Draws the race-like frame in a machine and captures the GS input of one frame into
+// `keep` (a file of its own when empty). Returns the capture file's name, or "" with
+// the reason in *error.
+std::string RecordRaceFrame(const std::string& keep, std::string* error) {
   const std::string disc = DiscPath();
-  const std::string path = "/tmp/bench_gs_race_" + std::to_string(getpid()) + ".gscap";
+  const std::string path = keep.empty() ? "/tmp/bench_gs_race_" + std::to_string(getpid()) + ".gscap" : keep;
   host::MachineOptions options;
   options.disc = disc;
   std::string failure;
@@ -188,11 +193,13 @@ const host::gif::Capture* RaceFrame(std::string* error) {
   static std::string failure;
   static const std::unique_ptr<host::gif::Capture> capture = []() -> std::unique_ptr<host::gif::Capture> {
     const char* given = std::getenv("VANTRA_GS_CAPTURE");
-    std::string path = given && *given ? given : RecordRaceFrame(&failure);
+    const std::string kept = given ? given : "";
+    const bool exists = !kept.empty() && std::filesystem::exists(kept);
+    const std::string path = exists ? kept : RecordRaceFrame(kept, &failure);
     if (path.empty()) return nullptr;
     auto c = std::make_unique<host::gif::Capture>();
     const bool read = host::gif::ReadCaptureFile(path, c.get(), &failure);
-    if (!given) std::remove(path.c_str());
+    if (kept.empty()) std::remove(path.c_str());
     return read ? std::move(c) : nullptr;
   }();
   *error = failure;
@@ -214,5 +221,58 @@ void BM_RaceFrameReplay(benchmark::State& state) {
   state.counters["writes"] = static_cast<double>(capture->writes.size());
 }
 BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond);
+
+// The same replay with its host time split by stage, as shares of the frame: image
+// transfers (runs of image data, timed a run at a time), each kind of primitive (from
+// its drawing kick to its last pixel, timed by the GS model) and the rest (register
+// writes and vertex kicks that draw nothing). The timing itself adds a little to the
+// primitives' shares.
+void BM_RaceFrameStages(benchmark::State& state) {
+  using host::gs::detail::DrawProfile;
+  std::string error;
+  const host::gif::Capture* capture = RaceFrame(&error);
+  if (!capture) return state.SkipWithError(error.c_str());
+  if (!host::gif::LoadCaptureState(*capture, &error)) return state.SkipWithError(error.c_str());
+  DrawProfile& profile = host::gs::detail::Profile();
+  profile = DrawProfile{};
+  profile.on = true;
+  std::uint64_t transferNs = 0, totalNs = 0;
+  using Clock = std::chrono::steady_clock;
+  const auto ns = [](Clock::time_point a, Clock::time_point b) {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    host::gif::LoadCaptureState(*capture, nullptr);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    const std::vector<host::gif::CaptureWrite>& writes = capture->writes;
+    for (std::size_t i = 0; i < writes.size();) {
+      if (writes[i].address != host::gif::kCaptureImageData) {
+        host::gs::WriteRegister(writes[i].address, writes[i].value);
+        ++i;
+        continue;
+      }
+      const auto run = Clock::now();
+      for (; i < writes.size() && writes[i].address == host::gif::kCaptureImageData; ++i)
+        host::gs::WriteHwreg(writes[i].value);
+      transferNs += ns(run, Clock::now());
+    }
+    totalNs += ns(start, Clock::now());
+  }
+  profile.on = false;
+  const double total = static_cast<double>(totalNs);
+  std::uint64_t drawn = 0;
+  const char* names[] = {"untextured", "textured_triangles", "sprites", "points_lines"};
+  for (int k = 0; k < host::gs::detail::kDrawKindCount; ++k) {
+    state.counters[std::string(names[k]) + "%"] = 100.0 * static_cast<double>(profile.ns[k]) / total;
+    state.counters[std::string(names[k]) + "/frame"] =
+        static_cast<double>(profile.primitives[k]) / static_cast<double>(state.iterations());
+    drawn += profile.ns[k];
+  }
+  state.counters["transfers%"] = 100.0 * static_cast<double>(transferNs) / total;
+  state.counters["rest%"] = 100.0 * (total - static_cast<double>(drawn + transferNs)) / total;
+}
+BENCHMARK(BM_RaceFrameStages)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

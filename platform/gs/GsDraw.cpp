@@ -16,6 +16,7 @@
 #include "platform/gs/GsTexture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace host::gs::detail {
@@ -545,9 +546,7 @@ Context g_context;
 std::uint64_t g_contextStamp = 0;  // the State::contextStamp it was made for; 0: none
 bool g_contextDrawable = false;
 
-}  // namespace
-
-void DrawPrimitive(State& s, int type, const Vertex* v) {
+void DrawPrimitiveUnprofiled(State& s, int type, const Vertex* v) {
   if (s.contextStamp != g_contextStamp) {
     g_contextDrawable = MakeContext(s, &g_context);
     g_contextStamp = s.contextStamp;
@@ -564,6 +563,25 @@ void DrawPrimitive(State& s, int type, const Vertex* v) {
     case 6: DrawSprite(c, v); break;
     default: break;
   }
+}
+
+DrawProfile g_profile;
+
+}  // namespace
+
+DrawProfile& Profile() { return g_profile; }
+
+void DrawPrimitive(State& s, int type, const Vertex* v) {
+  if (!g_profile.on) return DrawPrimitiveUnprofiled(s, type, v);
+  const auto start = std::chrono::steady_clock::now();
+  DrawPrimitiveUnprofiled(s, type, v);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  const bool textured = g_contextDrawable && g_context.tme;
+  const DrawKind kind = type == 6 ? kDrawSprite
+                        : type < 3 ? kDrawPointOrLine
+                                   : (textured ? kDrawTexturedTriangle : kDrawUntextured);
+  g_profile.ns[kind] += static_cast<std::uint64_t>(ns.count());
+  ++g_profile.primitives[kind];
 }
 
 }  // namespace host::gs::detail

@@ -70,6 +70,16 @@ void MaybeLoadClut(State& s, std::uint64_t tex0);
 void StartTransfer(State& s, std::uint64_t trxdir);
 void TransferData(State& s, std::uint64_t data);
 
+// Host time spent drawing each kind of primitive, kept only while `on` (bench_gs sets
+// it to report where a frame's time goes).
+enum DrawKind { kDrawUntextured, kDrawTexturedTriangle, kDrawSprite, kDrawPointOrLine, kDrawKindCount };
+struct DrawProfile {
+  bool on = false;
+  std::uint64_t ns[kDrawKindCount] = {};
+  std::uint64_t primitives[kDrawKindCount] = {};
+};
+DrawProfile& Profile();
+
 // Reports a mode the model does not draw, once per kind, on the host's error stream.
 void ReportOnce(const char* what, std::uint64_t value);
 

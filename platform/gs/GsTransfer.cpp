@@ -1,6 +1,9 @@
 // Transfers between the host and local memory (BITBLTBUF, TRXPOS, TRXREG, TRXDIR,
 // HWREG).
 #include "platform/gs/GsState.h"
+#include "platform/gs/GsSwizzle.h"
+
+#include <algorithm>
 
 namespace host::gs::detail {
 namespace {
@@ -21,6 +24,54 @@ void StorePixel(State& s, std::uint32_t value) {
     t.x = 0;
     if (++t.y == t.height) t.active = false;
   }
+}
+
+// The whole pixels of one 64-bit word of a PSMCT32, PSMZ32 or PSMT8 transfer with no
+// bytes pending: stored straight at their addresses (as WritePixel stores them), the
+// address part of the row worked out once a row. False for the other formats.
+bool StoreWordFast(State& s, std::uint64_t data) {
+  Transfer& t = s.trx;
+  std::uint8_t* mem = Mem();
+  const std::uint32_t bp = t.bp & 0x3fff;
+  auto advance = [&t] {
+    if (++t.x == t.width) {
+      t.x = 0;
+      if (++t.y == t.height) t.active = false;
+    }
+  };
+  if (t.psm == kPsmT8) {
+    // Address8 split as in the texture sampler: high parts summed, low bytes XORed.
+    int i = 0;
+    while (i < 8 && t.active) {
+      const std::uint32_t py = (t.y0 + t.y) & 2047;
+      const std::uint32_t part = bp * 256 + (py >> 6) * NarrowPagesPerRow(t.bw) * 8192 +
+                                 BlockY32((py >> 4) & 3) * 256 + Column8Y(py & 15);
+      // The word's pixels on this row.
+      const int n = static_cast<int>(std::min<std::uint32_t>(8 - i, t.width - t.x));
+      for (int k = 0; k < n; ++k, ++i) {
+        const std::uint32_t xp = kTableX8[(t.x0 + t.x + static_cast<std::uint32_t>(k)) & 2047];
+        const std::uint32_t a = (((xp & ~0xffu) + (part & ~0xffu)) & (kLocalMemorySize - 1)) | ((xp ^ part) & 0xff);
+        mem[a] = static_cast<std::uint8_t>(data >> (8 * i));
+      }
+      t.x += static_cast<std::uint32_t>(n);
+      if (t.x == t.width) {
+        t.x = 0;
+        if (++t.y == t.height) t.active = false;
+      }
+    }
+    return true;
+  }
+  if (t.psm != kPsmCt32 && t.psm != kPsmZ32) return false;
+  const Family family = t.psm == kPsmZ32 ? Family::kZ32 : Family::k32;
+  const std::uint32_t* table = t.psm == kPsmZ32 ? kTableXZ32.data() : kTableX32.data();
+  for (int i = 0; i < 2 && t.active; ++i) {
+    const std::uint32_t a = (table[(t.x0 + t.x) & 2047] + RowPartOf(family, bp, t.bw, (t.y0 + t.y) & 2047)) &
+                            (kLocalMemorySize - 4);
+    const auto v = static_cast<std::uint32_t>(data >> (32 * i));
+    std::memcpy(mem + a, &v, 4);
+    advance();
+  }
+  return true;
 }
 
 void CopyLocalToLocal(State& s) {
@@ -94,6 +145,7 @@ void StartTransfer(State& s, std::uint64_t trxdir) {
 void TransferData(State& s, std::uint64_t data) {
   Transfer& t = s.trx;
   if (!t.active) return;
+  if (t.pendingBytes == 0 && StoreWordFast(s, data)) return;
   for (int i = 0; i < 8; ++i) t.pending[t.pendingBytes++] = static_cast<std::uint8_t>(data >> (8 * i));
   const int bits = TransferBits(t.psm);
   int used = 0;

@@ -83,7 +83,8 @@ TEST(GsTransfer, HostToLocalRoundTripsEveryPackingAndStopsAtTheLastPixel) {
     int bits;  // in the stream
   };
   const Case cases[] = {{kPsmCt32, 32}, {kPsmCt24, 24}, {kPsmCt16, 16}, {kPsmCt16s, 16}, {kPsmT8, 8},
-                        {kPsmT4, 4},    {kPsmT8h, 8},   {kPsmT4hl, 4},  {kPsmT4hh, 4},  {kPsmZ24, 24}};
+                        {kPsmT4, 4},    {kPsmT8h, 8},   {kPsmT4hl, 4},  {kPsmT4hh, 4},  {kPsmZ24, 24},
+                        {kPsmZ32, 32}};
   for (const Case& c : cases) {
     Reset();
     // Prefill so that untouched bits are visible.
