@@ -3,9 +3,15 @@
 #include "core/system/sys_Application.h"
 #include "frontend/FrontEnd_StartUp.h"
 #include "game/app/game_Application.h"
+#include "game/car/car_ShadowRenderer.h"
+#include "game/car/cl_Car.h"
+#include "game/car/cl_CarSoundLog.h"
+#include "game/car/fx_ListManager.h"
+#include "game/car/whl_WheelRenderer.h"
 #include "hud/Hud_StartUp.h"
 #include "server/race/Server_StartUp.h"
 #include "soundclient/snd_SoundSourceList.h"
+#include "world/particles/part_Manager.h"
 #include "world/weather/wx_Weather.h"
 
 void Game_StartUp() {
@@ -15,6 +21,14 @@ void Game_StartUp() {
   snd_SoundSourceList::StartUp();
   sys_Application::StartUp();
   game_Application::StartUp();
+  // The race client's renderers and managers of the previous machine went with it.
+  whl_WheelRenderer::ForgetMachine();
+  car_ShadowRenderer::ForgetMachine();
+  fx_ListManager::ForgetMachine();
+  part_Manager::ForgetMachine();
+  cl_CarSoundLog::ForgetMachine();
+  // The client car's track-event handlers.
+  cl_Car::RegisterTrackEventHandlers();
   // The weather's times are the race server's.
   wx_Weather::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });
 }

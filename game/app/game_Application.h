@@ -96,6 +96,11 @@ class game_Application : public sys_Application {
   void FadeOut();
   // The server's race clock (0 without a session).
   float RaceTime() const;
+  // The pause menu for a player (flag: how it was asked for). The menu is not built
+  // yet: it returns at once, leaving the game unpaused.
+  void PauseLoop(int player, int flag);
+  // Whether the pause loop runs now.
+  int Paused() const { return m_Paused; }
 
   vantrasv_Server* Server() const { return m_pServer; }
   cl_GameClient* Client() const { return m_pClient; }
@@ -150,6 +155,7 @@ class game_Application : public sys_Application {
   [[maybe_unused]] int m_MadAI = 0;  // console variable "madAI"
   int m_PauseAllowed = 1;
   int m_PausePlayer = 0;
+  int m_Paused = 0;
 
   // The program's arguments and the command lines found in them.
   const sys_ArgList* m_pArgs = nullptr;

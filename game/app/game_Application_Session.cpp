@@ -38,7 +38,7 @@ void game_Application::NewSession() {
   m_pServer->RaceState().localClient = 0;
   // One exchange without a frame: the client sends, the server takes the connection
   // and answers, the client takes its index.
-  m_pClient->Update(0.0f);
+  m_pClient->net_Client::Update(0.0f);
   m_pServer->Receive();
   m_pServer->Frame();
   m_pClient->Receive();
@@ -60,7 +60,7 @@ void game_Application::Tick(int draw) {
   evt_EventSystem::Get()->Dispatch(queue);
   // The pre-update: every controlled object writes its controls, then the client's
   // area goes to the server.
-  if (m_pClient != nullptr) m_pClient->Update(m_Now - m_Prev);
+  if (m_pClient != nullptr) m_pClient->net_Client::Update(m_Now - m_Prev);
   if (m_pServer != nullptr) {
     m_pServer->Rules().Tick();
     m_pServer->Receive();
@@ -72,6 +72,7 @@ void game_Application::Tick(int draw) {
   }
   if (m_pClient != nullptr) {
     m_pClient->Receive();
+    m_pClient->Update(m_Now - m_Prev);
     if (Render() && draw) {
       cam_Manager* cameras = cam_Manager::Get();
       cameras->Update(m_Now - m_Prev);
@@ -133,6 +134,8 @@ void game_Application::BroadcastEntities() {
   }
   ++g_BroadcastCount;
 }
+
+void game_Application::PauseLoop(int player, int flag) { m_PausePlayer = player; }
 
 void game_Application::FadeIn() {}
 

@@ -1,12 +1,490 @@
 #include "game/client/cl_GameClient.h"
 
+#include <cstdio>
+
+#include "core/console/con_Console.h"
+#include "core/console/con_Function.h"
+#include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
+#include "core/system/Options.h"
+#include "game/app/game_Application.h"
+#include "game/car/cl_Car.h"
+#include "platform/gslib/libgraph.h"
+#include "render/camera/cam_Manager.h"
+#include "render/scene/scn_Scene.h"
 #include "server/net/net_ClientTransport.h"
+#include "server/net/net_Message.h"
 #include "server/net/net_ServerList.h"
+#include "server/physics/crv_Curve.h"
+#include "server/physics/crv_CurveCache.h"
+#include "server/physics/sim_Setup.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/info_Driver.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_Results.h"
+#include "server/race/sim_Simulator.h"
+#include "server/race/trk_EventList.h"
+#include "server/race/trk_GridPositions.h"
+#include "core/text/str_String.h"
+#include "tv/camera/cam_PlayerView.h"
+#include "tv/camera/cam_RaceDirector.h"
+#include "tv/camera/cam_Rail.h"
 
 cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* serverList)
-    : net_Client(transport, serverList) {}
+    : net_Client(transport, serverList) {
+  m_ViewLock = 0;
+  SetHandler(msg_ObjectState, static_cast<Handler>(&cl_GameClient::OnObjectState));
+  SetHandler(msg_ObjectState2, static_cast<Handler>(&cl_GameClient::OnObjectState));
+  SetHandler(msg_GrandPrix, static_cast<Handler>(&cl_GameClient::OnGrandPrix));
+  SetHandler(msg_TrackLoaded, static_cast<Handler>(&cl_GameClient::OnTrackLoaded));
+  SetHandler(msg_StartFinishPoint, static_cast<Handler>(&cl_GameClient::OnStartFinishPoint));
+  SetHandler(msg_SessionTimeLimit, static_cast<Handler>(&cl_GameClient::OnSessionTimeLimit));
+  SetHandler(msg_AddObject, static_cast<Handler>(&cl_GameClient::OnAddObject));
+  SetHandler(msg_AddCar, static_cast<Handler>(&cl_GameClient::OnAddCar));
+  SetHandler(msg_CarRemoved, static_cast<Handler>(&cl_GameClient::OnCarRemoved));
+  SetHandler(msg_Event38, static_cast<Handler>(&cl_GameClient::OnRestart));
+  SetHandler(msg_ControlledCars, static_cast<Handler>(&cl_GameClient::OnControlledCars));
+  SetHandler(msg_SetUpPlayerViews, static_cast<Handler>(&cl_GameClient::OnSetUpPlayerViews));
+  SetHandler(msg_StartTvDirector, static_cast<Handler>(&cl_GameClient::OnStartTvDirector));
+  SetHandler(msg_ViewedCar, static_cast<Handler>(&cl_GameClient::OnViewedCar));
+  SetHandler(msg_CarValue, static_cast<Handler>(&cl_GameClient::OnCarValue));
+  SetHandler(msg_GridPosition, static_cast<Handler>(&cl_GameClient::OnGridPosition));
+  SetHandler(msg_SessionReset, static_cast<Handler>(&cl_GameClient::OnSessionReset));
+  // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
+  // 73-82) are handled with the race flow and the presentation.
+
+  con_Console* console = con_Console::Get();
+  console->Add(new con_MemberFunction<cl_GameClient>("cl", "disconnect", this, &cl_GameClient::CmdDisconnect));
+  console->Add(new con_MemberFunction<cl_GameClient>("cl", "newcar", this, &cl_GameClient::CmdNewCar));
+  console->Bind("+F7", "cl", "previous_car");
+  console->Bind("+F8", "cl", "next_car");
+
+  m_LastPauseTime = GetTime();
+  m_RestartTime = GetTime();
+  inp_SchemeHost::Set(this);
+}
 
 cl_GameClient::~cl_GameClient() {
+  sceGsSyncPath(0, 0);
+  if (inp_SchemeHost::Get() == this) inp_SchemeHost::Set(nullptr);
+  delete m_pRaceDescription;
+  m_pRaceDescription = nullptr;
+  m_TimeAttackSession = 0;
+  delete m_pResults;
+  m_pResults = nullptr;
+  delete m_pCameraPositions;
+  m_pCameraPositions = nullptr;
+  delete m_pCameraEvents;
+  m_pCameraEvents = nullptr;
+  if (m_pCurves != nullptr) crv_CurveCache::Get()->Release(m_pCurves);
+  m_pCurves = nullptr;
+  m_pRacingLine = nullptr;
+  delete m_pDirectorCamera;
+  m_pDirectorCamera = nullptr;
+  delete m_pRailCamera;
+  m_pRailCamera = nullptr;
+  DeletePlayerCamera();
+  CmdDisconnect(0, nullptr);
+  con_Console::Get()->Unbind("+F7");
+  con_Console::Get()->Unbind("+F8");
+  // The cars before the base deletes the rest of the slots (their pieces).
+  DeleteAllEntities();
   delete Transport();
   delete ServerList();
+  scn_Scene::Get()->FreeLandscape();
+}
+
+cl_GameClient* cl_GameClient::Get() { return dynamic_cast<cl_GameClient*>(net_Client::Get()); }
+
+void cl_GameClient::Update(float dt) {
+  for (int id = 0; id < kObjectSlots; ++id) {
+    if (net_ClientObject* object = GetObject(id)) object->Frame(dt);
+  }
+  CheckTrackEvents();
+}
+
+// ---- Cars ------------------------------------------------------------------------------
+
+bool cl_GameClient::Listed(const cl_Car* car) const {
+  if (car == nullptr) return false;
+  for (int i = 0; i < m_CarCount; ++i)
+    if (m_Cars[i] == car) return true;
+  return false;
+}
+
+cl_Car* cl_GameClient::CarInSlot(int id) const {
+  net_ClientObject* object = GetObject(id);
+  if (object == nullptr) return nullptr;
+  for (int i = 0; i < m_CarCount; ++i)
+    if (static_cast<net_ClientObject*>(m_Cars[i]) == object) return m_Cars[i];
+  return nullptr;
+}
+
+cl_Car* cl_GameClient::FindPlayerCar(int player) const {
+  for (int i = 0; i < m_CarCount; ++i)
+    if (m_Cars[i]->Controller() >= 0 && m_Cars[i]->LocalPlayer() == player) return m_Cars[i];
+  return nullptr;
+}
+
+cl_Car* cl_GameClient::GetViewedCar(int player) const {
+  if (player < 0 || player > 1) return nullptr;
+  return Listed(m_ViewedCar[player]) ? m_ViewedCar[player] : nullptr;
+}
+
+void cl_GameClient::SetViewedCar(int player, cl_Car* car) {
+  if (player < 0 || player > 1) return;
+  m_ViewedCar[player] = car;
+  const Matrix44* body = car != nullptr ? &car->BodyMatrix() : nullptr;
+  if (m_pPlayerCamera != nullptr) m_pPlayerCamera->SetTarget(player, body);
+  if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(player, body);
+}
+
+cl_Car* cl_GameClient::GetLeader() const {
+  for (int i = 0; i < m_CarCount; ++i)
+    if (m_Cars[i]->RacePosition() == 0) return m_Cars[i];
+  return m_CarCount > 0 ? m_Cars[0] : nullptr;
+}
+
+cl_Car* cl_GameClient::GetCarAhead(cl_Car* car) const {
+  if (car == nullptr) return nullptr;
+  const int wanted = car->RacePosition() == 0 ? m_CarCount - 1 : car->RacePosition() - 1;
+  for (int i = 0; i < m_CarCount; ++i)
+    if (m_Cars[i]->RacePosition() == wanted) return m_Cars[i];
+  return car;
+}
+
+cl_Car* cl_GameClient::GetCarBehind(cl_Car* car) const {
+  if (car == nullptr || m_CarCount == 0) return car;
+  const int wanted = (car->RacePosition() + 1) % m_CarCount;
+  for (int i = 0; i < m_CarCount; ++i)
+    if (m_Cars[i]->RacePosition() == wanted) return m_Cars[i];
+  return car;
+}
+
+cl_Car* cl_GameClient::NearestCarAhead(cl_Car* car) const {
+  if (car == nullptr) return nullptr;
+  const int points = m_pRacingLine != nullptr ? m_pRacingLine->PointCount() : 0;
+  cl_Car* best = car;
+  int bound = 50000;
+  for (int i = 0; i < m_CarCount; ++i) {
+    cl_Car* other = m_Cars[i];
+    if (other == car) continue;
+    int d = other->TrackLinePoint() - car->TrackLinePoint();
+    if (d < 0) d += points;
+    if (d < bound) {
+      bound = d;
+      best = other;
+    }
+  }
+  return best;
+}
+
+cl_Car* cl_GameClient::NearestCarBehind(cl_Car* car) const {
+  if (car == nullptr) return nullptr;
+  const int points = m_pRacingLine != nullptr ? m_pRacingLine->PointCount() : 0;
+  cl_Car* best = car;
+  int bound = 50000;
+  for (int i = 0; i < m_CarCount; ++i) {
+    cl_Car* other = m_Cars[i];
+    if (other == car) continue;
+    int d = car->TrackLinePoint() - other->TrackLinePoint();
+    if (d < 0) d += points;
+    if (d < bound) {
+      bound = d;
+      best = other;
+    }
+  }
+  return best;
+}
+
+// ---- Requests to the server --------------------------------------------------------------
+
+void cl_GameClient::SendCarQuery(int type, int player) {
+  cl_Car* viewed = GetViewedCar(player);
+  if (viewed == nullptr) return;
+  net_Message* area = Output();
+  area->Begin();
+  area->WriteType(type);
+  area->WriteInt(ClientIndex());
+  area->WriteInt(player);
+  area->WriteInt(viewed->Id());
+  area->End();
+}
+
+void cl_GameClient::AskNextCar(int player) { SendCarQuery(msg_NextCarInRace, player); }
+void cl_GameClient::AskPreviousCar(int player) { SendCarQuery(msg_PreviousCarInRace, player); }
+void cl_GameClient::AskNextCarAlt(int player) { SendCarQuery(msg_NextCarOnRoad, player); }
+void cl_GameClient::AskPreviousCarAlt(int player) { SendCarQuery(msg_PreviousCarOnRoad, player); }
+
+void cl_GameClient::AskViewCar(int player, cl_Car* car) {
+  cl_Car* viewed = GetViewedCar(player);
+  if (viewed == nullptr || viewed == car || car == nullptr) return;
+  net_Message* area = Output();
+  area->Begin();
+  area->WriteType(msg_WantCar);
+  area->WriteInt(ClientIndex());
+  area->WriteInt(player);
+  area->WriteInt(viewed->Id());
+  area->WriteInt(car->Id());
+  area->End();
+}
+
+void cl_GameClient::SendProgress(int state) {
+  net_Message* area = Output();
+  area->Begin();
+  area->WriteType(msg_ClientState);
+  area->WriteInt(ClientIndex());
+  area->WriteInt(state);
+  area->End();
+}
+
+void cl_GameClient::SendControl(int objectId, int mode, float steering, float throttle, float brake, int flags,
+                                float sixth) {
+  net_Message* area = Output();
+  area->Begin();
+  area->WriteType(msg_ObjectControl);
+  area->WriteInt(objectId);
+  area->WriteInt(mode);
+  area->WriteFloat(steering);
+  area->WriteFloat(throttle);
+  area->WriteFloat(brake);
+  area->WriteInt(flags);
+  area->WriteFloat(sixth);
+  area->End();
+}
+
+// ---- Views -------------------------------------------------------------------------------
+
+void cl_GameClient::NextView(int player) {
+  cam_Manager* cameras = cam_Manager::Get();
+  if (m_pPlayerCamera == nullptr) return;
+  if (cameras->GetCurrent() != m_pPlayerCamera) {
+    cameras->Select(m_pPlayerCamera);
+    return;
+  }
+  const int wrapped = m_pPlayerCamera->NextPosition(player);
+  // There is no TV director yet: only a replay goes on to the director's camera.
+  if (wrapped && m_ReplayActive && m_pDirectorCamera != nullptr) cameras->Select(m_pDirectorCamera);
+}
+
+void cl_GameClient::PreviousView(int player) {
+  if (m_ViewLock) return;
+  cam_Manager* cameras = cam_Manager::Get();
+  if (m_pPlayerCamera == nullptr) return;
+  if (cameras->GetCurrent() != m_pPlayerCamera) {
+    cameras->Select(m_pPlayerCamera);
+    return;
+  }
+  const int wrapped = m_pPlayerCamera->PreviousPosition(player);
+  if (wrapped && m_ReplayActive && m_pDirectorCamera != nullptr) cameras->Select(m_pDirectorCamera);
+}
+
+void cl_GameClient::ShowDirectorCamera() {
+  if (m_pDirectorCamera != nullptr) cam_Manager::Get()->Select(m_pDirectorCamera);
+}
+
+void cl_GameClient::ShowPlayerCamera(int player) {
+  if (m_pPlayerCamera == nullptr) return;
+  cam_Manager::Get()->Select(m_pPlayerCamera);
+  m_pPlayerCamera->RandomPosition(player);
+}
+
+void cl_GameClient::SetHeldView(int player, int on) {
+  if (m_pPlayerCamera != nullptr) m_pPlayerCamera->SetHeldView(player, on);
+}
+
+int cl_GameClient::IsHeldView(int player) { return m_pPlayerCamera != nullptr ? m_pPlayerCamera->IsHeldView(player) : 0; }
+
+void cl_GameClient::CheckTrackEvents() {
+  if (m_pCameraEvents == nullptr) return;
+  for (int i = 0; i < m_CarCount; ++i) m_Cars[i]->FireTrackEvents(*m_pCameraEvents);
+}
+
+// ---- Control schemes ---------------------------------------------------------------------
+
+void cl_GameClient::BindScheme(int player, int port, cl_Car* car, bool replay) {
+  if (car == nullptr) return;
+  inp_PadManager* pads = inp_PadManager::Get();
+  const int choice = g_Options.controller[player];
+  const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 5;
+  if (replay || gameType == 0) {
+    if (choice == 1) {
+      car->SetControlScheme(port, player, 6);
+      inp_WheelManager::Get()->Reset(port);
+      inp_WheelManager::Get()->SetForceEnabled(port, 0);
+    } else {
+      car->SetControlScheme(port, player, 2);
+      pads->SetPortVibration(port, 0);
+    }
+    return;
+  }
+  if (gameType == 7) {
+    car->SetControlScheme(port, player, 4);
+    pads->SetPortVibration(port, 0);
+    return;
+  }
+  if (choice == 2) {
+    car->SetControlScheme(port, player, 3);
+    pads->SetPortVibration(port, g_Options.padSwitch[port]);
+  } else if (choice == 1) {
+    car->SetControlScheme(port, player, 5);
+    inp_WheelManager::Get()->Reset(port);
+    inp_WheelManager::Get()->SetForceEnabled(port, g_Options.wheelSwitch[port]);
+  } else {
+    car->SetControlScheme(port, player, 1);
+    pads->SetPortVibration(port, g_Options.padSwitch[port]);
+  }
+}
+
+void cl_GameClient::ApplyControlSchemes() {
+  const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 5;
+  BindScheme(0, 0, m_ViewedCar[0], false);
+  if (gameType == 0 || gameType == 7) return;
+  if (m_pRaceDescription != nullptr && m_pRaceDescription->players == 2) BindScheme(1, 1, m_ViewedCar[1], false);
+}
+
+void cl_GameClient::ApplyReplaySchemes(int replayPlayer) {
+  if (replayPlayer < 0 || replayPlayer > 1) return;
+  m_ReplayPlayer = replayPlayer;
+  BindScheme(replayPlayer, replayPlayer, FindPlayerCar(replayPlayer), true);
+  if (m_pRaceDescription != nullptr && m_pRaceDescription->players == 2) {
+    const int other = 1 - replayPlayer;
+    if (cl_Car* car = FindPlayerCar(other)) car->SetControlScheme(other, other, 0);
+    inp_PadManager::Get()->SetPortVibration(other, 0);
+  }
+}
+
+void cl_GameClient::ApplyPlayerOneScheme() {
+  cl_Car* car = m_ViewedCar[0];
+  if (car == nullptr) return;
+  const int choice = g_Options.controller[0];
+  if (choice == 2) {
+    car->SetControlScheme(0, 0, 3);
+    inp_PadManager::Get()->SetPortVibration(0, g_Options.padSwitch[0]);
+  } else if (choice == 1) {
+    car->SetControlScheme(0, 0, 5);
+    inp_WheelManager::Get()->SetForceEnabled(0, g_Options.wheelSwitch[0]);
+  } else {
+    car->SetControlScheme(0, 0, 1);
+    inp_PadManager::Get()->SetPortVibration(0, g_Options.padSwitch[0]);
+  }
+}
+
+void cl_GameClient::StopRumble() {
+  inp_PadManager* pads = inp_PadManager::Get();
+  for (int port = 0; port < inp_PadManager::kPorts; ++port) {
+    pads->SetMotor(port, 0, 0);
+    pads->SetMotor(port, 1, 0);
+  }
+  for (int i = 0; i < m_CarCount; ++i) m_Cars[i]->StopForceEffects();
+}
+
+int cl_GameClient::CanPause() {
+  if (sim_Simulator::PieceDetached()) return 0;
+  if (GetTime() < m_LastPauseTime + 0.5f) return 0;
+  if (m_SessionOver) return 0;
+  const int kind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
+  const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 0;
+  if (kind == 7 && (gameType == 0 || gameType == 3 || gameType == 4)) return m_IntroductionOver ? 1 : 0;
+  if (kind == 9 || kind == 10) {
+    const cam_Camera* current = cam_Manager::Get()->GetCurrent();
+    if (current != nullptr &&
+        (Str_CompareNoCase(current->GetName(), "introduction") == 0 || Str_CompareNoCase(current->GetName(), "QualScreen") == 0))
+      return 0;
+  }
+  return 1;
+}
+
+void cl_GameClient::PauseLoop(int player) {
+  if (g_GameApp != nullptr) g_GameApp->PauseLoop(player, 0);
+}
+
+void cl_GameClient::PitRequestButton(int held) {
+  cl_Car* car = FindPlayerCar(0);
+  if (car == nullptr) return;
+  if (held) {
+    car->PitRequestButton();
+  } else {
+    car->ClearPitButtonLatch();
+  }
+}
+
+void cl_GameClient::SetUpTracksidePeople() {
+  // The pit crew, the cockpit and the helmets are the trackside world's, which makes
+  // no people yet.
+}
+
+// ---- Console -----------------------------------------------------------------------------
+
+int cl_GameClient::CmdDisconnect(int, char**) {
+  if (!IsConnected()) return 0;
+  net_Message* area = Output();
+  for (int id : ControlledIds()) {
+    area->Begin();
+    area->WriteType(msg_RemoveCar);
+    area->WriteInt(id & 0xFF);
+    area->End();
+  }
+  area->Begin();
+  area->WriteType(msg_Disconnect);
+  area->End();
+  Transport()->Disconnect();
+  SetConnected(0);
+  return 0;
+}
+
+int cl_GameClient::CmdNewCar(int argc, char** argv) {
+  if (m_pRaceDescription == nullptr || m_pRaceDescription->drivers == nullptr) return 0;
+  const race_DriverList& list = *m_pRaceDescription->drivers;
+  for (int a = 1; a < argc; ++a) {
+    for (int i = 0; i < list.Count(); ++i) {
+      const info_Driver* driver = list.At(i)->driver;
+      if (driver == nullptr || Str_CompareNoCase(driver->name, argv[a]) != 0) continue;
+      net_Message* area = Output();
+      area->Begin();
+      area->WriteType(msg_NewCar);
+      area->WriteInt(ClientIndex());
+      area->WriteInt(sim_Setup::Get().FindEntry(driver));
+      area->End();
+      break;
+    }
+  }
+  return 0;
+}
+
+// ---- Helpers -----------------------------------------------------------------------------
+
+void cl_GameClient::DeletePlayerCamera() {
+  if (m_pPlayerCamera == nullptr) return;
+  if (cam_Manager* cameras = cam_Manager::Made()) cameras->Remove(m_pPlayerCamera);
+  delete m_pPlayerCamera;
+  m_pPlayerCamera = nullptr;
+}
+
+void cl_GameClient::RemoveCar(cl_Car* car) {
+  int at = -1;
+  for (int i = 0; i < m_CarCount; ++i)
+    if (m_Cars[i] == car) at = i;
+  if (at < 0) return;
+  for (int i = at; i + 1 < m_CarCount; ++i) m_Cars[i] = m_Cars[i + 1];
+  m_Cars[--m_CarCount] = nullptr;
+  for (cl_Car*& viewed : m_ViewedCar)
+    if (viewed == car) viewed = nullptr;
+  for (cl_Car*& viewed : m_SavedViewedCar)
+    if (viewed == car) viewed = nullptr;
+  const int id = car->Id();
+  if (GetObject(id) == car) SetObject(id, nullptr);
+  delete car;
+}
+
+void cl_GameClient::DeleteAllEntities() {
+  while (m_CarCount > 0) RemoveCar(m_Cars[m_CarCount - 1]);
+  for (int id = 0; id < kObjectSlots; ++id) {
+    if (net_ClientObject* object = GetObject(id)) {
+      SetObject(id, nullptr);
+      delete object;
+    }
+  }
+  ControlledIds().clear();
 }

@@ -1,22 +1,196 @@
-// The game client: the net_Client of every race session, which builds the client-side
-// world from the server's messages. The application makes it when a session starts and
-// deletes it when the session ends; it owns the transport and the server list it was
-// given.
+// The game client: the game's side of a race session, the net_Client that the
+// application makes next to the race server and deletes when the session ends. It turns
+// the server's messages into a picture: the client cars (cl_Car) and their pieces in the
+// 512 object slots, the race description and results, the track's curves and camera
+// events, the race cameras (director, rail, player), and the binding of each local
+// player's pad or wheel to that player's car (the control schemes, for which it is the
+// schemes' host).
+//
+// Message handlers: the session set-up and the set of cars (cl_GameClient_Handlers.cpp).
+// Each handler reads its fields in order; the dispatcher resumes at the record's end.
+//
+// The client is reached through net_Client::Get (the schemes reach it through
+// inp_SchemeHost). It owns the transport and the server list it was given.
 #pragma once
 
+#include "core/input/inp_SchemeHost.h"
 #include "server/net/net_Client.h"
 
-class cl_GameClient : public net_Client {
+class cam_PlayerView;
+class cam_RaceDirector;
+class cam_Rail;
+class cl_Car;
+class crv_Curve;
+class crv_CurveSet;
+class race_GrandPrix;
+class race_Results;
+class trk_EventList;
+class trk_GridPositions;
+
+class cl_GameClient : public net_Client, public inp_SchemeHost {
  public:
+  static constexpr int kMaxCars = 512;
+  static constexpr int kFolderNameSize = 32;
+
+  // Construction: the base; the handlers installed; the console commands "disconnect"
+  // and "newcar" of zone "cl" (and F7/F8 bound to "previous_car"/"next_car", which zone
+  // "cl" does not have); every member cleared; the last pause time and the restart time
+  // set to the client clock; the client becomes the control schemes' host.
   cl_GameClient(net_ClientTransport* transport, net_ServerList* serverList);
-  // Deletes the transport and the server list, then the base deletes every object
-  // left in the slots.
+  // Destruction: every owned object goes; the curves are released to their cache; the
+  // "disconnect" command's work; the transport and the server list deleted; the scene's
+  // landscape freed; then the base deletes every entity left in the slots.
   ~cl_GameClient() override;
 
-  // The session-over word: set when the application's session ends.
+  // The client of the running session, or null.
+  static cl_GameClient* Get();
+
+  // The per-frame update: every occupied slot's Frame, then the track events.
+  void Update(float dt);
+
+  // Object slots and cars.
+  net_ClientObject* GetEntity(int id) const { return GetObject(id); }
+  // The first listed car driven from a client whose local player index is player.
+  cl_Car* FindPlayerCar(int player) const;
+  cl_Car* GetViewedCar(int player) const;
+  void SetViewedCar(int player, cl_Car* car);
+  cl_Car* GetLeader() const;
+  cl_Car* GetCarAhead(cl_Car* car) const;
+  cl_Car* GetCarBehind(cl_Car* car) const;
+  cl_Car* NearestCarAhead(cl_Car* car) const;
+  cl_Car* NearestCarBehind(cl_Car* car) const;
+  int CarCount() const { return m_CarCount; }
+  cl_Car* Car(int i) const { return i >= 0 && i < m_CarCount ? m_Cars[i] : nullptr; }
+  // Whether car is in the car list.
+  bool Listed(const cl_Car* car) const;
+  // The car in slot id, when that slot holds a listed car; else null.
+  cl_Car* CarInSlot(int id) const;
+
+  // Requests to the server (messages 24-28), answered by msg_ViewedCar.
+  void AskNextCar(int player) override;
+  void AskPreviousCar(int player) override;
+  void AskNextCarAlt(int player) override;
+  void AskPreviousCarAlt(int player) override;
+  void AskViewCar(int player, cl_Car* car);
+
+  // Views.
+  void NextView(int player) override;
+  void PreviousView(int player) override;
+  void ShowDirectorCamera();
+  void ShowPlayerCamera(int player);
+
+  // msg_ClientState {client index, state}: 1 description received, 3 ready, 6 results
+  // screen left.
+  void SendProgress(int state);
+  // Every listed car's track events of the camera event list.
+  void CheckTrackEvents();
+
+  // Control schemes.
+  void ApplyControlSchemes();
+  void ApplyReplaySchemes(int replayPlayer);
+  void ApplyPlayerOneScheme();
+  // Both pads' motors stopped, every car's wheel force released.
+  void StopRumble();
+  // Whether the pause menu may open now.
+  int CanPause() override;
+
+  // Console commands of zone "cl".
+  int CmdDisconnect(int argc, char** argv);
+  int CmdNewCar(int argc, char** argv);
+
+  // The control schemes' host.
+  void SendControl(int objectId, int mode, float steering, float throttle, float brake, int flags,
+                   float sixth) override;
+  void SetHeldView(int player, int on) override;
+  int IsHeldView(int player) override;
+  void PauseLoop(int player) override;
+  void PitRequestButton(int held) override;
+  int HasPitBoard() override { return 0; }
+  void PitBoardSelect() override {}
+  void PitBoardDown() override {}
+  void PitBoardUp() override {}
+  void PitBoardRelease() override {}
+
+  // State.
+  const char* TrackFolderName() const { return m_TrackFolder; }
+  race_GrandPrix* RaceDescription() const { return m_pRaceDescription; }
+  race_Results* Results() const { return m_pResults; }
+  int TimeAttackSession() const { return m_TimeAttackSession; }
+  crv_CurveSet* Curves() const { return m_pCurves; }
+  crv_Curve* RacingLine() const { return m_pRacingLine; }
+  trk_EventList* CameraEvents() const { return m_pCameraEvents; }
+  trk_GridPositions* CameraPositions() const { return m_pCameraPositions; }
+  cam_PlayerView* PlayerCamera() const { return m_pPlayerCamera; }
+  cam_RaceDirector* DirectorCamera() const { return m_pDirectorCamera; }
+  cam_Rail* RailCamera() const { return m_pRailCamera; }
+  int StartFinishPoint() const { return m_StartFinishPoint; }
+  int DirectorMode() const { return m_DirectorMode; }
+  void SetDirectorMode(int mode) { m_DirectorMode = mode; }
+  int ReplayActive() const { return m_ReplayActive; }
+  void SetReplayActive(int active) { m_ReplayActive = active; }
+  int IntroductionOver() const { return m_IntroductionOver; }
+  void SetIntroductionOver(int over) { m_IntroductionOver = over; }
+  float LastPauseTime() const { return m_LastPauseTime; }
+  void SetLastPauseTime(float t) { m_LastPauseTime = t; }
   int SessionOver() const { return m_SessionOver; }
   void SetSessionOver(int value) { m_SessionOver = value; }
+  int ViewLock() const { return m_ViewLock; }
+  void SetViewLock(int lock) { m_ViewLock = lock; }
+  float RestartTime() const { return m_RestartTime; }
+  int ReplayPlayer() const { return m_ReplayPlayer; }
 
  private:
+  // Handlers (cl_GameClient_Handlers.cpp).
+  void OnObjectState(net_MessageReader& reader);
+  void OnGrandPrix(net_MessageReader& reader);
+  void OnTrackLoaded(net_MessageReader& reader);
+  void OnStartFinishPoint(net_MessageReader& reader);
+  void OnSessionTimeLimit(net_MessageReader& reader);
+  void OnAddObject(net_MessageReader& reader);
+  void OnAddCar(net_MessageReader& reader);
+  void OnCarRemoved(net_MessageReader& reader);
+  void OnRestart(net_MessageReader& reader);
+  void OnControlledCars(net_MessageReader& reader);
+  void OnSetUpPlayerViews(net_MessageReader& reader);
+  void OnStartTvDirector(net_MessageReader& reader);
+  void OnViewedCar(net_MessageReader& reader);
+  void OnCarValue(net_MessageReader& reader);
+  void OnGridPosition(net_MessageReader& reader);
+  void OnSessionReset(net_MessageReader& reader);
+
+  // Takes car out of the car list (later entries move up), deletes it with its pieces
+  // and clears their slots; the id leaves the controlled list.
+  void RemoveCar(cl_Car* car);
+  // Deletes every entity of the slots and empties the car list.
+  void DeleteAllEntities();
+  // Removes the player camera from the camera manager and deletes it.
+  void DeletePlayerCamera();
+  void SendCarQuery(int type, int player);
+  void SetUpTracksidePeople();
+  void BindScheme(int player, int port, cl_Car* car, bool replay);
+
+  char m_TrackFolder[kFolderNameSize] = {};
+  race_GrandPrix* m_pRaceDescription = nullptr;
+  int m_TimeAttackSession = 0;
+  race_Results* m_pResults = nullptr;
+  trk_GridPositions* m_pCameraPositions = nullptr;
+  trk_EventList* m_pCameraEvents = nullptr;
+  crv_CurveSet* m_pCurves = nullptr;
+  crv_Curve* m_pRacingLine = nullptr;
+  cam_Rail* m_pRailCamera = nullptr;
+  cam_RaceDirector* m_pDirectorCamera = nullptr;
+  cam_PlayerView* m_pPlayerCamera = nullptr;
+  int m_CarCount = 0;
+  cl_Car* m_Cars[kMaxCars] = {};
+  cl_Car* m_ViewedCar[2] = {};
+  cl_Car* m_SavedViewedCar[2] = {};
+  int m_StartFinishPoint = 0;
+  int m_DirectorMode = 0;
+  int m_ReplayActive = 0;
+  int m_IntroductionOver = 0;
+  float m_LastPauseTime = 0.0f;
   int m_SessionOver = 0;
+  int m_ReplayPlayer = 0;
+  int m_ViewLock = 0;
+  float m_RestartTime = 0.0f;
 };

@@ -1,0 +1,301 @@
+// The game client's handlers of the session set-up and of its set of cars: the race
+// description, the track, the cars and their states, which cars the local players drive
+// and watch, and the session restart and reset.
+#include <cstdio>
+#include <cstring>
+
+#include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
+#include "core/system/FatalErrorScreen.h"
+#include "core/system/SessionSettings.h"
+#include "core/text/str_String.h"
+#include "game/car/cl_Car.h"
+#include "game/client/cl_GameClient.h"
+#include "render/camera/cam_Manager.h"
+#include "render/landscape/LandscapeRenderable.h"
+#include "render/scene/scn_Scene.h"
+#include "server/net/net_MessageReader.h"
+#include "server/physics/crv_Curve.h"
+#include "server/physics/crv_CurveCache.h"
+#include "server/physics/crv_CurveSet.h"
+#include "server/physics/sim_Setup.h"
+#include "server/race/info_Track.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_Results.h"
+#include "server/race/trk_CameraPositions.h"
+#include "server/race/trk_EventList.h"
+#include "tv/camera/cam_Player.h"
+#include "tv/camera/cam_RaceDirector.h"
+#include "tv/camera/cam_Rail.h"
+#include "tv/camera/cam_TwoPlayer.h"
+#include "world/lights/trk_StartLights.h"
+#include "world/particles/part_Manager.h"
+#include "world/weather/wx_Weather.h"
+
+namespace {
+
+// The track folder name of a track path: the text after "tracks\" or the development
+// prefix, up to the next backslash. False for a path with neither prefix.
+bool FolderName(const char* path, char (&folder)[cl_GameClient::kFolderNameSize]) {
+  static const char* const kPrefixes[] = {"tracks\\", "o:\\vantra2k\\converted\\tracks\\"};
+  for (const char* prefix : kPrefixes) {
+    const int n = static_cast<int>(std::strlen(prefix));
+    if (static_cast<int>(std::strlen(path)) < n || Str_CompareNNoCase(path, prefix, n) != 0) continue;
+    const char* start = path + n;
+    const char* end = std::strchr(start, '\\');
+    const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - start) : std::strlen(start);
+    // mend: a folder name of 32 characters or more was copied past the 32-byte field;
+    // such a name is cut to the field.
+    const std::size_t kept = length < sizeof folder - 1 ? length : sizeof folder - 1;
+    std::memcpy(folder, start, kept);
+    folder[kept] = '\0';
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void cl_GameClient::OnObjectState(net_MessageReader& reader) {
+  net_ClientObject* object = GetObject(reader.ReadInt());
+  if (object == nullptr) {
+    reader.SkipRecord();
+    return;
+  }
+  object->ReadState(reader);
+}
+
+void cl_GameClient::OnGrandPrix(net_MessageReader& reader) {
+  SendProgress(1);
+  delete m_pResults;
+  m_pResults = nullptr;
+  delete m_pRaceDescription;
+  m_pRaceDescription = new race_GrandPrix(reader);
+  m_pResults = new race_Results(m_pRaceDescription);
+  SendProgress(3);
+  m_TimeAttackSession = race_GrandPrix::IsTimeAttack(m_pRaceDescription->kind) ? 1 : 0;
+}
+
+void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
+  char path[256];
+  reader.ReadString(path, sizeof path);
+  delete m_pDirectorCamera;
+  m_pDirectorCamera = nullptr;
+  DeleteAllEntities();
+  FolderName(path, m_TrackFolder);
+
+  scn_Scene* scene = scn_Scene::Get();
+  if (scene->GetLandscape() == nullptr && scene->LoadLandscape(path)) {
+    if (m_pCurves != nullptr) crv_CurveCache::Get()->Release(m_pCurves);
+    m_pCurves = crv_CurveCache::Get()->Acquire(path);
+    m_pRacingLine = m_pCurves != nullptr ? m_pCurves->Find("racingline") : nullptr;
+    delete m_pCameraEvents;
+    m_pCameraEvents = nullptr;
+    if (m_pRacingLine != nullptr) m_pCameraEvents = new trk_EventList(m_TrackFolder, "camevents", m_pRacingLine, 1);
+    delete m_pCameraPositions;
+    m_pCameraPositions = new trk_CameraPositions(m_TrackFolder, 0);
+    m_pDirectorCamera = new cam_RaceDirector(m_pCameraPositions);
+    delete m_pRailCamera;
+    m_pRailCamera = new cam_Rail(m_pCurves);
+    if (!m_pRailCamera->SelectRail("pitrail")) m_pRailCamera->SelectRail("pitrail1");
+  } else if (m_pCurves == nullptr) {
+    // mend: without a landscape the sequence went on with curves and a racing line it
+    // never looked up; it now says so, and the steps below run with what there is.
+    std::printf("cl_GameClient: the track \"%s\" has no landscape; no curves, cameras or events\n", path);
+  }
+
+  const info_Track* track = info_TrackList::Get()->Find(m_TrackFolder);
+  if (track == nullptr) std::printf("cl_GameClient: \"%s\" is not in the track list\n", m_TrackFolder);
+  Vec4 boundsMin{0.0f, 0.0f, 0.0f, 1.0f};
+  Vec4 boundsMax{0.0f, 0.0f, 0.0f, 1.0f};
+  if (LandscapeRenderable* landscape = scene->GetLandscape()) {
+    if (track != nullptr) {
+      g_TrackFarZ = track->farZ;
+      landscape->m_NearBand = track->nearLOD;
+      landscape->m_FarBand = track->farLOD;
+    }
+    landscape->GetBounds(boundsMin, boundsMax);
+  }
+  scene->LoadTintFile(track != nullptr ? track->DustFile : nullptr);
+  if (m_pRacingLine == nullptr) std::printf("cl_GameClient: the track \"%s\" has no racing line\n", m_TrackFolder);
+
+  // The trackside people and the track's sound block (stands, racing line) belong to
+  // the trackside world and the sound module.
+
+  if (wx_Weather* weather = wx_Weather::Get()) {
+    weather->Reset();
+    weather->Start(track, nullptr, boundsMin, boundsMax);
+  }
+  if (trk_StartLights* lights = trk_StartLights::Get()) lights->BuildFromScene(track);
+  // The weekend introduction and the fader of the presentation are over at once.
+  m_IntroductionOver = 1;
+}
+
+void cl_GameClient::OnStartFinishPoint(net_MessageReader& reader) { m_StartFinishPoint = reader.ReadInt(); }
+
+void cl_GameClient::OnSessionTimeLimit(net_MessageReader& reader) { reader.ReadInt(); }
+
+void cl_GameClient::OnAddObject(net_MessageReader& reader) {}
+
+void cl_GameClient::OnAddCar(net_MessageReader& reader) {
+  const int id = reader.ReadInt();
+  const int flags = reader.ReadInt();
+  const int controller = reader.ReadInt();
+  const int setupIndex = reader.ReadInt();
+  const int source = reader.ReadInt();
+  // mend: the object id and the set-up index were used unchecked: an id outside the
+  // slots, or an index that names no entry of the set-up, made a car on nothing. Such a
+  // record is reported and skipped; a car already in the slot is replaced.
+  sim_SetupEntry* entry = sim_Setup::Get().Entry(setupIndex);
+  if (id < 0 || id >= kObjectSlots || entry == nullptr || m_CarCount >= kMaxCars) {
+    std::printf("cl_GameClient: msg_AddCar for object %d with set-up entry %d ignored\n", id, setupIndex);
+    return;
+  }
+  if (cl_Car* old = CarInSlot(id)) RemoveCar(old);
+  if (net_ClientObject* other = GetObject(id)) {
+    SetObject(id, nullptr);
+    delete other;
+  }
+  const int ghost = (flags & 2) != 0 ? 1 : 0;
+  cl_Car* car = new cl_Car(this, entry, controller == 0 ? 1 : 0, ghost);
+  car->SetName(ghost ? "ghost" : "car");
+  if (ghost) car->SetShown(0);
+  SetObject(id, car);
+  m_Cars[m_CarCount++] = car;
+  car->SetOwn((flags & 4) != 0 ? 1 : 0);
+  car->SetSourceCarId(source);
+  car->SetId(id);
+  car->SetController(controller);
+  car->SetClient(this);
+  car->SetWetTyres(entry->aids != nullptr ? entry->aids->tyreChoice : 0);
+  // The session-end message overlay of the player's car is the HUD's.
+}
+
+void cl_GameClient::OnCarRemoved(net_MessageReader& reader) {
+  const int id = reader.ReadInt();
+  // mend: the id indexed the slots unchecked, and a slot holding no car (a piece, or
+  // nothing) was taken for one. Only a listed car is removed.
+  cl_Car* car = CarInSlot(id);
+  if (car == nullptr) return;
+  RemoveCar(car);
+  std::vector<int>& ids = ControlledIds();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] != id) continue;
+    ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+    DeletePlayerCamera();
+    break;
+  }
+}
+
+void cl_GameClient::OnRestart(net_MessageReader& reader) {
+  const int value = reader.ReadInt();
+  for (int i = 0; i < m_CarCount; ++i) m_Cars[i]->Reset(value);
+  if (part_Manager* particles = part_Manager::Made()) particles->ResetAll();
+  inp_PadManager::Get()->StopMotors();
+  if (m_pResults != nullptr) m_pResults->Clear();
+  m_SessionOver = 0;
+  m_RestartTime = GetTime();
+}
+
+void cl_GameClient::OnControlledCars(net_MessageReader& reader) {
+  std::vector<int>& ids = ControlledIds();
+  for (int id : ids) {
+    if (cl_Car* car = CarInSlot(id)) car->ClearControlScheme();
+  }
+  ids.clear();
+  DeletePlayerCamera();
+  const int count = reader.ReadInt();
+  for (int i = 0; i < count && !reader.AtRecordEnd(); ++i) ids.push_back(reader.ReadInt());
+  cl_Car* first = ids.size() >= 1 ? CarInSlot(ids[0]) : nullptr;
+  cl_Car* second = ids.size() >= 2 ? CarInSlot(ids[1]) : nullptr;
+  if (ids.size() == 1) {
+    m_pPlayerCamera = new cam_Player(first != nullptr ? &first->BodyMatrix() : nullptr);
+    if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(0, first != nullptr ? &first->BodyMatrix() : nullptr);
+  } else if (ids.size() == 2) {
+    m_pPlayerCamera = new cam_TwoPlayer(first != nullptr ? &first->BodyMatrix() : nullptr,
+                                        second != nullptr ? &second->BodyMatrix() : nullptr);
+  }
+  if (m_pPlayerCamera != nullptr) {
+    cam_Manager* cameras = cam_Manager::Get();
+    cameras->Add(m_pPlayerCamera);
+    if (m_DirectorMode) {
+      if (m_pDirectorCamera != nullptr) cameras->Select(m_pDirectorCamera);
+    } else {
+      cameras->Select(m_pPlayerCamera);
+    }
+  }
+  SetUpTracksidePeople();
+}
+
+void cl_GameClient::OnSetUpPlayerViews(net_MessageReader& reader) {
+  const std::vector<int>& ids = ControlledIds();
+  const int n = static_cast<int>(ids.size());
+  if (n > 2) {
+    FatalErrorScreen("Found %d controlled cars! Erk!", n);
+    return;
+  }
+  if (n == 0) return;
+  SetViewedCar(0, CarInSlot(ids[0]));
+  if (n == 2) SetViewedCar(1, CarInSlot(ids[1]));
+  ApplyControlSchemes();
+  inp_PadManager::Get()->SetVibration(0);
+  inp_WheelManager::Get()->SetForcePause(0);
+}
+
+void cl_GameClient::OnStartTvDirector(net_MessageReader& reader) {
+  if (!ControlledIds().empty()) SetViewedCar(0, CarInSlot(ControlledIds()[0]));
+  ApplyControlSchemes();
+  if (m_pPlayerCamera != nullptr) {
+    m_pPlayerCamera->UseDirectorViews();
+    m_pPlayerCamera->SetCornerSignEnabled(0, 0);
+  }
+  // The TV director itself is the presentation's; its camera is shown.
+  ShowDirectorCamera();
+}
+
+void cl_GameClient::OnViewedCar(net_MessageReader& reader) {
+  const int player = reader.ReadInt();
+  const int id = reader.ReadInt();
+  // mend: the car's id and the player index were used unchecked; a slot that holds no
+  // listed car, or a player other than 0 and 1, changes nothing.
+  cl_Car* car = CarInSlot(id);
+  if (car == nullptr || player < 0 || player > 1) return;
+  SetViewedCar(player, car);
+}
+
+void cl_GameClient::OnCarValue(net_MessageReader& reader) {
+  const int id = reader.ReadInt();
+  const int value = reader.ReadInt();
+  if (cl_Car* car = CarInSlot(id)) car->SetShown(value);
+}
+
+void cl_GameClient::OnGridPosition(net_MessageReader& reader) {
+  const int id = reader.ReadInt();
+  const int position = reader.ReadInt();
+  cl_Car* car = CarInSlot(id);
+  if (car == nullptr) return;
+  car->SetRacePosition(position);
+}
+
+void cl_GameClient::OnSessionReset(net_MessageReader& reader) {
+  DeleteAllEntities();
+  DeletePlayerCamera();
+  scn_Scene::Get()->FreeLandscape();
+  if (m_pCurves != nullptr) crv_CurveCache::Get()->Release(m_pCurves);
+  m_pCurves = nullptr;
+  delete m_pCameraPositions;
+  m_pCameraPositions = nullptr;
+  delete m_pDirectorCamera;
+  m_pDirectorCamera = nullptr;
+  delete m_pCameraEvents;
+  m_pCameraEvents = nullptr;
+  delete m_pResults;
+  m_pResults = nullptr;
+  delete m_pRaceDescription;
+  m_pRaceDescription = nullptr;
+  m_pRacingLine = nullptr;
+  if (wx_Weather* weather = wx_Weather::Get()) weather->Reset();
+  if (trk_StartLights* lights = trk_StartLights::Get()) lights->Clear();
+  m_SessionOver = 0;
+}
