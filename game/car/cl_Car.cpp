@@ -305,52 +305,36 @@ int cl_Car::GetWetTyres() const { return m_pEntry != nullptr && m_pEntry->aids !
 
 void cl_Car::FireTrackEvents(trk_EventList& list) {
   const crv_Curve* line = m_pClient != nullptr ? m_pClient->RacingLine() : nullptr;
-  const int nodes = line != nullptr ? line->PointCount() : 0;
-  int last = m_LastTrackNode;
-  const int now = m_TrackLinePoint;
-  if (last < 0) {
-    m_LastTrackNode = now;
-    return;
-  }
-  if (now < 0 || now >= nodes) return;
+  m_LastTrackNode = WalkTrackEvents(list, this, m_LastTrackNode, m_TrackLinePoint, line != nullptr ? line->PointCount() : 0);
+}
+
+int cl_Car::WalkTrackEvents(trk_EventList& list, void* context, int last, int now, int nodes) {
+  if (last < 0) return now;
+  if (now < 0 || now >= nodes) return last;
   // mend: a last node past the list (a shorter line after a track change) would walk
-  // for ever without meeting now; it restarts from now.
-  if (last >= nodes) {
-    m_LastTrackNode = now;
-    return;
-  }
-  // Two walkers from last, one each way, until one meets now; a tie goes forward.
+  // for ever without meeting now; the walk restarts from now.
+  if (last >= nodes) return now;
+  if (last == now) return now;
+  // Two walkers from last, one each way, step together until one meets now; a tie goes
+  // forward.
   int forward = last;
   int backward = last;
   bool goForward = true;
-  while (forward != now && backward != now) {
+  for (;;) {
     forward = forward + 1 >= nodes ? 0 : forward + 1;
     backward = backward - 1 < 0 ? nodes - 1 : backward - 1;
-    if (forward == now) {
-      goForward = true;
-      break;
-    }
+    if (forward == now) break;
     if (backward == now) {
       goForward = false;
       break;
     }
   }
-  if (last != now) {
-    if (goForward) {
-      int n = last;
-      do {
-        n = n + 1 >= nodes ? 0 : n + 1;
-        list.Fire(this, n, 1);
-      } while (n != now);
-    } else {
-      int n = last;
-      do {
-        n = n - 1 < 0 ? nodes - 1 : n - 1;
-        list.Fire(this, n, 0);
-      } while (n != now);
-    }
-  }
-  m_LastTrackNode = now;
+  int n = last;
+  do {
+    n = goForward ? (n + 1 >= nodes ? 0 : n + 1) : (n - 1 < 0 ? nodes - 1 : n - 1);
+    list.Fire(context, n, goForward ? 1 : 0);
+  } while (n != now);
+  return now;
 }
 
 int cl_Car::GetTrackCamera() {

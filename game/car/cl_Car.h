@@ -88,6 +88,10 @@ class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Rende
 
   // Track events.
   void FireTrackEvents(trk_EventList& list);
+  // The walk of FireTrackEvents over a list of nodes points (the racing line's): from
+  // last to now the shorter way round (a tie forward), firing the nodes passed with 1
+  // forwards or 0 backwards, each with context. Returns the new last node.
+  static int WalkTrackEvents(trk_EventList& list, void* context, int last, int now, int nodes);
   int GetTrackCamera();
   // The registered handlers "cam", "aid" and "audio" (context: the car).
   static void OnCamEvent(void* context, void* owner, int id, const char* arguments, int value);
