@@ -57,8 +57,8 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   con_Console* console = con_Console::Get();
   console->Add(new con_MemberFunction<cl_GameClient>("cl", "disconnect", this, &cl_GameClient::CmdDisconnect));
   console->Add(new con_MemberFunction<cl_GameClient>("cl", "newcar", this, &cl_GameClient::CmdNewCar));
-  console->Bind("+F7", "cl", "previous_car");
-  console->Bind("+F8", "cl", "next_car");
+  //XB1
+  //XB2
 
   m_LastPauseTime = GetTime();
   m_RestartTime = GetTime();
@@ -86,13 +86,14 @@ cl_GameClient::~cl_GameClient() {
   m_pRailCamera = nullptr;
   DeletePlayerCamera();
   CmdDisconnect(0, nullptr);
-  con_Console::Get()->Unbind("+F7");
-  con_Console::Get()->Unbind("+F8");
   // The cars before the base deletes the rest of the slots (their pieces).
   DeleteAllEntities();
   delete Transport();
   delete ServerList();
-  scn_Scene::Get()->FreeLandscape();
+  // The landscape this client loaded (the scene is not made for a client that loaded
+  // none).
+  if (m_LoadedLandscape) scn_Scene::Get()->FreeLandscape();
+  m_LoadedLandscape = 0;
 }
 
 cl_GameClient* cl_GameClient::Get() { return dynamic_cast<cl_GameClient*>(net_Client::Get()); }

@@ -193,4 +193,5 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   int m_ReplayPlayer = 0;
   int m_ViewLock = 0;
   float m_RestartTime = 0.0f;
+  int m_LoadedLandscape = 0;  // the scene's landscape is this client's
 };

@@ -87,6 +87,7 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
 
   scn_Scene* scene = scn_Scene::Get();
   if (scene->GetLandscape() == nullptr && scene->LoadLandscape(path)) {
+    m_LoadedLandscape = 1;
     if (m_pCurves != nullptr) crv_CurveCache::Get()->Release(m_pCurves);
     m_pCurves = crv_CurveCache::Get()->Acquire(path);
     m_pRacingLine = m_pCurves != nullptr ? m_pCurves->Find("racingline") : nullptr;
@@ -281,7 +282,8 @@ void cl_GameClient::OnGridPosition(net_MessageReader& reader) {
 void cl_GameClient::OnSessionReset(net_MessageReader& reader) {
   DeleteAllEntities();
   DeletePlayerCamera();
-  scn_Scene::Get()->FreeLandscape();
+  if (m_LoadedLandscape) scn_Scene::Get()->FreeLandscape();
+  m_LoadedLandscape = 0;
   if (m_pCurves != nullptr) crv_CurveCache::Get()->Release(m_pCurves);
   m_pCurves = nullptr;
   delete m_pCameraPositions;
