@@ -217,7 +217,7 @@ TEST(ClientCar, PitSignalColours) {
   const host::RunResult r = RunWithCarModels([] {
     sim_SetupEntry* entry = sim_Setup::Get().Entry(0);
     cl_Car car(nullptr, entry, 1, 0);
-    auto rgba = [](int r, int g, int b) { return static_cast<std::uint32_t>(r | g << 8 | b << 16 | 63 << 24); };
+    auto rgba = [](int red, int green, int blue) { return static_cast<std::uint32_t>(red | green << 8 | blue << 16 | 63 << 24); };
     entry->pitPlan[0] = 1;
     entry->pitPlan[1] = 30;
     EXPECT_EQ(car.UpdatePitSignal(), rgba(0, 0, 0));
