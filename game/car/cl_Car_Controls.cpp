@@ -254,7 +254,7 @@ void cl_Car::ApplyForceFeedback() {
       }
     }
   }
-  if (!hud_DisplayMode::Get()->Shown()) motor0 = motor1 = 0;
+  if (!hud_DisplayMode::Get()->IsHudShown()) motor0 = motor1 = 0;
   m_PadMotors[0] = motor0;
   m_PadMotors[1] = motor1;
   if (port >= 0 && port < inp_PadManager::kPorts) {

@@ -9,6 +9,7 @@
 #include "game/car/cl_CarPart.h"
 #include "game/car/cl_CarWheel.h"
 #include "game/client/cl_GameClient.h"
+#include "hud/display/hud_DisplayMode.h"
 #include "render/mesh/LodMeshInstance.h"
 #include "render/mesh/LodMeshModel.h"
 #include "render/scene/scn_Scene.h"
@@ -176,6 +177,7 @@ std::uint32_t cl_Car::UpdatePitSignal() {
     if (m_pClient != nullptr && m_pClient->GetTime() - m_pClient->RestartTime() > 0.1f) QueueSound(71, 1, 0);
     m_CueLatch = 1;
   }
+  hud_DisplayMode::Get()->SetHudColour(colour);
   return colour;
 }
 
