@@ -70,7 +70,7 @@ void car_Effects::Update(const Matrix44& matrix, int shown, int zone33) {
   int mode = zone33 ? 2 : (weather != nullptr && weather->IsWet() ? 1 : 0);
   if (!shown) mode = 0;
   m_Wet = weather != nullptr ? weather->IsTrackWet() : 0;
-  m_Shade = 0.0f;
+  m_Shade = weather != nullptr ? weather->GetShade() : 0.0f;
   for (int i = 0; i < 2; ++i)
     if (m_pExhaust[i] != nullptr) m_pExhaust[i]->SetTransform(matrix, m_ExhaustOffset[i]);
   if (m_pOilSmoke != nullptr) m_pOilSmoke->SetTransform(matrix, m_OilOffset);

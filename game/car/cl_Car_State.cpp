@@ -76,6 +76,11 @@ void cl_Car::ReadState(net_MessageReader& reader) {
     m_pEffects->SetSpeed(forwardSpeed);
   }
   m_SmokeThreshold = wet ? 10000.0f : 200.0f;
+  if (weather != nullptr) {
+    const float shade = weather->GetShade();
+    m_pBody->SetShade(shade);
+    for (cl_CarPart* part : m_pParts) part->Instance().SetShade(shade);
+  }
 
   // 7. Shadows.
   const int hidden = m_Ghost || !m_Shown ? 1 : 0;

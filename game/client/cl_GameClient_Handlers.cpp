@@ -126,7 +126,7 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
 
   if (wx_Weather* weather = wx_Weather::Get()) {
     weather->Reset();
-    weather->Start(track, nullptr, boundsMin, boundsMax);
+    weather->Start(track, boundsMin, boundsMax);
   }
   if (trk_StartLights* lights = trk_StartLights::Get()) lights->BuildFromScene(track);
   // The weekend introduction and the fader of the presentation are over at once.
