@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/files/io_LineReader.h"
 #include "core/files/io_MemoryStream.h"
 #include "core/maths/crt_Random.h"
+#include "core/memory/mem_Heap.h"
 #include "server/race/info_DriverList.h"
 #include "server/race/info_TeamList.h"
 #include "server/race/info_TrackList.h"
@@ -151,10 +153,13 @@ TEST(Descriptions, ValuesAreSettledAfterTheScript) {
 // message, keeping what they had.
 TEST(Descriptions, SideFileReadersRefuseDamagedFilesAndKeepWhatTheyHad) {
   const host::RunResult run = RunWithRaceData({}, [] {
+    // Each reader owns a copy of its text in the machine's heap, freed with its stream:
+    // nothing of this machine's memory outlives it.
     auto reader = [](const std::string& text) {
-      static std::string held;
-      held = text;
-      return new io_LineReader(new io_MemoryStream(held.data(), static_cast<int>(held.size()), false));
+      const int size = static_cast<int>(text.size());
+      void* block = Mem_Alloc(size > 0 ? size : 1);
+      std::memcpy(block, text.data(), text.size());
+      return new io_LineReader(new io_MemoryStream(block, size, true));
     };
     struct ExhaustCase {
       const char* text;
