@@ -10,6 +10,7 @@
 #include "core/console/con_Function.h"
 #include "core/console/con_FunctionSet.h"
 #include "core/console/con_History.h"
+#include "core/files/fs_FileSystem.h"
 #include "core/files/io_MemoryStream.h"
 #include "core/memory/mem_Heap.h"
 #include "core/memory/mem_Pool.h"
@@ -24,6 +25,8 @@ class ConConsoleTest : public ::testing::Test {
     ASSERT_TRUE(host::MapConsoleMemory(&error)) << error;
     host::ClearConsoleMemory();
     Mem_StartUp();
+    // The file system an earlier test made lived in the memory just cleared.
+    fs_FileSystem::StartUp();
   }
   void TearDown() override { con_Console::Destroy(); }
 
