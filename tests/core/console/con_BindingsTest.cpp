@@ -34,10 +34,13 @@ TEST(ConKeyCode, NamesAndCharacters) {
 // returns what it ran.
 class ConBindingsTest : public ::testing::Test {
  protected:
-  static std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
+  // The recorder's log belongs to the test (its blocks in the console heap go before the
+  // heap is cleared for the next test); the command reaches it through a pointer.
+  static std::vector<std::string>*& CallsLog() {
+    static std::vector<std::string>* calls = nullptr;
     return calls;
   }
+  static std::vector<std::string>& Calls() { return *CallsLog(); }
   static int Note(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) line += (i > 1 ? "|" : "") + std::string(argv[i]);
@@ -49,11 +52,16 @@ class ConBindingsTest : public ::testing::Test {
     ASSERT_TRUE(host::MapConsoleMemory(&error)) << error;
     host::ClearConsoleMemory();
     Mem_StartUp();
-    Calls().clear();
+    CallsLog() = &m_Calls;
     con_Console::Get()->Init();
     con_Console::Get()->AddCFunction("t", "x", &Note);
   }
-  void TearDown() override { con_Console::Destroy(); }
+  void TearDown() override {
+    con_Console::Destroy();
+    CallsLog() = nullptr;
+  }
+
+  std::vector<std::string> m_Calls;
 
   void Run(const std::string& text) {
     std::vector<char> copy(text.begin(), text.end());

@@ -100,10 +100,13 @@ TEST(ConSplit, CutsCommandsAtSemicolonsOutsideQuotes) {
 // that notes every line it receives.
 class ConScriptTest : public ::testing::Test {
  protected:
-  static Words& Calls() {
-    static Words calls;
+  // The recorder's log belongs to the test (its blocks in the console heap go before the
+  // heap is cleared for the next test); the commands reach it through a pointer.
+  static Words*& CallsLog() {
+    static Words* calls = nullptr;
     return calls;
   }
+  static Words& Calls() { return *CallsLog(); }
   // Notes "t::<name>" and the further words, "|"-separated.
   static int Note(const char* name, int argc, char** argv) {
     std::string line = std::string("t::") + name;
@@ -117,7 +120,7 @@ class ConScriptTest : public ::testing::Test {
     ASSERT_TRUE(host::MapConsoleMemory(&error)) << error;
     host::ClearConsoleMemory();
     Mem_StartUp();
-    Calls().clear();
+    CallsLog() = &m_Calls;
     con_Console::Get()->Init();
     con_Console* console = con_Console::Get();
     console->AddCFunction("t", "a", [](int argc, char** argv) { return Note("a", argc, argv); });
@@ -126,7 +129,12 @@ class ConScriptTest : public ::testing::Test {
     console->AddCFunction("t", "d", [](int argc, char** argv) { return Note("d", argc, argv); });
     console->AddCFunction("t", "next", [](int argc, char** argv) { return Note("next", argc, argv); });
   }
-  void TearDown() override { con_Console::Destroy(); }
+  void TearDown() override {
+    con_Console::Destroy();
+    CallsLog() = nullptr;
+  }
+
+  Words m_Calls;
 
   void Run(const std::string& text) {
     std::vector<char> copy(text.begin(), text.end());
@@ -218,11 +226,15 @@ TEST(ConExec, RunsScriptFilesFromTheDisc) {
   tree.AddFile("scripts/more.ini", std::string_view("root::note b\nroot::note c\n"));
   tree.AddFile("loop.ini", std::string_view("root::note loop\ncon::exec loop.ini\n"));
   const host::RunResult run = RunWithDisc(tree, [] {
-    static Words calls;
+    // The log lives in the machine's run (its blocks in the machine's heap go with it);
+    // the command reaches it through a pointer.
+    static Words* log;
+    Words calls;
+    log = &calls;
     con_Console* console = con_Console::Get();
     console->Init();
     console->AddCFunction("root", "note", [](int argc, char** argv) {
-      return calls.push_back(argc > 1 ? argv[1] : ""), 0;
+      return log->push_back(argc > 1 ? argv[1] : ""), 0;
     });
     // The rest of the line that holds the exec runs before the script's first line.
     EXPECT_EQ(console->ExecFile("debug.ini"), 0);
@@ -236,6 +248,7 @@ TEST(ConExec, RunsScriptFilesFromTheDisc) {
     Con_ExecScript("loop.ini");
     EXPECT_EQ(calls.size(), static_cast<size_t>(con_CommandBuffer::kMaxExecDepth));
     con_Console::Destroy();
+    log = nullptr;
   });
   EXPECT_EQ(run.status, 0) << run.text;
 }

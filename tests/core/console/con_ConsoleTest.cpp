@@ -28,7 +28,10 @@ class ConConsoleTest : public ::testing::Test {
     // The file system an earlier test made lived in the memory just cleared.
     fs_FileSystem::StartUp();
   }
-  void TearDown() override { con_Console::Destroy(); }
+  void TearDown() override {
+    con_Console::Destroy();
+    fs_FileSystem::Destroy();  // ExecFile may have made one
+  }
 
   // A key event as the event system hands it on: to InputKey while the console is
   // open, otherwise to the bindings and then the queue.

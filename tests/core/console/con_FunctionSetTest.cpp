@@ -115,21 +115,25 @@ TEST_F(ConRegistryTest, ScriptsSetVariablesOfEachKind) {
 }
 
 TEST_F(ConRegistryTest, DispatchFindsZoneAndNameInTheFirstWord) {
-  static std::vector<std::string> calls;
-  calls.clear();
+  // The log lives in this test (its blocks in the console heap go before the heap is
+  // cleared for the next test); the commands reach it through a pointer.
+  static std::vector<std::string>* calls;
+  std::vector<std::string> log;
+  calls = &log;
   con_Console* console = con_Console::Get();
-  console->AddCFunction("cam", "next", [](int, char** argv) { return calls.push_back("cam " + std::string(argv[0])), 0; });
-  console->AddCFunction("root", "next", [](int, char** argv) { return calls.push_back("root " + std::string(argv[0])), 0; });
-  console->AddCFunction("", "next", [](int, char** argv) { return calls.push_back("empty " + std::string(argv[0])), 0; });
-  console->AddCFunction("root", "@next", [](int, char** argv) { return calls.push_back("at " + std::string(argv[0])), 0; });
+  console->AddCFunction("cam", "next", [](int, char** argv) { return calls->push_back("cam " + std::string(argv[0])), 0; });
+  console->AddCFunction("root", "next", [](int, char** argv) { return calls->push_back("root " + std::string(argv[0])), 0; });
+  console->AddCFunction("", "next", [](int, char** argv) { return calls->push_back("empty " + std::string(argv[0])), 0; });
+  console->AddCFunction("root", "@next", [](int, char** argv) { return calls->push_back("at " + std::string(argv[0])), 0; });
   Run("cam::next; next; ::next; @cam::next; @next; cam:next; cam:; cam::; nothing::next; con::module cam; next");
-  EXPECT_EQ(calls, (std::vector<std::string>{"cam cam", "root next", "empty ::next", "cam @cam",
-                                             "at @next", "cam next"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"cam cam", "root next", "empty ::next", "cam @cam",
+                                           "at @next", "cam next"}));
   // After RemoveZone nothing of the zone answers.
-  calls.clear();
+  log.clear();
   console->RemoveZone("cam");
   Run("cam::next");
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log.empty());
+  calls = nullptr;
 }
 
 TEST_F(ConRegistryTest, MemberCommandsGetTheWholeLine) {
@@ -229,6 +233,9 @@ TEST(ConRegistryBeforeInit, EntriesAreLeftOutButVariablesSet) {
   con_Console::Get()->AddInt("early", "value", &value, 9, nullptr);
   EXPECT_EQ(value, 9);
   EXPECT_EQ(con_FunctionSet::Get()->Find("early", "value"), nullptr);
+  // A console that never ran Init leaves the function set to its maker.
+  con_FunctionSet::Destroy();
+  con_Console::Destroy();
 }
 
 class Button : public inp_Control {

@@ -420,9 +420,11 @@ TEST(RaceServer, TheFixedStep) {
     EXPECT_FALSE(sv_CarStateBlocks::InScratchpad());
     sv_StepProfile::s_Listener = nullptr;
 
-    // The third car without a racing-line point: not integrated.
+    // The third car without a racing-line point: not integrated. (Its driver is on the
+    // pit lane's curve, so the track progress does not look its point up again.)
     vantrasv_CarDynamics* still = sim.Cars()[2];
     still->Tracking()->linePoint = -1;
+    still->Tracking()->damage = 3;
     const Vec4 before = still->Position();
     for (int i = 0; i < 30; ++i) sim.Simulate();
     EXPECT_EQ(still->Position().x, before.x);
