@@ -75,10 +75,13 @@ texture::Texture Haze() {
 texture::Texture RainStreak() {
   texture::Texture t = Blank(16, 64);
   for (int i = 0; i < 256; ++i) t.palette[static_cast<std::size_t>(i)] = Rgba(0xe0e0e0, i / 2);
+  // A drop's triangle samples u from 0 (its head-to-tail edge) to 0.5 (the tail's
+  // corner) and v from 0 (tail) to 1 (head): dense across that half, thinning towards
+  // the head; the vertex alphas fade the streak as well.
   for (int y = 0; y < 64; ++y) {
-    for (int x = 6; x < 10; ++x) {
-      const int edge = x == 6 || x == 9 ? 2 : 1;
-      t.levels[0].indices[static_cast<std::size_t>(y * 16 + x)] = static_cast<std::uint8_t>(y * 4 / edge);
+    for (int x = 0; x < 16; ++x) {
+      const int across = x < 8 ? 255 : 255 - (x - 7) * 28;
+      t.levels[0].indices[static_cast<std::size_t>(y * 16 + x)] = static_cast<std::uint8_t>(across * (96 - y) / 96);
     }
   }
   return t;

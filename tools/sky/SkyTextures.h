@@ -26,7 +26,7 @@ texture::Texture RadialGlow(int size, std::uint32_t rgb, float inner);
 texture::Texture CloudImage();
 // Haze: bright at the horizon row, fading upwards.
 texture::Texture Haze();
-// The rain streak: a thin vertical line, faint at its head.
+// The rain streak: dense across the half a drop samples, faint towards its head.
 texture::Texture RainStreak();
 
 // Adds every sky file under "tracks\textures\".
