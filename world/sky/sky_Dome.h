@@ -77,8 +77,7 @@ class sky_Dome {
   int GetFadeOut() const { return m_FadeOut; }
   int GetFadeIn() const { return m_FadeIn; }
 
-  // The haze packet of buffer i, and the place of its wall's (0) or plane's (1) colour
-  // and depth words.
+  // The haze packet of buffer i (0 or 1), and the cloud mesh (null before Build).
   const u8* GetHazePacket(int i) const { return m_pHaze[i]; }
   sky_CloudMesh* GetCloudMesh() const { return m_pMesh; }
 
