@@ -79,9 +79,13 @@ TEST(Dialog, RunsOverTheCameraUnderOrItsOwnView) {
     EXPECT_EQ(own.GetView(), nullptr) << "the view went with the loop";
     cameras->Remove(&race);
     Counted alone(2);
+    snd_Interface* sound = snd_Interface::Get();
+    const int firstArea = sound->UsingFirstArea();
+    sound->SetGameTime(1);
     alone.Run();
     EXPECT_EQ(cameras->GetCurrent(), nullptr);
-    EXPECT_EQ(snd_Interface::Get()->AsyncSends(), 9) << "the sound batch goes out every frame";
+    EXPECT_EQ(sound->BatchWordCount(), 0) << "the sound batch goes out every frame";
+    EXPECT_NE(sound->UsingFirstArea(), firstArea) << "sent without waiting, from the other area next";
   });
 }
 

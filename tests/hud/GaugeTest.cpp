@@ -15,6 +15,7 @@
 #include "render/text/FontCache.h"
 #include "render/texture/gfx_TextureCache.h"
 #include "soundclient/snd_Interface.h"
+#include "tests/support/SoundRecords.h"
 #include "tests/hud/HudTestMachine.h"
 #include "tools/hud/RpmBarsWriter.h"
 
@@ -130,8 +131,7 @@ TEST(GearFuelGauge, GearNeedleAndWarningLight) {
     EXPECT_EQ(gauge.WarningColour(), 0x7F7F7F7Fu);
     Renderer::Get()->EndScene();
     // 1.5 laps is between 0.01 and 1.9: the sound module is not told.
-    snd_Interface* sound = snd_Interface::Get();
-    for (int i = 0; i < sound->Count(); ++i) EXPECT_NE(sound->Commands(i).command, snd_Interface::kReportHudEvent);
+    for (const testsupport::SoundRecord& r : testsupport::SoundQueue()) EXPECT_NE(r.command, snd::kReportHudEvent);
   });
 }
 
@@ -141,12 +141,12 @@ TEST(Fader, StepsPerDrawnFrameAndHoldsAnInputSinkWhileDark) {
     hud_Fader fader;
     std::vector<int> levels;
     auto frame = [&] {
-      sound->ClearKept();
+      sound->ResetQueues();
       Renderer::Get()->BeginScene();
       fader.Update();
       Renderer::Get()->EndScene();
-      for (int i = 0; i < sound->Count(); ++i) {
-        if (sound->Commands(i).command == snd_Interface::kSetFadeLevel) levels.push_back(sound->Commands(i).values[0]);
+      for (const testsupport::SoundRecord& r : testsupport::SoundQueue()) {
+        if (r.command == snd::kSetFadeLevel) levels.push_back(r.payload[0]);
       }
     };
     for (int i = 0; i < 20; ++i) frame();  // a new fader clears itself

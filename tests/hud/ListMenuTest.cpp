@@ -9,6 +9,7 @@
 #include "hud/gui/menu_ListMenu.h"
 #include "platform/pad/PadHost.h"
 #include "soundclient/snd_Interface.h"
+#include "tests/support/SoundRecords.h"
 #include "tests/hud/HudTestMachine.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST(ListMenu, StartCancelsOnceArmedAndThePauseMenuArmsOnItsOpeningRelease) {
       menu.SetResult(0);
     }
     snd_Interface* sound = snd_Interface::Get();
-    sound->ClearKept();
+    sound->ResetQueues();
     menu_ListMenu menu(62, kItems, 2, 0, 0, 0, 0, 1);
     gui_DialogLayer layer(gui_Layer::kOverlayFore, &menu);
     PadEvent(0, 0);
@@ -175,11 +176,12 @@ TEST(ListMenu, StartCancelsOnceArmedAndThePauseMenuArmsOnItsOpeningRelease) {
     PadEvent(0, kCross);
     WheelEvent(0, 0, 255);
     WheelEvent(0, 0, 4);  // the hat to down
-    ASSERT_EQ(sound->Count(), 3);
-    EXPECT_EQ(sound->Commands(0).command, snd_Interface::kPlayFrontEnd);
-    EXPECT_EQ(sound->Commands(0).values[0], 0);
-    EXPECT_EQ(sound->Commands(1).values[0], 1);
-    EXPECT_EQ(sound->Commands(2).values[0], 0);
+    const std::vector<testsupport::SoundRecord> sent = testsupport::SoundBatch();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].command, snd::kPlayFrontEnd);
+    EXPECT_EQ(sent[0].payload, std::vector<std::int32_t>{0});
+    EXPECT_EQ(sent[1].payload, std::vector<std::int32_t>{1});
+    EXPECT_EQ(sent[2].payload, std::vector<std::int32_t>{0});
     menu.SetResult(0);
   });
 }

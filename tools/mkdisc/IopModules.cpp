@@ -10,7 +10,7 @@ void AddIopModule(iso::Tree& tree, std::string_view name) {
 
 void AddIopModules(iso::Tree& tree) {
   tree.AddFile("iop/ioprp23.img", std::string_view("I/O processor replacement image\n"));
-  for (const char* name : {"sio2man", "mcman", "mcserv", "padman", "libsd", "sdrdrv", "usbd", "lgdev"}) {
+  for (const char* name : {"sio2man", "mcman", "mcserv", "padman", "libsd", "sdrdrv", "usbd", "lgdev", "sonra"}) {
     AddIopModule(tree, name);
   }
 }

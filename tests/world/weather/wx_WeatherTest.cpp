@@ -32,6 +32,16 @@ wx_Weather* StartRace(int setting) {
   return w;
 }
 
+// The rain level of the last rain record in the sound interface's event queue, -1
+// when none is queued.
+int QueuedRainLevel() {
+  const snd_Interface* s = snd_Interface::Get();
+  int level = -1;
+  for (int at = 0; at < s->QueueWordCount(); at += 2 + s->QueueWords()[at + 1] / 4)
+    if (s->QueueWords()[at] == snd::kSetRainLevel) level = s->QueueWords()[at + 2];
+  return level;
+}
+
 void RunTo(wx_Weather* w, float seconds, float frame = 1.0f / 60.0f) {
   while (g_TestRaceTime + frame <= seconds + 1e-4f) {
     g_TestRaceTime += frame;
@@ -42,7 +52,7 @@ void RunTo(wx_Weather* w, float seconds, float frame = 1.0f / 60.0f) {
 TEST(Weather, ASessionThatStartsWetIsWetAtOnceAndSoakedAfter44Seconds) {
   RunWorldMachine([] {
     wx_Weather* w = StartRace(5);
-    EXPECT_EQ(snd_Interface::Get()->GetRainLevel(), 4);  // level 0.875
+    EXPECT_EQ(QueuedRainLevel(), 4);  // level 0.875
     EXPECT_EQ(w->GetTint()->IsAdditive(), 1);
     EXPECT_EQ(w->GetSun()->IsShown(), 0);
     w->Update();  // the clock has not moved
@@ -84,7 +94,7 @@ TEST(Weather, ALevelOfExactly06IsDryAndSoundsStep2) {
     EXPECT_EQ(w->IsRaining(), 0);
     EXPECT_EQ(w->GetSun()->IsShown(), 1);
     EXPECT_EQ(w->GetRainStep(), 2);
-    EXPECT_EQ(snd_Interface::Get()->GetRainLevel(), 2);
+    EXPECT_EQ(QueuedRainLevel(), 2);
   });
 }
 
