@@ -14,6 +14,7 @@
 #include "tests/core/TestDisc.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
+#include "tests/support/DiscImage.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "world/weather/World_StartUp.h"
 
@@ -41,9 +42,19 @@ inline host::RunResult RunWithRaceData(const LooseFiles& loose, const std::funct
   });
 }
 
+// The disc also carries the I/O processor's software: the weather a race runs reports
+// its rain to the sound interface, which loads the sound module.
 inline host::RunResult RunWithDiscTree(const iso::Tree& tree, const std::function<void()>& body) {
-  return RunWithDisc(tree, [&] {
+  const std::string path = ::testing::TempDir() + "race_data_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(&tree, path);
+  host::MachineOptions options;
+  options.disc = path;
+  host::RunResult result = host::RunMachine(options, [&] {
+    Sys_StartUp();
     MountRaceData();
     body();
+    return 0;
   });
+  std::remove(path.c_str());
+  return result;
 }
