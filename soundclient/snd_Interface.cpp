@@ -208,9 +208,3 @@ void snd_Interface::StartSession2(int command, const snd_Settings* settings, con
   AddCommandInt2(command, driver1, driver2);
   SendNow();
 }
-
-void snd_Interface::SetFadeLevel(int percent) { Keep(kSetFadeLevel, percent, 0); }
-
-void snd_Interface::PlayFrontEnd(int index) { Keep(kPlayFrontEnd, index, 0); }
-
-void snd_Interface::ReportHudEvent(int soundId, int value) { Keep(kReportHudEvent, soundId, value); }
