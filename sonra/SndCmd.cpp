@@ -5,13 +5,23 @@
 #include "platform/iop/iopkernel.h"
 #include "platform/libsd/libsd.h"
 #include "platform/mem/ConsoleMemory.h"
+#include "sonra/SndCdStream.h"
+#include "sonra/SndEffects.h"
 #include "sonra/SndModule.h"
+#include "sonra/SndRegion.h"
 #include "sonra/SndSpu.h"
+#include "sonra/SndSpuMem.h"
+#include "sonra/SndStream.h"
+#include "sonra/SndStreamClaim.h"
+#include "sonra/SndVoice.h"
 
 namespace {
 
 int g_InitCount = 0;
 SndFrameRoutine g_FrameRoutine = nullptr;
+SndVoiceSet* g_EffectVoices = nullptr;
+
+constexpr int kEffectVoices = 22;
 
 }  // namespace
 
@@ -20,12 +30,16 @@ void SndCmd_Init() {
     // A sound library that will not start leaves the count as it was: Init may be sent
     // again.
     if (sceSdInit(SD_INIT_COLD) != 0) return;
+    SndSpu_SetMaster(0, 0x3FFF, 0x3FFF);
     SndSpu_SetMaster(1, 0, 0);
     SndSpu_InitMixer();
     SndSpu_ResetSwitches();
     SndSpu_InitEffects();
-    SndSpu_SetMaster(0, 0x3FFF, 0x3FFF);
+    SndBank_LoadFrontEnd();
     SndSpu_SetMaster(1, 0x3FFF, 0x3FFF);
+    g_EffectVoices = SndVoiceSet_Create(kEffectVoices);
+    SndEffects_SetVoiceSet(g_EffectVoices);
+    SndCdStream_Open(0x10);
   }
   ++g_InitCount;
 }
@@ -33,6 +47,10 @@ void SndCmd_Init() {
 void SndCmd_Shutdown() {
   SndRpc_SetQuit();
   SndSpu_SetMaster(1, 0, 0);
+  SndCdStream_Close();
+  SndEffects_ClearVoiceSet();
+  SndVoiceSet_Destroy(g_EffectVoices);
+  g_EffectVoices = nullptr;
 }
 
 void SndCmd_FrameUpdate() {
@@ -57,5 +75,13 @@ void SndFrame_SetRoutine(SndFrameRoutine routine) { g_FrameRoutine = routine; }
 void SndCmd_ResetData() {
   g_InitCount = 0;
   g_FrameRoutine = nullptr;
+  g_EffectVoices = nullptr;
   SndSpu_ResetData();
+  SndRegion_ResetData();
+  SndStreamClaim_ResetData();
+  SndSpuMem_ResetData();
+  SndVoice_ResetData();
+  SndEffects_ResetData();
+  SndStream_ResetData();
+  SndCdStream_ResetData();
 }

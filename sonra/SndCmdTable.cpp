@@ -1,6 +1,7 @@
 #include "sonra/SndCmdTable.h"
 
 #include "sonra/SndCmd.h"
+#include "sonra/SndEffects.h"
 #include "sonra/SndRegion.h"
 #include "sonra/snd_Protocol.h"
 
@@ -81,9 +82,9 @@ SndCmdStub SndCmdTable[kSndCmdCount] = {
     /* 63 SetCarState */ Nothing,
     /* 64 */ [](Payload) { SndCmd_FrameUpdate(); },
     /* 65 */ Nothing,
-    /* 66 PlayFrontEnd */ Nothing,
-    /* 67 PlayFrontEndLoop */ Nothing,
-    /* 68 StopFrontEnd */ Nothing,
+    /* 66 */ [](Payload p) { SndFrontEnd_Play(p[0]); },
+    /* 67 */ [](Payload p) { SndFrontEnd_PlayHeld(p[0]); },
+    /* 68 */ [](Payload) { SndFrontEnd_StopHeld(); },
     /* 69 PushCarEvent */ Nothing,
     /* 70 */ Nothing,
     /* 71 ReportFlag */ Nothing,

@@ -74,6 +74,7 @@ void game_Application::Run() {
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("runsession", &game_Application::CmdRunSession);
   AddCommand("weather", &game_Application::CmdWeather);
+  AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   // The track-event handlers, in their order: the computer drivers' first.
   ai_Tracking::RegisterHandler();

@@ -72,6 +72,8 @@ class game_Application : public sys_Application {
   // frame of the sky each 1/60 s (over TRACK's landscape when one is named), then
   // printed.
   int CmdWeather(int argc, char** argv);
+  // "playsound EFFECT [SECONDS]": a front-end effect through the sound module.
+  int CmdPlaySound(int argc, char** argv);
 
   // Sessions.
   // Ends any session, then makes the server and the client over a new loopback,

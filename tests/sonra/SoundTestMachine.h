@@ -13,9 +13,29 @@
 
 #include "core/system/sys_StartUp.h"
 #include "platform/host/Host.h"
+#include "platform/machine/Machine.h"
+#include "platform/machine/SpinWait.h"
 #include "soundclient/snd_Interface.h"
 #include "tests/support/DiscImage.h"
 #include "tools/iso/IsoTree.h"
+
+// Runs fn on a thread of the I/O processor (the module's calls that make threads and
+// semaphores belong there) and waits for it.
+inline void RunOnIop(const std::function<void()>& fn, int priority = 90) {
+  struct Job {
+    const std::function<void()>* fn;
+    volatile int done;
+  } job{&fn, 0};
+  host::LaunchThread(
+      host::Cpu::Iop,
+      [](void* arg) {
+        auto* j = static_cast<Job*>(arg);
+        (*j->fn)();
+        j->done = 1;
+      },
+      &job, priority);
+  while (!job.done) host_SpinWait();
+}
 
 inline host::RunResult RunSoundMachine(const std::function<void(snd_Interface*)>& body, const iso::Tree* disc = nullptr,
                                        const std::string& soundFile = "") {
