@@ -59,10 +59,11 @@ class game_Application : public sys_Application {
   int CmdRegion(int argc, char** argv);
   // "newgame": NewSession.
   int CmdNewGame(int argc, char** argv);
-  // "runsession FRAMES [TRACK CARS]": makes a session, ticks it FRAMES times and ends it.
-  // With a track and a number of cars (1 to 22), the session is a quick race there with
-  // that many computer-driven cars, simulated from the first frame, and the line printed
-  // at the end gives the race's state hash.
+  // "runsession FRAMES [TRACK CARS [player]]": makes a session, ticks it FRAMES times and
+  // ends it. With a track and a number of cars (1 to 22), the session is a quick race
+  // there with that many computer-driven cars, simulated from the first frame, and the
+  // line printed at the end gives the race's state hash; with "player" the first car is
+  // driven from pad 0 (or wheel 0, by the options) and the player camera follows it.
   int CmdRunSession(int argc, char** argv);
   // "frontend": the start-up screens and the front end, as the game boots without
   // command lines.

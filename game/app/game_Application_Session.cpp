@@ -1,6 +1,7 @@
 // Race sessions and the frame tick.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
@@ -12,6 +13,7 @@
 #include "server/net/net_LoopbackClientTransport.h"
 #include "server/net/net_LoopbackServerTransport.h"
 #include "server/net/net_Message.h"
+#include "server/net/net_MessageTypes.h"
 #include "server/net/net_Object.h"
 #include "server/net/net_ServerList.h"
 #include "server/physics/sim_Setup.h"
@@ -145,13 +147,17 @@ int game_Application::CmdRunSession(int argc, char** argv) {
   char* end = nullptr;
   const long frames = argc >= 2 ? std::strtol(argv[1], &end, 10) : -1;
   long cars = 0;
-  if (argc == 4) {
+  // "player" after the car count: the first car is driven from this client's pad or
+  // wheel (player 0), and its camera follows it.
+  const bool player = argc == 5 && std::strcmp(argv[4], "player") == 0;
+  if (argc == 4 || player) {
     char* carsEnd = nullptr;
     cars = std::strtol(argv[3], &carsEnd, 10);
     if (carsEnd == argv[3] || *carsEnd != '\0' || cars < 1 || cars > 22) cars = -1;
   }
-  if ((argc != 2 && argc != 4) || end == argv[1] || *end != '\0' || frames < 0 || frames > 1000000 || cars < 0) {
-    std::printf("usage: runsession FRAMES [TRACK CARS] (FRAMES 0 to 1000000, CARS 1 to 22)\n");
+  if ((argc != 2 && argc != 4 && !player) || end == argv[1] || *end != '\0' || frames < 0 || frames > 1000000 ||
+      cars < 0) {
+    std::printf("usage: runsession FRAMES [TRACK CARS [player]] (FRAMES 0 to 1000000, CARS 1 to 22)\n");
     return 0;
   }
   if (argc == 2) {
@@ -173,11 +179,30 @@ int game_Application::CmdRunSession(int argc, char** argv) {
   sim_Setup& setup = sim_Setup::Get();
   race_DriverList* list = new race_DriverList;
   for (int i = 0; i < setup.EntryCount() && list->Count() < cars; ++i) {
-    if (setup.Entry(i)->driver != nullptr) list->Add(new race_DriverEntry(setup.Entry(i)->driver->name));
+    if (setup.Entry(i)->driver == nullptr) continue;
+    race_DriverEntry* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
+    if (player && list->Count() == 0) {
+      entry->controller = 0;
+      entry->player = 0;
+    }
+    list->Add(entry);
   }
   g_GameMode = 5;
   race_GrandPrix description(track, list, track->laps, 5, race_GrandPrix::kRace);
   m_pServer->StartSession(&description);
+  if (player) {
+    // The client learns which cars it drives and sets its views and control schemes.
+    net_Message* area = m_pServer->ClientArea(0);
+    const std::vector<int>& controlled = m_pServer->ControlledCars();
+    area->Begin();
+    area->WriteType(msg_ControlledCars);
+    area->WriteInt(static_cast<int>(controlled.size()));
+    for (int id : controlled) area->WriteInt(id);
+    area->End();
+    area->Begin();
+    area->WriteType(msg_SetUpPlayerViews);
+    area->End();
+  }
   m_pServer->Simulator().Resume();
   for (long i = 0; i < frames; ++i) Tick(1);
   std::printf("Session on %s with %d cars, %ld frames: race time %.3f s, state hash %016llx\n", track->name,

@@ -2,6 +2,8 @@
 
 #include "game/car/car_ShadowRenderer.h"
 #include "render/mesh/LodMeshInstance.h"
+#include "render/queue/gfx_PacketBuilder.h"
+#include "render/scene/scn_DeferredRelease.h"
 #include "server/physics/col_TrackSurface.h"
 
 namespace {
@@ -33,11 +35,34 @@ car_Shadow::car_Shadow(const Vec4& boxMin, const Vec4& boxMax, LodMeshInstance* 
   m_Corners[2] = Vec4{x1, 0.0f, z0, 1.0f};
   m_Corners[3] = Vec4{x1, 0.0f, z1, 1.0f};
   m_Centre = Vec4{(x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f, 1.0f};
+  // Two copies of a four-vertex strip: texture coordinates (0, 0), (0, 1), (1, 0),
+  // (1, 1) in corner order; positions and colours are written each frame.
+  static constexpr float kS[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  static constexpr float kT[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  for (int copy = 0; copy < 2; ++copy) {
+    gfx_PacketBuilder* builder = gfx_PacketBuilder::Get();
+    builder->Begin(0, 0);
+    builder->BeginTag();
+    builder->BeginBatch(4, 1);
+    for (int i = 0; i < 4; ++i) builder->AddVertex(gfx_Vertex{Vec4{0.0f, 0.0f, 0.0f, 1.0f}, 128, 128, 128, 128, kS[i], kT[i]});
+    const int positions = builder->GetPositionOffset();
+    const int colours = builder->GetColourOffset();
+    builder->EndBatch();
+    builder->EndTag();
+    builder->End();
+    m_pPackets[copy] = builder->Detach();
+    m_pPositions[copy] = reinterpret_cast<float*>(static_cast<u8*>(m_pPackets[copy]) + positions);
+    m_pColours[copy] = reinterpret_cast<std::uint32_t*>(static_cast<u8*>(m_pPackets[copy]) + colours);
+  }
   car_ShadowRenderer::Get()->Add(this);
 }
 
 car_Shadow::~car_Shadow() {
   if (car_ShadowRenderer* renderer = car_ShadowRenderer::Made()) renderer->Remove(this);
+  for (void*& packet : m_pPackets) {
+    if (packet != nullptr) Scene_FreeAfterFrame(packet);
+    packet = nullptr;
+  }
 }
 
 void car_Shadow::SetMatrix(const Matrix44& m, const Vec4& offset) {

@@ -50,4 +50,9 @@ class car_Shadow {
   std::uint32_t m_Colour = 0x80808080u;  // RGBA bytes, red lowest
   car_Shadow* m_pLinkedShadow = nullptr;
   LodMeshInstance* m_pLinkedInstance;
+  // The quad's packet, one copy per frame parity, and where its four positions (three
+  // floats each) and colours sit in each copy.
+  void* m_pPackets[2] = {};
+  float* m_pPositions[2] = {};
+  std::uint32_t* m_pColours[2] = {};
 };

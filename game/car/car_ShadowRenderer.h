@@ -13,6 +13,7 @@
 #include "render/scene/scn_SceneObject.h"
 
 class car_Shadow;
+class gfx_Texture;
 
 class car_ShadowRenderer : public scn_Renderable, public scn_SceneObject {
  public:
@@ -44,4 +45,7 @@ class car_ShadowRenderer : public scn_Renderable, public scn_SceneObject {
   std::vector<car_Shadow*> m_Lists[3];
   int m_Parity = 0;
   int m_Drawn = 0;
+  gfx_Texture* m_pTextures[3] = {};  // by kind
+  void* m_pShadowState = nullptr;
+  void* m_pReflectionState = nullptr;
 };

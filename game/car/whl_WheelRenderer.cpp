@@ -14,6 +14,7 @@
 #include "render/device/RenderDevice_Frame.h"
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/queue/gfx_View.h"
+#include "render/scene/scn_DeferredRelease.h"
 #include "render/scene/scn_Scene.h"
 
 namespace {
@@ -112,11 +113,13 @@ float whl_WheelRenderer::Now() { return sys_FrameTimer::GetTime(); }
 whl_WheelRenderer::whl_WheelRenderer() : scn_Renderable(kLayer), scn_SceneObject(kLayer) {
   LoadNames();
   LoadModel();
+  LoadTextures();
 }
 
 whl_WheelRenderer::~whl_WheelRenderer() {
   // Wheels still registered stay as they are; they no longer have a renderer.
-  if (m_pModelData != nullptr) Mem_Free(m_pModelData);
+  ReleaseTextures();
+  if (m_pModelData != nullptr) Scene_FreeAfterFrame(m_pModelData);
   m_pModelData = nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "render/scene/scn_Renderable.h"
 #include "render/scene/scn_SceneObject.h"
 
+class gfx_Texture;
 class io_LineReader;
 class whl_Wheel;
 
@@ -104,4 +105,33 @@ class whl_WheelRenderer : public scn_Renderable, public scn_SceneObject {
   std::uint8_t* m_pModelData = nullptr;  // the file, in console memory
   whl_WheelModel m_Model;
   int m_Paused = 0;
+
+  // Textures (texture cache handles, null when missing).
+  void LoadTextures();
+  void ReleaseTextures();
+  enum Tread {
+    kDry, kDryDirty, kDryGrassy, kWet, kWetDirty, kWetGrassy, kWetBlur, kWetDirtyBlur, kWetGrassyBlur,
+    kDrySpec, kWetSpec, kTreads
+  };
+  gfx_Texture* m_pHotRim = nullptr;
+  gfx_Texture* m_pTreads[kTreads] = {};
+  gfx_Texture* m_pRims[kStyles][3] = {};
+  // The rim state and the glow state (GS register packets).
+  void* m_pRimState = nullptr;
+  void* m_pGlowState = nullptr;
+  // The glow quads' packet, rebuilt per wheel in the frame's packet half.
+  const void* GlowPacket(const whl_Wheel& wheel);
+  // The packet of one block of the wheel model (axle, level, block 0 tread, 1 rim).
+  const void* Packet(int axle, int level, int block) const;
+  const gfx_Texture* TreadTexture(const whl_Wheel& wheel) const;
+  const gfx_Texture* OverlayTexture(const whl_Wheel& wheel) const;
+  void DrawList(const std::vector<whl_Wheel*>& list, bool ghost);
+  // What the last frame drew, for the tests: wheels of each pass.
+  int m_DrawnTreads = 0, m_DrawnOverlays = 0, m_DrawnRims = 0, m_DrawnGlows = 0;
+
+ public:
+  int DrawnTreads() const { return m_DrawnTreads; }
+  int DrawnOverlays() const { return m_DrawnOverlays; }
+  int DrawnRims() const { return m_DrawnRims; }
+  int DrawnGlows() const { return m_DrawnGlows; }
 };

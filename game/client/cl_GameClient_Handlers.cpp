@@ -12,6 +12,7 @@
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "render/camera/cam_Manager.h"
+#include "render/device/RenderDevice.h"
 #include "render/landscape/LandscapeRenderable.h"
 #include "render/scene/scn_Scene.h"
 #include "server/net/net_MessageReader.h"
@@ -113,6 +114,7 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
   if (LandscapeRenderable* landscape = scene->GetLandscape()) {
     if (track != nullptr) {
       g_TrackFarZ = track->farZ;
+      g_FarDistance = track->farZ;
       landscape->m_NearBand = track->nearLOD;
       landscape->m_FarBand = track->farLOD;
     }

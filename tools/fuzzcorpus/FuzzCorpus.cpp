@@ -11,6 +11,7 @@
 #include "tools/iso/IsoWriter.h"
 #include "tools/landscape/LandscapeWriter.h"
 #include "tools/mesh/MeshWriter.h"
+#include "tools/model/WheelFiles.h"
 #include "tools/wad/Lz.h"
 #include "tools/wad/PackWriter.h"
 
@@ -188,6 +189,20 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
                         "40 pad 1 attach 4\n"
                         "50 pad 1 remove\n"
                         "60 wheel w remove\n")});
+  {
+    // The wheel model with the first level's blocks only (the rest empty), and the
+    // style names.
+    std::vector<Bytes> blocks;
+    for (int level = 0; level < model::kWheelLevels; ++level)
+      for (int block = 0; block < 6; ++block)
+        blocks.push_back(level == 0 ? model::LitTrianglePacket({{model::WheelVertex{0, 0, 0, 1, 0, 0, 0, 0},
+                                                                 model::WheelVertex{0, 1, 0, 1, 0, 0, 0, 1},
+                                                                 model::WheelVertex{0, 0, 1, 1, 0, 0, 1, 0}}})
+                                    : Bytes{});
+    seeds.push_back({"fuzz_wheel_model", "wheelandspecnew.whl", model::WheelModelBytesOf(blocks)});
+    const std::string names = model::WheelNamesText();
+    seeds.push_back({"fuzz_wheel_names", "wheelnames.ini", Bytes(names.begin(), names.end())});
+  }
   return seeds;
 }
 

@@ -13,6 +13,7 @@
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/model/CarModels.h"
+#include "tools/model/WheelFiles.h"
 #include "tools/rig/DemoFigures.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/sky/SkyTextures.h"
@@ -44,6 +45,7 @@ iso::Tree BuildDemoDisc() {
   landscape::AddLandscapes(pack, circuits);
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);
+  model::AddWheelFiles(tree);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }

@@ -1,6 +1,7 @@
 #include "tv/camera/cam_PlayerView.h"
 
 #include "core/maths/crt_Random.h"
+#include "core/system/SessionSettings.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/Renderer.h"
 #include "render/queue/gfx_RenderQueue.h"
@@ -128,7 +129,10 @@ void cam_PlayerView::Render() {
     ViewMatrix(p, camera);
     m_Last[p] = camera;
     view->SetMatrix(camera);
+    view->SetPerspective(0.5f, g_TrackFarZ, 0.6f);
+    view->UpdateFrustum();
     gfx_RenderQueue::SetView(view);
+    if (m_Players == 1) gfx_RenderQueue::SelectViewport(0);
     Renderer_ClearView(view);
     scene->Draw(view);
   }

@@ -1,5 +1,6 @@
 #include "tv/camera/cam_Rail.h"
 
+#include "core/system/SessionSettings.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/Renderer.h"
 #include "render/queue/gfx_RenderQueue.h"
@@ -43,7 +44,10 @@ void cam_Rail::Render() {
     }
   }
   m_pView->SetMatrix(camera);
+  m_pView->SetPerspective(0.5f, g_TrackFarZ, 0.6f);
+  m_pView->UpdateFrustum();
   gfx_RenderQueue::SetView(m_pView);
+  gfx_RenderQueue::SelectViewport(0);
   Renderer_ClearView(m_pView);
   scn_Scene::Get()->Draw(m_pView);
 }
