@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace host::core {
@@ -19,6 +20,15 @@ namespace {
 constexpr int kPendingWakes = 16;
 thread_local std::atomic<std::uint32_t>* t_pendingWakes[kPendingWakes];
 thread_local int t_pendingCount = 0;
+
+// How long a sleeper watches its word before it sleeps.
+constexpr auto kSpinFor = std::chrono::microseconds(4);
+
+void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 void FutexWake(std::atomic<std::uint32_t>* word) {
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
@@ -50,8 +60,28 @@ void Baton::Wake() {
 }
 
 bool Baton::Sleep(Lock& lk, const timespec* deadline) {
-  m_sleeping = true;
+  // A hand-over usually comes back within microseconds (the other thread runs a short
+  // turn and passes it on): the owner first watches its word for a while without
+  // sleeping, so that neither the waker's host wake-up nor its own sleep is needed.
+  // Only the host thread's timing changes, never the order of turns.
   const std::uint32_t seen = m_word.load(std::memory_order_acquire);
+  lk.unlock();
+  const auto until = std::chrono::steady_clock::now() + kSpinFor;
+  for (int i = 1;; ++i) {
+    if (m_word.load(std::memory_order_acquire) != seen) {
+      lk.lock();
+      ++g.wakeUps;  // woken as by the host, only sooner
+      return true;
+    }
+    SpinPause();
+    if (i % 16 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  lk.lock();
+  if (m_word.load(std::memory_order_acquire) != seen) {  // woken meanwhile
+    ++g.wakeUps;
+    return true;
+  }
+  m_sleeping = true;
   lk.unlock();
   const bool woken = FutexWait(&m_word, seen, deadline);
   lk.lock();
