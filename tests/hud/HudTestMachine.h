@@ -17,7 +17,9 @@
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
 #include "core/iop/iop_Modules.h"
+#include "core/system/Region.h"
 #include "core/system/sys_StartUp.h"
+#include "core/text/loc_StringTable.h"
 #include "hud/Hud_StartUp.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
@@ -52,6 +54,12 @@ inline const iso::Tree& HudDisc() {
   return *tree;
 }
 
+// The string tables of the region's language list (as the front end's boot loads them).
+inline void LoadLanguages() {
+  loc_StringTable::Destroy();
+  loc_StringTable::Get()->LoadFile(g_Region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");
+}
+
 // Runs body on a fresh machine with the HUD's disc (or the given one) in the drive.
 inline void RunHudMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr,
                           const std::string& inputScript = "") {
@@ -73,6 +81,7 @@ inline void RunHudMachine(const std::function<void()>& body, const iso::Tree* di
     iop_Modules::Get();
     con_Console::Get()->Init();
     if (Renderer::Get()->Init() != 1) return 1;
+    LoadLanguages();
     body();
     return ::testing::Test::HasFailure() ? 2 : 0;
   });

@@ -1,0 +1,154 @@
+// Pictures drawn through the real render path: the gauges over a still frame, the fader
+// halfway through its fade-in, and a three-item list menu open over the frame in regions
+// 0 and 2 (jig font, upper case).
+#include <gtest/gtest.h>
+
+#include "core/system/Region.h"
+#include "core/system/sys_FrameTimer.h"
+#include "hud/gui/menu_ListMenu.h"
+#include "hud/hud_Fader.h"
+#include "hud/hud_PlayerHud.h"
+#include "platform/machine/Machine.h"
+#include "render/camera/cam_Manager.h"
+#include "render/device/Renderer.h"
+#include "render/draw/gfx_Draw.h"
+#include "render/queue/gfx_RenderQueue.h"
+#include "render/queue/gfx_View.h"
+#include "render/scene/scn_Scene.h"
+#include "tests/hud/HudTestMachine.h"
+
+namespace {
+
+// A still frame for the overlays to lie on: sky, grass and a grey road (layer 0).
+struct Backdrop : scn_Renderable {
+  Backdrop() : scn_Renderable(0) {}
+  void Draw() override {
+    gfx_Draw* d = gfx_Draw::Get();
+    d->FillRect(0xFF4A78B0, 0.0f, 0.0f, 512.0f, 200.0f);
+    d->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
+    d->FillRect(0xFF5A5A5A, 160.0f, 200.0f, 192.0f, 312.0f);
+    d->FillRect(0xFFE0E0E0, 252.0f, 220.0f, 8.0f, 292.0f);
+  }
+};
+
+// Clears its own view and draws the scene: the race camera of these pictures.
+struct Still : cam_Camera {
+  Still() : cam_Camera("still") { m_pView = gfx_View_Create(); }
+  ~Still() override { gfx_View_Destroy(&m_pView); }
+  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
+  void Activate() override { SetUpViewport(); }
+  void Deactivate() override {}
+  void Render() override {
+    gfx_RenderQueue::SetView(m_pView);
+    Renderer_ClearView(m_pView);
+    scn_Scene::Get()->Draw(m_pView);
+  }
+};
+
+void Frame() {
+  cam_Manager::Get()->Update(1.0f / 60.0f);
+  cam_Manager::Get()->RenderFrame();
+  cam_Manager::Get()->PostRender();
+}
+
+// Lap 2 of a race: 27.8 m/s in third at 10,500 of 18,000 rpm, 1.5 laps of fuel.
+void LapTwo(hud_PlayerHud& hud) {
+  hud.m_Readout.speed = 27.8f;
+  hud.m_Readout.rpm = 10500.0f;
+  hud.m_Readout.maximumRpm = 18000.0f;
+  hud.m_Readout.gear = 3;
+  hud.m_Readout.fuel = 3.0f;
+  hud.m_Readout.fuelPerLap = 2.0f;
+  hud.m_Readout.raceMs = 95000;
+}
+
+// Shows the last frame and returns the picture.
+host::gs::Picture Shown() {
+  host::ConsumeTime(2 * host::kFieldNs);
+  return host::display::CurrentPicture();
+}
+
+}  // namespace
+
+TEST(HudGolden, GaugesAtLapTwo) {
+  host::gs::Picture picture;
+  RunHudMachine([&] {
+    Backdrop backdrop;
+    Still still;
+    cam_Manager::Get()->Add(&still);
+    cam_Manager::Get()->Select(&still);
+    hud_PlayerHud* hud = new hud_PlayerHud;
+    LapTwo(*hud);
+    for (int i = 0; i < 3; ++i) Frame();
+    picture = Shown();
+    delete hud;
+    cam_Manager::Get()->Remove(&still);
+  });
+  ExpectHudGolden(picture, "gauges_lap2.png");
+}
+
+TEST(HudGolden, FaderAtFrameTen) {
+  host::gs::Picture picture;
+  RunHudMachine([&] {
+    Backdrop backdrop;
+    Still still;
+    cam_Manager::Get()->Add(&still);
+    cam_Manager::Get()->Select(&still);
+    hud_PlayerHud hud;
+    LapTwo(hud);
+    hud_Fader fader;  // starts black and clears
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FLOAT_EQ(fader.m_Alpha, 0.5f);
+    picture = Shown();
+    cam_Manager::Get()->Remove(&still);
+  });
+  ExpectHudGolden(picture, "fader_frame10.png");
+}
+
+namespace {
+
+// A three-item menu that keeps the picture once it has been open and still for a while.
+struct Pictured : menu_ListMenu {
+  explicit Pictured(const int* items) : menu_ListMenu(90, items, 3, 0, 0, 0, 0, 1) {}
+  using menu_ListMenu::Update;
+  void Update() override {
+    menu_ListMenu::Update();
+    if (++frames == 45) {
+      picture = Shown();
+      SetResult(1);
+    }
+  }
+  int frames = 0;
+  host::gs::Picture picture;
+};
+
+void MenuOverTheFrame(int region, const char* golden) {
+  host::gs::Picture picture;
+  RunHudMachine([&] {
+    g_Region = region;
+    LoadLanguages();
+    sys_FrameTimer::Start();
+    Backdrop backdrop;
+    Still still;
+    cam_Manager::Get()->Add(&still);
+    cam_Manager::Get()->Select(&still);
+    hud_PlayerHud hud;
+    LapTwo(hud);
+    static const int kItems[3] = {91, 92, 101};
+    Pictured* menu = new Pictured(kItems);
+    EXPECT_EQ(menu->Run(), 1);
+    EXPECT_EQ(menu->Phase(), 5);
+    picture = menu->picture;
+    delete menu;
+    EXPECT_EQ(cam_Manager::Get()->GetCurrent(), &still);
+    cam_Manager::Get()->Remove(&still);
+    g_Region = 0;
+  });
+  ExpectHudGolden(picture, golden);
+}
+
+}  // namespace
+
+TEST(HudGolden, ListMenuOverARaceFrame) { MenuOverTheFrame(0, "list_menu_region0.png"); }
+
+TEST(HudGolden, ListMenuOverARaceFrameInRegionTwo) { MenuOverTheFrame(2, "list_menu_region2.png"); }
