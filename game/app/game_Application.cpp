@@ -76,6 +76,7 @@ void game_Application::Run() {
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
+  AddCommand("hud", &game_Application::CmdHud);
   // The track-event handlers, in their order: the computer drivers' first.
   ai_Tracking::RegisterHandler();
   // Command lines lead into a race without the front end; without them the game boots

@@ -75,6 +75,11 @@ class game_Application : public sys_Application {
   int CmdWeather(int argc, char** argv);
   // "playsound EFFECT [SECONDS]": a front-end effect through the sound module.
   int CmdPlaySound(int argc, char** argv);
+  // "hud FRAMES": the one-player HUD's gauges over a still frame for FRAMES drawn frames
+  // (a scripted run through the gears), faded in from black and out at the end; Start
+  // on pad 0 opens the pause list menu over the frozen frame, and the item chosen is
+  // printed (the third ends the run).
+  int CmdHud(int argc, char** argv);
 
   // Sessions.
   // Ends any session, then makes the server and the client over a new loopback,
