@@ -77,8 +77,8 @@ class game_Application : public sys_Application {
   int CmdPlaySound(int argc, char** argv);
   // "hud FRAMES": the one-player HUD's gauges over a still frame for FRAMES drawn frames
   // (a scripted run through the gears), faded in from black and out at the end; Start
-  // on pad 0 opens the pause list menu over the frozen frame, and the item chosen is
-  // printed (the third ends the run).
+  // on pad 0 opens the pause menu of a quick race over the frozen frame, and the code
+  // chosen is printed (quit, once confirmed, ends the run).
   int CmdHud(int argc, char** argv);
 
   // Sessions.

@@ -12,7 +12,7 @@
 #include "game/app/game_Application.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/gui/gui_Layer.h"
-#include "hud/gui/menu_ListMenu.h"
+#include "hud/menus/menu_RaceMenu.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
 #include "hud/hud_Resources.h"
@@ -99,7 +99,6 @@ int game_Application::CmdHud(int argc, char** argv) {
   hud_DisplayMode::Get()->SetHud(hud);
   hud_DisplayMode::Get()->SetMode(2);
   hud_Fader* fader = new hud_Fader;  // starts black and clears in 20 frames
-  static const int kItems[3] = {91, 92, 101};
   int previousStart = 0;
   long frame = 0;
   bool quit = false;
@@ -112,11 +111,24 @@ int game_Application::CmdHud(int argc, char** argv) {
     if (start && !previousStart && fader->m_pInputSink == nullptr) {
       gui_PadPort = 0;
       gui_WheelIndex = 0;
-      menu_ListMenu* menu = new menu_ListMenu(90, kItems, 3, 0, 0, 0, 0, 1);
-      const int chosen = menu->Run();
+      // The pause menu of a one-player quick race, then the question or the notice that
+      // the race's pause loop puts after its codes.
+      menu_RaceState race;
+      race.gameType = 5;
+      race.sessionKind = 7;
+      menu_RaceMenu* menu = new menu_RaceMenu(race, 0, 0);
+      const int code = menu->Run();
       delete menu;
-      std::printf("hud: frame %ld, the menu chose item %d\n", frame, chosen);
-      quit = chosen == 2;
+      std::printf("hud: frame %ld, the pause menu gave code %d\n", frame, code);
+      if (code == 7) {
+        menu_Confirm* confirm = new menu_Confirm;
+        quit = confirm->Run() == 1;
+        delete confirm;
+      } else if (code == 0) {
+        menu_Notice* notice = new menu_Notice;
+        notice->Run();
+        delete notice;
+      }
     }
     previousStart = start;
   }
