@@ -5,6 +5,7 @@
 #include "hud/gui/gui_Layer.h"
 #include "hud/gui/menu_ListMenu.h"
 #include "hud/hud_Resources.h"
+#include "hud/screens/scr_SessionPause.h"
 
 void Hud_StartUp() {
   hud_DisplayMode::ForgetMachine();
@@ -12,4 +13,5 @@ void Hud_StartUp() {
   gui_ForgetMachine();
   menu_ForgetMachine();
   garage_ForgetMachine();
+  scr_SessionPause::ForgetMachine();
 }

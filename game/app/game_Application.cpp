@@ -17,6 +17,7 @@
 #include "core/text/str_String.h"
 #include "game/app/game_FrontEnd.h"
 #include "game/client/cl_GameClient.h"
+#include "server/race/race_LapTracker.h"
 #include "server/race/vantrasv_Server.h"
 
 namespace {
@@ -77,8 +78,10 @@ void game_Application::Run() {
   AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   AddCommand("hud", &game_Application::CmdHud);
-  // The track-event handlers, in their order: the computer drivers' first.
+  // The track-event handlers, in their order: the computer drivers' first, then the lap
+  // tracker's timing lines.
   ai_Tracking::RegisterHandler();
+  race_LapTracker::RegisterHandler();
   // Command lines lead into a race without the front end; without them the game boots
   // into the front end.
   if (m_CommandLineCount > 0) RunCommandLines();

@@ -63,8 +63,10 @@ class game_Application : public sys_Application {
   // ends it. With a track and a number of cars (1 to 22), the session is a quick race
   // there with that many computer-driven cars, simulated from the first frame, and the
   // line printed at the end gives the race's state hash; with "player" the first car is
-  // driven from pad 0 (or wheel 0, by the options) and the player camera follows it.
+  // driven from pad 0 (or wheel 0, by the options) and the player camera follows it. The lights and green light run, and the running
+  // order with each car's lap and sector times and the classification follow.
   int CmdRunSession(int argc, char** argv);
+  void PrintTiming();
   // "frontend": the start-up screens and the front end, as the game boots without
   // command lines.
   int CmdFrontEnd(int argc, char** argv);

@@ -1,5 +1,7 @@
 // Race sessions and the frame tick.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,7 +24,11 @@
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
+#include "server/race/race_Results.h"
 #include "server/race/race_Rules.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_SoundSourceList.h"
 
@@ -203,11 +209,37 @@ int game_Application::CmdRunSession(int argc, char** argv) {
     area->WriteType(msg_SetUpPlayerViews);
     area->End();
   }
+  m_pServer->Rules().Start(m_pServer);
+  m_pServer->StartRace();
   m_pServer->Simulator().Resume();
   for (long i = 0; i < frames; ++i) Tick(1);
   std::printf("Session on %s with %d cars, %ld frames: race time %.3f s, state hash %016llx\n", track->name,
               static_cast<int>(m_pServer->Simulator().Cars().size()), frames, static_cast<double>(m_pServer->Clock()),
               static_cast<unsigned long long>(m_pServer->StateHash()));
+  PrintTiming();
   EndSession();
   return 0;
+}
+
+void game_Application::PrintTiming() {
+  // The running order with each car's laps, last and best lap and sector times (ms), then
+  // the classification when the race has one.
+  const sv_RaceState& state = m_pServer->RaceState();
+  std::vector<const race_LapTracker*> order(state.lapTrackers.begin(), state.lapTrackers.end());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const race_LapTracker* a, const race_LapTracker* b) { return a->raceIndex < b->raceIndex; });
+  std::printf("Green light at %.3f s\n", static_cast<double>(state.grandPrix != nullptr ? state.grandPrix->startTime : 0.0f));
+  for (const race_LapTracker* t : order) {
+    const ai_Tracking* record = t->car != nullptr ? t->car->Tracking() : nullptr;
+    std::printf("  %2d %-12s laps %d last %d best %d sectors %d %d %d\n", t->raceIndex + 1,
+                record != nullptr && record->driver != nullptr ? record->driver->surname : "?", t->laps, t->lastLap,
+                t->bestLap, t->sector1, t->sector2, t->sector3);
+  }
+  if (state.results == nullptr || state.results->Count() == 0) return;
+  std::printf("Classification:\n");
+  int place = 1;
+  for (const race_ResultEntry* e : state.results->Classification()) {
+    std::printf("  %2d car %d state %d laps %d time %.3f s\n", place++, e->carId, e->state, e->laps,
+                static_cast<double>(e->time));
+  }
 }

@@ -191,6 +191,7 @@ class vantrasv_CarDynamics : public sv_Entity {
   float Gauge() const { return m_Gauge; }
   float EngineTemperature() const { return m_EngineTemperature; }
   float Distance() const { return m_Distance; }
+  void SetDistance(float metres) { m_Distance = metres; }
   int FailureWord() const { return m_FailureWord; }
   float FailureDistance(int kind) const { return m_FailureDistance[kind]; }
   void SetFuelUse(int on) { m_FuelUse = on; }

@@ -28,6 +28,21 @@ class race_LapTracker {
 
   void HashState(sv_StateHash& hash) const;
 
+  // The "lap" handler of the track-event registry: the timing lines "sf", "i1" and
+  // "i2" (argument text, without regard to case) passed by the tracker's car (context);
+  // value 1 when going forward. A line passed out of order changes nothing but the race
+  // rules' sector monitor.
+  static void OnTimingLine(void* context, void* owner, int id, const char* arguments, int value);
+  // Registers OnTimingLine as "lap" (the application's start-up; tests).
+  static void RegisterHandler();
+  // With advance, counts a crossing (state 2: one lap more; the lap starts now; in
+  // practice, qualifying and warm-up a car without laps gets its first); in every case
+  // msg_LapTime to every client.
+  void CompleteLap(int advance);
+  // The green light: the driver record is told the car has started; in a race the lap
+  // starts now.
+  void MarkStart();
+
   int state;            // 0 after "sf", 1 after "i1", 2 after "i2"
   int position;         // classification position, from 1; 22 when the car has none
   int raceIndex;        // place in the running order, 0 = the leader

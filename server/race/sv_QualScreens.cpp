@@ -1,10 +1,18 @@
 #include "server/race/sv_QualScreens.h"
 
+#include "core/system/sys_Application.h"
+#include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Camera.h"
 #include "render/camera/cam_Manager.h"
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/sv_RaceState.h"
+#include "server/race/vantrasv_Server.h"
+#include "soundclient/snd_Interface.h"
 
 namespace {
 
@@ -24,20 +32,136 @@ class QualScreensCamera : public cam_Camera {
   void Deactivate() override {}
 };
 
+// Choices are taken this long after the screen was shown.
+constexpr float kChoiceDelay = 2.0f;
+// The laps a driver may run: 12 in qualifying, 100 otherwise.
+constexpr int kQualifyingLaps = 12;
+constexpr int kOtherLaps = 100;
+// The front-end sound loop that plays while the session skips to its end.
+constexpr int kFrontEndLoop = 5;
+
 }  // namespace
 
-sv_QualScreens::sv_QualScreens() : m_pCamera(new QualScreensCamera) { cam_Manager::Get()->Add(m_pCamera); }
+sv_QualScreens::sv_QualScreens(vantrasv_Server* server) : m_pServer(server), m_pCamera(new QualScreensCamera) {
+  cam_Manager::Get()->Add(m_pCamera);
+}
 
 sv_QualScreens::~sv_QualScreens() {
   cam_Manager::Get()->Remove(m_pCamera);
   delete m_pCamera;
+  delete m_pScreen;
 }
 
-void sv_QualScreens::CreateScreen(sv_RaceState& state) {}
+void sv_QualScreens::CreateScreen(sv_RaceState& state) {
+  delete m_pScreen;
+  m_pScreen = new scr_SessionPause(&state);
+  m_DriveOut = 1;
+}
+
+int sv_QualScreens::Mode() const { return m_pScreen != nullptr ? m_pScreen->Visible() : 0; }
 
 void sv_QualScreens::SetMode(int mode) {
-  if (!m_HasScreen) return;
-  m_Mode = mode;
+  if (m_pScreen == nullptr) return;
+  if (mode != m_pScreen->Visible()) {
+    m_pScreen->Refresh();
+    m_pScreen->SetVisible(mode);
+    if (mode == 1) {
+      cam_Manager::Get()->Select(m_pCamera);
+    } else {
+      cam_Manager::Get()->SelectByName("player");
+      // The game client's rail camera is not part of the program: no msg_Event66.
+    }
+  }
+  if (m_pServer != nullptr) m_pServer->SendScreenMode(mode);
 }
 
-void sv_QualScreens::Update(vantrasv_CarDynamics* car) {}
+void sv_QualScreens::ScheduleHide() {
+  if (m_pServer == nullptr) return;
+  m_pServer->ScheduleEvent(&vantrasv_Server::OnScreensHide, 0, m_pServer->Clock() + 1.5f);
+  if (m_pScreen != nullptr) m_pScreen->shownAt = m_pServer->Clock() + 2.0f;
+}
+
+void vantrasv_Server::OnScreensHide(int) { m_pQualScreens->SetMode(0); }
+
+void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
+  if (m_pServer == nullptr) return;
+  vantrasv_Server& server = *m_pServer;
+  sv_RaceState& state = server.RaceState();
+  ai_Tracking* record = car != nullptr ? car->Tracking() : nullptr;
+  // Under 10 s left the driver may no longer drive out (the word is kept here, one per
+  // session's screens).
+  if (state.timeLeft < 10.0f) m_DriveOut = 0;
+  if (m_pScreen == nullptr) return;
+  scr_SessionPause& screen = *m_pScreen;
+  const float clock = server.Clock();
+  sim_Simulator& sim = server.Simulator();
+  if (screen.Visible() && clock - screen.shownAt > kChoiceDelay) {
+    screen.driveOutAllowed = m_DriveOut == 1 ? 1 : 0;
+    if (!state.timeUp) {
+      screen.buttonsHidden = 0;
+    } else {
+      screen.buttonsHidden = 1;
+      screen.driveOutAllowed = 1;
+      screen.skip = 0;
+      server.SetStepsPerFrame(1.0f);
+    }
+    switch (screen.choice) {
+      case scr_SessionPause::kDriveOut:
+        if (screen.driveOutAllowed == 1) {
+          screen.fast = 0;
+          const int kind = state.grandPrix != nullptr ? state.grandPrix->kind : 0;
+          const int limit = kind == race_GrandPrix::kQualifying ? kQualifyingLaps : kOtherLaps;
+          if (record != nullptr && record->lapCount < limit && !state.timeUp) {
+            record->state = ai_Tracking::kLeavingGarage;
+            ScheduleHide();
+          }
+          server.SetStepsPerFrame(1.0f);
+          sim.SetCollisions(1);
+        }
+        break;
+      case scr_SessionPause::kGarage:
+        // No garage screen in this program: the screen steps aside only.
+        screen.SetGarageOpen(1);
+        screen.SetGarageOpen(0);
+        break;
+      case scr_SessionPause::kDoubleSpeed:
+        screen.shownAt = 0.0f;
+        if (!screen.fast) {
+          screen.fast = 1;
+          server.SetStepsPerFrame(2.0f);
+          sim.SetCollisions(0);
+        } else {
+          screen.fast = 0;
+          server.SetStepsPerFrame(1.0f);
+          sim.SetCollisions(1);
+        }
+        break;
+      case scr_SessionPause::kSkipToEnd:
+        screen.shownAt = 0.0f;
+        screen.skip = 1;
+        screen.Refresh();
+        server.SetStepsPerFrame(30.0f);
+        sim.SetCollisions(0);
+        server.CloseSession();
+        snd_Interface::Get()->PlayFrontEndLoop(kFrontEndLoop);
+        break;
+      case scr_SessionPause::kEndSession:
+        snd_Interface::Get()->StopFrontEnd(kFrontEndLoop);
+        screen.skip = 0;
+        screen.Refresh();
+        screen.shownAt = 0.0f;
+        if (!state.timeUp) server.EndSession();
+        screen.fast = 0;
+        server.SetStepsPerFrame(1.0f);
+        SetMode(0);
+        state.timeUp = 1;
+        screen.garageReturn = 0;
+        if (sys_Application* app = sys_Application::Get()) app->SetSessionEnd(1);
+        break;
+      default:
+        screen.shownAt = 0.0f;
+        break;
+    }
+  }
+  screen.choice = scr_SessionPause::kNone;
+}

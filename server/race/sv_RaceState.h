@@ -34,6 +34,22 @@ struct sv_RaceState {
   bool AllPlayersClassified() const;
   bool AnyPlayerClassified() const;
 
+  // The fraction of the lap past the start/finish line of a racing-line point (0 < f <= 1).
+  static float LapFraction(int point, int startFinishPoint, int pointCount);
+  // The road order: the pairs of roadOrder sorted by racing-line point (ties keep the
+  // tracker order, so that runs agree), each tracker linked to its neighbours round the
+  // lap.
+  void UpdateRoadOrder();
+  // On the first of every 30 calls: every tracker's lap fraction from its own point, the
+  // trackers ordered by laps + fraction, largest first (ties keep the tracker order),
+  // their running-order index and race neighbours.
+  void UpdateRunningOrder(int startFinishPoint, int pointCount);
+
+  struct RoadEntry {
+    int point;
+    race_LapTracker* tracker;
+  };
+
   int raceFlag;            // a word of the race flow; the cars' failures act while it is 0
   int timeUp;              // the session time has run out, or the session is being closed
   int sessionEnded;
@@ -60,4 +76,10 @@ struct sv_RaceState {
   float referenceLap;          // ms: the lap the simulated qualifying works from
   int clientStates[kClientSlots];  // the state byte each client last reported
   std::vector<race_LapTracker*> lapTrackers;  // in grid order
+  std::vector<RoadEntry> roadOrder;           // the track progress's pairs, this step
+  int orderCounter;              // 0..29: the running order is sorted when it is 0
+  race_LapTracker* winner;       // the first car to complete the race laps
+  int pauseAllowed;              // 0 once the chequered flag is out (the application reads it)
+  int randomGrid;                // the weekend's next grid: 1 after qualifying was skipped
+  int splits[2];                 // time attack: the lap's two split times (ms)
 };

@@ -19,6 +19,8 @@ class sv_ReplayRecorder {
   // The recording is dropped (a new grid).
   void Drop() {}
   int Recording() const { return 0; }
+  // A replay plays back (the race rules stay idle meanwhile).
+  int IsPlaying() const { return 0; }
 
  private:
   sv_ReplayRecorder() = default;

@@ -49,6 +49,8 @@ class trk_EventList {
   void AddString(int id, const char* text);
 
   const char* GetName() const { return m_Name; }
+  // The owner handed to every handler (the curve the list belongs to).
+  void* Owner() const { return m_pOwner; }
   const char* GetPath() const { return m_Path; }
   int EventCount() const { return static_cast<int>(m_Events.size()); }
   const std::map<int, trk_StringList*>& Events() const { return m_Events; }

@@ -43,7 +43,7 @@ vantrasv_Server::vantrasv_Server(net_ServerTransport* transport, const char* add
       m_pSimulator(new sv_Simulator(this)),
       m_pTrackState(new sv_TrackState),
       m_pRaceState(new sv_RaceState),
-      m_pQualScreens(new sv_QualScreens) {
+      m_pQualScreens(new sv_QualScreens(this)) {
   s_pRaceServer = this;
   SetHandler(msg_ObjectControl, static_cast<Handler>(&vantrasv_Server::OnObjectMessage));
   SetHandler(msg_ObjectCommand, static_cast<Handler>(&vantrasv_Server::OnCarCommand));
@@ -367,8 +367,8 @@ bool vantrasv_Server::Viewable(const vantrasv_CarDynamics* car, bool wanted) con
   if (car == nullptr) return false;
   const sv_RaceState& state = *m_pRaceState;
   if (state.results != nullptr && car->Tracker() != nullptr) {
-    const race_ResultEntry* entry = state.results->Find(car->Tracker());
-    if (entry != nullptr && (entry->status == 1 || entry->status == 2)) return false;
+    const race_ResultEntry* entry = state.results->FindEntry(car->Tracker());
+    if (entry != nullptr && (entry->state == 1 || entry->state == 2)) return false;
   }
   const int gameType = state.grandPrix != nullptr ? state.grandPrix->gameType : -1;
   const bool checkDriver = wanted ? (gameType == 0 || gameType == 7) : gameType == 0;

@@ -36,6 +36,7 @@ class info_Driver;
 class info_Team;
 class race_DriverList;
 class race_GrandPrix;
+class race_LapTracker;
 class race_Rules;
 class sv_QualScreens;
 class vantrasv_CarDynamics;
@@ -110,8 +111,10 @@ class vantrasv_Server : public net_Server {
   // ---- The fixed step ----------------------------------------------------------------
   // One step of 1/60 s (see _Simulate.cpp).
   void Simulate();
-  // The per-step tracking of every car along the racing line, its timing events and the
-  // running order. Nothing yet: the cars keep the line points the grid set-up gave them.
+  // The per-step tracking of every car along the racing line (its driver record's line
+  // point, its pit-lane and pit-box points), firing the timing and driver events of the
+  // nodes it passes, its lap tracker's own point and lap fraction, then the road order
+  // and, every 30th call, the running order (see _Timing.cpp).
   void TrackProgress();
   // A hash of everything a step reads: the clock, the generator, the cars with their
   // state blocks, lap trackers and driver records, the pieces, the simulator's lists and
@@ -129,26 +132,127 @@ class vantrasv_Server : public net_Server {
   // car stays in the set-up's pool.
   void RemoveCar(vantrasv_CarDynamics* car, int keepLists);
 
-  // ---- The race flow's calls (see _RaceFlow.cpp) -------------------------------------
+  // ---- Lap timing and classification (see _Timing.cpp) ------------------------------
+  // The server clock in whole milliseconds, from the integer step count: exact however
+  // long the session runs.
+  int ClockMs() const { return static_cast<int>(ClockSteps() * 1000 / kStepsPerSecond); }
+  // The sector times of the tracker's lap at the lines "i1", "i2" and "sf".
+  void SectorTime1(race_LapTracker* tracker);
+  void SectorTime2(race_LapTracker* tracker);
+  void SectorTime3(race_LapTracker* tracker);
+  // msg_SectorTime {car, index, sector time ms, the session best before this time}.
+  void SendSectorTime(race_LapTracker* tracker, int index);
+  // A counted crossing of the start/finish line, before the tracker's state is reset
+  // and its laps raised: best laps and positions, the winner and the finishers, the
+  // chequered flag and the race end, then msg_LapInfo.
+  void OnLapCompleted(race_LapTracker* tracker);
+  // The points of the classification's first six, then each entry as msg_Classification
+  // in classification order (game type 7: the winner's points only, nothing sent).
+  void SendResults();
+  void SendShowClassification(int unused = 0);
+  void SendLapTime(const race_LapTracker* tracker);  // 79, every client
+  void SendLapInfo(const race_LapTracker* tracker);  // 46, every client
+  // The milliseconds a line was crossed at (ClockMs); tests of long sessions set the
+  // clock and read it back.
+
+  // ---- Race-control messages to the clients (see _Messages.cpp) ----------------------
+  void SendRaceFlag(int carId, int kind, int code, const char* text, int duration);  // 13
+  void SendSessionEvent(int value);                                      // 38
+  void SendControlledCars();                                             // 39
+  void SendOneControlledCar();                                           // 39 {1, 0}
+  void SendSetUpViews();                                                 // 40
+  void SendStartPresentation();                                          // 41
+  void SendCarValue(int carId, int value);                               // 43
+  void SendStartLights(int state);                                       // 44
+  void SendRailCamera(int value);                                        // 66
+  void SendScreenMode(int mode);                                         // 55
+  void RequestReplay(int value);                                         // 54
+  void SendWrongWay(vantrasv_CarDynamics* car);                          // 76, its controller
+  void SendChequeredFlag(int winnerId);                                  // 60
+  void SendSessionTimeLimit(int seconds);                                // 34
+  void SendRaceStarted();                                                // 45
+  void SendSessionOver(int carId);                                       // 81, its owner
+  void SendCarFinishedEvent(int carId);                                  // 59, its owner
+  // The client of the driver-list entry the car was made for; -1 for a computer car.
+  int OwnerClient(int carId) const;
+
+  // ---- The race flow (see _RaceFlow.cpp) --------------------------------------------
   // The skill level's grip on the race's track record, and the aids it allows.
   void SetDifficulty();
-  // A car that cannot go on (out of fuel, a wheel lost, the engine broken).
+  // A member of the server run with argument once the server clock reaches time.
+  void ScheduleEvent(sv_TimedEvents::Handler handler, int argument, float time);
+  int PendingEvents() const { return m_Events.Count(); }
+  const sv_TimedEvents& Events() const { return m_Events; }
+  // "sv restart": the session restarts at the next frame.
+  void CmdRestart() { m_PendingRestart = 1; }
+  // The cars back on the grid (not in time attack), the weather restarted, the session
+  // clock (practice, qualifying, warm-up) or the start sequence (a race); the rules reset.
+  void Restart();
+  // The start sequence: lights 6, 1 .. 5 a second apart from 2 s after the call, then
+  // 0 and the green light 1 to 3 s (the session's generator) later; a warm-up lap start
+  // goes green at once.
+  void StartRace();
+  void OnStartLights(int state) { SendStartLights(state); }
+  void OnRaceStart(int unused = 0);
+  // Practice, qualifying and warm-up: the clock and its limit (2700 s for the third
+  // practice, 1800 s for the warm-up, 3600 s otherwise), the computer cars' run plans.
+  void StartSessionClock();
+  void OnSessionClock(int unused = 0);
+  void PlanComputerRuns();
+  // Once a frame (the application's tick): the session screens, the practice clock and
+  // close-down.
+  void UpdateSession();
+  void CheckSessionCar(vantrasv_CarDynamics* car);
+  void CloseSession();
+  // mend: works from the reference lap only when it is a real lap time; otherwise from
+  // the track's reference lap (see _RaceFlow.cpp).
+  void SimulateQualifying();
+  void ComputerTakesAll();
+  // The session ends: by game type and kind, the classification of a race.
+  void EndSession();
+  void FinishClassification(int projectAll);
+  void CloseRace(float delay);
+  void OnRaceOver(int unused = 0);
+  void EndSessionEvent(int unused = 0);
+  // The warm-up lap start: ends when more than 20 cars, or every car of a smaller
+  // field, are lined up (see _RaceFlow.cpp), or when the player skips it.
+  void CheckWarmupLapCars();
+  void OnWarmupLapInput(int port, int buttons);
+  void SendFadeIn();
+  void OnWarmupLapFaded(int unused = 0);
+  int FadeSent() const { return m_FadeSent; }
+  // Whether as many clients report state 3 (ready) as there are clients.
+  bool AllClientsReady() const;
+  bool IsScreenMode1() const;
+
+  // ---- Pit stops and car events (see _Pits.cpp) -----------------------------------
+  // A car that cannot go on (out of fuel, a wheel lost, the engine broken): classified
+  // as not classified 10 s later, once, while the race runs.
   void CarBroken(vantrasv_CarDynamics* car);
+  void OnBrokenCarClassified(int carId);
   // A piece came off: the car's lost pieces are cleared 20 s later.
   void SchedulePieceRebuild(vantrasv_CarDynamics* car);
   // msg_PitStopEnter {car id, word} / msg_PitStopLeave {car id} to every client, the
   // car's wrong-way warning off / on again.
   void SendPitLaneEnter(int carId, int word);
   void SendPitLaneLeave(int carId);
+  // The car reached its pit box; a computer car's stop lasts 10 s and reports 8000 ms.
+  void PitStopArrive(race_LapTracker* tracker);
+  void PitStopDone(race_LapTracker* tracker);
   void PitStopDoneById(int id);
-  // A member of the server run with argument once the server clock reaches time.
-  void ScheduleEvent(sv_TimedEvents::Handler handler, int argument, float time);
-  int PendingEvents() const { return m_Events.Count(); }
-  void UpdateSession();
-  void CheckWarmupLapCars();
-  // "sv restart": the session restarts at the next frame.
-  void CmdRestart() { m_PendingRestart = 1; }
-  void Restart();
+  void SendPitStopBoxed(int carId);                  // 51
+  void SendPitStopService(int carId, int duration);  // 52
+  void SendHandOver(int carId);                      // 50
+  void SendCarOfInterest(int value, int carId);      // 48
+  // 1 s after a car's last crossing: its event to its owner, the computer drives it home.
+  void OnCarEvent(int carId);
+  void CarFinished(vantrasv_CarDynamics* car);
+  // Qualifying's 12 laps done: the screens, the computer drives, msg_Event81.
+  void OnPlayerCarEvent(int carId);
+  void SchedulePlayerEvent();
+  // The clock when the car's racing-line point was last searched afresh (the wrong-way
+  // warning waits 0.5 s after it).
+  float PointSearchTime(const vantrasv_CarDynamics* car) const;
 
   // ---- Finders -----------------------------------------------------------------------
   // The simulator's car with that object id, or null.
@@ -162,6 +266,7 @@ class vantrasv_Server : public net_Server {
   const sv_RaceState& RaceState() const { return *m_pRaceState; }
   sv_QualScreens& QualScreens() { return *m_pQualScreens; }
   race_Rules& Rules() { return *m_pRules; }
+  const race_Rules& Rules() const { return *m_pRules; }
   // The session's own generator (the program's generator's rule, a state of its own):
   // seeded at every session start, so nothing the presentation draws changes a race.
   crt::Generator& Random() { return m_Random; }
@@ -200,6 +305,10 @@ class vantrasv_Server : public net_Server {
   void SendToAll(int type, int value);
   // The timed event of SchedulePieceRebuild: the car's lost pieces are cleared.
   void OnPieceRebuild(int carId);
+  void OnPitStopDone(int carId);
+  void OnScreensHide(int unused);
+  // The tracker of the car with that object id, or null.
+  race_LapTracker* TrackerOf(int carId) const;
 
   // _Track.cpp
   // Where (x, z) lies on the surface, searching from the cached triangle and then from
@@ -216,6 +325,10 @@ class vantrasv_Server : public net_Server {
   crt::Generator m_Random{kSessionSeed};
   sv_TimedEvents m_Events;
   int m_BrokenReported[23] = {};  // by the car's index in the set-up's pool
+  float m_PointSearchTime[23] = {};  // by the car's index in the set-up's pool
+  int m_FadeSent = 0;
+  int m_LastButtons[2] = {-1, -1};   // the warm-up handler's last pad word per port
+  friend class sv_QualScreens;
 };
 
 // For every point of the curve, in order, the height of the track surface under its

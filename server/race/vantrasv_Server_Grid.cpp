@@ -77,6 +77,9 @@ void vantrasv_Server::SetupGrid(race_DriverList* list) {
   // on its first moves, so no pair of two cars that still overlap is lost.
   state.ResetForStart();
   for (int& reported : m_BrokenReported) reported = 0;
+  for (float& t : m_PointSearchTime) t = 0.0f;
+  m_FadeSent = 0;
+  m_LastButtons[0] = m_LastButtons[1] = -1;
   for (vantrasv_CarDynamics* car : m_pSimulator->Cars()) car->RemoveFromBroadphase();
   col_PairSet::Clear();
 

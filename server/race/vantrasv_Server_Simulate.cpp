@@ -75,8 +75,6 @@ void vantrasv_Server::Simulate() {
   }
 }
 
-void vantrasv_Server::TrackProgress() {}
-
 std::uint64_t vantrasv_Server::StateHash() {
   sv_StateHash hash;
   hash.AddInt(ClockSteps());
@@ -88,6 +86,12 @@ std::uint64_t vantrasv_Server::StateHash() {
   hash.AddFloat(sim.Time());
   hash.AddFloat(sim_Simulator::LastSteppedClock());
   hash.AddInt(sim_Simulator::PieceDetached());
+  // The race flow's words the track progress reads and writes.
+  const sv_RaceState& race = *m_pRaceState;
+  hash.AddInt(race.orderCounter);
+  hash.AddInt(race.sessionOver);
+  for (float best : race.bestSectors) hash.AddFloat(best);
+  for (float t : m_PointSearchTime) hash.AddFloat(t);
   // The cars with their state blocks, lap trackers and driver records.
   hash.AddInt(static_cast<std::int64_t>(sim.Cars().size()));
   for (vantrasv_CarDynamics* car : sim.Cars()) {

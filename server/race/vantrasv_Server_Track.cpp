@@ -20,6 +20,7 @@
 #include "server/race/trk_EventList.h"
 #include "server/race/trk_GridPositions.h"
 #include "server/race/vantrasv_Server.h"
+#include "world/skinned/sko_Manager.h"
 #include "world/weather/wx_Profiles.h"
 #include "world/weather/wx_Weather.h"
 
@@ -126,6 +127,8 @@ void vantrasv_Server::LoadTrack(const char* name) {
   }
   delete probe;
   col_TrackSurface::Get()->Load(name);
+  // The sector reference table, unless a client of this session read it already.
+  sko_Manager::LoadInfo(base);
 
   track.curveSet = crv_CurveCache::Get()->Acquire(name);
   crv_CurveSet* curves = track.curveSet;

@@ -12,6 +12,7 @@
 #include "tools/landscape/LandscapeWriter.h"
 #include "tools/mesh/MeshWriter.h"
 #include "tools/model/WheelFiles.h"
+#include "tools/track/TrackInfoWriter.h"
 #include "tools/wad/Lz.h"
 #include "tools/wad/PackWriter.h"
 
@@ -175,6 +176,14 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
   fromDisc("fuzz_loading_table", "loading.bin", "resource/loading.bin");
   fromDisc("fuzz_sky_palette", "colstestsky.pal", "tracks/textures/clouddata/colstestsky.pal");
   seeds.push_back({"fuzz_landscape", "patch.cod", LandscapePatch()});
+  {
+    // Reference sector times of every skill level, one driver's own, one time out of range.
+    track::TrackInfo info = track::FreshTrackInfo();
+    for (auto& sector : info.sectorTimes) sector = {31.0f, 30.0f, 29.5f, 29.0f};
+    info.driverTimes[3][1] = {33.0f, 32.0f, 31.0f, 60.0f};
+    info.pitBoxes[0] = {10.0f, 0.5f, -20.0f, 1.5f};
+    seeds.push_back({"fuzz_track_info", "monza.bin", track::TrackInfoBytes(info)});
+  }
   seeds.push_back({"fuzz_journal_events", "events.jnl", Journal()});
   seeds.push_back({"fuzz_input_script", "script.txt",
                    Text("# pads and a wheel on cue\n"

@@ -232,6 +232,10 @@ Texture Solid(int width, int height, std::uint32_t rgba) {
   return t;
 }
 
-void AddDemoTextures(iso::Tree& tree) { AddDump(tree, "tracks\\textures\\linewhite", Solid(16, 16, 0xffffffff)); }
+void AddDemoTextures(iso::Tree& tree) {
+  AddDump(tree, "tracks\\textures\\linewhite", Solid(16, 16, 0xffffffff));
+  // The race rules' flag texture: a small square of one colour.
+  AddDump(tree, "skins\\textures\\hudflag", Solid(16, 16, 0xff00ffff));
+}
 
 }  // namespace texture

@@ -70,7 +70,7 @@ void AddMipFiles(iso::Tree& tree, const std::string& name, const Texture& textur
 Texture Solid(int width, int height, std::uint32_t rgba);
 
 // The textures of the demo disc: the white 3-D line texture
-// ("tracks\textures\linewhite").
+// ("tracks\textures\linewhite") and the race rules' flag ("skins\textures\hudflag").
 void AddDemoTextures(iso::Tree& tree);
 
 }  // namespace texture

@@ -8,6 +8,7 @@
 #include "world/sky/sky_Rain.h"
 #include "world/sky/sky_RainTint.h"
 #include "world/sky/sky_Sun.h"
+#include "world/skinned/sko_Manager.h"
 #include "world/weather/wx_Profiles.h"
 #include "world/weather/wx_Random.h"
 #include "world/weather/wx_Weather.h"
@@ -32,4 +33,5 @@ void World_StartUp() {
   sky_NoiseMaps::ForgetMachine();
   wx_RandomStartUp();
   LandscapeTree_SetNoiseMapSource(LandscapeNoiseMap);
+  sko_Manager::ForgetMachine();
 }

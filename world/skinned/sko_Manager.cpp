@@ -1,0 +1,68 @@
+#include "world/skinned/sko_Manager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/files/fs_FileSystem.h"
+#include "core/files/io_Stream.h"
+
+namespace {
+
+sko_ManagerState s_State;
+
+constexpr float kSectorMin = 10.0f;
+constexpr float kSectorMax = 50.0f;
+constexpr float kSectorUnknown = 20.0f;
+
+}  // namespace
+
+sko_ManagerState* sko_Manager::Get() { return &s_State; }
+
+void sko_Manager::ReadInfo(const std::uint8_t* bytes, int count) {
+  std::memset(&s_State.trackInfo, 0, sizeof s_State.trackInfo);
+  if (count > sko_TrackInfo::kBytes) count = sko_TrackInfo::kBytes;
+  if (bytes != nullptr && count > 0) std::memcpy(&s_State.trackInfo, bytes, static_cast<std::size_t>(count));
+  race_ClampSectorTimes();
+}
+
+bool sko_Manager::LoadInfo(const char* trackName) {
+  if (s_State.infoLoaded && std::strcmp(s_State.trackName, trackName) == 0) return true;
+  s_State.infoLoaded = 0;
+  std::memset(&s_State.trackInfo, 0, sizeof s_State.trackInfo);
+  char path[128];
+  std::snprintf(path, sizeof path, "tracks\\skomaninf\\%s.bin", trackName);
+  io_Stream* stream = fs_FileSystem::Get().Open(path);
+  if (stream == nullptr) {
+    std::snprintf(path, sizeof path, "tracks\\pits\\pitpos%s.bin", trackName);
+    stream = fs_FileSystem::Get().Open(path);
+  }
+  if (stream == nullptr) {
+    std::printf("sko_Manager::LoadInfo: no track information for %s\n", trackName);
+    return false;
+  }
+  std::uint8_t bytes[sko_TrackInfo::kBytes];
+  int count = 0;
+  while (count < sko_TrackInfo::kBytes) {
+    const int n = stream->Read(bytes + count, sko_TrackInfo::kBytes - count);
+    if (n <= 0) break;
+    count += n;
+  }
+  delete stream;
+  ReadInfo(bytes, count);
+  s_State.infoLoaded = 1;
+  std::snprintf(s_State.trackName, sizeof s_State.trackName, "%s", trackName);
+  return true;
+}
+
+void sko_Manager::Forget() { s_State.infoLoaded = 0; }
+
+void sko_Manager::ForgetMachine() { std::memset(&s_State, 0, sizeof s_State); }
+
+void race_ClampSectorTimes() {
+  for (auto& row : s_State.trackInfo.sectorTimes) {
+    for (float& t : row) {
+      // Written so that a NaN fails the test and is replaced too.
+      if (!(t >= kSectorMin && t <= kSectorMax)) t = kSectorUnknown;
+    }
+  }
+}
