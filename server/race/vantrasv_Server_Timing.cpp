@@ -148,7 +148,9 @@ void vantrasv_Server::TrackProgress() {
     if (record->damage != 3) {
       int point = record->linePoint;
       if (point < 0 || point >= n) {
-        point = line->NearestPoint(p);
+        // A full search; the driver's section follows the point it finds.
+        record->SetLinePoint(line->NearestPoint(p));
+        point = record->linePoint;
         m_PointSearchTime[index] = Clock();
       } else if (WithinFineWindow(point, track.startFinishPoint, n)) {
         point = WalkCurve(*line, point, p, track.racingLineEvents, tracker, n, 1);
