@@ -152,9 +152,11 @@ TEST(GameApplication, SessionsAreMadeTickedAndEndedWithNothingLeft) {
     app->SetQuit(0);
 
     // What the first session makes once and keeps until program exit (the simulator
-    // set-up with its pool of cars, the weather, the camera manager's list) is made by
-    // a session before the count starts.
+    // set-up with its pool of cars, the weather, the camera manager's list, and what the
+    // machine makes once some frames have run) is made by a session, ticked as the
+    // counted ones are, before the count starts.
     app->NewSession();
+    for (int i = 0; i < 600; ++i) app->Tick(0);
     app->EndSession();
     const int freeBefore = FreeHeapBytes();
     for (int session = 0; session < 2; ++session) {
