@@ -73,6 +73,9 @@ void game_Application::Run() {
   // The computer drivers read their own word (the server lies below the application).
   console->AddBool("root", "madAI", &ai_Tracking::MadAI(), 0, nullptr);
   AddCommand("newgame", &game_Application::CmdNewGame);
+  AddCommand("quickrace", &game_Application::CmdQuickRace);
+  AddCommand("quickquickrace", &game_Application::CmdQuickQuickRace);
+  AddCommand("profile_qr", &game_Application::CmdProfileQr);
   AddCommand("runsession", &game_Application::CmdRunSession);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);

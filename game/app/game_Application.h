@@ -17,6 +17,7 @@
 #include "core/system/sys_Application.h"
 
 class cl_GameClient;
+class race_GrandPrix;
 class sys_ArgList;
 class vantrasv_Server;
 
@@ -83,6 +84,24 @@ class game_Application : public sys_Application {
   // chosen is printed (quit, once confirmed, ends the run).
   int CmdHud(int argc, char** argv);
 
+  // Mode runners (game_Application_Runners.cpp). A runner takes the session NewSession
+  // made and a race description, and carries the session through to its end, deleting
+  // the client and the server.
+  // Game type 0's single race: started, run until its classification has been seen.
+  void RunSingleRace(race_GrandPrix* description);
+  // A race up to its start, then its loop until the classification has been seen.
+  void RunRaceSession(race_GrandPrix* description);
+  void RunRaceLoop();
+  // "quickrace TRACK LAPS DRIVERLIST SLOT" and "quickquickrace" (whose player entry gets
+  // player order 0 too): a quick race (game type 5, kind 7) of the list's drivers; slot
+  // n makes entry n - 1 (at most the last) the local player's, slot 0 (or below) leaves
+  // every car to the computer. A session is made when there is none.
+  int CmdQuickRace(int argc, char** argv);
+  int CmdQuickQuickRace(int argc, char** argv);
+  // "profile_qr TRACK LAPS DRIVERLIST": a quick race with the first entry the player's,
+  // started and run for 201 frames; prints the race time and state hash.
+  int CmdProfileQr(int argc, char** argv);
+
   // Sessions.
   // Ends any session, then makes the server and the client over a new loopback,
   // connects them and runs one exchange.
@@ -145,6 +164,16 @@ class game_Application : public sys_Application {
     int count;
   };
   void RunCommandLine(const CommandLine& line);
+  // The runners' shared steps.
+  int QuickRace(int argc, char** argv, bool quick);
+  int LocalClientState() const;
+  static bool HasPlayerEntry(const race_GrandPrix& description);
+  // Ticks until every client is ready (at most a minute of frames).
+  void TickUntilReady(int draw);
+  // Ticks until the local client has seen the classification or quit is set.
+  void RunUntilSeen(int laps);
+  // Deletes the client and the server; quit = 0.
+  void CloseSession();
 
   const char* m_pSessionName = nullptr;  // handed to the server and the server list
   int m_Debug = 0;                       // console variable "debug"

@@ -51,6 +51,8 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_CarValue, static_cast<Handler>(&cl_GameClient::OnCarValue));
   SetHandler(msg_GridPosition, static_cast<Handler>(&cl_GameClient::OnGridPosition));
   SetHandler(msg_SessionReset, static_cast<Handler>(&cl_GameClient::OnSessionReset));
+  SetHandler(msg_Classification, static_cast<Handler>(&cl_GameClient::OnClassification));
+  SetHandler(msg_ShowClassification, static_cast<Handler>(&cl_GameClient::OnShowClassification));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -73,6 +75,7 @@ cl_GameClient::~cl_GameClient() {
   m_TimeAttackSession = 0;
   delete m_pResults;
   m_pResults = nullptr;
+  DeleteClassificationScreen();
   delete m_pCameraPositions;
   m_pCameraPositions = nullptr;
   delete m_pCameraEvents;

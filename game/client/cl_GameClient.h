@@ -24,6 +24,7 @@ class crv_Curve;
 class crv_CurveSet;
 class race_GrandPrix;
 class race_Results;
+class scr_RaceClassification;
 class trk_EventList;
 class trk_GridPositions;
 
@@ -82,6 +83,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   // msg_ClientState {client index, state}: 1 description received, 3 ready, 6 results
   // screen left.
   void SendProgress(int state);
+  // Deletes the classification page when there is one: true when there was.
+  bool DeleteClassificationScreen();
+  scr_RaceClassification* ClassificationScreen() const { return m_pClassification; }
   // Every listed car's track events of the camera event list.
   void CheckTrackEvents();
 
@@ -157,6 +161,10 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   void OnCarValue(net_MessageReader& reader);
   void OnGridPosition(net_MessageReader& reader);
   void OnSessionReset(net_MessageReader& reader);
+  // Race events (cl_GameClient_RaceEvents.cpp): a classification entry (61) and the
+  // classification page (62).
+  void OnClassification(net_MessageReader& reader);
+  void OnShowClassification(net_MessageReader& reader);
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.
@@ -173,6 +181,7 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   race_GrandPrix* m_pRaceDescription = nullptr;
   int m_TimeAttackSession = 0;
   race_Results* m_pResults = nullptr;
+  scr_RaceClassification* m_pClassification = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;
   trk_EventList* m_pCameraEvents = nullptr;
   crv_CurveSet* m_pCurves = nullptr;

@@ -1,0 +1,70 @@
+// The game client's race-event messages of the classification: each entry as it comes
+// (61) and the page that shows them (62).
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "game/client/cl_GameClient.h"
+#include "hud/display/hud_DisplayMode.h"
+#include "hud/screens/scr_RaceClassification.h"
+#include "server/net/net_MessageReader.h"
+#include "server/race/info_Driver.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_Results.h"
+
+void cl_GameClient::OnClassification(net_MessageReader& reader) {
+  std::uint8_t bytes[race_ResultEntry::kBytes];
+  for (int w = 0; w < race_ResultEntry::kBytes; w += 4) {
+    const std::uint32_t word = static_cast<std::uint32_t>(reader.ReadInt());
+    for (int b = 0; b < 4; ++b) bytes[w + b] = static_cast<std::uint8_t>(word >> (8 * b));
+  }
+  auto* entry = new race_ResultEntry;
+  entry->ReadMessage(bytes);
+  if (m_pResults == nullptr) {
+    delete entry;
+    return;
+  }
+  m_pResults->AddEntry(entry);
+}
+
+void cl_GameClient::OnShowClassification(net_MessageReader&) {
+  if (m_pClassification != nullptr) return;
+  hud_DisplayMode::Get()->SetMode(0);
+  std::vector<scr_ClassificationRow> rows;
+  if (m_pResults != nullptr) {
+    // The entries come in classification order.
+    for (const race_ResultEntry* entry : m_pResults->Entries()) {
+      scr_ClassificationRow row{};
+      const info_Driver* driver = nullptr;
+      const race_DriverList* list = m_pRaceDescription != nullptr ? m_pRaceDescription->drivers : nullptr;
+      for (int i = 0; list != nullptr && i < list->Count(); ++i) {
+        if (list->At(i)->carId == entry->carId) driver = list->At(i)->driver;
+      }
+      if (driver != nullptr) {
+        std::snprintf(row.driver, sizeof row.driver, "%s", driver->initname);
+        for (char* c = row.driver; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        std::snprintf(row.nation, sizeof row.nation, "%s", driver->nat_tla);
+      } else {
+        std::snprintf(row.driver, sizeof row.driver, "CAR %d", entry->carId);
+      }
+      row.state = entry->state;
+      row.laps = entry->laps;
+      row.raceTime = entry->time;
+      row.rawTime = entry->elapsed;
+      row.distance = entry->odometer;
+      rows.push_back(row);
+    }
+  }
+  const int laps = m_pRaceDescription != nullptr ? m_pRaceDescription->laps : 0;
+  m_pClassification = new scr_RaceClassification(
+      laps, rows, [](void* client) { static_cast<cl_GameClient*>(client)->SendProgress(6); }, this);
+}
+
+bool cl_GameClient::DeleteClassificationScreen() {
+  if (m_pClassification == nullptr) return false;
+  delete m_pClassification;
+  m_pClassification = nullptr;
+  return true;
+}
