@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
+#include "server/physics/sim_Setup.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/screens/scr_RaceClassification.h"
 #include "server/net/net_MessageReader.h"
@@ -42,6 +44,10 @@ void cl_GameClient::OnShowClassification(net_MessageReader&) {
       for (int i = 0; list != nullptr && i < list->Count(); ++i) {
         if (list->At(i)->carId == entry->carId) driver = list->At(i)->driver;
       }
+      // The client's copy of the list does not learn the cars' ids: the car's set-up
+      // entry names its driver.
+      const cl_Car* car = driver == nullptr ? CarInSlot(entry->carId) : nullptr;
+      if (car != nullptr && car->Entry() != nullptr) driver = car->Entry()->driver;
       if (driver != nullptr) {
         std::snprintf(row.driver, sizeof row.driver, "%s", driver->initname);
         for (char* c = row.driver; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
