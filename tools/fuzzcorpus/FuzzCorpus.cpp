@@ -208,7 +208,7 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
                                                                  model::WheelVertex{0, 1, 0, 1, 0, 0, 0, 1},
                                                                  model::WheelVertex{0, 0, 1, 1, 0, 0, 1, 0}}})
                                     : Bytes{});
-    seeds.push_back({"fuzz_wheel_model", "wheelandspecnew.whl", model::WheelModelBytesOf(blocks)});
+    seeds.push_back({"fuzz_wheel_model", "wheel_model.whl", model::WheelModelBytesOf(blocks)});
     const std::string names = model::WheelNamesText();
     seeds.push_back({"fuzz_wheel_names", "wheelnames.ini", Bytes(names.begin(), names.end())});
   }
