@@ -1,0 +1,224 @@
+// A whole quick race session of 22 computer cars, as the game runs one without drawing:
+// the race server, the loopback and the game client, ticked by the application at 1 and
+// at 30 simulation steps per tick. Reported: simulated car-seconds per wall second; per
+// step, the mean, 99th percentile and largest time of each phase of the step (failures
+// and pieces, track progress, the drivers and driving, collision and contact, the cars'
+// integration); the track surface's fallback triangle scans and the curves' full
+// searches per step, the pair set's churn, the largest message record and the heap
+// allocations per step.
+//
+// With VANTRA_BENCH_ALL_CIRCUITS set, BM_QuickRaceEveryCircuit also races 3 laps on every
+// circuit of the championship and counts the cars without a classification entry (0
+// expected).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/console/con_Console.h"
+#include "core/files/RaceNames.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/memory/mem_Heap.h"
+#include "core/system/Options.h"
+#include "core/system/sys_StartUp.h"
+#include "game/app/Game_StartUp.h"
+#include "game/app/game_Application.h"
+#include "game/client/cl_GameClient.h"
+#include "platform/host/Host.h"
+#include "render/device/Render_StartUp.h"
+#include "render/device/Renderer.h"
+#include "server/net/net_Message.h"
+#include "server/physics/col_PairSet.h"
+#include "server/physics/col_TrackSurface.h"
+#include "server/physics/crv_Curve.h"
+#include "server/physics/sim_Setup.h"
+#include "server/race/Server_StartUp.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_Results.h"
+#include "server/race/sv_StepProfile.h"
+#include "server/race/vantrasv_Server.h"
+#include "tools/circuit/CircuitFiles.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/descriptions/DescriptionWriter.h"
+#include "tools/descriptions/SetupWriter.h"
+#include "tools/iso/IsoWriter.h"
+#include "tools/mkdisc/DemoDisc.h"
+#include "tools/mkdisc/IopModules.h"
+#include "tools/mkdisc/PackArchive.h"
+#include "tools/track/CarShapes.h"
+#include "world/weather/World_StartUp.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Each phase's time in the step under way, and every step's.
+Clock::time_point g_PhaseStart[kStepPhases];
+double g_StepPhase[kStepPhases];
+std::vector<double> g_Steps[kStepPhases];
+
+void OnPhase(int phase, int begin) {
+  if (begin) {
+    g_PhaseStart[phase] = Clock::now();
+    return;
+  }
+  g_StepPhase[phase] += std::chrono::duration<double>(Clock::now() - g_PhaseStart[phase]).count();
+  // The integration closes each sub-step; the step's last closes the step.
+  static int closes = 0;
+  if (phase == kPhaseSimulateCar && ++closes == 3) {
+    closes = 0;
+    // The records are the host's, not the machine's: they outlive it and are not counted
+    // among the step's allocations.
+    mem_HostAllocScope host;
+    for (int p = 0; p < kStepPhases; ++p) {
+      g_Steps[p].push_back(g_StepPhase[p]);
+      g_StepPhase[p] = 0.0;
+    }
+  }
+}
+
+// Runs body on a machine with the demo disc (the race data, the cars' models and every
+// circuit), written once.
+template <typename Body>
+void OnMachine(Body body) {
+  static const std::string path = [] {
+    const std::string p = "/tmp/bench_race_session_" + std::to_string(getpid()) + ".iso";
+    iso::WriteImageFile(mkdisc::BuildDemoDisc(), mkdisc::DemoDiscOptions(), p);
+    return p;
+  }();
+  host::MachineOptions options;
+  options.disc = path;
+  // The ticks run back to back with nothing drawn: no vertical blank wakes a thread.
+  options.deadlockSeconds = 0;
+  const host::RunResult r = host::RunMachine(options, [&] {
+    Sys_StartUp();
+    Render_StartUp();
+    World_StartUp();
+    Server_StartUp();
+    Game_StartUp();
+    con_Console::Get()->Init();
+    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
+    // The texture slots the client's track load uploads into are reserved by the
+    // renderer's start, as in the game.
+    Renderer::Get()->Init();
+    body();
+    Renderer::Get()->Shutdown();
+    sim_Setup::Destroy();
+    return 0;
+  });
+  if (r.status != 0) std::fprintf(stderr, "machine stopped (%d): %s\n", r.status, r.text.c_str());
+}
+
+// A quick race of the full field at circuit c, up to its start.
+race_GrandPrix* StartQuickRace(int c, int laps) {
+  auto* list = new race_DriverList;
+  list->LoadFile(descriptions::kFullFieldList);
+  auto* gp = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[c]), list, laps, 5, race_GrandPrix::kRace);
+  g_GameApp->NewSession();
+  g_GameApp->RunRaceSession(gp);
+  return gp;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+void BM_QuickRaceSession(benchmark::State& state) {
+  const int stepsPerTick = static_cast<int>(state.range(0));
+  OnMachine([&] {
+    g_Options.rules = 1;
+    g_Options.damage = 1;
+    race_GrandPrix* gp = StartQuickRace(0, 50);
+    const int cars = static_cast<int>(g_GameApp->Server()->Simulator().Cars().size());
+    g_GameApp->SetStepsPerTick(stepsPerTick);
+    for (auto& steps : g_Steps) steps.clear();
+    for (double& t : g_StepPhase) t = 0.0;
+    col_TrackSurface::ResetCounts();
+    col_PairSet::ResetCounts();
+    crv_Curve::ResetCounts();
+    net_Message::ResetLargestRecord();
+    sv_StepProfile::s_Listener = &OnPhase;
+    const float raceBefore = g_GameApp->RaceTime();
+    const int allocationsBefore = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations();
+    double wall = 0.0;
+    for (auto _ : state) {
+      const Clock::time_point start = Clock::now();
+      g_GameApp->Tick(0);
+      wall += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    sv_StepProfile::s_Listener = nullptr;
+    const int allocations = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations() - allocationsBefore;
+    {
+      mem_HostAllocScope host;  // the counters outlive the machine
+      const double simulated = static_cast<double>(g_GameApp->RaceTime() - raceBefore);
+      const double steps = static_cast<double>(g_Steps[0].size() > 0 ? g_Steps[0].size() : 1);
+      state.counters["car_s_per_s"] = wall > 0.0 ? static_cast<double>(cars) * simulated / wall : 0.0;
+      static constexpr const char* kNames[kStepPhases] = {"pieces", "progress", "think", "collision", "integrate"};
+      for (int p = 0; p < kStepPhases; ++p) {
+        double sum = 0.0, most = 0.0;
+        for (double t : g_Steps[p]) {
+          sum += t;
+          most = std::max(most, t);
+        }
+        state.counters[std::string(kNames[p]) + "_mean_us"] = 1e6 * sum / steps;
+        state.counters[std::string(kNames[p]) + "_p99_us"] = 1e6 * Percentile(g_Steps[p], 0.99);
+        state.counters[std::string(kNames[p]) + "_max_us"] = 1e6 * most;
+      }
+      state.counters["fallback_scans"] = static_cast<double>(col_TrackSurface::FallbackScans()) / steps;
+      state.counters["full_line_searches"] = static_cast<double>(crv_Curve::FullSearches()) / steps;
+      state.counters["pair_churn"] = static_cast<double>(col_PairSet::AddCount() + col_PairSet::RemoveCount()) / steps;
+      state.counters["largest_record"] = static_cast<double>(net_Message::LargestRecord());
+      state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+      state.counters["cars"] = static_cast<double>(cars);
+      state.SetItemsProcessed(static_cast<std::int64_t>(steps));
+    }
+    g_GameApp->EndSession();
+    delete gp;
+  });
+}
+BENCHMARK(BM_QuickRaceSession)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QuickRaceEveryCircuit(benchmark::State& state) {
+  std::vector<int> circuits;
+  for (int c = 0; c < names::kCircuitCount; ++c) circuits.push_back(c);
+  for (auto _ : state) {
+    int missing = 0;
+    OnMachine([&] {
+      g_Options.rules = 1;
+      g_Options.damage = 1;
+      for (int c : circuits) {
+        race_GrandPrix* gp = StartQuickRace(c, 3);
+        g_GameApp->SetStepsPerTick(30);
+        vantrasv_Server* server = g_GameApp->Server();
+        const int cars = static_cast<int>(server->Simulator().Cars().size());
+        const int client = server->RaceState().localClient;
+        for (int tick = 0; tick < 60 * 60 && server->GetClientState(client) != 6; ++tick) g_GameApp->Tick(0);
+        const race_Results* results = g_GameApp->Client()->Results();
+        const int entries = results != nullptr ? results->Count() : 0;
+        std::printf("%s: %d cars, %d classification entries, race time %.1f s\n", names::kCircuits[c], cars, entries,
+                    static_cast<double>(g_GameApp->RaceTime()));
+        missing += cars - entries;
+        g_GameApp->EndSession();
+        delete gp;
+      }
+    });
+    mem_HostAllocScope host;
+    state.counters["cars_without_entry"] = missing;
+  }
+}
+// Races on every circuit take minutes: registered only when asked for.
+[[maybe_unused]] const bool g_EveryCircuit = std::getenv("VANTRA_BENCH_ALL_CIRCUITS") != nullptr &&
+                            benchmark::RegisterBenchmark("BM_QuickRaceEveryCircuit", BM_QuickRaceEveryCircuit)
+                                    ->Iterations(1)
+                                    ->Unit(benchmark::kSecond) != nullptr;
+
+}  // namespace
