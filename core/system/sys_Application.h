@@ -7,6 +7,12 @@
 // the "quit" and "exit" commands and SetSessionEnd set it, and every mode runner runs
 // its race loop until it is non-zero and clears it again. The render word is 1 while
 // Run executes; the frame tick draws only then.
+//
+// Three words of the running game live here because the race server, below the game,
+// writes them: the steps per tick (the frame tick runs that many simulation steps; the
+// session screens set 2 or 30 while time runs fast, and 1 again), the random-grid word
+// (a skipped weekend qualifying asks the next grid to be random) and the pause guard
+// (0 once the chequered flag is out: the pause loop then does nothing).
 #pragma once
 
 class sys_Application {
@@ -43,6 +49,12 @@ class sys_Application {
   int Render() const { return m_Render; }
   void SetRender(int render) { m_Render = render; }
   const char* Title() const { return m_pTitle; }
+  int StepsPerTick() const { return m_StepsPerTick; }
+  void SetStepsPerTick(int steps) { m_StepsPerTick = steps; }
+  int RandomGrid() const { return m_RandomGrid; }
+  void SetRandomGrid(int value) { m_RandomGrid = value; }
+  int PauseAllowed() const { return m_PauseAllowed; }
+  void SetPauseAllowed(int value) { m_PauseAllowed = value; }
 
  protected:
   // Tells the session's client that its session is over; the base holds no session.
@@ -53,6 +65,9 @@ class sys_Application {
   [[maybe_unused]] unsigned char m_Byte = 2;  // set to 2 by the constructor; nothing reads it
   int m_Quit = 0;
   int m_Render = 0;
+  int m_StepsPerTick = 1;
+  int m_RandomGrid = 0;
+  int m_PauseAllowed = 1;
   const char* m_pTitle;
 };
 

@@ -45,10 +45,10 @@ void game_Application::StartUp() {
   app->m_pClient = nullptr;
   app->m_Now = 0.0f;
   app->m_Prev = 0.0f;
-  app->m_StepsPerTick = 1;
-  app->m_RandomGrid = 0;
+  app->SetStepsPerTick(1);
+  app->SetRandomGrid(0);
   app->m_GridFromQualifying = 0;
-  app->m_PauseAllowed = 1;
+  app->SetPauseAllowed(1);
   app->m_TimeAttackStop = 0;
   app->m_RestartRequest = 0;
   app->m_pArgs = nullptr;

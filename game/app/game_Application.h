@@ -134,8 +134,6 @@ class game_Application : public sys_Application {
   vantrasv_Server* Server() const { return m_pServer; }
   cl_GameClient* Client() const { return m_pClient; }
   const char* SessionName() const { return m_pSessionName; }
-  int StepsPerTick() const { return m_StepsPerTick; }
-  void SetStepsPerTick(int steps) { m_StepsPerTick = steps; }
   float Now() const { return m_Now; }
   float Prev() const { return m_Prev; }
   int Debug() const { return m_Debug; }
@@ -143,12 +141,8 @@ class game_Application : public sys_Application {
   void SetTimeAttackStop(int value) { m_TimeAttackStop = value; }
   int RestartRequest() const { return m_RestartRequest; }
   void SetRestartRequest(int value) { m_RestartRequest = value; }
-  int RandomGrid() const { return m_RandomGrid; }
-  void SetRandomGrid(int value) { m_RandomGrid = value; }
   int GridFromQualifying() const { return m_GridFromQualifying; }
   void SetGridFromQualifying(int value) { m_GridFromQualifying = value; }
-  int PauseAllowed() const { return m_PauseAllowed; }
-  void SetPauseAllowed(int value) { m_PauseAllowed = value; }
   int PausePlayer() const { return m_PausePlayer; }
   void SetPausePlayer(int value) { m_PausePlayer = value; }
   int CommandLineCount() const { return m_CommandLineCount; }
@@ -188,11 +182,8 @@ class game_Application : public sys_Application {
   float m_Prev = 0.0f;  // and of the previous one
   vantrasv_Server* m_pServer = nullptr;
   cl_GameClient* m_pClient = nullptr;
-  int m_StepsPerTick = 1;
-  int m_RandomGrid = 0;
   int m_GridFromQualifying = 0;
   [[maybe_unused]] int m_MadAI = 0;  // console variable "madAI"
-  int m_PauseAllowed = 1;
   int m_PausePlayer = 0;
   int m_Paused = 0;
 

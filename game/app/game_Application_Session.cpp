@@ -118,9 +118,10 @@ void game_Application::TickLight(int draw) {
 
 void game_Application::RunSteps() {
   // The frame's steps: the count passes through the server's steps-per-frame word.
-  m_pServer->SetStepsPerFrame(static_cast<float>(m_StepsPerTick));
-  m_StepsPerTick = static_cast<int>(m_pServer->StepsPerFrame());
-  for (int i = 0; i < m_StepsPerTick; ++i) m_pServer->Simulator().Simulate();
+  // The session screens write the application's word (2 or 30 while time runs fast).
+  m_pServer->SetStepsPerFrame(static_cast<float>(StepsPerTick()));
+  SetStepsPerTick(static_cast<int>(m_pServer->StepsPerFrame()));
+  for (int i = 0; i < StepsPerTick(); ++i) m_pServer->Simulator().Simulate();
 }
 
 void game_Application::BroadcastEntities() {

@@ -40,6 +40,11 @@ constexpr int kOtherLaps = 100;
 // The front-end sound loop that plays while the session skips to its end.
 constexpr int kFrontEndLoop = 5;
 
+// The application's steps per tick: the frame tick runs that many simulation steps.
+void SetStepsPerTick(int steps) {
+  if (sys_Application* app = sys_Application::Get()) app->SetStepsPerTick(steps);
+}
+
 }  // namespace
 
 sv_QualScreens::sv_QualScreens(vantrasv_Server* server) : m_pServer(server), m_pCamera(new QualScreensCamera) {
@@ -103,7 +108,7 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
       screen.buttonsHidden = 1;
       screen.driveOutAllowed = 1;
       screen.skip = 0;
-      server.SetStepsPerFrame(1.0f);
+      SetStepsPerTick(1);
     }
     switch (screen.choice) {
       case scr_SessionPause::kDriveOut:
@@ -115,7 +120,7 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
             record->state = ai_Tracking::kLeavingGarage;
             ScheduleHide();
           }
-          server.SetStepsPerFrame(1.0f);
+          SetStepsPerTick(1);
           sim.SetCollisions(1);
         }
         break;
@@ -128,11 +133,11 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
         screen.shownAt = 0.0f;
         if (!screen.fast) {
           screen.fast = 1;
-          server.SetStepsPerFrame(2.0f);
+          SetStepsPerTick(2);
           sim.SetCollisions(0);
         } else {
           screen.fast = 0;
-          server.SetStepsPerFrame(1.0f);
+          SetStepsPerTick(1);
           sim.SetCollisions(1);
         }
         break;
@@ -140,7 +145,7 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
         screen.shownAt = 0.0f;
         screen.skip = 1;
         screen.Refresh();
-        server.SetStepsPerFrame(30.0f);
+        SetStepsPerTick(30);
         sim.SetCollisions(0);
         server.CloseSession();
         snd_Interface::Get()->PlayFrontEndLoop(kFrontEndLoop);
@@ -152,7 +157,7 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
         screen.shownAt = 0.0f;
         if (!state.timeUp) server.EndSession();
         screen.fast = 0;
-        server.SetStepsPerFrame(1.0f);
+        SetStepsPerTick(1);
         SetMode(0);
         state.timeUp = 1;
         screen.garageReturn = 0;

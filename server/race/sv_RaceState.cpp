@@ -35,8 +35,6 @@ sv_RaceState::sv_RaceState()
       clientStates{},
       orderCounter(0),
       winner(nullptr),
-      pauseAllowed(1),
-      randomGrid(0),
       splits{0, 0} {}
 
 sv_RaceState::~sv_RaceState() { delete results; }
@@ -65,7 +63,6 @@ void sv_RaceState::ResetForStart() {
   roadOrder.clear();
   orderCounter = 0;
   winner = nullptr;
-  pauseAllowed = 1;
   splits[0] = splits[1] = 0;
 }
 

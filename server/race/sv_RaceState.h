@@ -79,7 +79,5 @@ struct sv_RaceState {
   std::vector<RoadEntry> roadOrder;           // the track progress's pairs, this step
   int orderCounter;              // 0..29: the running order is sorted when it is 0
   race_LapTracker* winner;       // the first car to complete the race laps
-  int pauseAllowed;              // 0 once the chequered flag is out (the application reads it)
-  int randomGrid;                // the weekend's next grid: 1 after qualifying was skipped
   int splits[2];                 // time attack: the lap's two split times (ms)
 };

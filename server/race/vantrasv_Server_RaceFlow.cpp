@@ -219,7 +219,7 @@ void vantrasv_Server::CheckSessionCar(vantrasv_CarDynamics* car) {
   if (state.timeUp || player || record == nullptr || record->phase != 0) return;
   if (state.sessionOver) {
     if (state.overCount > 21) {
-      SetStepsPerFrame(1.0f);
+      if (sys_Application* app = sys_Application::Get()) app->SetStepsPerTick(1);
       state.sessionOver = 0;
       state.timeLeft = 0.0f;
       ++state.overCount;
@@ -234,7 +234,7 @@ void vantrasv_Server::CheckSessionCar(vantrasv_CarDynamics* car) {
         ++state.overCount;
       }
     } else if (state.overCount == 3) {
-      SetStepsPerFrame(1.0f);
+      if (sys_Application* app = sys_Application::Get()) app->SetStepsPerTick(1);
       SimulateQualifying();
       ++state.overCount;
       state.timeLeft = 0.0f;
@@ -321,16 +321,18 @@ void vantrasv_Server::EndSession() {
   if (g == nullptr) return;
   if (g->gameType == 3 || g->gameType == 4) {
     if (g->kind == race_GrandPrix::kQualifying) {
-      state.randomGrid = 1;
+      if (sys_Application* app = sys_Application::Get()) app->SetRandomGrid(1);
     } else if (g->kind == race_GrandPrix::kRace) {
       FinishClassification(0);
-      state.randomGrid = 0;
-      if (sys_Application* app = sys_Application::Get()) app->SetSessionEnd(0);
+      if (sys_Application* app = sys_Application::Get()) {
+        app->SetRandomGrid(0);
+        app->SetSessionEnd(0);
+      }
       CloseRace(0.1f);
     }
   } else if (g->gameType == 5) {
     FinishClassification(0);
-    state.randomGrid = 0;
+    if (sys_Application* app = sys_Application::Get()) app->SetRandomGrid(0);
   }
 }
 

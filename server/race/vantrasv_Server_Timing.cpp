@@ -358,7 +358,7 @@ void vantrasv_Server::OnLapCompleted(race_LapTracker* t) {
         if (state.AllPlayersClassified() || gameLeads) {
           const int winnerId = state.winner != nullptr && state.winner->car != nullptr ? state.winner->car->ObjectIndex() : -1;
           SendChequeredFlag(winnerId);
-          state.pauseAllowed = 0;
+          if (sys_Application* app = sys_Application::Get()) app->SetPauseAllowed(0);
           ScheduleEvent(&vantrasv_Server::OnRaceOver, 0, Clock() + 5.0f);
         }
       }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include <functional>
@@ -187,6 +188,14 @@ TEST(GameApplication, SessionsAreMadeTickedAndEndedWithNothingLeft) {
     app->SetStepsPerTick(0);
     app->Tick(0);
     EXPECT_EQ(app->StepsPerTick(), 0);
+    // The race server writes the count through the base application (the session
+    // screens' double speed): the next tick runs that many steps.
+    app->Server()->Simulator().Resume();
+    sys_Application::Get()->SetStepsPerTick(2);
+    const std::int64_t steps = app->Server()->ClockSteps();
+    app->Tick(0);
+    EXPECT_EQ(app->Server()->ClockSteps(), steps + 2);
+    app->SetStepsPerTick(1);
     app->EndSession();
     EXPECT_EQ(FreeHeapBytes(), freeBefore);
   });

@@ -14,6 +14,7 @@
 
 #include "core/files/RaceNames.h"
 #include "core/system/Options.h"
+#include "core/system/sys_Application.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "server/ai/ai_Tracking.h"
@@ -72,9 +73,17 @@ host::RunResult OnRaceDisc(const std::function<void()>& body) {
   });
 }
 
+// The application whose words the server writes (steps per tick, pause guard).
+class TestApp : public sys_Application {
+ public:
+  TestApp() : sys_Application("test") {}
+  void Run() override {}
+};
+
 // A race server with client 0 connected; what the server writes to it is collected from
 // its area and from the areas its frames sent.
 struct Session {
+  TestApp app;
   net_LoopbackServerTransport* transport;
   vantrasv_Server* server;
   race_GrandPrix* gp = nullptr;
@@ -369,7 +378,7 @@ TEST(RaceControl, ARaceIsWonClassifiedAndScored) {
     const auto flag = OfType(s.Sent(), msg_ChequeredFlag);
     ASSERT_EQ(flag.size(), 1u);
     EXPECT_EQ(flag[0][1], s.Tracker(0)->car->ObjectIndex());
-    EXPECT_EQ(s.server->RaceState().pauseAllowed, 0);
+    EXPECT_EQ(s.app.PauseAllowed(), 0);
     s.Drive(s.Tracker(1), n);  // crosses after the win: classified on the laps it has
     EXPECT_EQ(s.server->RaceState().results->Count(), 2);
     EXPECT_EQ(s.server->RaceState().results->FindEntry(s.Tracker(1))->laps, 1);
@@ -446,6 +455,41 @@ TEST(RaceControl, SessionLimitsByKind) {
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0][1], limit) << kind;
       EXPECT_FLOAT_EQ(s.server->RaceState().timeLeft, static_cast<float>(limit));
+    }
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// Skipped qualifying: the computer cars' laps are drawn round the stored player lap when
+// it is a real lap (0 to 1 h), else round the track's reference lap (the three sector
+// references), else round 90 s; an unset (1e8 ms), zero or inflated stored lap never
+// gives laps of a few milliseconds or of days.
+TEST(RaceControl, SimulatedQualifyingWorksFromARealLap) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    s.Start(4, true, 3, race_GrandPrix::kQualifying);
+    struct Case {
+      float stored;     // the race state's stored player lap (ms)
+      float reference;  // each sector's reference time (s)
+      int base;         // the lap the times are drawn round (ms)
+    };
+    const Case cases[] = {
+        {60000.0f, 25.0f, 60000},  // a stored lap is used
+        {1.0e8f, 25.0f, 75000},    // unset: the reference lap
+        {0.0f, 25.0f, 75000},      // no time
+        {4.0e6f, 25.0f, 75000},    // over an hour (a voided lap start)
+        {1.0e8f, 0.0f, 90000},     // no reference either: 90 s
+    };
+    for (const Case& c : cases) {
+      for (int k = 0; k < 12; ++k) sko_Manager::Get()->trackInfo.sectorTimes[0][k] = c.reference;
+      s.server->RaceState().referenceLap = c.stored;
+      for (race_LapTracker* t : s.server->RaceState().lapTrackers) t->bestLap = 0;
+      s.server->SimulateQualifying();
+      EXPECT_EQ(s.Tracker(0)->bestLap, 0) << "the player's car keeps its own laps";
+      for (int i = 1; i < 4; ++i) {
+        EXPECT_GT(s.Tracker(i)->bestLap, c.base - 2500) << c.stored << " car " << i;
+        EXPECT_LT(s.Tracker(i)->bestLap, c.base + 4500) << c.stored << " car " << i;
+      }
     }
   });
   EXPECT_EQ(r.status, 0) << r.text;
@@ -602,12 +646,12 @@ TEST(RaceControl, SessionScreenChoices) {
     screen.choice = scr_SessionPause::kDoubleSpeed;
     screens.Update(car);
     EXPECT_EQ(screen.fast, 1);
-    EXPECT_FLOAT_EQ(s.server->StepsPerFrame(), 2.0f);
+    EXPECT_EQ(s.app.StepsPerTick(), 2);
     EXPECT_EQ(s.server->Simulator().Collisions(), 0);
     screen.choice = scr_SessionPause::kDoubleSpeed;
     screens.Update(car);
     EXPECT_EQ(screen.fast, 0);
-    EXPECT_FLOAT_EQ(s.server->StepsPerFrame(), 1.0f);
+    EXPECT_EQ(s.app.StepsPerTick(), 1);
     EXPECT_EQ(s.server->Simulator().Collisions(), 1);
 
     // Twelve qualifying laps: no drive out.
@@ -628,6 +672,12 @@ TEST(RaceControl, SessionScreenChoices) {
     screen.choice = scr_SessionPause::kDriveOut;
     screens.Update(car);
     EXPECT_EQ(record.state, ai_Tracking::kAutopilot);
+    // Skip to the end: thirty steps a tick, no collisions, the session closing down.
+    screen.choice = scr_SessionPause::kSkipToEnd;
+    screens.Update(car);
+    EXPECT_EQ(s.app.StepsPerTick(), 30);
+    EXPECT_EQ(s.server->Simulator().Collisions(), 0);
+    EXPECT_EQ(s.server->RaceState().sessionOver, 1);
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }
