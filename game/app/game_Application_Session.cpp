@@ -199,15 +199,16 @@ int game_Application::CmdRunSession(int argc, char** argv) {
   m_pServer->StartSession(&description);
   if (player) {
     // The client learns which cars it drives and sets its views and control schemes.
+    m_pServer->SendControlledCars();
+    m_pServer->SendSetUpViews();
+  } else if (!m_pServer->Simulator().Cars().empty()) {
+    // No player: the director's camera shows the race, watching the first car.
+    m_pServer->SendStartPresentation();
     net_Message* area = m_pServer->ClientArea(0);
-    const std::vector<int>& controlled = m_pServer->ControlledCars();
     area->Begin();
-    area->WriteType(msg_ControlledCars);
-    area->WriteInt(static_cast<int>(controlled.size()));
-    for (int id : controlled) area->WriteInt(id);
-    area->End();
-    area->Begin();
-    area->WriteType(msg_SetUpPlayerViews);
+    area->WriteType(msg_ViewedCar);
+    area->WriteInt(0);
+    area->WriteInt(m_pServer->Simulator().Cars().front()->ObjectIndex());
     area->End();
   }
   m_pServer->Rules().Start(m_pServer);

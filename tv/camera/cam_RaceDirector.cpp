@@ -8,10 +8,12 @@
 #include "render/scene/scn_Scene.h"
 #include "server/race/trk_GridPositions.h"
 
-cam_RaceDirector::cam_RaceDirector(trk_GridPositions* positions) : cam_Camera("director"), m_pPositions(positions) {
+cam_RaceDirector::cam_RaceDirector(trk_GridPositions* positions) : cam_Camera("vantra_director"), m_pPositions(positions) {
   m_pView = gfx_View_Create();
   m_pView->SetPerspective(0.5f, 4500.0f, 1.0f);
   SetUpViewport();
+  // In the camera ring from the start (not selected), so the client can make it current.
+  cam_Manager::Get()->Add(this);
 }
 
 cam_RaceDirector::~cam_RaceDirector() {

@@ -1,4 +1,4 @@
-// The race director's camera, "director": watches the car it is pointed at from the
+// The race director's camera, "vantra_director": watches the car it is pointed at from the
 // trackside camera position nearest to it (of the track's "cameras" set), or from high
 // behind the car when the track has none.
 #pragma once

@@ -9,10 +9,12 @@
 #include "server/physics/crv_Curve.h"
 #include "server/physics/crv_CurveSet.h"
 
-cam_Rail::cam_Rail(const crv_CurveSet* curves) : cam_Camera("rail"), m_pCurves(curves) {
+cam_Rail::cam_Rail(const crv_CurveSet* curves) : cam_Camera("railcam"), m_pCurves(curves) {
   m_pView = gfx_View_Create();
   m_pView->SetPerspective(0.5f, 4500.0f, 1.0f);
   SetUpViewport();
+  // In the camera ring from the start (not selected): selected by name at a pit stop.
+  cam_Manager::Get()->Add(this);
 }
 
 cam_Rail::~cam_Rail() {

@@ -1,4 +1,4 @@
-// The rail camera, "rail": runs along one of the track's rail curves ("pitrail" and the
+// The rail camera, "railcam": runs along one of the track's rail curves ("pitrail" and the
 // like), staying at the curve's point nearest to the car it follows and looking at it.
 #pragma once
 
