@@ -1,10 +1,13 @@
 #include "soundclient/snd_SoundSourceList.h"
 
+#include "soundclient/snd_Interface.h"
 #include "soundclient/snd_SoundSource.h"
 
 namespace {
 
 snd_SoundSourceList* s_pList = nullptr;
+
+float (*s_RaceClock)() = nullptr;
 
 }  // namespace
 
@@ -53,7 +56,12 @@ void snd_SoundSourceList::UpdateAll() {
     node->pSource->Update();
     node = next;
   }
+  snd_Interface* sound = snd_Interface::Get();
+  sound->SetGameTime(static_cast<int>(s_RaceClock != nullptr ? s_RaceClock() : 0.0f));
+  sound->Flush();
 }
+
+void snd_SoundSourceList::SetRaceClock(float (*clock)()) { s_RaceClock = clock; }
 
 int snd_SoundSourceList::Count() const {
   int count = 0;

@@ -18,8 +18,12 @@ class snd_SoundSourceList {
   void Add(snd_SoundSource* source);
   // Unlinks and frees the first node that holds the source; nothing when absent.
   void Remove(snd_SoundSource* source);
-  // The per-frame pass: each source's Update, in list order.
+  // The per-frame pass: each source's Update, in list order, then the race clock's
+  // whole seconds as the game time and the frame's flush to the sound module.
   void UpdateAll();
+  // The race clock the game time is read from (seconds); the game hands in its
+  // server's. Without one the game time is 0.
+  static void SetRaceClock(float (*clock)());
   int Count() const;
 
  private:

@@ -25,6 +25,7 @@
 #include "server/race/trk_EventList.h"
 #include "server/race/trk_HandlerRegistry.h"
 #include "world/weather/wx_Profiles.h"
+#include "soundclient/snd_Interface.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ cl_Car::cl_Car(cl_GameClient* client, sim_SetupEntry* entry, int bigEffects, int
   CreateShadows(m_Ghost);
 
   m_SoundState.soundId = static_cast<std::int16_t>(SoundId());
-  QueueSound(60, SoundId(), 0);
+  ClaimSoundSlot();
   SendSetupToSound();
 
   m_Force = cl_ForceEffects();
@@ -280,7 +281,7 @@ void cl_Car::SetTyreSet(int kind) {
     sim_Setup::PlayerTyrePart() = part;
   }
   for (int i = 0; i < 4; ++i) m_pWheels[i]->SetTyreKind(part->wheelIndex[i]);
-  QueueSound(16, SoundId(), kind);
+  snd_Interface::Get()->QueueCarParam(SoundId(), kind);
 }
 
 void cl_Car::SetDryCompound(int value) {
@@ -388,11 +389,11 @@ void cl_Car::OnAudioEvent(void* context, void*, int, const char* arguments, int 
   const bool clear = value == 1 ? clearOnly : setOnly;
   if (enter) {
     car->m_SoundZone = 1;
-    car->QueueSound(82, car->SoundId(), zone);
+    snd_Interface::Get()->SetSoundZone(car->SoundId(), zone);
     if (car->m_pEffects != nullptr) car->m_pEffects->SetZone(1);
   } else if (leave) {
     car->m_SoundZone = 0;
-    car->QueueSound(82, car->SoundId(), 0);
+    snd_Interface::Get()->SetSoundZone(car->SoundId(), 0);
     if (car->m_pEffects != nullptr) car->m_pEffects->SetZone(0);
   } else if (set) {
     car->m_SoundZone = 1;

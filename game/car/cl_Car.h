@@ -198,7 +198,8 @@ class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Rende
   // The state record's sound reports.
   void ReportContact(int kind, int directionCode, int impact, int other);
   void ReportDamage(int part);
-  void QueueSound(int command, std::int32_t a, std::int32_t b);
+  // Claims the car's record in the sound module (a blocking call).
+  void ClaimSoundSlot();
 
   cl_GameClient* m_pClient;
   int m_Shown = 0;

@@ -20,6 +20,7 @@
 #include "server/race/race_GrandPrix.h"
 #include "server/race/vantrasv_Server.h"
 #include "world/particles/part_Manager.h"
+#include "soundclient/snd_Interface.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void cl_Car::OnOilLeak() {
     if (m_pEffects != nullptr) m_pEffects->TakeOilSmoke(this);
     m_Commentary.Start(m_pClient != nullptr ? m_pClient->GetTime() : 0.0f);
   }
-  QueueSound(69, SoundId(), 0xa00);
+  snd_Interface::Get()->PushCarWarning(SoundId());
 }
 
 void cl_Car::EndOilSmoke() {
@@ -142,7 +143,7 @@ void cl_Car::PitRequestButton() {
   area->WriteInt(m_PitRequestStamp != 0 ? 1 : 0);
   area->End();
   if (m_pClient->GetTime() - m_pClient->RestartTime() < 0.1f) return;
-  QueueSound(71, m_PitRequestStamp != 0 && m_PitPlanLap ? 5 : m_PitRequestStamp != 0 ? 3 : 0, 0);
+  snd_Interface::Get()->ReportFlag(m_PitRequestStamp != 0 && m_PitPlanLap ? 5 : m_PitRequestStamp != 0 ? 3 : 0);
 }
 
 std::uint32_t cl_Car::UpdatePitSignal() {
@@ -174,7 +175,7 @@ std::uint32_t cl_Car::UpdatePitSignal() {
     m_CueLatch = 0;
   }
   if (colour == Rgba(0, 255, 0, 63) && !m_CueLatch) {
-    if (m_pClient != nullptr && m_pClient->GetTime() - m_pClient->RestartTime() > 0.1f) QueueSound(71, 1, 0);
+    if (m_pClient != nullptr && m_pClient->GetTime() - m_pClient->RestartTime() > 0.1f) snd_Interface::Get()->ReportFlag(1);
     m_CueLatch = 1;
   }
   hud_DisplayMode::Get()->SetHudColour(colour);

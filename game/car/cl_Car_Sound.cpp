@@ -1,14 +1,16 @@
 // The client car as the race's sound source: the car state of each drawn frame and the
-// one-shot reports of its record.
+// one-shot reports of its record, all through the sound interface.
 #include <cstring>
 
 #include "game/car/cl_Car.h"
-#include "game/car/cl_CarSoundLog.h"
 #include "server/physics/sim_Setup.h"
+#include "soundclient/snd_Interface.h"
 
 namespace {
 
 std::int32_t Truncate(float v) { return static_cast<std::int32_t>(v); }
+
+static_assert(sizeof(cl_SoundState) == sizeof(snd_CarState), "the car's sound state is command 63's record");
 
 }  // namespace
 
@@ -32,26 +34,29 @@ void cl_Car::UpdateSound() {
   if (m_RearScrape) m_SoundFlags |= kSoundRearScrape;
   if (m_Record.throttle > 0.01f) m_SoundFlags |= kSoundThrottle;
   s.flags = m_SoundFlags;
-  cl_CarSoundLog::Get().SetCarState(s);
+  snd_CarState state;
+  std::memcpy(&state, &s, sizeof state);
+  snd_Interface::Get()->SetCarState(state);
   m_SoundFlags = 0;
 }
 
+void cl_Car::ClaimSoundSlot() { snd_Interface::Get()->CallInt(snd::kClaimCar, SoundId()); }
+
 void cl_Car::SendSetupToSound() {
-  std::int32_t plan[5] = {};
+  snd_CarInfo info{};
   if (m_pEntry != nullptr && m_pEntry->pitPlan != nullptr) {
     const int stops = m_pEntry->pitPlan[0] < 4 ? m_pEntry->pitPlan[0] : 4;
-    plan[0] = stops;
-    for (int k = 1; k <= stops; ++k) plan[k] = m_pEntry->pitPlan[k];
+    info.count = stops;
+    for (int k = 1; k <= stops; ++k) info.values[k - 1] = m_pEntry->pitPlan[k];
   }
-  cl_CarSoundLog::Get().Command(15, SoundId(), plan[0]);
-  QueueSound(16, SoundId(), m_pEntry != nullptr && m_pEntry->aids != nullptr ? m_pEntry->aids->tyreChoice : 0);
+  snd_Interface* sound = snd_Interface::Get();
+  sound->SetCarInfo(SoundId(), info);
+  sound->SetCarParam(SoundId(), m_pEntry != nullptr && m_pEntry->aids != nullptr ? m_pEntry->aids->tyreChoice : 0);
 }
 
 void cl_Car::ReportContact(int kind, int directionCode, int impact, int other) {
-  const std::int32_t report[8] = {SoundId(), kind, directionCode, impact, other, 0, 0, 0};
-  cl_CarSoundLog::Get().Contact(report);
+  const snd_ContactReport report{SoundId(), kind, directionCode, impact, other, {0, 0, 0}};
+  snd_Interface::Get()->ReportCarContact(report);
 }
 
-void cl_Car::ReportDamage(int part) { QueueSound(80, SoundId(), part); }
-
-void cl_Car::QueueSound(int command, std::int32_t a, std::int32_t b) { cl_CarSoundLog::Get().Command(command, a, b); }
+void cl_Car::ReportDamage(int part) { snd_Interface::Get()->ReportCarDamage(SoundId(), part); }

@@ -18,6 +18,7 @@
 #include "server/net/net_MessageReader.h"
 #include "server/physics/sim_Setup.h"
 #include "world/weather/wx_Weather.h"
+#include "soundclient/snd_Interface.h"
 
 namespace {
 
@@ -122,12 +123,12 @@ void cl_Car::ReadState(net_MessageReader& reader) {
   const int attached = reader.ReadInt();
   if (attached != m_Record.attached) {
     m_Record.attached = attached;
-    QueueSound(79, SoundId(), attached);
+    snd_Interface::Get()->ReportCarStatus(SoundId(), attached);
   }
   const int position = reader.ReadInt();
   if (position != m_RacePosition) {
     m_RacePosition = position;
-    QueueSound(77, SoundId(), position);
+    snd_Interface::Get()->ReportPosition(SoundId(), position);
   }
   m_TrackLinePoint = reader.ReadInt();
 

@@ -166,7 +166,7 @@ cl_Car* cl_GameClient::GetCarBehind(cl_Car* car) const {
   return car;
 }
 
-cl_Car* cl_GameClient::NearestCarAhead(cl_Car* car) const {
+cl_Car* cl_GameClient::NearestCar(cl_Car* car, int direction) const {
   if (car == nullptr) return nullptr;
   const int points = m_pRacingLine != nullptr ? m_pRacingLine->PointCount() : 0;
   cl_Car* best = car;
@@ -174,7 +174,8 @@ cl_Car* cl_GameClient::NearestCarAhead(cl_Car* car) const {
   for (int i = 0; i < m_CarCount; ++i) {
     cl_Car* other = m_Cars[i];
     if (other == car) continue;
-    int d = other->TrackLinePoint() - car->TrackLinePoint();
+    // Racing-line points from car to other the way asked, round the wrap.
+    int d = (other->TrackLinePoint() - car->TrackLinePoint()) * direction;
     if (d < 0) d += points;
     if (d < bound) {
       bound = d;
@@ -184,23 +185,9 @@ cl_Car* cl_GameClient::NearestCarAhead(cl_Car* car) const {
   return best;
 }
 
-cl_Car* cl_GameClient::NearestCarBehind(cl_Car* car) const {
-  if (car == nullptr) return nullptr;
-  const int points = m_pRacingLine != nullptr ? m_pRacingLine->PointCount() : 0;
-  cl_Car* best = car;
-  int bound = 50000;
-  for (int i = 0; i < m_CarCount; ++i) {
-    cl_Car* other = m_Cars[i];
-    if (other == car) continue;
-    int d = car->TrackLinePoint() - other->TrackLinePoint();
-    if (d < 0) d += points;
-    if (d < bound) {
-      bound = d;
-      best = other;
-    }
-  }
-  return best;
-}
+cl_Car* cl_GameClient::NearestCarAhead(cl_Car* car) const { return NearestCar(car, 1); }
+
+cl_Car* cl_GameClient::NearestCarBehind(cl_Car* car) const { return NearestCar(car, -1); }
 
 // ---- Requests to the server --------------------------------------------------------------
 

@@ -144,6 +144,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   int ReplayPlayer() const { return m_ReplayPlayer; }
 
  private:
+  // The nearest other car along the racing line ahead of car (direction 1) or behind it
+  // (-1); car itself when no other is within 50000 points.
+  cl_Car* NearestCar(cl_Car* car, int direction) const;
   // Handlers (cl_GameClient_Handlers.cpp).
   void OnObjectState(net_MessageReader& reader);
   void OnGrandPrix(net_MessageReader& reader);

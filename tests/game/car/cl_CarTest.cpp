@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "core/system/Region.h"
 #include "game/car/car_Shadow.h"
 #include "game/car/cl_CarPart.h"
-#include "game/car/cl_CarSoundLog.h"
 #include "game/car/cl_CarWheel.h"
 #include "game/car/whl_WheelRenderer.h"
 #include "render/mesh/LodMeshInstance.h"
@@ -19,13 +19,22 @@
 #include "server/race/trk_EventList.h"
 #include "server/race/trk_HandlerRegistry.h"
 #include "tests/game/car/CarMachine.h"
+#include "tests/support/SoundRecords.h"
 
 namespace {
 
+// The car's one-shot reports go to the sound interface's event queue.
 int Count(int command) {
   int n = 0;
-  for (const auto& e : cl_CarSoundLog::Get().Commands()) n += e.command == command ? 1 : 0;
+  for (const auto& e : testsupport::SoundQueue()) n += e.command == command ? 1 : 0;
   return n;
+}
+
+std::vector<std::vector<std::int32_t>> Contacts() {
+  std::vector<std::vector<std::int32_t>> contacts;
+  for (const auto& e : testsupport::SoundQueue())
+    if (e.command == snd::kReportCarContact) contacts.push_back(e.payload);
+  return contacts;
 }
 
 TEST(ClientCar, StateRecordItemsReachTheirFields) {
@@ -52,7 +61,7 @@ TEST(ClientCar, StateRecordItemsReachTheirFields) {
     f.wheel[1][5] = 77;
     f.wheel[2][9] = 750.0f;
     f.wheel[3][9] = 750.1f;
-    cl_CarSoundLog::Get().Clear();
+    snd_Interface::Get()->ResetQueues();
     ApplyRecord(car, f);
     const Matrix44& m = car.BodyMatrix();
     EXPECT_EQ(m.m[3][0], 5.0f);
@@ -97,9 +106,9 @@ TEST(ClientCar, EventsWithParametersAndABodyPartComingOffAndBack) {
     // A car contact (impact 3, direction 3), a mesh contact with a direction byte past
     // 8, front damage, a code past 35, a gear change at speed.
     f.events = {5, 3, 3, 0, 9, 1, 12, 4, 21, 40, 3};
-    cl_CarSoundLog::Get().Clear();
+    snd_Interface::Get()->ResetQueues();
     ApplyRecord(car, f);
-    const auto& contacts = cl_CarSoundLog::Get().Contacts();
+    const auto contacts = Contacts();
     ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(contacts[0][1], 3) << "event 5 is contact kind 3";
     EXPECT_EQ(contacts[0][2], 512);
@@ -148,6 +157,46 @@ TEST(ClientCar, EventsWithParametersAndABodyPartComingOffAndBack) {
     EXPECT_EQ(car.PartShadow(cl_Car::kRearWing)->Alpha(), 127);
     ApplyRecord(car, f);
     EXPECT_NE(wing->Instance().m_Matrix.m[3][0], before) << "from the next record on";
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+TEST(ClientCar, SoundStateOfADrawnFrameCarriesTheFlagsOfEveryRecordSinceTheLast) {
+  const host::RunResult r = RunWithCarModels([] {
+    cl_Car car(nullptr, sim_Setup::Get().Entry(0), 1, 0);
+    car.SetShown(1);
+    CarRecordFields f;
+    f.position[0] = -12.75f;
+    f.engine = 9000.0f;
+    f.gear = 4;
+    f.linePoint = 300;
+    f.events = {3};  // the exhaust, on the first of two records
+    ApplyRecord(car, f);
+    f.events = {};
+    f.throttle = 0.5f;
+    ApplyRecord(car, f);
+    snd_Interface* sound = snd_Interface::Get();
+    sound->ResetQueues();
+    car.UpdateSound();
+    car.UpdateSound();
+    const auto batch = testsupport::SoundBatch();
+    ASSERT_EQ(batch.size(), 2u);
+    for (const auto& record : batch) {
+      EXPECT_EQ(record.command, snd::kSetCarState);
+      ASSERT_EQ(record.payload.size(), sizeof(snd_CarState) / 4);
+    }
+    snd_CarState first, second;
+    std::memcpy(&first, batch[0].payload.data(), sizeof first);
+    std::memcpy(&second, batch[1].payload.data(), sizeof second);
+    EXPECT_EQ(first.position.x, -12) << "truncated toward zero";
+    EXPECT_EQ(first.carNumber, car.SoundId());
+    EXPECT_EQ(first.gear, 4);
+    EXPECT_EQ(first.engineRpm, 9000);
+    EXPECT_EQ(first.throttle, 512);
+    EXPECT_EQ(first.lapDistance, 300);
+    EXPECT_EQ(first.eventFlags, 0x200u | 0x100u);
+    EXPECT_EQ(second.eventFlags, 0x100u) << "event bits are cleared by the send; the throttle bit is the state's";
+    sound->ResetQueues();
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }
