@@ -27,6 +27,8 @@ class ConsoleTest : public ::testing::Test {
     ASSERT_TRUE(host::MapConsoleMemory(&error)) << error;
     host::ClearConsoleMemory();
     Mem_StartUp();
+    // An earlier test's machine may have left its console behind in memory that is gone now.
+    con_Console::StartUp();
     con_Console::Get()->Init();
   }
   void TearDown() override { con_Console::Destroy(); }

@@ -50,10 +50,11 @@ class Body : public sv_Piece {
 class CollisionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    col_TrackSurface::Destroy();
+    col_TrackSurface::ForgetMachine();  // an earlier test's machine may have left one
     col_PairSet::Clear();
     col_SweepAndPrune::Reset();
   }
+  void TearDown() override { col_TrackSurface::Destroy(); }
 };
 
 // Every pair of bodies in the broadphase whose world boxes overlap.

@@ -21,12 +21,20 @@ using surfacetest::Grid;
 using surfacetest::ReadSurface;
 using surfacetest::TrianglesUnder;
 
+// The surface read outside a machine lives in the host's memory: each test drops what an
+// earlier test's machine left and frees its own, which a later machine's start-up would lose.
+class TrackSurfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { col_TrackSurface::ForgetMachine(); }
+  void TearDown() override { col_TrackSurface::Destroy(); }
+};
+
 bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 // Points on a lattice over the grid and around it, on cell corners, cell edges and
 // inside cells; from every kind of hint the walk finds a triangle the brute force finds,
 // and -1 exactly where the brute force finds none.
-TEST(col_TrackSurface, WalkFindsWhatAnExhaustiveSearchFinds) {
+TEST_F(TrackSurfaceTest, WalkFindsWhatAnExhaustiveSearchFinds) {
   ASSERT_TRUE(ReadSurface(track::SurfaceFileBytes(Grid(8, 6))));
   const col_TrackSurface& s = *col_TrackSurface::Get();
   const int hints[] = {-1, 0, 47, 95, 12345, -7};
@@ -53,7 +61,7 @@ TEST(col_TrackSurface, WalkFindsWhatAnExhaustiveSearchFinds) {
   EXPECT_GT(inside, 500);
 }
 
-TEST(col_TrackSurface, HeightAtAVertexIsTheVertexHeight) {
+TEST_F(TrackSurfaceTest, HeightAtAVertexIsTheVertexHeight) {
   ASSERT_TRUE(ReadSurface(track::SurfaceFileBytes(Grid(3, 3))));
   const col_TrackSurface& s = *col_TrackSurface::Get();
   for (int v = 0; v < s.VertexCount(); ++v) {
@@ -71,7 +79,7 @@ TEST(col_TrackSurface, HeightAtAVertexIsTheVertexHeight) {
 
 // The edge test on one triangle: a point up to s = 0.0001 outside an edge counts as
 // inside; beyond it the first edge outside in the order V0-V1, V1-V2, V2-V0 answers.
-TEST(col_TrackSurface, TriangleTestAllowsATenThousandthAndTakesTheFirstEdgeOutside) {
+TEST_F(TrackSurfaceTest, TriangleTestAllowsATenThousandthAndTakesTheFirstEdgeOutside) {
   const Vec4 v0{0, 0, 0, 1}, v1{1, 0, 0, 1}, v2{0, 0, 1, 1};
   struct Case {
     float x, z;
@@ -88,7 +96,7 @@ TEST(col_TrackSurface, TriangleTestAllowsATenThousandthAndTakesTheFirstEdgeOutsi
 
 // The wheel query has no tolerance: off the boundary it reports the wall, with a unit
 // normal in the ground plane pointing back to the edge and the distance to it.
-TEST(col_TrackSurface, ContactQueryReportsTheBoundaryAndItsDistance) {
+TEST_F(TrackSurfaceTest, ContactQueryReportsTheBoundaryAndItsDistance) {
   ASSERT_TRUE(ReadSurface(track::SurfaceFileBytes(Grid(4, 4))));
   const col_TrackSurface& s = *col_TrackSurface::Get();
   struct Case {
@@ -123,7 +131,7 @@ TEST(col_TrackSurface, ContactQueryReportsTheBoundaryAndItsDistance) {
 }
 
 // Each damage is refused, and the surface keeps the mesh it had.
-TEST(col_TrackSurface, RefusesDamagedFilesAndKeepsItsMesh) {
+TEST_F(TrackSurfaceTest, RefusesDamagedFilesAndKeepsItsMesh) {
   const track::Surface grid = Grid(2, 2);
   const std::vector<std::uint8_t> good = track::SurfaceFileBytes(grid);
   ASSERT_TRUE(ReadSurface(good));
@@ -167,7 +175,7 @@ TEST(col_TrackSurface, RefusesDamagedFilesAndKeepsItsMesh) {
   }
 }
 
-TEST(col_TrackSurface, AnEmptySurfaceFindsNothing) {
+TEST_F(TrackSurfaceTest, AnEmptySurfaceFindsNothing) {
   col_TrackSurface::Get()->Free();
   const col_TrackSurface& s = *col_TrackSurface::Get();
   EXPECT_EQ(s.NearestTriangle(1.0f, 2.0f), 0);
@@ -181,7 +189,7 @@ TEST(col_TrackSurface, AnEmptySurfaceFindsNothing) {
   EXPECT_EQ(s.ContactQuery(1.0f, 2.0f, height, hint, contact), -1);
 }
 
-TEST(col_TrackSurface, LoadsFromTheDiscAndStopsOnAMissingOrEmptyFile) {
+TEST_F(TrackSurfaceTest, LoadsFromTheDiscAndStopsOnAMissingOrEmptyFile) {
   iso::Tree disc;
   disc.AddFile("tracks/test/test.sod", track::SurfaceFileBytes(Grid(3, 2)));
   std::vector<std::uint8_t> empty(16, 0);
@@ -207,6 +215,7 @@ TEST(col_TrackSurface, LoadsFromTheDiscAndStopsOnAMissingOrEmptyFile) {
     EXPECT_EQ(r.status, host::kExitFatal);
     EXPECT_NE(r.text.find(std::string("Failed to load track: ") + name), std::string::npos) << r.text;
   }
+  col_TrackSurface::ForgetMachine();  // the last machine's surface went with it
 }
 
 }  // namespace

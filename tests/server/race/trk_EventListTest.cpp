@@ -36,6 +36,14 @@ void OnLap(void* context, void* owner, int id, const char* arguments, int value)
   s_Calls.push_back({"lap", context, owner, id, arguments, value});
 }
 
+// The registry made outside a machine lives in the host's memory: each test drops what an
+// earlier test's machine left and frees its own, which a later machine's start-up would lose.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { trk_HandlerRegistry::ForgetMachine(); }
+  void TearDown() override { trk_HandlerRegistry::Destroy(); }
+};
+
 bool ReadText(trk_EventList& list, const std::string& text) {
   auto* stream = new io_MemoryStream(const_cast<char*>(text.data()), static_cast<int>(text.size()), false);
   io_LineReader reader(stream);
@@ -44,7 +52,7 @@ bool ReadText(trk_EventList& list, const std::string& text) {
 
 // Dispatch goes by the first word without regard to case, needs a blank, passes the
 // rest, and leaves the text as it was. The first registration of a name stays.
-TEST(trk_HandlerRegistry, DispatchesByTheFirstWord) {
+TEST_F(RegistryTest, DispatchesByTheFirstWord) {
   s_Calls.clear();
   trk_HandlerRegistry* registry = trk_HandlerRegistry::Get();
   registry->Register("ai", OnAi);
@@ -80,7 +88,7 @@ TEST(trk_HandlerRegistry, DispatchesByTheFirstWord) {
   }
 }
 
-TEST(trk_EventList, FiresTheEventsOfItsFileFirstOfEachNumberKept) {
+TEST_F(RegistryTest, FiresTheEventsOfItsFileFirstOfEachNumberKept) {
   trk_HandlerRegistry::Get()->Register("ai", OnAi);
   trk_HandlerRegistry::Get()->Register("lap", OnLap);
   int owner = 0;
@@ -117,7 +125,7 @@ TEST(trk_EventList, FiresTheEventsOfItsFileFirstOfEachNumberKept) {
 }
 
 // A damaged file keeps the whole events read before the damage.
-TEST(trk_EventList, StopsAtDamageKeepingTheEventsBefore) {
+TEST_F(RegistryTest, StopsAtDamageKeepingTheEventsBefore) {
   const std::string good = "3\n10\n1\nai s0\n20\n2\nlap sf\nai s1\n";
   const std::string cases[] = {
       good + "30\n2\nai s2\n",                       // the file ends inside an event
@@ -139,7 +147,7 @@ TEST(trk_EventList, StopsAtDamageKeepingTheEventsBefore) {
   EXPECT_EQ(empty.EventCount(), 0);
 }
 
-TEST(trk_EventList, AMissingFileLeavesTheListEmpty) {
+TEST_F(RegistryTest, AMissingFileLeavesTheListEmpty) {
   iso::Tree disc;
   disc.AddFile("tracks/events/t_racingline.tce", track::EventListText({{5, {"ai s0"}}}));
   host::RunResult r = RunWithDisc(disc, [] {
