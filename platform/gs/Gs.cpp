@@ -1,5 +1,6 @@
 #include "platform/gs/Gs.h"
 
+#include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 
 #include <cstdio>
@@ -134,6 +135,7 @@ State& GetState() { return g_state; }
 std::uint8_t* Mem() { return g_memory; }
 
 void ResetDrawing(State& s) {
+  FlushTransferWrites(s);  // before the transfer is forgotten
   State fresh;
   // The display side and the event registers belong to the privileged bus.
   fresh.pmode = s.pmode;
@@ -168,11 +170,17 @@ using detail::GetState;
 using detail::State;
 
 void Reset() {
+  detail::FlushTransferWrites(detail::g_state);
   std::memset(detail::g_memory, 0, sizeof detail::g_memory);
+  detail::MarkAllWritten();
   detail::g_state = State{};
 }
 
-std::uint8_t* LocalMemory() { return detail::g_memory; }
+std::uint8_t* LocalMemory() {
+  // The caller may write anywhere.
+  detail::MarkAllWritten();
+  return detail::g_memory;
+}
 
 void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   State& s = GetState();

@@ -53,7 +53,9 @@ void WriteHwreg(std::uint64_t data);
 std::uint64_t ReadPrivileged(std::uint32_t addr);
 void WritePrivileged(std::uint32_t addr, std::uint64_t data);
 
-// The 4 MB local memory.
+// The 4 MB local memory. The model counts every call as a write to all of it (what it
+// keeps decoded from memory is checked against memory again), so a caller that writes
+// asks for the pointer again after drawing.
 std::uint8_t* LocalMemory();
 
 // CSR.FIELD (bit 13): the field currently displayed (0 even, 1 odd). The display

@@ -41,15 +41,15 @@ bool CircuitPixel(const Circuit& c, int vck, int line, std::uint32_t* out) {
   const std::uint32_t px = c.dbx + static_cast<std::uint32_t>(x), py = c.dby + static_cast<std::uint32_t>(y);
   switch (c.psm) {
     case kPsmCt24 & 0x1f:
-      *out = ReadPixel(LocalMemory(), kPsmCt24, c.fbp, c.fbw, px, py) | 0x80000000u;
+      *out = ReadPixel(detail::Mem(), kPsmCt24, c.fbp, c.fbw, px, py) | 0x80000000u;
       return true;
     case kPsmCt16:
     case kPsmCt16s: {
-      const std::uint32_t d = ReadPixel(LocalMemory(), c.psm, c.fbp, c.fbw, px, py);
+      const std::uint32_t d = ReadPixel(detail::Mem(), c.psm, c.fbp, c.fbw, px, py);
       *out = (d & 0x1f) << 3 | ((d >> 5) & 0x1f) << 11 | ((d >> 10) & 0x1f) << 19 | ((d & 0x8000) ? 0x80000000u : 0);
       return true;
     }
-    default: *out = ReadPixel(LocalMemory(), kPsmCt32, c.fbp, c.fbw, px, py); return true;
+    default: *out = ReadPixel(detail::Mem(), kPsmCt32, c.fbp, c.fbw, px, py); return true;
   }
 }
 

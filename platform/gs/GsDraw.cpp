@@ -11,8 +11,10 @@
 // evaluated exactly at the start of each span and stepped by an integer gradient
 // along it; S, T and Q are single-precision planes, divided per pixel. The pixels of
 // a span go through a span kernel (GsSpan.h).
+#include "platform/gs/GsPages.h"
 #include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
+#include "platform/gs/GsTexelCache.h"
 #include "platform/gs/GsTexture.h"
 
 #include <algorithm>
@@ -50,51 +52,6 @@ constexpr i64 kGradientLimit = i64{1} << 50;
 // Memory pages a primitive touches: the span kernels draw several pixels at once
 // only where the texture, frame and depth buffers share no page.
 
-struct PageSet {
-  std::uint64_t bits[8] = {};
-  void Add(std::uint32_t page) {
-    page &= 511;
-    bits[page >> 6] |= std::uint64_t{1} << (page & 63);
-  }
-  void AddAll() { std::fill(std::begin(bits), std::end(bits), ~std::uint64_t{0}); }
-  bool Meets(const PageSet& o) const {
-    for (int i = 0; i < 8; ++i)
-      if (bits[i] & o.bits[i]) return true;
-    return false;
-  }
-};
-
-// The pages of the pixels [x0, x1] x [y0, y1] (0 .. 2047) of a buffer of format psm
-// at block bp, width bw.
-void AddPages(PageSet& set, std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int x0, int x1, int y0, int y1) {
-  int pw = 64, ph = 32;
-  std::uint32_t rowPages = bw;
-  switch (BitsPerPixel(psm)) {
-    case 16: ph = 64; break;
-    case 8:
-      if (psm == kPsmT8) pw = 128, ph = 64, rowPages = bw == 1 ? 1 : bw >> 1;
-      break;
-    case 4:
-      if (psm == kPsmT4) pw = 128, ph = 128, rowPages = bw == 1 ? 1 : bw >> 1;
-      break;
-    default: break;
-  }
-  const int px0 = x0 / pw, px1 = x1 / pw, py0 = y0 / ph, py1 = y1 / ph;
-  if ((px1 - px0 + 1) * (py1 - py0 + 1) > 1024) {
-    set.AddAll();
-    return;
-  }
-  // A base that is not page-aligned spreads each page over two.
-  const bool straddles = (bp & 31) != 0;
-  for (int py = py0; py <= py1; ++py) {
-    for (int px = px0; px <= px1; ++px) {
-      const std::uint32_t page = bp / 32 + static_cast<std::uint32_t>(py) * rowPages + static_cast<std::uint32_t>(px);
-      set.Add(page);
-      if (straddles) set.Add(page + 1);
-    }
-  }
-}
-
 // The coordinates a wrap mode gives for a texture of `size` texels.
 void WrapRange(int mode, int size, int lo, int hi, int* first, int* last) {
   switch (mode) {
@@ -129,6 +86,11 @@ struct Context {
   bool iip = false, tme = false, fst = false, fge = false;
   int sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
   int scanmsk = 0;
+  // The pages its drawing may write.
+  PageSet framePages, depthPages;
+  // span.texels were looked up at this write serial (texelsMade).
+  bool texelsMade = false;
+  std::uint64_t texelsSerial = 0;
 };
 
 // The attributes the pipeline reads: colour always, fog, depth and UV when enabled.
@@ -250,9 +212,13 @@ bool MakeContext(const State& s, Context* out) {
   // Pixels go several at a time unless a pixel's reads may see an earlier pixel's
   // writes: a texture in pages the frame or depth buffer also uses, or a frame buffer
   // sharing pages with the depth buffer.
-  PageSet framePages, depthPages;
+  PageSet& framePages = c.framePages;
+  PageSet& depthPages = c.depthPages;
+  framePages = PageSet{};
+  depthPages = PageSet{};
   AddPages(framePages, c.fpsm, c.fbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
   if (p.zte) AddPages(depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
+  c.texelsMade = false;
   p.sequential = p.zte && framePages.Meets(depthPages);
   if (c.tme && !p.sequential) {
     PageSet texturePages;
@@ -304,6 +270,25 @@ bool IsIndexed(std::uint32_t psm) {
   return psm == kPsmT8 || psm == kPsmT4 || psm == kPsmT8h || psm == kPsmT4hl || psm == kPsmT4hh;
 }
 
+// Points span.texels at the decoded levels of the context's texture, looked up again
+// whenever memory may have changed since the last look-up. Levels stay read from
+// memory where a pixel may read what an earlier one wrote (sequential) and where the
+// wrap modes may take coordinates outside the texture (region clamp and repeat).
+void LookUpTexels(Context& c) {
+  FlushTransferWrites(*c.state);
+  const std::uint64_t serial = WriteSerial();
+  if (c.texelsMade && c.texelsSerial == serial) return;
+  c.texelsMade = true;
+  c.texelsSerial = serial;
+  SpanSetup& p = c.span;
+  std::fill(std::begin(p.texels), std::end(p.texels), nullptr);
+  const TextureUnit& t = c.tex;
+  if (p.sequential || t.wms > 1 || t.wmt > 1) return;
+  TrimDecodedLevels();
+  const int levels = t.mmin >= 2 && t.mmin <= 5 ? t.mxl : 0;
+  for (int level = 0; level <= levels; ++level) p.texels[level] = DecodedLevel(t, level, p.lut);
+}
+
 // ---------------------------------------------------------------------------------
 // Planes and rows.
 
@@ -329,6 +314,7 @@ class RowBatch {
     for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
     SpanSetup& p = c.span;
     p.lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
+    if (c.tme) LookUpTexels(c);
     const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
     m_kernel = ActiveSpanKernels().kernel[tex][shaded][p.abe][p.zte];
   }
@@ -545,13 +531,21 @@ void DrawLine(Context& c, const Vertex* in) {
 Context g_context;
 std::uint64_t g_contextStamp = 0;  // the State::contextStamp it was made for; 0: none
 bool g_contextDrawable = false;
+bool g_contextDrew = false;  // a primitive has been drawn with it
 
 void DrawPrimitiveUnprofiled(State& s, int type, const Vertex* v) {
   if (s.contextStamp != g_contextStamp) {
+    // The pages the context leaving may have written count as written now.
+    if (g_contextDrew) {
+      MarkWritten(g_context.framePages);
+      if (g_context.span.zte) MarkWritten(g_context.depthPages);
+      g_contextDrew = false;
+    }
     g_contextDrawable = MakeContext(s, &g_context);
     g_contextStamp = s.contextStamp;
   }
   if (!g_contextDrawable) return;
+  g_contextDrew = true;
   Context& c = g_context;
   switch (type) {
     case 0: DrawPoint(c, v[0]); break;

@@ -2,6 +2,7 @@
 
 #include "platform/gs/Gs.h"
 
+#include "platform/gs/GsState.h"
 #include "platform/gs/GsSwizzle.h"
 
 #include <cstring>
@@ -99,7 +100,7 @@ void WritePixel(std::uint8_t* mem, std::uint32_t psm, std::uint32_t bp, std::uin
 }
 
 std::uint32_t ReadPixel(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, std::uint32_t x, std::uint32_t y) {
-  return ReadPixel(LocalMemory(), psm, bp, bw, x, y);
+  return ReadPixel(detail::Mem(), psm, bp, bw, x, y);
 }
 
 void WritePixel(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, std::uint32_t x, std::uint32_t y,

@@ -2,6 +2,7 @@
 // order behind a tag and a version; memory as 8 KB pages, each a flag byte (0 all
 // zero, 1 the page follows).
 #include "platform/gs/Gs.h"
+#include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 
 #include <cstring>
@@ -170,15 +171,19 @@ bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error) {
     if (flag && !r.Skip(kPageBytes)) return refuse("cut short");
   }
   if (!r.AtEnd()) return refuse("bytes after the memory");
+  // Only the pages that change are marked as written (GsPages.h), after the transfer
+  // that is dropped has marked its own.
+  detail::FlushTransferWrites(detail::GetState());
   std::uint8_t* mem = detail::Mem();
   const std::uint8_t* at = data + pagesAt;
+  static const std::uint8_t kZeroPage[kPageBytes] = {};
   for (std::size_t page = 0; page < kPages; ++page) {
-    if (*at++) {
-      std::memcpy(mem + page * kPageBytes, at, kPageBytes);
-      at += kPageBytes;
-    } else {
-      std::memset(mem + page * kPageBytes, 0, kPageBytes);
-    }
+    std::uint8_t* to = mem + page * kPageBytes;
+    const std::uint8_t* from = *at++ ? at : kZeroPage;
+    if (from != kZeroPage) at += kPageBytes;
+    if (std::memcmp(to, from, kPageBytes) == 0) continue;
+    std::memcpy(to, from, kPageBytes);
+    detail::MarkPageWritten(static_cast<std::uint32_t>(page));
   }
   s.contextStamp = detail::NewStamp();
   s.clutStamp = detail::NewStamp();

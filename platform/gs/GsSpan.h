@@ -67,6 +67,9 @@ struct SpanSetup {
   const TextureUnit* tex = nullptr;
   // The texel colour (RGBA8) of each CLUT index, for the indexed formats.
   const std::uint32_t* lut = nullptr;
+  // The decoded texels of each level (GsTexelCache.h), where the texture's wrap modes
+  // keep coordinates inside it; null where a level is read from memory.
+  const std::uint32_t* texels[7] = {};
   // One pixel at a time: the texture, frame and depth buffers share memory.
   bool sequential = false;
 };

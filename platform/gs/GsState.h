@@ -69,6 +69,9 @@ void MaybeLoadClut(State& s, std::uint64_t tex0);
 
 void StartTransfer(State& s, std::uint64_t trxdir);
 void TransferData(State& s, std::uint64_t data);
+// Marks the pages of the host-to-local transfer written since the last call as
+// written (GsPages.h); transfers mark their pages only when something asks.
+void FlushTransferWrites(const State& s);
 
 // Host time spent drawing each kind of primitive, kept only while `on` (bench_gs sets
 // it to report where a frame's time goes).

@@ -143,6 +143,15 @@ std::uint32_t SampleWith(const TextureUnit& t, std::int32_t u, std::int32_t v, i
   }
 }
 
+template <std::uint32_t kPsm>
+void DecodeWith(const TextureUnit& t, int level, std::uint32_t* out) {
+  const LevelGeometry g = Geometry(t, level);
+  for (int v = 0; v < g.h; ++v) {
+    const TexelRow row = Row<kPsm>(t, level, v);
+    for (int u = 0; u < g.w; ++u) *out++ = FetchTexel<kPsm>(t, row, u);
+  }
+}
+
 // The sampler of each storage mode.
 TextureUnit::Sampler SamplerFor(std::uint32_t psm) {
   switch (psm) {
@@ -227,6 +236,24 @@ void MaybeLoadClut(State& s, std::uint64_t tex0) {
       }
       break;
     default: break;  // 0: keep the buffer; 6 and 7 are reserved and load nothing
+  }
+}
+
+void DecodeLevel(const TextureUnit& t, int level, std::uint32_t* out) {
+  switch (t.psm) {
+    case kPsmCt24: return DecodeWith<kPsmCt24>(t, level, out);
+    case kPsmCt16: return DecodeWith<kPsmCt16>(t, level, out);
+    case kPsmCt16s: return DecodeWith<kPsmCt16s>(t, level, out);
+    case kPsmT8: return DecodeWith<kPsmT8>(t, level, out);
+    case kPsmT4: return DecodeWith<kPsmT4>(t, level, out);
+    case kPsmT8h: return DecodeWith<kPsmT8h>(t, level, out);
+    case kPsmT4hl: return DecodeWith<kPsmT4hl>(t, level, out);
+    case kPsmT4hh: return DecodeWith<kPsmT4hh>(t, level, out);
+    case kPsmZ32: return DecodeWith<kPsmZ32>(t, level, out);
+    case kPsmZ24: return DecodeWith<kPsmZ24>(t, level, out);
+    case kPsmZ16: return DecodeWith<kPsmZ16>(t, level, out);
+    case kPsmZ16s: return DecodeWith<kPsmZ16s>(t, level, out);
+    default: return DecodeWith<kPsmCt32>(t, level, out);
   }
 }
 

@@ -37,6 +37,10 @@ struct TextureUnit {
 
 TextureUnit MakeTextureUnit(const State& s, int ctxt, bool fst);
 
+// The texels of a level as the sampler reads them at wrapped coordinates: RGBA8, row
+// by row, max(1, 2^TW >> level) wide and max(1, 2^TH >> level) high.
+void DecodeLevel(const TextureUnit& t, int level, std::uint32_t* out);
+
 // Level of detail in 1/16 for a pixel whose interpolated Q is q.
 inline int LevelOfDetail(const TextureUnit& t, float q) {
   if (!t.lodFromQ) return t.k;

@@ -1,5 +1,6 @@
 // Transfers between the host and local memory (BITBLTBUF, TRXPOS, TRXREG, TRXDIR,
 // HWREG).
+#include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsSwizzle.h"
 
@@ -7,6 +8,23 @@
 
 namespace host::gs::detail {
 namespace {
+
+// Data has reached the open host-to-local transfer since its pages were last marked.
+bool g_transferWritten = false;
+
+// Marks the pages of a rectangle of a buffer as written (every page when it wraps
+// round the 2048-pixel coordinate space).
+void MarkRectangle(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, std::uint32_t x, std::uint32_t y,
+                   std::uint32_t w, std::uint32_t h) {
+  if (w == 0 || h == 0) return;
+  PageSet set;
+  if (x + w > 2048 || y + h > 2048)
+    set.AddAll();
+  else
+    AddPages(set, psm, bp & 0x3fff, bw, static_cast<int>(x), static_cast<int>(x + w - 1), static_cast<int>(y),
+             static_cast<int>(y + h - 1));
+  MarkWritten(set);
+}
 
 // Bits per pixel in the transfer stream (the 24-bit formats arrive packed in 3 bytes).
 int TransferBits(std::uint32_t psm) {
@@ -107,11 +125,20 @@ void CopyLocalToLocal(State& s) {
       WritePixel(mem, dpsm, dbp, dbw, (dx + col) & 2047, (dy + row) & 2047, v);
     }
   }
+  MarkRectangle(dpsm, dbp, dbw, dx, dy, w, h);
 }
 
 }  // namespace
 
+void FlushTransferWrites(const State& s) {
+  if (!g_transferWritten) return;
+  g_transferWritten = false;
+  const Transfer& t = s.trx;
+  MarkRectangle(t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height);
+}
+
 void StartTransfer(State& s, std::uint64_t trxdir) {
+  FlushTransferWrites(s);
   s.trx.active = false;
   s.trx.pendingBytes = 0;
   switch (trxdir & 3) {
@@ -145,6 +172,7 @@ void StartTransfer(State& s, std::uint64_t trxdir) {
 void TransferData(State& s, std::uint64_t data) {
   Transfer& t = s.trx;
   if (!t.active) return;
+  g_transferWritten = true;
   if (t.pendingBytes == 0 && StoreWordFast(s, data)) return;
   for (int i = 0; i < 8; ++i) t.pending[t.pendingBytes++] = static_cast<std::uint8_t>(data >> (8 * i));
   const int bits = TransferBits(t.psm);

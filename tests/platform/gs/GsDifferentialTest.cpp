@@ -8,6 +8,7 @@
 #include "tests/platform/gs/GsTestUtil.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,29 @@ class Differential {
     return same;
   }
 
+  // Runs `steps` from a fresh GS through the reference and through each kernel build
+  // (`draw` draws one primitive the chosen way), comparing memory at the end.
+  using Draw = std::function<void(int type, const Vertex* v)>;
+  bool SameSteps(const std::string& name, const std::function<void(const Draw& draw)>& steps) {
+    Start();
+    steps([](int type, const Vertex* v) { host::gs::detail::ReferenceDrawPrimitive(GetState(), type, v); });
+    std::memcpy(m_want.data(), LocalMemory(), m_want.size());
+    bool same = true;
+    for (SpanIsa isa : m_builds) {
+      host::gs::detail::SetSpanIsa(isa);
+      Start();
+      steps([](int type, const Vertex* v) { host::gs::detail::DrawPrimitive(GetState(), type, v); });
+      const std::uint8_t* got = LocalMemory();
+      if (std::memcmp(got, m_want.data(), m_want.size()) == 0) continue;
+      std::size_t at = 0;
+      while (got[at] == m_want[at]) ++at;
+      ADD_FAILURE() << name << ", " << IsaName(isa) << " kernels: first difference at byte 0x" << std::hex << at
+                    << " (0x" << int(got[at]) << ", reference 0x" << int(m_want[at]) << ")";
+      same = false;
+    }
+    return same;
+  }
+
   std::size_t Builds() const { return m_builds.size(); }
 
  private:
@@ -294,6 +318,126 @@ TEST(GsDifferential, PixelsThatReadEarlierPixelsOfTheirRow) {
     t[1].x = 16 * 60;
     EXPECT_TRUE(d.Same(c.name, {{6, {a, b, b}}, {3, {t[0], t[1], t[2]}}}));
   }
+}
+
+// Textures whose memory changes between primitives: sent again into the same place
+// with other texels (or the same ones again), sent in two halves with drawing between,
+// drawn into and then sampled, copied in local memory, and written by the host. The
+// kernels may keep what they read of a texture; every primitive must still see memory
+// as it is when it is drawn.
+TEST(GsDifferential, TexturesWhoseMemoryChangesBetweenPrimitives) {
+  Differential d;
+  constexpr u32 kTexture = 40 * 32, kClut = 48 * 32, kMip = 44 * 32, kTarget = 60 * 32, kCopy = 70 * 32;
+  auto bytes = [](u64 seed, std::size_t n) {
+    Random r(seed);
+    std::vector<std::uint8_t> b(n);
+    for (std::uint8_t& x : b) x = static_cast<std::uint8_t>(r.Next());
+    return b;
+  };
+  const std::vector<std::uint8_t> a = bytes(1, 64 * 64), b = bytes(2, 64 * 64), clut = bytes(3, 256 * 4);
+  auto vertex = [](int x, int y, float s, float t, float q) {
+    Vertex v;
+    v.x = 16 * x;
+    v.y = 16 * y;
+    v.q = q;
+    v.s = s * q;
+    v.t = t * q;
+    v.u = static_cast<std::int32_t>(s * 64 * 16);
+    v.v = static_cast<std::int32_t>(t * 64 * 16);
+    v.r = 0x80, v.g = 0x60, v.b = 0xa0, v.a = 0x80;
+    return v;
+  };
+  // A textured triangle pair over 96 x 80 pixels, perspective-divided from q 1 to 0.25,
+  // each at its own place in a 640-pixel-wide frame buffer, so that every one stays
+  // to be compared.
+  int quads = 0;
+  auto drawQuad = [&](const Differential::Draw& draw) {
+    const int x = 100 * (quads++ % 6);
+    const Vertex v0 = vertex(x + 2, 3, 0, 0, 1), v1 = vertex(x + 98, 5, 1.5f, 0, 0.5f),
+                 v2 = vertex(x + 4, 83, 0, 2, 0.25f), v3 = vertex(x + 97, 81, 1.5f, 2, 0.25f);
+    const Vertex t0[3] = {v0, v1, v2}, t1[3] = {v1, v3, v2};
+    draw(3, t0);
+    draw(3, t1);
+  };
+  auto textureState = [&](u32 tbp, u32 psm, bool mipmapped) {
+    Put(kRegPrmodecont, 1);
+    Put(kRegPrim, Prim(3, true, true, false, false, false));
+    Put(kRegFrame1, Frame(0, 10, kPsmCt32));  // pages 0-39
+    Put(kRegTest1, TestBits(false, 0, 0, 0, false, 1));
+    Put(kRegScissor1, Scissor(0, 639, 0, 127));
+    Put(kRegClamp1, Clamp(0, 1));
+    Put(kRegTex1_1, Tex1(0, mipmapped ? 2 : 0, 1, mipmapped ? 5 : 1, 0, 8));
+    Put(kRegMiptbp1_1, u64{kMip} | u64{1} << 14 | u64{kMip + 16} << 20 | u64{1} << 34);
+    Put(kRegTex0_1, Tex0{.tbp = tbp, .tbw = 1, .psm = psm, .tw = 6, .th = 6, .tfx = 0, .cbp = kClut, .cld = 1}.Value());
+  };
+  EXPECT_TRUE(d.SameSteps("one place, textures taking turns and sent in halves", [&](const Differential::Draw& draw) {
+    quads = 0;
+    Upload(kPsmCt32, kClut, 1, 0, 0, 16, 16, clut);
+    Upload(kPsmT8, kTexture, 1, 0, 0, 64, 64, a);
+    textureState(kTexture, kPsmT8, false);
+    drawQuad(draw);
+    Upload(kPsmT8, kTexture, 1, 0, 0, 64, 64, b);  // the same registers, other texels
+    drawQuad(draw);
+    Upload(kPsmT8, kTexture, 1, 0, 0, 64, 64, a);
+    drawQuad(draw);
+    // Half the texels, a primitive, the other half.
+    Put(kRegBitbltbuf, u64{kTexture} << 32 | u64{1} << 48 | u64{kPsmT8} << 56);
+    Put(kRegTrxpos, 0);
+    Put(kRegTrxreg, 64 | u64{64} << 32);
+    Put(kRegTrxdir, 0);
+    auto send = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; i += 8) {
+        u64 word;
+        std::memcpy(&word, &b[i], 8);
+        WriteHwreg(word);
+      }
+    };
+    send(0, b.size() / 2);
+    drawQuad(draw);
+    send(b.size() / 2, b.size());
+    drawQuad(draw);
+  }));
+  EXPECT_TRUE(d.SameSteps("mipmap levels changing under trilinear filtering", [&](const Differential::Draw& draw) {
+    quads = 0;
+    Upload(kPsmCt32, kClut, 1, 0, 0, 16, 16, clut);
+    Upload(kPsmT8, kTexture, 1, 0, 0, 64, 64, a);
+    Upload(kPsmT8, kMip, 1, 0, 0, 32, 32, b);
+    textureState(kTexture, kPsmT8, true);
+    drawQuad(draw);
+    Upload(kPsmT8, kMip, 1, 0, 0, 32, 32, a);
+    drawQuad(draw);
+    Upload(kPsmCt32, kClut, 1, 0, 0, 16, 16, b);  // new colours, loaded with TEX0
+    textureState(kTexture, kPsmT8, true);
+    drawQuad(draw);
+  }));
+  EXPECT_TRUE(d.SameSteps("drawn into, copied and written by the host", [&](const Differential::Draw& draw) {
+    quads = 0;
+    auto drawInto = [&](u32 fbp, std::uint8_t shade) {
+      Put(kRegPrim, Prim(3, true, false, false, false, false));
+      Put(kRegFrame1, Frame(fbp / 32, 1, kPsmCt32));
+      Vertex v[3] = {vertex(0, 0, 0, 0, 1), vertex(70, 10, 0, 0, 1), vertex(20, 66, 0, 0, 1)};
+      v[1].r = shade;
+      v[2].g = shade;
+      draw(3, v);
+    };
+    textureState(kTarget, kPsmCt32, false);
+    drawQuad(draw);
+    drawInto(kTarget, 0x10);
+    textureState(kTarget, kPsmCt32, false);
+    drawQuad(draw);
+    drawInto(kTarget, 0xf0);
+    textureState(kTarget, kPsmCt32, false);
+    drawQuad(draw);
+    // Local-to-local copy of the drawn texture, then sampled where it went.
+    Put(kRegBitbltbuf, u64{kTarget} | u64{1} << 16 | u64{kCopy} << 32 | u64{1} << 48);
+    Put(kRegTrxpos, 0);
+    Put(kRegTrxreg, 64 | u64{64} << 32);
+    Put(kRegTrxdir, 2);
+    textureState(kCopy, kPsmCt32, false);
+    drawQuad(draw);
+    std::memset(LocalMemory() + kCopy * 256, 0x5a, 4096);  // the registers unchanged
+    drawQuad(draw);
+  }));
 }
 
 }  // namespace

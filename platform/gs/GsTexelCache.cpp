@@ -1,0 +1,181 @@
+#include "platform/gs/GsTexelCache.h"
+
+#include "platform/gs/GsPages.h"
+#include "platform/gs/GsState.h"
+#include "platform/gs/GsSwizzle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace host::gs::detail {
+namespace {
+
+constexpr std::size_t kBudgetBytes = std::size_t{64} << 20;
+constexpr std::uint32_t kBlockBytes = 256;
+
+bool IsIndexed(std::uint32_t psm) {
+  return psm == kPsmT8 || psm == kPsmT4 || psm == kPsmT8h || psm == kPsmT4hl || psm == kPsmT4hh;
+}
+bool Is4Bit(std::uint32_t psm) { return psm == kPsmT4 || psm == kPsmT4hl || psm == kPsmT4hh; }
+bool UsesTexa(std::uint32_t psm) { return !IsIndexed(psm) && psm != kPsmCt32 && psm != kPsmZ32; }
+
+// What a level's texels depend on besides memory and the CLUT colours.
+struct Key {
+  std::uint32_t psm, bp, bw;
+  int w, h;
+  std::uint32_t ta0, ta1;
+  bool aem;
+  bool operator==(const Key& o) const {
+    return psm == o.psm && bp == o.bp && bw == o.bw && w == o.w && h == o.h && ta0 == o.ta0 && ta1 == o.ta1 &&
+           aem == o.aem;
+  }
+};
+struct KeyHash {
+  std::size_t operator()(const Key& k) const {
+    std::uint64_t h = k.psm;
+    h = h * 0x9E3779B97F4A7C15ull + k.bp;
+    h = h * 0x9E3779B97F4A7C15ull + k.bw;
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(k.w << 16 | k.h);
+    h = h * 0x9E3779B97F4A7C15ull + (k.ta0 << 16 | k.ta1 << 1 | (k.aem ? 1 : 0));
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
+// Consecutive memory blocks a level reads.
+struct Run {
+  std::uint32_t block, count;
+};
+
+struct Entry {
+  int lutCount = 0;
+  std::uint32_t lut[256] = {};
+  std::vector<Run> runs;
+  std::vector<std::uint8_t> bytes;  // the blocks of the runs, in order
+  std::vector<std::uint32_t> pages;
+  std::vector<std::uint32_t> texels;
+  std::uint64_t checked = 0;  // write serial when its blocks last held `bytes`
+  std::uint64_t used = 0;
+  std::size_t Size() const { return sizeof(Entry) + bytes.size() + 4 * (texels.size() + pages.size()) + 8 * runs.size(); }
+};
+
+struct Cache {
+  std::unordered_map<Key, std::vector<std::unique_ptr<Entry>>, KeyHash> entries;
+  std::size_t bytes = 0;
+  std::uint64_t tick = 0;
+};
+Cache g_cache;
+
+// Texel coordinates 0, 8, 16, ... below n, and n - 1: one in every block (blocks are
+// at least 8 texels wide and high in every format) along a side of n texels.
+template <typename F>
+void EachEighth(int n, F f) {
+  for (int i = 0; i < n; i += 8) f(i);
+  if ((n - 1) % 8 != 0) f(n - 1);
+}
+
+bool BlocksHold(const Entry& e, const std::uint8_t* mem) {
+  std::size_t at = 0;
+  for (const Run& r : e.runs) {
+    const std::size_t n = std::size_t{r.count} * kBlockBytes;
+    if (std::memcmp(mem + std::size_t{r.block} * kBlockBytes, e.bytes.data() + at, n) != 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+// The blocks, pages, bytes and texels of a level as memory holds it now.
+std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, const std::uint32_t* lut) {
+  auto e = std::make_unique<Entry>();
+  std::vector<std::uint32_t> blocks;
+  EachEighth(k.h, [&](int y) {
+    const TexelRow row = RowOfTexels(t.psm, k.bp, k.bw, static_cast<std::uint32_t>(y) & 2047);
+    EachEighth(k.w, [&](int x) {
+      std::uint32_t a = TexelAddress(row, static_cast<std::uint32_t>(x) & 2047);
+      if (t.psm == kPsmT4) a >>= 1;
+      blocks.push_back((a / kBlockBytes) & 0x3fff);
+    });
+  });
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  for (std::uint32_t b : blocks) {
+    if (!e->runs.empty() && e->runs.back().block + e->runs.back().count == b)
+      ++e->runs.back().count;
+    else
+      e->runs.push_back(Run{b, 1});
+    if (e->pages.empty() || e->pages.back() != b / 32) e->pages.push_back(b / 32);
+  }
+  const std::uint8_t* mem = Mem();
+  e->bytes.resize(blocks.size() * kBlockBytes);
+  std::size_t at = 0;
+  for (const Run& r : e->runs) {
+    const std::size_t n = std::size_t{r.count} * kBlockBytes;
+    std::memcpy(e->bytes.data() + at, mem + std::size_t{r.block} * kBlockBytes, n);
+    at += n;
+  }
+  if (IsIndexed(t.psm)) {
+    e->lutCount = Is4Bit(t.psm) ? 16 : 256;
+    std::memcpy(e->lut, lut, sizeof(std::uint32_t) * static_cast<std::size_t>(e->lutCount));
+  }
+  e->texels.resize(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h));
+  DecodeLevel(t, level, e->texels.data());
+  e->checked = WriteSerial();
+  return e;
+}
+
+}  // namespace
+
+const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut) {
+  Key k;
+  k.psm = t.psm;
+  k.bp = t.tbp[level] & 0x3fff;
+  k.bw = t.tbw[level];
+  k.w = std::max(1, (1 << t.tw) >> level);
+  k.h = std::max(1, (1 << t.th) >> level);
+  if (k.w * k.h > kMaxDecodedTexels) return nullptr;
+  const bool texa = UsesTexa(t.psm);
+  k.ta0 = texa ? t.ta0 : 0;
+  k.ta1 = texa ? t.ta1 : 0;
+  k.aem = texa && t.aem;
+
+  Cache& c = g_cache;
+  std::vector<std::unique_ptr<Entry>>& list = c.entries[k];
+  const std::uint8_t* mem = Mem();
+  for (const std::unique_ptr<Entry>& e : list) {
+    if (e->lutCount && std::memcmp(e->lut, lut, sizeof(std::uint32_t) * static_cast<std::size_t>(e->lutCount)) != 0)
+      continue;
+    bool written = false;
+    for (std::uint32_t page : e->pages) written = written || PageWritten(page) > e->checked;
+    if (written) {
+      if (!BlocksHold(*e, mem)) continue;
+      e->checked = WriteSerial();
+    }
+    e->used = ++c.tick;
+    return e->texels.data();
+  }
+
+  std::unique_ptr<Entry> e = Decode(t, level, k, lut);
+  e->used = ++c.tick;
+  c.bytes += e->Size();
+  list.push_back(std::move(e));
+  return list.back()->texels.data();
+}
+
+void TrimDecodedLevels() {
+  Cache& c = g_cache;
+  while (c.bytes > kBudgetBytes) {
+    // The entry used least lately.
+    std::vector<std::unique_ptr<Entry>>* oldestList = nullptr;
+    std::size_t oldest = 0;
+    for (auto& [key, list] : c.entries)
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (!oldestList || list[i]->used < (*oldestList)[oldest]->used) oldestList = &list, oldest = i;
+    if (!oldestList) return;
+    c.bytes -= (*oldestList)[oldest]->Size();
+    oldestList->erase(oldestList->begin() + static_cast<std::ptrdiff_t>(oldest));
+  }
+}
+
+}  // namespace host::gs::detail
