@@ -127,6 +127,7 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   cam_PlayerView* PlayerCamera() const { return m_pPlayerCamera; }
   cam_RaceDirector* DirectorCamera() const { return m_pDirectorCamera; }
   cam_Rail* RailCamera() const { return m_pRailCamera; }
+  int HasRailCamera() const override { return m_pRailCamera != nullptr; }
   int StartFinishPoint() const { return m_StartFinishPoint; }
   int DirectorMode() const { return m_DirectorMode; }
   void SetDirectorMode(int mode) { m_DirectorMode = mode; }

@@ -80,6 +80,9 @@ class net_Client {
   int SetObject(int id, net_ClientObject* object);
   // The ids of the objects this client controls, in player order.
   std::vector<int>& ControlledIds() { return m_ControlledIds; }
+  // Whether the client has a rail camera: the race server's session screens send it its
+  // target when they hide. The base has none.
+  virtual int HasRailCamera() const { return 0; }
 
  protected:
   // Sets the handler of one type (a derived class's member, cast to Handler).

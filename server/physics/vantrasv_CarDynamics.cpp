@@ -1,6 +1,7 @@
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/physics/vantrasv_CarDynamics_local.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -208,6 +209,15 @@ void vantrasv_CarDynamics::Reset() {
   m_Slipstream = m_FrontWingForce = m_DragForce = m_RearWingForce = 0.0f;
   m_AirSpeed = m_Airflow = 0.0f;
   m_Present = m_Attached;
+  m_Finished = 0;
+  m_LapRatio = m_LapAccumulator = m_LapCounter = 0;
+}
+
+void vantrasv_CarDynamics::CloseLapRatio() {
+  // mend: the ratio divided by the per-lap counter unchecked; a lap that counted nothing
+  // leaves the ratio as it stands.
+  if (m_LapCounter > 0) m_LapRatio = std::min(99, m_LapAccumulator / m_LapCounter);
+  m_LapCounter = 0;
 }
 
 void vantrasv_CarDynamics::DrawFailureDistances() {
@@ -585,7 +595,8 @@ void vantrasv_CarDynamics::HashState(sv_StateHash& hash) {
   for (float f : floats) hash.AddFloat(f);
   const int ints[] = {m_Running, m_Gear, m_Request, m_Phase, m_PhaseCounter, m_UpLatch, m_DownLatch,
                       m_Buttons, m_BrakeHoldSteps, m_Attached, m_Present, m_Controller, m_LogCount,
-                      m_FailureWord, m_PitEntryRefusal, m_PitExitState, m_TriangleWord};
+                      m_FailureWord, m_PitEntryRefusal, m_PitExitState, m_TriangleWord, m_Finished,
+                      m_LapRatio, m_LapAccumulator, m_LapCounter};
   for (int v : ints) hash.AddInt(v);
   for (int i = 0; i < 4; ++i) {
     hash.AddFloat(m_BrakeTemperature[i]);

@@ -162,6 +162,18 @@ class vantrasv_CarDynamics : public sv_Entity {
   int LaunchWord() const { return m_LaunchWord; }
   void SetLaunchWord(int word) { m_LaunchWord = word; }
 
+  // ---- The race's words of the car ----------------------------------------------------
+  // Set once the car's race or qualifying laps are done and the computer has it.
+  int Finished() const { return m_Finished; }
+  void SetFinished(int finished) { m_Finished = finished; }
+  // The per-lap ratio: at each start/finish crossing from the second lap on, the
+  // accumulator over the per-lap counter (at most 99), and the counter starts again.
+  // Nothing in the race adds to the accumulator or the counter yet, so the ratio stays 0.
+  int LapRatio() const { return m_LapRatio; }
+  int& LapAccumulator() { return m_LapAccumulator; }
+  int& LapCounter() { return m_LapCounter; }
+  void CloseLapRatio();
+
   // ---- What the rest of the race reads and writes -----------------------------------
   sim_SetupEntry* Entry() const { return m_pEntry; }
   int BlockIndex() const { return m_BlockIndex; }
@@ -408,6 +420,12 @@ class vantrasv_CarDynamics : public sv_Entity {
   int m_ComputerGearBits = 0;
   float m_SteerFactor = 30.0f;
   int m_LaunchWord = 0;
+
+  // The race's words.
+  int m_Finished = 0;
+  int m_LapRatio = 0;
+  int m_LapAccumulator = 0;
+  int m_LapCounter = 0;
 
   // The inputs of message 15.
   int m_ControlMode = -1;

@@ -70,6 +70,7 @@ void race_LapTracker::OnTimingLine(void* context, void* owner, int id, const cha
     server->OnLapCompleted(t);
     t->state = 0;
     t->linePoint = server->TrackState().startFinishPoint;
+    if (t->laps >= 2) t->car->CloseLapRatio();
   } else if (Str_CompareNoCase(arguments, "i1") == 0) {
     rules.SectorEvent(t, 1, value);
     if (value == 1 && t->state == 0) {

@@ -8,6 +8,7 @@
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
 #include "server/ai/ai_Tracking.h"
+#include "server/net/net_Client.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/sv_RaceState.h"
@@ -74,7 +75,11 @@ void sv_QualScreens::SetMode(int mode) {
       cam_Manager::Get()->Select(m_pCamera);
     } else {
       cam_Manager::Get()->SelectByName("player");
-      // The game client's rail camera is not part of the program: no msg_Event66.
+      // The game client's rail camera, when it has one, follows the first controlled car.
+      const net_Client* client = net_Client::Get();
+      if (client != nullptr && client->HasRailCamera() && m_pServer != nullptr) {
+        if (const vantrasv_CarDynamics* car = m_pServer->GetControlledCar(0)) m_pServer->SendRailCamera(car->ObjectIndex());
+      }
     }
   }
   if (m_pServer != nullptr) m_pServer->SendScreenMode(mode);

@@ -85,6 +85,7 @@ vantrasv_Server::~vantrasv_Server() {
       if (car->Server() == this) car->SetServer(nullptr);
     }
   }
+  ReleaseWarmupInput();
   sv_ReplayRecorder::Free();
   sv_GhostLapStore::Free();
   ReleaseTrack();

@@ -307,6 +307,10 @@ class vantrasv_Server : public net_Server {
   void OnPieceRebuild(int carId);
   void OnPitStopDone(int carId);
   void OnScreensHide(int unused);
+  // mend: a session ended during its warm-up lap left the warm-up lap's input handlers
+  // in force, and the pads then reached nothing. The server's end puts the event
+  // system's defaults back when its handlers are still in force.
+  void ReleaseWarmupInput();
   // The tracker of the car with that object id, or null.
   race_LapTracker* TrackerOf(int carId) const;
 

@@ -21,6 +21,8 @@ constexpr float kComputerStop = 10.0f;
 constexpr int kComputerStopMs = 8000;
 // A broken car is classified as not classified this much later.
 constexpr float kBrokenDelay = 10.0f;
+// A finished car's speed is scaled by this as the computer takes it home.
+constexpr float kFinishedSpeedScale = 0.55f;
 
 }  // namespace
 
@@ -159,8 +161,13 @@ void vantrasv_Server::CarFinished(vantrasv_CarDynamics* car) {
   ai_Tracking* record = car->Tracking();
   if (car->Controller() >= 0) {
     car->SetAutopilot(1);
+    car->SetFinished(1);
     if (record != nullptr) record->lateralTarget = record->lateralOffset;
+  } else if (m_pRaceState->grandPrix != nullptr && m_pRaceState->grandPrix->kind == race_GrandPrix::kRace) {
+    car->SetPlayerIndex(-1);
   }
+  // The car drives home at 0.55 of its speed.
+  if (record != nullptr) record->ScaleCarSpeed(kFinishedSpeedScale);
 }
 
 void vantrasv_Server::OnPlayerCarEvent(int carId) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/input/evt_Event.h"
+#include "core/input/evt_EventSystem.h"
+#include "core/input/inp_Wheel.h"
 #include "core/system/Options.h"
 #include "core/system/sys_Application.h"
 #include "hud/screens/scr_SessionPause.h"
@@ -42,6 +45,31 @@ bool RealLap(float ms) { return ms > 0.0f && ms < 3600000.0f; }
 
 // The front-end sound loop that plays while a practice session skips to its end.
 constexpr int kFrontEndLoop = 5;
+
+// The warm-up lap's input handlers: the pads' button words go to the running server's
+// OnWarmupLapInput; a wheel's buttons end the demo race or skip the warm-up lap.
+void OnWarmupPad(int port, evt_Event* event) {
+  if (vantrasv_Server* server = vantrasv_Server::Get())
+    server->OnWarmupLapInput(port, static_cast<evt_PadEvent*>(event)->Buttons());
+}
+void OnWarmupPad0(evt_Event* event) { OnWarmupPad(0, event); }
+void OnWarmupPad1(evt_Event* event) { OnWarmupPad(1, event); }
+void OnWarmupWheel(evt_Event* event) {
+  vantrasv_Server* server = vantrasv_Server::Get();
+  if (server == nullptr || Inp_WheelButtons(static_cast<evt_WheelEvent*>(event)->m_Data) == 0) return;
+  const race_GrandPrix* g = server->RaceState().grandPrix;
+  if (g != nullptr && g->gameType == 7) {
+    if (sys_Application* app = sys_Application::Get()) app->SetSessionEnd(1);
+  } else {
+    server->SendFadeIn();
+  }
+}
+// The table: the event system's defaults for quit, frame time, keys, mouse and
+// joystick; the warm-up lap's own for the two pads and the two wheels.
+constexpr evt_Handler kWarmupHandlers[evt_kTypeCount] = {
+    evt_OnQuit,   evt_OnFrameTime, evt_OnConsoleKey, evt_OnMouse,   evt_OnJoystick,
+    OnWarmupPad0, OnWarmupPad1,    OnWarmupWheel,    OnWarmupWheel,
+};
 
 }  // namespace
 
@@ -387,6 +415,8 @@ void vantrasv_Server::EndSessionEvent(int) {
 void vantrasv_Server::CheckWarmupLapCars() {
   sv_RaceState& state = *m_pRaceState;
   if (state.startMode != sv_RaceState::kWarmupLapStart || m_FadeSent) return;
+  // The warm-up lap's input handlers stay in force (a screen may have put its own).
+  evt_EventSystem::Get()->SetHandlers(kWarmupHandlers);
   int lined = 0;
   int field = 0;
   for (race_LapTracker* t : state.lapTrackers) {
@@ -425,8 +455,17 @@ void vantrasv_Server::SendFadeIn() {
   ScheduleEvent(&vantrasv_Server::OnWarmupLapFaded, 0, Clock() + 0.4f);
 }
 
+void vantrasv_Server::ReleaseWarmupInput() {
+  evt_EventSystem* events = evt_EventSystem::Made();
+  if (events == nullptr) return;
+  evt_Handler handlers[evt_kTypeCount];
+  events->GetHandlers(handlers);
+  if (handlers[evt_kPad0] == OnWarmupPad0) events->SetDefaultHandlers();
+}
+
 void vantrasv_Server::OnWarmupLapFaded(int) {
   SendSessionStateChange();
+  evt_EventSystem::Get()->SetDefaultHandlers();
   m_pRaceState->startMode = sv_RaceState::kStandingStart;
   m_PendingRestart = 1;
   const race_GrandPrix* g = m_pRaceState->grandPrix;

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "core/files/RaceNames.h"
+#include "core/input/evt_Event.h"
+#include "core/input/evt_EventSystem.h"
 #include "core/system/Options.h"
 #include "core/system/sys_Application.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "server/ai/ai_Tracking.h"
+#include "server/net/net_Client.h"
 #include "server/net/net_LoopbackServerTransport.h"
 #include "server/net/net_Message.h"
 #include "server/net/net_MessageReader.h"
@@ -78,6 +81,13 @@ class TestApp : public sys_Application {
  public:
   TestApp() : sys_Application("test") {}
   void Run() override {}
+};
+
+// A game client with a rail camera (it sends and receives nothing).
+class RailClient : public net_Client {
+ public:
+  RailClient() : net_Client(nullptr, nullptr) {}
+  int HasRailCamera() const override { return 1; }
 };
 
 // A race server with client 0 connected; what the server writes to it is collected from
@@ -175,7 +185,8 @@ std::vector<std::vector<std::int32_t>> OfType(const std::vector<std::vector<std:
 // The timing lines passed in order time a lap and its sectors to the millisecond from the
 // step count, two hours into the session as at its start; the first crossing of a race
 // counts the lap without a time; lines out of order and "sf" backwards change nothing; the
-// sector message carries the session best as it was before.
+// sector message carries the session best as it was before; each crossing from the second
+// lap on closes the car's per-lap ratio.
 TEST(RaceControl, LapsAndSectorsAreTimedFromTheStepCount) {
   const host::RunResult r = OnRaceDisc([] {
     Session s;
@@ -194,8 +205,13 @@ TEST(RaceControl, LapsAndSectorsAreTimedFromTheStepCount) {
     s.Sent();
     // A whole lap, 3 steps (50 ms) for every 10 points: the lap runs from the green
     // light to the crossing, in whole multiples of 50 ms however late in the session.
+    // The crossing closes the car's per-lap ratio (at most 99) and restarts its counter.
+    t->car->LapAccumulator() = 250;
+    t->car->LapCounter() = 2;
     s.Drive(t, n);
     EXPECT_EQ(t->laps, 2);
+    EXPECT_EQ(t->car->LapRatio(), 99);
+    EXPECT_EQ(t->car->LapCounter(), 0);
     EXPECT_EQ(t->lapStart % 50, 0);
     EXPECT_EQ(t->lastLap, t->lapStart - 7200000);
     EXPECT_EQ(t->lastLap % 50, 0);
@@ -216,10 +232,13 @@ TEST(RaceControl, LapsAndSectorsAreTimedFromTheStepCount) {
     EXPECT_EQ(info[0][4], 2);
     EXPECT_EQ(t->bestLap, t->lastLap);
 
-    // A slower second car's sectors carry the best as it was.
+    // A slower second car's sectors carry the best as it was; a lap that counted nothing
+    // leaves its ratio as it stood.
     race_LapTracker* u = s.Tracker(1);
     s.DriveTo(u, (sf + 5) % n);
+    u->car->LapAccumulator() = 30;
     s.Drive(u, n, 6);
+    EXPECT_EQ(u->car->LapRatio(), 0);
     const auto slower = OfType(s.Sent(), msg_SectorTime);
     ASSERT_EQ(slower.size(), 3u);
     EXPECT_EQ(slower[0][4], t->sector1);
@@ -621,6 +640,29 @@ TEST(RaceControl, PitStopsAndBrokenCars) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+// A player's car 1 s after its last crossing: its event goes to its client, the computer
+// takes it home at 0.55 of its speed, and its finished word is set.
+TEST(RaceControl, AFinishedPlayersCarIsDrivenHome) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    s.Start(2, true, 5, race_GrandPrix::kRace);
+    vantrasv_CarDynamics* car = s.Tracker(0)->car;
+    ASSERT_GE(car->Controller(), 0);
+    car->Block().velocity = Vec4{10.0f, 1.0f, 20.0f, 0.0f};
+    s.server->ScheduleEvent(&vantrasv_Server::OnCarEvent, car->ObjectIndex(), s.server->Clock() + 1.0f);
+    s.server->SetClock(s.server->Clock() + 1.0f);
+    s.server->Frame();
+    const auto events = OfType(s.Sent(), msg_CarEvent59);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0][1], car->ObjectIndex());
+    EXPECT_EQ(car->Controller(), -1);
+    EXPECT_EQ(car->Finished(), 1);
+    EXPECT_FLOAT_EQ(car->Block().velocity.x, 5.5f);
+    EXPECT_FLOAT_EQ(car->Block().velocity.z, 11.0f);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 // The session screens' choices: none within 2 s of showing; double speed twice returns
 // to one step with collisions on; a qualifying driver with 12 laps cannot drive out; with
 // under 10 s left the drive out does nothing; the mode message even when unchanged.
@@ -636,6 +678,17 @@ TEST(RaceControl, SessionScreenChoices) {
     screens.SetMode(1);
     screens.SetMode(1);
     EXPECT_EQ(OfType(s.Sent(), msg_SessionScreenMode).size(), 2u);
+    {
+      // Hidden while the game's client has a rail camera: it follows the first
+      // controlled car.
+      RailClient client;
+      screens.SetMode(0);
+      const auto rail = OfType(s.Sent(), msg_Event66);
+      ASSERT_EQ(rail.size(), 1u);
+      EXPECT_EQ(rail[0][1], car->ObjectIndex());
+      screens.SetMode(1);
+      s.Sent();
+    }
     s.server->SetClock(100.0f);
     screen.shownAt = 99.0f;
     screen.choice = scr_SessionPause::kDoubleSpeed;
@@ -708,6 +761,56 @@ TEST(RaceControl, TheWarmupLapEndsWhenTheFieldIsLinedUp) {
       s.server->Frame();
       EXPECT_EQ(s.server->RaceState().startMode, sv_RaceState::kStandingStart);
     }
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// The warm-up lap's input: its handlers stay in force while the lap runs; a pad's first
+// event is only recorded, then a held skip button ends the lap (the defaults come back
+// once it has faded); in the demo race a wheel button ends the session; a server that
+// goes during its warm-up lap gives the input back.
+TEST(RaceControl, TheWarmupLapInputSkipsItOrEndsTheDemo) {
+  const host::RunResult r = OnRaceDisc([] {
+    evt_EventSystem* events = evt_EventSystem::Get();
+    evt_Handler handlers[evt_kTypeCount];
+    {
+      Session s;
+      s.Start(2, true, 3, race_GrandPrix::kRace);
+      ASSERT_EQ(s.server->RaceState().startMode, sv_RaceState::kWarmupLapStart);
+      s.server->CheckWarmupLapCars();
+      events->GetHandlers(handlers);
+      EXPECT_EQ(handlers[evt_kQuit], evt_OnQuit);
+      ASSERT_NE(handlers[evt_kPad0], evt_OnPad0);
+      evt_DigitalPadEvent pad(0);
+      pad.m_Data[3] = 0xBF;  // 0x4000 held
+      handlers[evt_kPad0](&pad);
+      EXPECT_EQ(s.server->FadeSent(), 0);
+      pad.m_Data[3] = 0xFF;
+      handlers[evt_kPad0](&pad);
+      EXPECT_EQ(s.server->FadeSent(), 0);
+      pad.m_Data[3] = 0xBF;
+      handlers[evt_kPad0](&pad);
+      EXPECT_EQ(s.server->FadeSent(), 1);
+      s.server->SetClock(s.server->Clock() + 0.5f);
+      s.server->Frame();
+      events->GetHandlers(handlers);
+      EXPECT_EQ(handlers[evt_kPad0], evt_OnPad0);
+    }
+    {
+      Session s;
+      s.Start(2, false, 7, race_GrandPrix::kRace);
+      s.server->CheckWarmupLapCars();
+      events->GetHandlers(handlers);
+      evt_WheelEvent wheel(0);
+      std::memset(wheel.m_Data, 0, sizeof wheel.m_Data);
+      handlers[evt_kWheel0](&wheel);
+      EXPECT_EQ(s.app.Quit(), 0);
+      wheel.m_Data[12] = 0x20;
+      handlers[evt_kWheel0](&wheel);
+      EXPECT_EQ(s.app.Quit(), 1);
+    }
+    events->GetHandlers(handlers);
+    EXPECT_EQ(handlers[evt_kPad0], evt_OnPad0);
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }
