@@ -8,6 +8,7 @@
 #include "core/console/con_CommandBuffer.h"
 #include "core/console/con_Function.h"
 #include "core/console/con_FunctionSet.h"
+#include "core/console/con_HeldLines.h"
 #include "core/console/con_History.h"
 #include "core/memory/mem_Heap.h"
 #include "core/memory/mem_Pool.h"
@@ -61,6 +62,7 @@ void con_Console::StartUp() {
   con_CommandBuffer::StartUp();
   con_AliasTable::StartUp();
   con_FunctionSet::StartUp();
+  con_HeldLines::StartUp();
   con_History::Pool().Forget();
 }
 
@@ -100,6 +102,7 @@ void con_Console::Init() {
   AddCFunction("root", "clear", &con_Console::DoNothing);
   AddCFunction("root", "echo", &con_Console::DoNothing);
   AddCFunction("root", "rem", &con_Console::DoNothing);
+  AddCFunction("root", "at", &con_HeldLines::CmdAt);
   Add(new con_MemberFunction<con_Console>("con", "toggleconsole", this, &con_Console::Toggle));
   Bind("`", "con", "toggleconsole");
 }
@@ -176,7 +179,10 @@ void con_Console::Unbind(const char* keyName) {
   Mem_Free(key);
 }
 
-void con_Console::Execute() { con_CommandBuffer::Get()->ExecuteAll(); }
+void con_Console::Execute() {
+  con_HeldLines::ReleaseDue();
+  con_CommandBuffer::Get()->ExecuteAll();
+}
 
 int con_Console::ExecFile(const char* name) {
   char* copy = Join(nullptr, name);

@@ -75,7 +75,8 @@ class con_Console {
   void Bind(const char* keyName, const char* zone, const char* name);
   void Unbind(const char* keyName);
 
-  // Runs the command buffer until its queue is empty.
+  // Releases the lines held by "at" whose frame has come, then runs the command buffer
+  // until its queue is empty.
   void Execute();
   // Runs a script file at once (without queuing con::exec); -1 when it is missing.
   int ExecFile(const char* name);

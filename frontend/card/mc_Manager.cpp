@@ -6,6 +6,7 @@
 void* mc_Manager::s_pIcon = nullptr;
 int mc_Manager::s_IconSize = 0;
 int mc_Manager::s_Failed = 0;
+int mc_Manager::s_Paused = 0;
 
 void mc_Manager::Start() { s_Failed = 0; }
 
@@ -58,4 +59,5 @@ void mc_Manager::ForgetMachine() {
   s_pIcon = nullptr;
   s_IconSize = 0;
   s_Failed = 0;
+  s_Paused = 0;
 }

@@ -34,6 +34,11 @@ class mc_Manager {
   static int GetFreeBytes(int port);
   static int IsCardChanged(int port);
   static void ClearCardChanged(int port);
+  // Holds the card thread between requests (the hidden menu's debug switch) and lets it
+  // go on; with no card library connected only the word changes.
+  static void Pause() { s_Paused = 1; }
+  static void Resume() { s_Paused = 0; }
+  static int IsPaused() { return s_Paused; }
 
   // host: forgets the previous machine's icon and state.
   static void ForgetMachine();
@@ -42,4 +47,5 @@ class mc_Manager {
   static void* s_pIcon;
   static int s_IconSize;
   static int s_Failed;
+  static int s_Paused;
 };

@@ -72,6 +72,7 @@ void game_Application::Run() {
   console->AddInt("root", "numcars", &g_NumCars, 22, nullptr);
   // The computer drivers read their own word (the server lies below the application).
   console->AddBool("root", "madAI", &ai_Tracking::MadAI(), 0, nullptr);
+  console->AddInt("root", "autopilot", &m_Autopilot, 0, nullptr);
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("quickrace", &game_Application::CmdQuickRace);
   AddCommand("quickquickrace", &game_Application::CmdQuickQuickRace);

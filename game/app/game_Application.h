@@ -119,10 +119,14 @@ class game_Application : public sys_Application {
   // The frame's simulation steps: the count goes through the server's steps-per-frame
   // word and back into StepsPerTick, then the simulator steps that many times.
   void RunSteps();
+  // The developer variable "autopilot": 1 lets the computer drive player 0's car once it
+  // exists (each session's car once, and again whenever the variable changes).
+  void ApplyAutopilot();
   // Fade the screen in or out, ticking until the client's fader settles; a client
   // without a fader has nothing to wait for.
   void FadeIn();
   void FadeOut();
+  static constexpr int kFadeTicks = 40;
   // The server's race clock (0 without a session).
   float RaceTime() const;
   // The pause menu for a player (flag: how it was asked for). The menu is not built
@@ -168,6 +172,8 @@ class game_Application : public sys_Application {
   void RunUntilSeen(int laps);
   // Deletes the client and the server; quit = 0.
   void CloseSession();
+  // The client's fader to clear (0) or black (1), ticking until it is there.
+  void Fade(int out);
 
   const char* m_pSessionName = nullptr;  // handed to the server and the server list
   int m_Debug = 0;                       // console variable "debug"
@@ -186,6 +192,8 @@ class game_Application : public sys_Application {
   [[maybe_unused]] int m_MadAI = 0;  // console variable "madAI"
   int m_PausePlayer = 0;
   int m_Paused = 0;
+  int m_Autopilot = 0;          // console variable "autopilot"
+  int m_AutopilotApplied = -1;  // the value last given to a car, -1 none this session
 
   // The program's arguments and the command lines found in them.
   const sys_ArgList* m_pArgs = nullptr;

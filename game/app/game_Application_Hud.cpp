@@ -9,6 +9,7 @@
 #include "core/system/Region.h"
 #include "core/system/sys_FrameTimer.h"
 #include "core/text/loc_StringTable.h"
+#include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/gui/gui_Layer.h"
@@ -124,6 +125,9 @@ int game_Application::CmdHud(int argc, char** argv) {
         menu_Confirm* confirm = new menu_Confirm;
         quit = confirm->Run() == 1;
         delete confirm;
+      } else if (code == 13) {
+        // The hidden menu's actions find no race here and do nothing.
+        menu_RunTree(&g_HiddenMenu, this, race.sessionKind);
       } else if (code == 0) {
         menu_Notice* notice = new menu_Notice;
         notice->Run();

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/console/con_HeldLines.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_FrameTimer.h"
+#include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
+#include "hud/hud_Fader.h"
 #include "render/camera/cam_Manager.h"
 #include "server/net/net_LoopbackClientTransport.h"
 #include "server/net/net_LoopbackServerTransport.h"
@@ -37,6 +40,7 @@ int g_BroadcastCount = 0;
 void game_Application::NewSession() {
   SetState(1);
   EndSession();
+  m_AutopilotApplied = -1;
   net_LoopbackServerTransport* transport = new net_LoopbackServerTransport;
   m_pServer = new vantrasv_Server(transport, m_pSessionName, "Vantra Game", 8, 1);
   net_ServerList* list =
@@ -66,10 +70,12 @@ void game_Application::Tick(int draw) {
   evt_EventQueue* queue = evt_EventQueue::Get();
   evt_EventSystem::Get()->Poll(queue);
   evt_EventSystem::Get()->Dispatch(queue);
+  con_HeldLines::ReleaseDue();
   // The pre-update: every controlled object writes its controls, then the client's
   // area goes to the server.
   if (m_pClient != nullptr) m_pClient->net_Client::Update(m_Now - m_Prev);
   if (m_pServer != nullptr) {
+    ApplyAutopilot();
     m_pServer->Rules().Tick();
     m_pServer->Receive();
     m_pServer->CheckWarmupLapCars();
@@ -97,6 +103,7 @@ void game_Application::TickLight(int draw) {
   evt_EventQueue* queue = evt_EventQueue::Get();
   evt_EventSystem::Get()->Poll(queue);
   evt_EventSystem::Get()->Dispatch(queue);
+  con_HeldLines::ReleaseDue();
   if (m_pServer != nullptr) {
     m_pServer->Receive();
     m_pServer->UpdateSession();
@@ -114,6 +121,15 @@ void game_Application::TickLight(int draw) {
     }
   }
   m_Prev = m_Now;
+}
+
+void game_Application::ApplyAutopilot() {
+  if (m_Autopilot == m_AutopilotApplied) return;
+  vantrasv_CarDynamics* car = HiddenMenu_FirstPlayerCar(m_pServer);
+  if (car == nullptr) return;
+  car->SetAutopilot(m_Autopilot != 0 ? 1 : 0);
+  m_AutopilotApplied = m_Autopilot;
+  std::printf("autopilot %d: %s drives player 0's car\n", m_AutopilotApplied, m_AutopilotApplied ? "the computer" : "the player");
 }
 
 void game_Application::RunSteps() {
@@ -146,9 +162,22 @@ void game_Application::BroadcastEntities() {
 
 void game_Application::PauseLoop(int player, int flag) { m_PausePlayer = player; }
 
-void game_Application::FadeIn() {}
+void game_Application::FadeIn() { Fade(0); }
 
-void game_Application::FadeOut() {}
+void game_Application::FadeOut() { Fade(1); }
+
+void game_Application::Fade(int out) {
+  hud_Fader* fader = m_pClient != nullptr ? m_pClient->Fader() : nullptr;
+  if (fader == nullptr) return;
+  if (out) {
+    fader->FadeOut();
+  } else {
+    fader->FadeIn();
+  }
+  // The fader steps once per drawn frame: a full fade is 20 ticks. Without drawing it
+  // would never move, so the wait is bounded.
+  for (int i = 0; i < kFadeTicks && fader->m_Alpha != fader->m_Target; ++i) Tick(1);
+}
 
 int game_Application::CmdRunSession(int argc, char** argv) {
   char* end = nullptr;
@@ -215,6 +244,8 @@ int game_Application::CmdRunSession(int argc, char** argv) {
   m_pServer->StartRace();
   m_pServer->Simulator().Resume();
   for (long i = 0; i < frames; ++i) Tick(1);
+  // The player's race ends as a race does: the picture fades to black.
+  if (player) FadeOut();
   std::printf("Session on %s with %d cars, %ld frames: race time %.3f s, state hash %016llx\n", track->name,
               static_cast<int>(m_pServer->Simulator().Cars().size()), frames, static_cast<double>(m_pServer->Clock()),
               static_cast<unsigned long long>(m_pServer->StateHash()));

@@ -9,6 +9,9 @@
 #include "core/system/Options.h"
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
+#include "hud/display/hud_DisplayMode.h"
+#include "hud/hud_Fader.h"
+#include "hud/hud_PlayerHud.h"
 #include "platform/gslib/libgraph.h"
 #include "render/camera/cam_Manager.h"
 #include "render/scene/scn_Scene.h"
@@ -18,8 +21,10 @@
 #include "server/physics/crv_Curve.h"
 #include "server/physics/crv_CurveCache.h"
 #include "server/physics/sim_Setup.h"
+#include "server/physics/sim_SetupParts.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_Driver.h"
+#include "server/race/info_Track.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_Results.h"
@@ -88,6 +93,11 @@ cl_GameClient::~cl_GameClient() {
   delete m_pRailCamera;
   m_pRailCamera = nullptr;
   DeletePlayerCamera();
+  // HUD: the one-player HUD reads this client's car: it goes with the client.
+  if (PlayerHud() != nullptr) hud_DisplayMode::Get()->SetHud(nullptr);
+  m_pPlayerHud = nullptr;
+  delete m_pFader;
+  m_pFader = nullptr;
   CmdDisconnect(0, nullptr);
   // The cars before the base deletes the rest of the slots (their pieces).
   DeleteAllEntities();
@@ -106,6 +116,35 @@ void cl_GameClient::Update(float dt) {
     if (net_ClientObject* object = GetObject(id)) object->Frame(dt);
   }
   CheckTrackEvents();
+  UpdatePlayerHud();
+}
+
+// ---- HUD -------------------------------------------------------------------------------
+
+hud_PlayerHud* cl_GameClient::PlayerHud() const {
+  // The display mode deletes its HUD when another is attached or it is destroyed.
+  if (m_pPlayerHud == nullptr) return nullptr;
+  return hud_DisplayMode::Get()->Hud() == static_cast<hud_GaugePanel*>(m_pPlayerHud) ? m_pPlayerHud : nullptr;
+}
+
+void cl_GameClient::UpdatePlayerHud() {
+  hud_PlayerHud* hud = PlayerHud();
+  cl_Car* car = hud != nullptr ? CarInSlot(m_PlayerHudCarId) : nullptr;
+  if (car == nullptr) return;
+  hud_PlayerHud::Readout& r = hud->m_Readout;
+  const cl_CarRecord& record = car->Record();
+  r.speed = record.speed;
+  r.rpm = record.engineSpeed;
+  // The car's maximum engine speed (rad/s) in rpm, less 200.
+  const sim_SetupEntry* entry = car->Entry();
+  r.maximumRpm = entry != nullptr && entry->team != nullptr ? entry->team->engineMaxRpm * 9.549296f - 200.0f : 0.0f;
+  r.gear = record.gear;
+  r.fuel = record.fuel;
+  const race_GrandPrix* description = m_pRaceDescription;
+  r.fuelPerLap = description != nullptr && description->track != nullptr ? description->track->FuelPerLap : 1.0f;
+  r.timeAttack = description != nullptr && race_GrandPrix::IsTimeAttack(description->kind) ? 1 : 0;
+  r.soundId = car->SoundId();
+  r.raceMs = static_cast<int>(GetTime() * 1000.0f);
 }
 
 // ---- Cars ------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "server/net/net_Client.h"
 
 class cam_PlayerView;
+class hud_Fader;
+class hud_PlayerHud;
 class cam_RaceDirector;
 class cam_Rail;
 class cl_Car;
@@ -125,6 +127,10 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   trk_EventList* CameraEvents() const { return m_pCameraEvents; }
   trk_GridPositions* CameraPositions() const { return m_pCameraPositions; }
   cam_PlayerView* PlayerCamera() const { return m_pPlayerCamera; }
+  // HUD: the race's fader (made with the track, null before) and the one-player HUD
+  // attached to the display mode for the controlled car (null when none).
+  hud_Fader* Fader() const { return m_pFader; }
+  hud_PlayerHud* PlayerHud() const;
   cam_RaceDirector* DirectorCamera() const { return m_pDirectorCamera; }
   cam_Rail* RailCamera() const { return m_pRailCamera; }
   int HasRailCamera() const override { return m_pRailCamera != nullptr; }
@@ -177,6 +183,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   void DeleteAllEntities();
   // Removes the player camera from the camera manager and deletes it.
   void DeletePlayerCamera();
+  // HUD: the attached one-player HUD's readings from its car, once a frame.
+  void UpdatePlayerHud();
   void SendCarQuery(int type, int player);
   void SetUpTracksidePeople();
   void BindScheme(int player, int port, cl_Car* car, bool replay);
@@ -193,6 +201,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   cam_Rail* m_pRailCamera = nullptr;
   cam_RaceDirector* m_pDirectorCamera = nullptr;
   cam_PlayerView* m_pPlayerCamera = nullptr;
+  hud_Fader* m_pFader = nullptr;          // owned
+  hud_PlayerHud* m_pPlayerHud = nullptr;  // the display mode owns it
+  int m_PlayerHudCarId = -1;
   int m_CarCount = 0;
   cl_Car* m_Cars[kMaxCars] = {};
   cl_Car* m_ViewedCar[2] = {};

@@ -11,6 +11,9 @@
 #include "core/text/str_String.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
+#include "hud/display/hud_DisplayMode.h"
+#include "hud/hud_Fader.h"
+#include "hud/hud_PlayerHud.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/RenderDevice.h"
 #include "render/landscape/LandscapeRenderable.h"
@@ -131,7 +134,10 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
     weather->Start(track, boundsMin, boundsMax);
   }
   if (trk_StartLights* lights = trk_StartLights::Get()) lights->BuildFromScene(track);
-  // The weekend introduction and the fader of the presentation are over at once.
+  // HUD: the race's fader, black at first and clearing over 20 frames.
+  delete m_pFader;
+  m_pFader = new hud_Fader;
+  // The weekend introduction is over at once.
   m_IntroductionOver = 1;
 }
 
@@ -213,6 +219,10 @@ void cl_GameClient::OnControlledCars(net_MessageReader& reader) {
   cl_Car* first = ids.size() >= 1 ? CarInSlot(ids[0]) : nullptr;
   cl_Car* second = ids.size() >= 2 ? CarInSlot(ids[1]) : nullptr;
   if (ids.size() == 1) {
+    // HUD: the one-player HUD for the car, attached to the display mode (which owns it).
+    m_pPlayerHud = new hud_PlayerHud;
+    m_PlayerHudCarId = ids[0];
+    hud_DisplayMode::Get()->SetHud(m_pPlayerHud);
     m_pPlayerCamera = new cam_Player(first != nullptr ? &first->BodyMatrix() : nullptr);
     if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(0, first != nullptr ? &first->BodyMatrix() : nullptr);
   } else if (ids.size() == 2) {

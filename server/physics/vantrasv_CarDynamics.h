@@ -117,6 +117,8 @@ class vantrasv_CarDynamics : public sv_Entity {
   // fuel per lap in the tank.
   void Restart();
   void SetAutopilot(int on);
+  // 1 while the computer drives the car for its player (SetAutopilot).
+  int Autopilot() const { return m_Autopilot; }
   // The computer driver's nudge along its path (see the .cpp).
   void MoveAlongCurve(float distance);
   // Puts a stranded car back on the racing line behind its position, clear of the

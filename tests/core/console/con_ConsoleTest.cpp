@@ -9,6 +9,7 @@
 #include "core/console/con_CommandBuffer.h"
 #include "core/console/con_Function.h"
 #include "core/console/con_FunctionSet.h"
+#include "core/console/con_HeldLines.h"
 #include "core/console/con_History.h"
 #include "core/files/fs_FileSystem.h"
 #include "core/files/io_MemoryStream.h"
@@ -61,10 +62,10 @@ TEST_F(ConConsoleTest, InitRegistersTheConsolesVocabulary) {
       {"con", "cmds"},    {"con", "funcs"},    {"con", "cvars"},   {"con", "buttons"},
       {"con", "zones"},   {"con", "bind"},     {"con", "unbind"},  {"con", "keynames"},
       {"con", "bindings"}, {"con", "module"},  {"root", "clear"},  {"root", "echo"},
-      {"root", "rem"},    {"con", "toggleconsole"}, {"con", "history"},
+      {"root", "rem"},    {"con", "toggleconsole"}, {"con", "history"}, {"root", "at"},
   };
   for (auto& n : names) EXPECT_NE(con_FunctionSet::Get()->Find(n[0], n[1]), nullptr) << n[0] << "::" << n[1];
-  EXPECT_EQ(con_FunctionSet::Get()->Count(), 19);
+  EXPECT_EQ(con_FunctionSet::Get()->Count(), 20);
   EXPECT_STREQ(con_FunctionSet::Get()->Module(), "root");
   EXPECT_STREQ(con_Bindings::Get()->PressCommand('`'), "con::toggleconsole");
 }
@@ -159,3 +160,57 @@ TEST_F(ConConsoleTest, HistoryDropsTheOldestLinesWhenThePoolIsFull) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t g_TestFrame = 0;
+std::uint64_t TestFrame() { return g_TestFrame; }
+std::vector<std::string>* g_HeldRuns = nullptr;
+int NoteHeld(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+  g_HeldRuns->push_back(line);
+  return 0;
+}
+
+}  // namespace
+
+// "at FRAME LINE": lines wait for their frame and run in the order they were held, from
+// con_Console::Execute or the tick's ReleaseDue; malformed, over-long lines and a full
+// list are refused whole.
+TEST_F(ConConsoleTest, AtHoldsLinesUntilTheirFrame) {
+  std::vector<std::string> runs;
+  g_HeldRuns = &runs;
+  con_HeldLines::StartUp();
+  con_HeldLines::SetFrameSource(&TestFrame);
+  g_TestFrame = 0;
+  con_Console* console = con_Console::Get();
+  console->Init();
+  console->AddCFunction("t", "x", &NoteHeld);
+  auto run = [](std::string text) {
+    text.push_back('\0');
+    con_CommandBuffer::Get()->Add(text.data());
+    con_Console::Get()->Execute();
+  };
+  run("at 5 t::x late");
+  run("at 3 \"t::x early one\"");
+  run("at 3 t::x early two");
+  const std::string tooLong = "at 1 t::x " + std::string(260, 'a');
+  for (const std::string& bad : {std::string("at -1 t::x a"), std::string("at 7"), std::string("at x7 t::x a"), tooLong})
+    run(bad);
+  EXPECT_EQ(con_HeldLines::HeldCount(), 3);
+  g_TestFrame = 2;
+  console->Execute();
+  EXPECT_TRUE(runs.empty());
+  g_TestFrame = 3;
+  EXPECT_EQ(con_HeldLines::ReleaseDue(), 2);
+  EXPECT_EQ(runs, (std::vector<std::string>{"early one", "early two"}));
+  g_TestFrame = 100;
+  console->Execute();
+  EXPECT_EQ(runs.back(), "late");
+  EXPECT_EQ(con_HeldLines::HeldCount(), 0);
+  for (int i = 0; i <= con_HeldLines::kMaxLines; ++i) run("at 200 t::x " + std::to_string(i));
+  EXPECT_EQ(con_HeldLines::HeldCount(), con_HeldLines::kMaxLines);
+  con_HeldLines::StartUp();
+  g_HeldRuns = nullptr;
+}
