@@ -215,7 +215,7 @@ TEST(FreshMachine, EveryMachineInTheProcessBehavesLikeTheFirst) {
   // The first machine itself works as it should.
   const std::vector<std::string> expected = {
       "region 1 screen x 0 rand " + std::to_string((1103515245u + 12345u) & 0x7fffffffu),
-      "console state " + std::to_string(con_Console::kClosedIdle) + " entries 19",
+      "console state " + std::to_string(con_Console::kClosedIdle) + " entries 20",
       "exec 0",
       "notes a b b end ",
   };
