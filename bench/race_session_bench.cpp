@@ -30,6 +30,7 @@
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "platform/host/Host.h"
+#include "platform/machine/Machine.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
 #include "server/net/net_Message.h"
@@ -150,6 +151,8 @@ void BM_QuickRaceSession(benchmark::State& state) {
     const float raceBefore = g_GameApp->RaceTime();
     const int allocationsBefore = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations();
     double wall = 0.0;
+    const std::uint64_t fieldsBefore = host::FieldCount();
+    const std::uint64_t nowBefore = host::Now();
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
       g_GameApp->Tick(0);
@@ -179,6 +182,8 @@ void BM_QuickRaceSession(benchmark::State& state) {
       state.counters["largest_record"] = static_cast<double>(net_Message::LargestRecord());
       state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
       state.counters["cars"] = static_cast<double>(cars);
+      state.counters["fields_per_step"] = static_cast<double>(host::FieldCount() - fieldsBefore) / steps;
+      state.counters["machine_ms_per_step"] = 1e-6 * static_cast<double>(host::Now() - nowBefore) / steps;
       state.SetItemsProcessed(static_cast<std::int64_t>(steps));
     }
     g_GameApp->EndSession();

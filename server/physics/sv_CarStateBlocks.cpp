@@ -5,6 +5,7 @@
 #include "platform/dma/libdma.h"
 #include "platform/ee/eekernel.h"
 #include "platform/hwreg/HwRegisters.h"
+#include "platform/machine/SpinWait.h"
 #include "platform/mem/ConsoleMemory.h"
 
 std::uint8_t* sv_CarStateBlocks::s_pBlocks = nullptr;
@@ -18,6 +19,16 @@ constexpr int kDmaPolls = 1000;
 
 static_assert(sv_CarStateBlocks::kBytes <= static_cast<int>(host::kScratchpadSize),
               "the state blocks fit the scratchpad");
+
+// Waits for a scratchpad channel to finish. The transfer's work is done at the machine's
+// next delivery point, so a poll point usually ends it at once; only a channel still busy
+// after it is waited for in the wait loop, which in virtual time moves the clock on to
+// the next timed event (a field of machine time per step went that way, with nothing
+// to wait for).
+void WaitChannel(sceDmaChan* channel) {
+  if (sceDmaSync(channel, 1, 0) != 0) host_PollPoint();
+  sceDmaSync(channel, 0, kDmaPolls);
+}
 
 }  // namespace
 
@@ -48,23 +59,23 @@ void sv_CarStateBlocks::ToScratchpad() {
   FlushCache(0);
   // A copy out of the scratchpad still running (a packet the renderer built there) must
   // be over before the blocks overwrite it.
-  sceDmaSync(sceDmaGetChan(DMAC_FROM_SPR), 0, kDmaPolls);
+  WaitChannel(sceDmaGetChan(DMAC_FROM_SPR));
   sceDmaChan* channel = sceDmaGetChan(DMAC_TO_SPR);
-  sceDmaSync(channel, 0, kDmaPolls);
+  WaitChannel(channel);
   HwWrite32(D9_SADR, 0);
   if (sceDmaSendN(channel, s_pBlocks, kQuadwords) != 0) return;
-  sceDmaSync(channel, 0, kDmaPolls);
+  WaitChannel(channel);
   s_InScratchpad = true;
 }
 
 void sv_CarStateBlocks::FromScratchpad() {
   if (s_pBlocks == nullptr || !s_InScratchpad) return;
   sceDmaChan* channel = sceDmaGetChan(DMAC_FROM_SPR);
-  sceDmaSync(channel, 0, kDmaPolls);
+  WaitChannel(channel);
   HwWrite32(D8_SADR, 0);
   // A transfer that cannot start leaves the blocks where they are, in the scratchpad.
   if (sceDmaSendN(channel, s_pBlocks, kQuadwords) != 0) return;
-  sceDmaSync(channel, 0, kDmaPolls);
+  WaitChannel(channel);
   s_InScratchpad = false;
 }
 
