@@ -29,6 +29,7 @@
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
+#include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
 #include "render/device/Render_StartUp.h"
@@ -83,6 +84,17 @@ void OnPhase(int phase, int begin) {
       g_StepPhase[p] = 0.0;
     }
   }
+}
+
+// The end of a frame, every 60 ticks: the main thread sleeps until an alarm a line later
+// wakes it, as the application's loop waits for its frame. Machine time moves on (a
+// machine whose clock stands still for a minute counts as stuck); the wait costs a
+// thread hand-over and no more.
+void WakeMain(s32, u16, void* thread) { iWakeupThread(static_cast<int>(reinterpret_cast<std::intptr_t>(thread))); }
+void FrameWait(long tick) {
+  if (tick % 60 != 59) return;
+  SetAlarm(1, &WakeMain, reinterpret_cast<void*>(static_cast<std::intptr_t>(GetThreadId())));
+  SleepThread();
 }
 
 // Runs body on a machine with the demo disc (the race data, the cars' models and every
@@ -153,9 +165,11 @@ void BM_QuickRaceSession(benchmark::State& state) {
     double wall = 0.0;
     const std::uint64_t fieldsBefore = host::FieldCount();
     const std::uint64_t nowBefore = host::Now();
+    long tick = 0;
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
       g_GameApp->Tick(0);
+      FrameWait(tick++);
       wall += std::chrono::duration<double>(Clock::now() - start).count();
     }
     sv_StepProfile::s_Listener = nullptr;
@@ -206,7 +220,10 @@ void BM_QuickRaceEveryCircuit(benchmark::State& state) {
         vantrasv_Server* server = g_GameApp->Server();
         const int cars = static_cast<int>(server->Simulator().Cars().size());
         const int client = server->RaceState().localClient;
-        for (int tick = 0; tick < 60 * 60 && server->GetClientState(client) != 6; ++tick) g_GameApp->Tick(0);
+        for (int tick = 0; tick < 60 * 60 && server->GetClientState(client) != 6; ++tick) {
+          g_GameApp->Tick(0);
+          FrameWait(tick);
+        }
         const race_Results* results = g_GameApp->Client()->Results();
         const int entries = results != nullptr ? results->Count() : 0;
         std::printf("%s: %d cars, %d classification entries, race time %.1f s\n", names::kCircuits[c], cars, entries,
