@@ -31,6 +31,21 @@ extern int g_NumPlayers;
 // Cars in a race: the driver lists the game builds take this many entries (console
 // variable "numcars", 22 at start).
 extern int g_NumCars;
+// The player's driver-name index (driver d drives for team d / 2).
+extern int g_PlayerDriver;
+// Driver-name indices in starting order: the grid of single races, quick races and
+// weekends (the front end's grid page rearranges it in place).
+extern int g_SeasonDrivers[22];
+// A second driver order: in a two-player quick race its first 8 entries are the field.
+extern int g_QuickRaceField[22];
+// 1 makes a weekend session start in the garage screen.
+extern int g_GarageBeforeRace;
+// The 22 driver and 11 team file names, by name index (the description lists' record
+// names).
+extern const char* const g_DriverNames[22];
+extern const char* const g_TeamNames[11];
+// The default starting order of a quick race, which g_SeasonDrivers holds at start.
+extern const int g_DefaultGridOrder[22];
 // The tracks' short names in calendar order (loading phases are named after them).
 inline constexpr int kFrontEndTracks = 17;
 extern const char* const g_TrackNames[kFrontEndTracks];

@@ -14,6 +14,7 @@
 #include "core/memory/mem_Heap.h"
 #include "core/files/pak_Decompress.h"
 #include "core/system/FrontEndSettings.h"
+#include "core/system/SeasonTables.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
 #include "core/system/SessionSettings.h"
@@ -40,6 +41,7 @@ void Sys_StartUp() {
   Region_StartUp();
   Options_StartUp();
   FrontEndSettings_StartUp();
+  SeasonTables_StartUp();
   SessionSettings_StartUp();
   TrackIndex_StartUp();
 }

@@ -12,11 +12,19 @@
 #include "core/console/con_CommandBuffer.h"
 #include "core/files/fs_FileSystem.h"
 #include "core/input/evt_EventSystem.h"
+#include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
+#include "core/system/Options.h"
 #include "core/system/Region.h"
 #include "core/system/sys_ArgList.h"
 #include "core/text/str_String.h"
 #include "game/app/game_FrontEnd.h"
+#include "frontend/card/mc_Manager.h"
+#include "frontend/movie/Vplayer.h"
+#include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
+#include "render/device/RenderDevice_Frame.h"
+#include "world/weather/wx_Profiles.h"
 #include "server/race/race_LapTracker.h"
 #include "server/race/vantrasv_Server.h"
 
@@ -68,32 +76,103 @@ void game_Application::AddCommand(const char* name, Member member) {
 }
 
 void game_Application::Run() {
+  // 1. The variables, the commands, and the pause key.
   con_Console* console = con_Console::Get();
+  console->AddBool("root", "debug", &m_Debug, 0, nullptr);
   console->AddInt("root", "numcars", &g_NumCars, 22, nullptr);
+  console->AddBool("root", "record", &m_Record, 0, nullptr);
+  console->AddBool("root", "playback", &m_Playback, 0, nullptr);
+  console->AddBool("root", "append", &m_Append, 0, nullptr);
+  console->AddInt("root", "steeringwheel", &g_Options.controller[0], 0, nullptr);
   // The computer drivers read their own word (the server lies below the application).
   console->AddBool("root", "madAI", &ai_Tracking::MadAI(), 0, nullptr);
   console->AddInt("root", "autopilot", &m_Autopilot, 0, nullptr);
   AddCommand("newgame", &game_Application::CmdNewGame);
+  AddCommand("host_multiplayer", &game_Application::CmdNothing);
+  AddCommand("join_multiplayer", &game_Application::CmdJoinMultiplayer);
   AddCommand("quickrace", &game_Application::CmdQuickRace);
   AddCommand("quickquickrace", &game_Application::CmdQuickQuickRace);
   AddCommand("profile_qr", &game_Application::CmdProfileQr);
+  AddCommand("pause", &game_Application::CmdPause);
+  AddCommand("showpic", &game_Application::CmdNothing);
+  AddCommand("loadgame", &game_Application::CmdNothing);
+  // The developer's commands of this build.
+  AddCommand("play", &game_Application::CmdPlay);
   AddCommand("runsession", &game_Application::CmdRunSession);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   AddCommand("hud", &game_Application::CmdHud);
-  // The track-event handlers, in their order: the computer drivers' first, then the lap
-  // tracker's timing lines.
+  console->Bind("p", "root", "pause");
+  // 2. The console takes no key input.
+  console->SetState(con_Console::kClosedIdle);
+  // 3. The pack archive in front of the file sources.
+  fs_FileSystem::Get().AddArchive("vantra_2001.wad");
+  // 4. The weather profiles and the memory-card manager.
+  wx_GetProfiles();
+  mc_Manager::Start();
+  if (m_CommandLineCount > 0) {
+    // Command lines lead into a race without the front end; Run ends after them.
+    StartInput();
+    RunCommandLines();
+    return;
+  }
+  // 6-13. The front end's gadgets, the region's start-up screens, the sound, the
+  // languages and the memory-card check.
+  Game_BootFrontEnd();
+  StartInput();
+  // 17. The texture cache's (empty) shutdown step; 18. the intro movie.
+  if (!m_Debug) PlayMovie("Vantra_Intro.pss", 512, 512);
+  // The mode loop, for ever.
+  for (;;) RunModePass(true);
+}
+
+void game_Application::StartInput() {
+  // 14. The track-event handlers, in their order.
   ai_Tracking::RegisterHandler();
   race_LapTracker::RegisterHandler();
-  // Command lines lead into a race without the front end; without them the game boots
-  // into the front end.
-  if (m_CommandLineCount > 0) RunCommandLines();
-  else Game_RunFrontEnd();
+  cl_Car::RegisterTrackEventHandlers();
+  // 15. Pads 0 and 1 and wheels 0 and 1 opened.
+  inp_PadManager::Get()->Update(0);
+  inp_PadManager::Get()->Update(1);
+  inp_WheelManager::Get()->Update(0);
+  inp_WheelManager::Get()->Update(1);
+  // 16. The input journal from the console variables.
+  // mend: the start-up handed the journal the three console variables whatever the
+  // program's arguments had asked, so "-journal" and "-batch" were switched off again
+  // before the first frame. The variables now change the journal only when one is set.
+  if (m_Record || m_Playback || m_Append) evt_EventSystem::Get()->SetJournal(m_Record, m_Playback, m_Append);
+}
+
+void game_Application::PlayMovie(const char* name, int width, int height) {
+  RenderDevice_BeginFrame();
+  RenderDevice_EndFrame(1, 1);
+  Vplayer_Play(name, width, height);
+  RenderDevice_BeginFrame();
+  RenderDevice_EndFrame(1, 1);
+  for (int i = 0; i < 2; ++i) {
+    RenderDevice_BeginFrame();
+    RenderDevice_EndFrame(1, 1);
+  }
+}
+
+int game_Application::CmdJoinMultiplayer(int, char**) {
+  SetState(2);
+  delete m_pClient;
+  m_pClient = nullptr;
+  delete m_pServer;
+  m_pServer = nullptr;
+  return 0;
+}
+
+int game_Application::CmdPause(int argc, char**) {
+  PauseLoop(argc, 0);
+  return 0;
 }
 
 int game_Application::CmdFrontEnd(int, char**) {
-  Game_RunFrontEnd();
+  Game_BootFrontEnd();
+  RunModePass(true);
   return 0;
 }
 

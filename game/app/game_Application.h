@@ -15,8 +15,11 @@
 #pragma once
 
 #include "core/system/sys_Application.h"
+#include "sonra/snd_Protocol.h"
 
 class cl_GameClient;
+class info_Track;
+class race_DriverList;
 class race_GrandPrix;
 class sys_ArgList;
 class vantrasv_Server;
@@ -30,8 +33,10 @@ class game_Application : public sys_Application {
   game_Application();
   ~game_Application() override;
 
-  // Registers the application's commands, then runs the command lines of the
-  // program's arguments. Returns once they have run.
+  // The start-up (variables and commands, the pack archive, the weather profiles and the
+  // card manager), then: with command lines, the track-event handlers, the input
+  // journal and the lines, and Run returns once they have run; without them, the
+  // start-up screens and the mode loop between the front end and races, for ever.
   void Run() override;
   // Deletes the session's client and server, if any.
   void Shutdown() override;
@@ -68,8 +73,8 @@ class game_Application : public sys_Application {
   // order with each car's lap and sector times and the classification follow.
   int CmdRunSession(int argc, char** argv);
   void PrintTiming();
-  // "frontend": the start-up screens and the front end, as the game boots without
-  // command lines.
+  // "frontend": the start-up screens, then one pass of the mode loop with the front
+  // end, as the game boots without command lines.
   int CmdFrontEnd(int argc, char** argv);
   // "weather SETTING [SECONDS [TRACK]]": the race's weather of that setting (0 changing,
   // 1-5 fixed) started and run SECONDS of race time (default 0, at most 3600), a drawn
@@ -84,6 +89,28 @@ class game_Application : public sys_Application {
   // chosen is printed (quit, once confirmed, ends the run).
   int CmdHud(int argc, char** argv);
 
+  // The mode loop (game_Application_Modes.cpp). One pass: the front end (when asked),
+  // the race assets, the race settings, the chosen game mode's session and runner, the
+  // assets released.
+  void RunModePass(bool frontEnd);
+  // "play MODE TRACK [DRIVER [PLAYERS]]": the front end's choice from the command line
+  // (game mode, calendar track, the player's driver, local players), then one pass.
+  int CmdPlay(int argc, char** argv);
+  // The race-length fraction of the options' race-length word: 0 0.1, 1 0.25, 2 0.5,
+  // others 1.0.
+  static float RaceLengthFraction(int word);
+  // A race's laps from the fraction and the track's laps: at least one.
+  static int RaceLaps(float fraction, int trackLaps);
+  // A driver list of the first count name indices of order; the entry of players[p]
+  // is local player p's (client 0). A player's driver missing from those entries takes
+  // the place of the list's last entry (the one before it for the second player).
+  static race_DriverList* MakeDriverList(const int* order, int count, const int* players, int playerCount);
+  // The per-race car meshes of every team and the HUD's resources, and their release.
+  void LoadRaceAssets();
+  void UnloadRaceAssets();
+  const snd_Settings& SoundSettings() const { return m_SoundSettings; }
+  const snd_RaceSetup& RaceSetup() const { return m_RaceSetup; }
+
   // Mode runners (game_Application_Runners.cpp). A runner takes the session NewSession
   // made and a race description, and carries the session through to its end, deleting
   // the client and the server.
@@ -92,6 +119,10 @@ class game_Application : public sys_Application {
   // A race up to its start, then its loop until the classification has been seen.
   void RunRaceSession(race_GrandPrix* description);
   void RunRaceLoop();
+  // The two-player quick race up to its start, then its loop, which ends 3 s of race
+  // time after both players' cars have stopped.
+  void RunSplitScreenSession(race_GrandPrix* description);
+  void RunSplitScreenLoop();
   // "quickrace TRACK LAPS DRIVERLIST SLOT" and "quickquickrace" (whose player entry gets
   // player order 0 too): a quick race (game type 5, kind 7) of the list's drivers; slot
   // n makes entry n - 1 (at most the last) the local player's, slot 0 (or below) leaves
@@ -162,6 +193,21 @@ class game_Application : public sys_Application {
     int count;
   };
   void RunCommandLine(const CommandLine& line);
+  // The modes of the mode loop.
+  void RunSingleRaceMode(info_Track* track, int laps);
+  void RunQuickRaceMode(info_Track* track);
+  // The sound blocks of the options record and the race's laps.
+  void FillSoundBlocks(int laps);
+  // The session's sound commands: the settings, the race set-up when asked, the
+  // track's voice and the session command with the player's voice.
+  void StartSessionSound(int command, bool withSetup);
+  int CmdNothing(int, char**) { return 0; }
+  // Track-event handlers, pads and wheels opened, the input journal.
+  void StartInput();
+  // An empty frame, the movie, three empty frames.
+  void PlayMovie(const char* name, int width, int height);
+  int CmdJoinMultiplayer(int argc, char** argv);
+  int CmdPause(int argc, char** argv);
   // The runners' shared steps.
   int QuickRace(int argc, char** argv, bool quick);
   int LocalClientState() const;
@@ -194,6 +240,13 @@ class game_Application : public sys_Application {
   int m_Paused = 0;
   int m_Autopilot = 0;          // console variable "autopilot"
   int m_AutopilotApplied = -1;  // the value last given to a car, -1 none this session
+
+  // The race's sound blocks and voices.
+  snd_Settings m_SoundSettings = {};
+  snd_RaceSetup m_RaceSetup = {};
+  int m_TrackSoundId = 0;
+  int m_PlayerVoice = 0;
+  int m_SecondVoice = 1;
 
   // The program's arguments and the command lines found in them.
   const sys_ArgList* m_pArgs = nullptr;

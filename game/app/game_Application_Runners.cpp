@@ -11,6 +11,7 @@
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_Rules.h"
+#include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/vantrasv_Server.h"
 
 namespace {
@@ -68,6 +69,7 @@ void game_Application::CloseSession() {
 
 void game_Application::RunSingleRace(race_GrandPrix* description) {
   m_pServer->StartSession(description);
+  m_pServer->SendOneControlledCar();
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
   m_pServer->SendDisplayMode(0);
@@ -78,6 +80,7 @@ void game_Application::RunSingleRace(race_GrandPrix* description) {
   m_pServer->Simulator().SetCollisions(1);
   m_pServer->Simulator().Resume();
   m_pServer->StartRace();
+  m_pServer->SendStartPresentation();
   m_pServer->Rules().Start(m_pServer);
   TickUntilReady(1);
   FadeIn();
@@ -129,6 +132,44 @@ void game_Application::RunRaceLoop() {
   RunUntilSeen(description != nullptr ? description->laps : 1);
   if (!m_pClient->DeleteClassificationScreen()) FadeOut();
   // The podium is the local player's: a race without a player's car has none.
+  CloseSession();
+}
+
+void game_Application::RunSplitScreenSession(race_GrandPrix* description) {
+  m_pServer->StartSession(description);
+  m_pServer->SendControlledCars();
+  m_pServer->Simulator().Pause();
+  for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
+  m_pServer->SendDisplayMode(0);
+  sys_LoaderQueue::Get().WaitIdle();
+  sys_LoaderQueue::Get().Resume();
+  TickUntilReady(1);
+  m_pServer->Simulator().SetCollisions(1);
+  m_pServer->Simulator().Resume();
+  m_pServer->StartRace();
+  m_pServer->SendSetUpViews();
+  m_pServer->SendDisplayMode(2);
+  m_pServer->Rules().Start(m_pServer);
+}
+
+void game_Application::RunSplitScreenLoop() {
+  // The session ends 3 s of race time after both players' cars have stopped running.
+  vantrasv_CarDynamics* cars[2] = {m_pServer->GetControlledCar(0), m_pServer->GetControlledCar(1)};
+  float endTime = -1.0f;
+  const race_GrandPrix* description = m_pClient->RaceDescription();
+  const int laps = description != nullptr ? description->laps : 1;
+  const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1);
+  do {
+    Tick(1);
+    const bool stopped = (cars[0] == nullptr || cars[0]->Running() == 0) && (cars[1] == nullptr || cars[1]->Running() == 0);
+    if (endTime < 0.0f && stopped) endTime = RaceTime() + 3.0f;
+    if (endTime >= 0.0f && RaceTime() > endTime) SetSessionEnd(1);
+    if (RaceTime() > limit) {
+      std::printf("The race did not end within %.0f s of race time\n", static_cast<double>(limit));
+      break;
+    }
+  } while (!Quit() && LocalClientState() != 6);
+  FadeOut();
   CloseSession();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/system/FatalErrorScreen.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
@@ -9,13 +10,40 @@
 #include "frontend/card/mc_Manager.h"
 #include "frontend/font/FEGFont.h"
 #include "frontend/gadget/fe_Gadget.h"
+#include "frontend/movie/Vplayer.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_StartUpScreens.h"
 #include "render/device/gfx_LoadingScreen.h"
 #include "soundclient/snd_Interface.h"
 
+void Game_ChooseLanguages(int region, int language) {
+  loc_StringTable* strings = loc_StringTable::Get();
+  switch (region) {
+    case 0: {
+      fe_SetCommentaryLanguage(language);
+      static constexpr int kTexts[6] = {0, 2, 1, 3, 4, 5};
+      if (language >= 0 && language < 6) strings->SetLanguage(kTexts[language]);
+      break;
+    }
+    case 1:
+      fe_SetCommentaryLanguage(0);
+      strings->SetLanguage(6);
+      break;
+    case 2:
+      if (language == 0) {
+        fe_SetCommentaryLanguage(6);
+        strings->SetLanguage(1);
+      } else if (language == 1) {
+        fe_SetCommentaryLanguage(0);
+        strings->SetLanguage(0);
+      }
+      break;
+    default:
+      FatalErrorScreen("Unknown region");
+  }
+}
+
 void Game_BootFrontEnd() {
-  mc_Manager::Start();
   fe_RegisterGadgets();
   if (g_Region != 0) {
     FEGFont::Init();
@@ -28,12 +56,10 @@ void Game_BootFrontEnd() {
   LoadingScreen_BeginPhase(0, 282, 512, 4, 0x60606060, "audio");
   snd_Interface::Get()->SetRegion(g_Region);
   snd_Interface::Get()->Init();
+  if (g_Region == 1) Vplayer_Play("pelk.pss", 640, 480);
   fe_ShowFirstLoad();
   fe_RunLanguageSelect();
-  // The commentary speaks the chosen language; in Europe the texts follow it.
-  const int language = g_Options.language < 0 ? 0 : g_Options.language;
-  fe_SetCommentaryLanguage(language);
-  if (g_Region == 0) loc_StringTable::Get()->SetLanguage(language);
+  Game_ChooseLanguages(g_Region, g_Options.language < 0 ? 0 : g_Options.language);
   fe_RunBootCardCheck();
   if (g_Region != 0) {
     fe_ShowWebAddressScreen();
@@ -42,11 +68,7 @@ void Game_BootFrontEnd() {
   }
 }
 
-void Game_RunFrontEnd() {
-  Game_BootFrontEnd();
-  fe_Run();
-  char phase[64];
-  fe_LoadingPhaseName(phase, sizeof phase);
+void Game_PrintChoice() {
   std::printf("Front end: %s, game mode %d, track %d, session %d, card port %d\n",
               g_DemoRace ? "attract race" : "race chosen", g_GameMode, g_TrackIndex, g_WeekendSession,
               static_cast<int>(g_SaveCardPort));

@@ -2,9 +2,12 @@
 // front end itself.
 #pragma once
 
-// The boot: the card manager and the gadget kinds, the region's start-up pages, the
+// The boot: the gadget kinds, the region's start-up pages, the
 // sound's region, the first loading page, the language choice, the languages and the
 // memory-card check.
 void Game_BootFrontEnd();
-// The boot, then one fe_Run; prints the settings the front end handed over.
-void Game_RunFrontEnd();
+// The commentary's and the texts' languages for a region and the options' language word
+// (an unknown region is fatal).
+void Game_ChooseLanguages(int region, int language);
+// Prints the settings the front end handed over.
+void Game_PrintChoice();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/system/Region.h"
 #include "core/system/sys_ArgList.h"
 #include "core/system/sys_StartUp.h"
+#include "server/race/race_DriverList.h"
 #include "game/app/Game_StartUp.h"
 #include "game/client/cl_GameClient.h"
 #include "platform/host/Host.h"
@@ -218,6 +220,53 @@ TEST(GameApplication, OnlyDrawnTicksUpdateTheSoundSources) {
     app->Tick(1);
     EXPECT_EQ(source.updates, 2);
     app->EndSession();
+  });
+}
+
+// The race length: the options' word picks a fraction of the track's laps, truncated,
+// and a race runs one lap at least.
+TEST(GameApplication, RaceLengthTable) {
+  struct Case {
+    int word, trackLaps, laps;
+  };
+  const Case cases[] = {{0, 62, 6}, {1, 62, 15}, {2, 62, 31}, {3, 62, 62}, {9, 62, 62}, {-1, 62, 62},
+                        {0, 9, 1},  {0, 0, 1},   {1, 3, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(game_Application::RaceLaps(game_Application::RaceLengthFraction(c.word), c.trackLaps), c.laps)
+        << c.word << " " << c.trackLaps;
+  }
+}
+
+// The mode loop's driver lists: the order's first entries, the players' entries driven
+// from client 0 in player order; a two-player quick race takes 8 of its field; a
+// player's driver outside the listed entries takes the last place (the second player the
+// one before it).
+TEST(GameApplication, DriverListsOfTheModes) {
+  OnMachine([&] {
+    const auto players = [](const race_DriverList* list) {
+      std::vector<std::pair<int, int>> out;  // (list index, player)
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->At(i)->controller >= 0) out.push_back({i, list->At(i)->player});
+      return out;
+    };
+    const int order[22] = {8, 15, 9, 14, 6, 2, 7, 13, 3, 12, 21, 10, 20, 18, 19, 0, 11, 16, 1, 4, 5, 17};
+    // No player: every car the computer's.
+    race_DriverList* list = game_Application::MakeDriverList(order, 22, nullptr, 0);
+    EXPECT_EQ(list->Count(), 22);
+    EXPECT_TRUE(players(list).empty());
+    delete list;
+    // One player, driver 7, listed seventh.
+    const int one[1] = {7};
+    list = game_Application::MakeDriverList(order, 22, one, 1);
+    EXPECT_EQ(players(list), (std::vector<std::pair<int, int>>{{6, 0}}));
+    delete list;
+    // Two players in an 8-car field: driver 14 is listed fourth, driver 17 is not listed
+    // among the first 8 and takes the place before the last.
+    const int two[2] = {14, 17};
+    list = game_Application::MakeDriverList(order, std::min(22, 8), two, 2);
+    EXPECT_EQ(list->Count(), 8);
+    EXPECT_EQ(players(list), (std::vector<std::pair<int, int>>{{3, 0}, {6, 1}}));
+    delete list;
   });
 }
 

@@ -1,0 +1,3 @@
+#include "frontend/movie/Vplayer.h"
+
+void Vplayer_Play(const char*, int, int) {}

@@ -1,0 +1,346 @@
+// The mode loop: one pass per race, from the front end's choice to the race's end, and
+// what a pass builds for it (the race assets, the sound module's session blocks, the
+// driver list and the race description).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/files/fs_FileSystem.h"
+#include "core/maths/crt_Random.h"
+#include "core/system/FatalErrorScreen.h"
+#include "core/system/FrontEndSettings.h"
+#include "core/system/Options.h"
+#include "core/system/SeasonTables.h"
+#include "core/system/SessionSettings.h"
+#include "core/text/str_String.h"
+#include "frontend/runtime/fe_Runtime.h"
+#include "game/app/game_Application.h"
+#include "game/app/game_FrontEnd.h"
+#include "hud/hud_Resources.h"
+#include "render/device/RenderDevice_Frame.h"
+#include "render/mesh/LodMeshCache.h"
+#include "render/scene/scn_DeferredRelease.h"
+#include "server/physics/sim_Setup.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_DriverList.h"
+#include "server/race/info_Team.h"
+#include "server/race/info_TeamList.h"
+#include "server/race/info_Track.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "soundclient/snd_Interface.h"
+
+namespace {
+
+// The attract race's tracks.
+constexpr int kDemoTracks[8] = {4, 5, 6, 7, 10, 11, 13, 15};
+
+// The race assets: each team's four car meshes, in team-list order.
+struct RaceAssets {
+  LodMeshModel* meshes[4];
+};
+RaceAssets* s_RaceAssets = nullptr;
+int s_RaceAssetCount = 0;
+constexpr const char* kCarParts[4] = {"_body", "_ffin", "_bfin", "_nose"};
+
+// Option word n: the 32-bit word at byte offset 4n of the options record.
+int OptionWord(int n) {
+  std::int32_t word;
+  std::memcpy(&word, reinterpret_cast<const unsigned char*>(&g_Options) + 4 * n, 4);
+  return word;
+}
+void SetOptionWord(int n, int value) {
+  const std::int32_t word = value;
+  std::memcpy(reinterpret_cast<unsigned char*>(&g_Options) + 4 * n, &word, 4);
+}
+
+// Option words first..last, kept while a mode overrides them.
+struct SavedOptions {
+  int first;
+  int last;
+  int words[6];
+  SavedOptions(int from, int to) : first(from), last(to) {
+    for (int n = first; n <= last; ++n) words[n - first] = OptionWord(n);
+  }
+  void Restore() const {
+    for (int n = first; n <= last; ++n) SetOptionWord(n, words[n - first]);
+  }
+};
+
+int ScaledVolume(int percent) { return percent * 16383 / 100; }
+
+void EmptyFrame() {
+  RenderDevice_BeginFrame();
+  RenderDevice_EndFrame(1, 1);
+}
+
+}  // namespace
+
+float game_Application::RaceLengthFraction(int word) {
+  switch (word) {
+    case 0:
+      return 0.1f;
+    case 1:
+      return 0.25f;
+    case 2:
+      return 0.5f;
+    default:
+      return 1.0f;
+  }
+}
+
+int game_Application::RaceLaps(float fraction, int trackLaps) {
+  // mend: a short race of a track with fewer than ten laps came out at zero laps (a race
+  // over before it started); a race runs one lap at least.
+  const int laps = static_cast<int>(fraction * static_cast<float>(trackLaps));
+  return laps < 1 ? 1 : laps;
+}
+
+race_DriverList* game_Application::MakeDriverList(const int* order, int count, const int* players, int playerCount) {
+  race_DriverList* list = new race_DriverList;
+  for (int i = 0; i < count; ++i) {
+    const int index = order[i];
+    race_DriverEntry* entry = new race_DriverEntry(index >= 0 && index < 22 ? g_DriverNames[index] : "");
+    for (int p = 0; p < playerCount; ++p) {
+      if (index != players[p]) continue;
+      entry->controller = 0;
+      entry->player = p;
+    }
+    list->Add(entry);
+  }
+  // A player whose driver is not among the listed ones takes the last place of the
+  // list, so that every local player drives a car.
+  for (int p = 0; p < playerCount; ++p) {
+    bool listed = false;
+    for (int i = 0; i < list->Count(); ++i) listed = listed || list->At(i)->player == p;
+    if (listed || players[p] < 0 || players[p] >= 22 || list->Count() == 0) continue;
+    const int slot = list->Count() - 1 - p;
+    if (slot < 0) continue;
+    std::printf("Driver %s is not in the field: %s's car is given to the player\n", g_DriverNames[players[p]],
+                list->At(slot)->driver != nullptr ? list->At(slot)->driver->name : "an empty entry");
+    race_DriverEntry* entry = new race_DriverEntry(g_DriverNames[players[p]]);
+    entry->controller = 0;
+    entry->player = p;
+    delete list->entries[static_cast<std::size_t>(slot)];
+    list->entries[static_cast<std::size_t>(slot)] = entry;
+  }
+  return list;
+}
+
+void game_Application::FillSoundBlocks(int laps) {
+  m_SoundSettings = {};
+  m_SoundSettings.speakerMode = g_Options.speakerMode;
+  m_SoundSettings.masterLeft = m_SoundSettings.masterRight = static_cast<std::uint16_t>(ScaledVolume(g_Options.masterVolume));
+  m_SoundSettings.effectsVolume = m_SoundSettings.effectsVolumeCopy =
+      static_cast<std::uint16_t>(g_Options.effectsVolume & 0xFFFF);
+  m_SoundSettings.musicLeft = m_SoundSettings.musicRight = static_cast<std::uint16_t>(ScaledVolume(g_Options.musicVolume));
+  m_SoundSettings.commentaryOn = g_Options.commentary;
+  m_SoundSettings.radioOn = g_Options.teamRadio;
+  m_SoundSettings.musicOn = g_Options.music;
+  m_SoundSettings.musicTrack = g_Options.musicTrack + 1;
+  m_RaceSetup = {};
+  m_RaceSetup.warningsOn = OptionWord(1);
+  m_RaceSetup.option2 = OptionWord(2);
+  m_RaceSetup.pitMessagesOn = OptionWord(3);
+  m_RaceSetup.option4 = OptionWord(4);
+  m_RaceSetup.option5 = OptionWord(5);
+  m_RaceSetup.laps = laps;
+  m_RaceSetup.option0 = OptionWord(0);
+}
+
+void game_Application::LoadRaceAssets() {
+  info_TeamList* teams = info_TeamList::Get();
+  s_RaceAssetCount = teams->Count();
+  s_RaceAssets = new RaceAssets[static_cast<std::size_t>(s_RaceAssetCount)];
+  for (int t = 0; t < s_RaceAssetCount; ++t) {
+    const info_Team* team = teams->At(t);
+    for (int part = 0; part < 4; ++part) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s%s", team->model, kCarParts[part]);
+      LodMeshModel* mesh = LodMeshCache::Get()->Acquire(name);
+      s_RaceAssets[t].meshes[part] = mesh;
+      if (mesh != nullptr && team->texture1[0] != '\0') mesh->SetSwapTexture(team->texture1, team->texture2);
+    }
+  }
+  hud_Resources::Get()->Preload();
+}
+
+void game_Application::UnloadRaceAssets() {
+  RenderDevice_EndFrame(1, 0);
+  RenderDevice_EndFrame(1, 0);
+  for (int t = 0; t < s_RaceAssetCount; ++t) {
+    for (LodMeshModel* mesh : s_RaceAssets[t].meshes) {
+      if (mesh != nullptr) LodMeshCache::Get()->Release(mesh);
+    }
+  }
+  delete[] s_RaceAssets;
+  s_RaceAssets = nullptr;
+  s_RaceAssetCount = 0;
+  hud_Resources::Get()->ReleaseAll();
+  Scene_FlushFreeList();
+}
+
+void game_Application::StartSessionSound(int command, bool withSetup) {
+  snd_Interface::Get()->StartSession(command, &m_SoundSettings, withSetup ? &m_RaceSetup : nullptr, m_TrackSoundId,
+                                     m_PlayerVoice);
+}
+
+void game_Application::RunModePass(bool frontEnd) {
+  m_StepsPerTick = 1;
+  snd_Interface::Get()->EnterFrontEnd();
+  EmptyFrame();
+  EmptyFrame();
+  Scene_FlushFreeList();
+  if (frontEnd) {
+    fe_Run();
+    Game_PrintChoice();
+  }
+  LoadRaceAssets();
+  const float fraction = RaceLengthFraction(g_Options.raceLength);
+  if (g_DemoRace) {
+    g_GameMode = 0;
+    const int r = crt::rand();
+    g_TrackIndex = kDemoTracks[static_cast<int>(static_cast<float>(r) * (1.0f / 268435456.0f)) % 8];
+  }
+  race_SelectedTrack() = g_TrackIndex;
+  const char* trackName = g_TrackIndex >= 0 && g_TrackIndex < kFrontEndTracks ? g_TrackNames[g_TrackIndex] : "";
+  info_Track* track = info_TrackList::Get()->Find(trackName);
+  if (track == nullptr) FatalErrorScreen("Unknown track '%s' - check not CD build mismatch", trackName);
+  const int laps = g_DemoRace ? 30 : RaceLaps(fraction, track->laps);
+  FillSoundBlocks(laps);
+  m_TrackSoundId = track->soundid;
+  const info_Driver* player =
+      g_PlayerDriver >= 0 && g_PlayerDriver < 22 ? info_DriverList::Get()->Find(g_DriverNames[g_PlayerDriver]) : nullptr;
+  m_PlayerVoice = player != nullptr ? player->soundid : 0;
+  m_SecondVoice = (m_PlayerVoice + 1) % 22;
+  m_PauseAllowed = 1;
+  switch (g_GameMode) {
+    case 0:
+      RunSingleRaceMode(track, laps);
+      break;
+    case 5:
+      RunQuickRaceMode(track);
+      break;
+    default:
+      std::printf("Game mode %d is not built yet: no race\n", g_GameMode);
+      break;
+  }
+  UnloadRaceAssets();
+}
+
+void game_Application::RunSingleRaceMode(info_Track* track, int laps) {
+  const SavedOptions saved(0, 5);
+  const int words[6] = {3, 0, 1, 1, 1, 1};
+  for (int n = 0; n < 6; ++n) SetOptionWord(n, words[n]);
+  m_RaceSetup.warningsOn = 0;
+  m_RaceSetup.option2 = m_RaceSetup.pitMessagesOn = m_RaceSetup.option4 = m_RaceSetup.option5 = 1;
+  m_RaceSetup.option0 = 3;
+  m_SoundSettings.radioOn = 0;
+  const int count = g_NumCars < 22 ? (g_NumCars < 1 ? 1 : g_NumCars) : 22;
+  race_DriverList* list = MakeDriverList(g_SeasonDrivers, count, nullptr, 0);
+  sim_Setup::Get().SetOption1(OptionWord(2) != 0);
+  sim_Setup::Get().SetOption3(OptionWord(3) != 0);
+  NewSession();
+  if (g_DemoRace) {
+    m_SoundSettings.commentaryOn = 0;
+    StartSessionSound(snd::kStartDemoRace, false);
+  } else {
+    StartSessionSound(snd::kStartSingleRace, true);
+  }
+  race_GrandPrix description(track, list, laps, g_DemoRace ? 7 : 0, race_GrandPrix::kRace);
+  RunSingleRace(&description);
+  saved.Restore();
+  EndSession();
+}
+
+void game_Application::RunQuickRaceMode(info_Track* track) {
+  if (g_NumPlayers != 1 && g_NumPlayers != 2)
+    FatalErrorScreen("Dunno how to play a %d player game...", g_NumPlayers);
+  const SavedOptions saved(1, 5);
+  for (int n = 1; n <= 5; ++n) SetOptionWord(n, 0);
+  m_RaceSetup.warningsOn = m_RaceSetup.option2 = m_RaceSetup.pitMessagesOn = m_RaceSetup.option4 =
+      m_RaceSetup.option5 = 0;
+  m_RaceSetup.laps = g_QuickRaceLaps;
+  race_DriverList* list = nullptr;
+  const int cars = g_NumCars < 22 ? (g_NumCars < 1 ? 1 : g_NumCars) : 22;
+  if (g_NumPlayers == 1) {
+    const int players[1] = {g_PlayerDriver};
+    list = MakeDriverList(g_SeasonDrivers, cars, players, 1);
+  } else {
+    list = MakeDriverList(g_QuickRaceField, cars < 8 ? cars : 8, g_HumanDrivers, 2);
+  }
+  sim_Setup::Get().SetOption1(OptionWord(2) != 0);
+  sim_Setup::Get().SetOption3(OptionWord(3) != 0);
+  NewSession();
+  if (g_NumPlayers == 1) {
+    StartSessionSound(snd::kStartQuickRace, true);
+  } else {
+    snd_Interface::Get()->StartSplitScreen(m_SoundSettings, m_RaceSetup, m_TrackSoundId, m_PlayerVoice, m_SecondVoice);
+  }
+  race_GrandPrix description(track, list, g_QuickRaceLaps, 5, race_GrandPrix::kRace);
+  description.players = g_NumPlayers;
+  if (g_NumPlayers == 1) {
+    RunRaceSession(&description);
+    RunRaceLoop();
+  } else {
+    RunSplitScreenSession(&description);
+    RunSplitScreenLoop();
+  }
+  saved.Restore();
+  EndSession();
+}
+
+int game_Application::CmdPlay(int argc, char** argv) {
+  // "play MODE TRACK [DRIVER [PLAYERS]]": the front end's choice given on the command
+  // line, then one pass of the mode loop for it.
+  const char* usage =
+      "usage: play MODE TRACK [DRIVER [PLAYERS]] (MODE 0 single race or 5 quick race; TRACK a calendar track's "
+      "short name; DRIVER a driver's name; PLAYERS 1 or 2)\n";
+  if (argc < 3 || argc > 5) {
+    std::printf("%s", usage);
+    return 0;
+  }
+  char* end = nullptr;
+  const long mode = std::strtol(argv[1], &end, 10);
+  if (end == argv[1] || *end != '\0' || mode < 0 || mode > 5) {
+    std::printf("%s", usage);
+    return 0;
+  }
+  int trackIndex = -1;
+  for (int i = 0; i < kFrontEndTracks; ++i) {
+    if (Str_CompareNoCase(argv[2], g_TrackNames[i]) == 0) trackIndex = i;
+  }
+  if (trackIndex < 0) {
+    std::printf("play: there is no calendar track named %s\n", argv[2]);
+    return 0;
+  }
+  int driver = g_PlayerDriver;
+  if (argc >= 4) {
+    driver = -1;
+    for (int i = 0; i < 22; ++i) {
+      if (Str_CompareNoCase(argv[3], g_DriverNames[i]) == 0) driver = i;
+    }
+    if (driver < 0) {
+      std::printf("play: there is no driver named %s\n", argv[3]);
+      return 0;
+    }
+  }
+  int players = 1;
+  if (argc == 5) {
+    players = std::atoi(argv[4]);
+    if (players != 1 && players != 2) {
+      std::printf("%s", usage);
+      return 0;
+    }
+  }
+  g_GameMode = static_cast<int>(mode);
+  g_TrackIndex = trackIndex;
+  g_PlayerDriver = driver;
+  g_HumanDrivers[0] = driver;
+  g_HumanDrivers[1] = driver == 21 ? 20 : driver + 1;
+  g_NumPlayers = players;
+  g_DemoRace = 0;
+  RunModePass(false);
+  return 0;
+}
