@@ -187,7 +187,7 @@ void game_Application::StartSessionSound(int command, bool withSetup) {
 }
 
 void game_Application::RunModePass(bool frontEnd) {
-  m_StepsPerTick = 1;
+  SetStepsPerTick(1);
   snd_Interface::Get()->EnterFrontEnd();
   EmptyFrame();
   EmptyFrame();
@@ -214,7 +214,7 @@ void game_Application::RunModePass(bool frontEnd) {
       g_PlayerDriver >= 0 && g_PlayerDriver < 22 ? info_DriverList::Get()->Find(g_DriverNames[g_PlayerDriver]) : nullptr;
   m_PlayerVoice = player != nullptr ? player->soundid : 0;
   m_SecondVoice = (m_PlayerVoice + 1) % 22;
-  m_PauseAllowed = 1;
+  SetPauseAllowed(1);
   switch (g_GameMode) {
     case 0:
       RunSingleRaceMode(track, laps);
