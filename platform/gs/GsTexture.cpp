@@ -171,6 +171,29 @@ TextureUnit::Sampler SamplerFor(std::uint32_t psm) {
   }
 }
 
+// Where each CLUT entry lies in a CSM1 CLUT, as a byte offset from its base block
+// (a buffer of width 1: 256 entries in 16 x 16 pixels with bits 3 and 4 of the index
+// swapped, 16 entries in 8 x 2), for each entry format: [0] 32-bit, [1] PSMCT16,
+// [2] PSMCT16S. An entry's address is (CBP * 256 + offset) modulo the memory size.
+struct ClutOffsets {
+  std::uint32_t of256[3][256];
+  std::uint32_t of16[3][16];
+};
+
+const ClutOffsets& Csm1Offsets() {
+  static const ClutOffsets offsets = [] {
+    ClutOffsets o{};
+    const std::uint32_t psms[3] = {kPsmCt32, kPsmCt16, kPsmCt16s};
+    for (int f = 0; f < 3; ++f) {
+      for (std::uint32_t i = 0; i < 256; ++i)
+        o.of256[f][i] = AddressOf(psms[f], 0, 1, (i & 7) | ((i & 0x10) >> 1), ((i >> 5) << 1) | ((i >> 3) & 1));
+      for (std::uint32_t i = 0; i < 16; ++i) o.of16[f][i] = AddressOf(psms[f], 0, 1, i & 7, i >> 3);
+    }
+    return o;
+  }();
+  return offsets;
+}
+
 // Loads 'count' CLUT entries (16 or 256) into the CLUT buffer.
 void LoadClut(State& s, std::uint64_t tex0) {
   const auto psm = static_cast<std::uint32_t>(Field(tex0, 20, 6));
@@ -186,6 +209,24 @@ void LoadClut(State& s, std::uint64_t tex0) {
   }
   const std::uint64_t texclut = s.reg[kRegTexclut];
   s.clutStamp = NewStamp();
+  if (!csm2) {
+    // The entries' places from a table (the same places as the loop below reads).
+    const int f = entries32 ? 0 : (cpsm == kPsmCt16 ? 1 : 2);
+    const std::uint32_t* offsets = count == 16 ? Csm1Offsets().of16[f] : Csm1Offsets().of256[f];
+    const std::uint8_t* mem = Mem();
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t a = (cbp * 256 + offsets[i]) & (kLocalMemorySize - 1);
+      if (entries32) {
+        const std::uint32_t c = LoadWord(mem, a);
+        const std::uint32_t slot = count == 16 ? ((csa & 15) * 16 + i) & 255 : static_cast<std::uint32_t>(i);
+        s.clut[slot] = static_cast<std::uint16_t>(c);
+        s.clut[slot + 256] = static_cast<std::uint16_t>(c >> 16);
+      } else {
+        s.clut[(csa * 16 + i) & 511] = static_cast<std::uint16_t>(LoadHalf(mem, a));
+      }
+    }
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     std::uint32_t x, y, bw;
     if (csm2) {

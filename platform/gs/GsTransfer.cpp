@@ -59,6 +59,26 @@ bool StoreWordFast(State& s, std::uint64_t data) {
   };
   if (t.psm == kPsmT8) {
     // Address8 split as in the texture sampler: high parts summed, low bytes XORed.
+    const std::uint32_t x = t.x0 + t.x;
+    if ((x & 7) == 0 && t.x + 8 <= t.width && x + 8 <= 2048) {
+      // Eight pixels from a multiple of eight on one row lie in one block row of one
+      // block; their column parts are the first one's with bits 2, 4 and 5 set as
+      // bits 0-2 of x are (Column8X).
+      static constexpr std::uint32_t kColumn[8] = {0, 4, 16, 20, 32, 36, 48, 52};
+      const std::uint32_t py = (t.y0 + t.y) & 2047;
+      const std::uint32_t part = bp * 256 + (py >> 6) * NarrowPagesPerRow(t.bw) * 8192 +
+                                 BlockY32((py >> 4) & 3) * 256 + Column8Y(py & 15);
+      const std::uint32_t xp = kTableX8[x];
+      const std::uint32_t high = ((xp & ~0xffu) + (part & ~0xffu)) & (kLocalMemorySize - 1);
+      const std::uint32_t low = (xp ^ part) & 0xff;
+      for (int k = 0; k < 8; ++k) mem[high | (low ^ kColumn[k])] = static_cast<std::uint8_t>(data >> (8 * k));
+      t.x += 8;
+      if (t.x == t.width) {
+        t.x = 0;
+        if (++t.y == t.height) t.active = false;
+      }
+      return true;
+    }
     int i = 0;
     while (i < 8 && t.active) {
       const std::uint32_t py = (t.y0 + t.y) & 2047;

@@ -85,45 +85,52 @@ TEST(GsTransfer, HostToLocalRoundTripsEveryPackingAndStopsAtTheLastPixel) {
   const Case cases[] = {{kPsmCt32, 32}, {kPsmCt24, 24}, {kPsmCt16, 16}, {kPsmCt16s, 16}, {kPsmT8, 8},
                         {kPsmT4, 4},    {kPsmT8h, 8},   {kPsmT4hl, 4},  {kPsmT4hh, 4},  {kPsmZ24, 24},
                         {kPsmZ32, 32}};
-  for (const Case& c : cases) {
-    Reset();
-    // Prefill so that untouched bits are visible.
-    for (u32 y = 0; y < 40; ++y)
-      for (u32 x = 0; x < 140; ++x) WritePixel(kPsmCt32, 0, 4, x, y, 0xa5000000u | (x * 7 + y));
-    // 13 x 5 pixels at (3, 7): an odd size whose last pixel ends inside a 64-bit word.
-    const u32 w = 13, h = 5;
-    const u32 mask = c.bits == 32 ? 0xffffffffu : (1u << c.bits) - 1;
-    std::vector<u32> expect(w * h);
-    std::vector<std::uint8_t> stream;
-    u64 acc = 0;
-    int accBits = 0;
-    for (u32 i = 0; i < w * h; ++i) {
-      expect[i] = (i * 2654435761u) & mask;
-      acc |= u64{expect[i]} << accBits;
-      accBits += c.bits;
-      while (accBits >= 8) {
-        stream.push_back(static_cast<std::uint8_t>(acc));
-        acc >>= 8;
-        accBits -= 8;
+  // 13 x 5 pixels at (3, 7): an odd size whose last pixel ends inside a 64-bit word;
+  // 40 x 3 at (8, 9): rows of whole words from multiples of eight, across blocks.
+  struct Rect {
+    u32 x, y, w, h;
+  };
+  for (const Rect rect : {Rect{3, 7, 13, 5}, Rect{8, 9, 40, 3}}) {
+    for (const Case& c : cases) {
+      Reset();
+      // Prefill so that untouched bits are visible.
+      for (u32 y = 0; y < 40; ++y)
+        for (u32 x = 0; x < 140; ++x) WritePixel(kPsmCt32, 0, 4, x, y, 0xa5000000u | (x * 7 + y));
+      const u32 w = rect.w, h = rect.h;
+      const u32 mask = c.bits == 32 ? 0xffffffffu : (1u << c.bits) - 1;
+      std::vector<u32> expect(w * h);
+      std::vector<std::uint8_t> stream;
+      u64 acc = 0;
+      int accBits = 0;
+      for (u32 i = 0; i < w * h; ++i) {
+        expect[i] = (i * 2654435761u) & mask;
+        acc |= u64{expect[i]} << accBits;
+        accBits += c.bits;
+        while (accBits >= 8) {
+          stream.push_back(static_cast<std::uint8_t>(acc));
+          acc >>= 8;
+          accBits -= 8;
+        }
       }
+      if (accBits) stream.push_back(static_cast<std::uint8_t>(acc));
+      stream.resize(stream.size() + 16, 0xff);  // trailing data beyond the transfer is dropped
+      Upload(c.psm, 0, 4, rect.x, rect.y, w, h, stream);
+      for (u32 i = 0; i < w * h; ++i) {
+        const u32 x = rect.x + i % w, y = rect.y + i / w;
+        EXPECT_EQ(ReadPixel(c.psm, 0, 4, x, y), expect[i]) << "psm 0x" << std::hex << c.psm << std::dec << " pixel " << i;
+      }
+      if (rect.x != 3) continue;
+      // Formats held in 32-bit words keep the bits they do not own.
+      if (c.psm == kPsmCt24 || c.psm == kPsmZ24 || c.psm == kPsmT8h || c.psm == kPsmT4hl || c.psm == kPsmT4hh) {
+        const u32 word = ReadPixel(kPsmCt32, 0, 4, 3, 7);
+        const u32 own = c.psm == kPsmT8h ? 0xff000000u : c.psm == kPsmT4hl ? 0x0f000000u
+                        : c.psm == kPsmT4hh ? 0xf0000000u : 0x00ffffffu;
+        const u32 orig = c.psm == kPsmZ24 ? 0 : 0xa5000000u | (3 * 7 + 7);
+        if (c.psm != kPsmZ24) { EXPECT_EQ(word & ~own, orig & ~own) << "psm 0x" << std::hex << c.psm; }
+      }
+      // The pixel after the rectangle's row is untouched.
+      if (BitsPerPixel(c.psm) == 32 && c.psm != kPsmZ24) { EXPECT_EQ(ReadPixel(kPsmCt32, 0, 4, 16, 7), 0xa5000000u | (16 * 7 + 7)); }
     }
-    if (accBits) stream.push_back(static_cast<std::uint8_t>(acc));
-    stream.resize(stream.size() + 16, 0xff);  // trailing data beyond the transfer is dropped
-    Upload(c.psm, 0, 4, 3, 7, w, h, stream);
-    for (u32 i = 0; i < w * h; ++i) {
-      const u32 x = 3 + i % w, y = 7 + i / w;
-      EXPECT_EQ(ReadPixel(c.psm, 0, 4, x, y), expect[i]) << "psm 0x" << std::hex << c.psm << std::dec << " pixel " << i;
-    }
-    // Formats held in 32-bit words keep the bits they do not own.
-    if (c.psm == kPsmCt24 || c.psm == kPsmZ24 || c.psm == kPsmT8h || c.psm == kPsmT4hl || c.psm == kPsmT4hh) {
-      const u32 word = ReadPixel(kPsmCt32, 0, 4, 3, 7);
-      const u32 own = c.psm == kPsmT8h ? 0xff000000u : c.psm == kPsmT4hl ? 0x0f000000u
-                      : c.psm == kPsmT4hh ? 0xf0000000u : 0x00ffffffu;
-      const u32 orig = c.psm == kPsmZ24 ? 0 : 0xa5000000u | (3 * 7 + 7);
-      if (c.psm != kPsmZ24) { EXPECT_EQ(word & ~own, orig & ~own) << "psm 0x" << std::hex << c.psm; }
-    }
-    // The pixel after the rectangle's row is untouched.
-    if (BitsPerPixel(c.psm) == 32 && c.psm != kPsmZ24) { EXPECT_EQ(ReadPixel(kPsmCt32, 0, 4, 16, 7), 0xa5000000u | (16 * 7 + 7)); }
   }
 }
 
