@@ -34,15 +34,18 @@
 #include "platform/machine/Machine.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
+#include "server/ai/ai_Tracking.h"
 #include "server/net/net_Message.h"
 #include "server/physics/col_PairSet.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_Curve.h"
 #include "server/physics/sim_Setup.h"
+#include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/Server_StartUp.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
 #include "server/race/race_Results.h"
 #include "server/race/sv_StepProfile.h"
 #include "server/race/vantrasv_Server.h"
@@ -121,6 +124,10 @@ void OnMachine(Body body) {
     // The texture slots the client's track load uploads into are reserved by the
     // renderer's start, as in the game.
     Renderer::Get()->Init();
+    // The track-event handlers the application registers when it runs: without them no
+    // car passes a section, a pit event or the line.
+    ai_Tracking::RegisterHandler();
+    race_LapTracker::RegisterHandler();
     body();
     Renderer::Get()->Shutdown();
     sim_Setup::Destroy();
@@ -196,6 +203,15 @@ void BM_QuickRaceSession(benchmark::State& state) {
       state.counters["largest_record"] = static_cast<double>(net_Message::LargestRecord());
       state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
       state.counters["cars"] = static_cast<double>(cars);
+      // Where the race stands at the end: the cars still running and the leader's lap.
+      vantrasv_Server* server = g_GameApp->Server();
+      state.counters["running_cars"] = static_cast<double>(server->RaceState().runningCars);
+      int leaderLap = 0;
+      for (vantrasv_CarDynamics* car : server->Simulator().Cars()) {
+        if (car->Tracker() != nullptr && car->Tracker()->laps > leaderLap) leaderLap = car->Tracker()->laps;
+      }
+      state.counters["leader_lap"] = static_cast<double>(leaderLap);
+      state.counters["race_s"] = static_cast<double>(g_GameApp->RaceTime());
       state.counters["fields_per_step"] = static_cast<double>(host::FieldCount() - fieldsBefore) / steps;
       state.counters["machine_ms_per_step"] = 1e-6 * static_cast<double>(host::Now() - nowBefore) / steps;
       state.SetItemsProcessed(static_cast<std::int64_t>(steps));
@@ -207,23 +223,28 @@ void BM_QuickRaceSession(benchmark::State& state) {
 BENCHMARK(BM_QuickRaceSession)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QuickRaceEveryCircuit(benchmark::State& state) {
-  std::vector<int> circuits;
-  for (int c = 0; c < names::kCircuitCount; ++c) circuits.push_back(c);
   for (auto _ : state) {
     int missing = 0;
-    OnMachine([&] {
-      g_Options.rules = 1;
-      g_Options.damage = 1;
-      for (int c : circuits) {
+    double carSeconds = 0.0, wall = 0.0;
+    // A machine per circuit: each race starts from the start-up lists, as a run of the
+    // game does.
+    for (int c = 0; c < names::kCircuitCount; ++c) {
+      OnMachine([&] {
+        g_Options.rules = 1;
+        g_Options.damage = 1;
         race_GrandPrix* gp = StartQuickRace(c, 3);
         g_GameApp->SetStepsPerTick(30);
         vantrasv_Server* server = g_GameApp->Server();
         const int cars = static_cast<int>(server->Simulator().Cars().size());
         const int client = server->RaceState().localClient;
+        const float raceBefore = g_GameApp->RaceTime();
+        const Clock::time_point start = Clock::now();
         for (int tick = 0; tick < 60 * 60 && server->GetClientState(client) != 6; ++tick) {
           g_GameApp->Tick(0);
           FrameWait(tick);
         }
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        carSeconds += static_cast<double>(cars) * static_cast<double>(g_GameApp->RaceTime() - raceBefore);
         const race_Results* results = g_GameApp->Client()->Results();
         const int entries = results != nullptr ? results->Count() : 0;
         std::printf("%s: %d cars, %d classification entries, race time %.1f s\n", names::kCircuits[c], cars, entries,
@@ -231,10 +252,11 @@ void BM_QuickRaceEveryCircuit(benchmark::State& state) {
         missing += cars - entries;
         g_GameApp->EndSession();
         delete gp;
-      }
-    });
+      });
+    }
     mem_HostAllocScope host;
     state.counters["cars_without_entry"] = missing;
+    state.counters["car_s_per_s"] = wall > 0.0 ? carSeconds / wall : 0.0;
   }
 }
 // Races on every circuit take minutes: registered only when asked for.
