@@ -146,7 +146,7 @@ TEST_P(QuickRace, ThreeLapsOfTheFullFieldEndWithAnEntryForEveryCar) {
 
 // Three of the shortest laps of the championship.
 INSTANTIATE_TEST_SUITE_P(Circuits, QuickRace, ::testing::Values(0, 3, 9),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(names::kCircuits[info.param]); });
+                         [](const ::testing::TestParamInfo<int>& param) { return std::string(names::kCircuits[param.param]); });
 
 TEST(WarmupLap, TheFullFieldLinesUpAndTheStandingStartFollows) {
   OnMachine(0, [&] {
