@@ -11,6 +11,9 @@ extern int g_DemoRace;
 // The current track's "farZ" (its far distance), stored when the track is loaded; the
 // sky dome and the clouds scale with it.
 extern float g_TrackFarZ;
+// A client car draws its driver's helmet only while the value of its transform it
+// compares lies below this (50.0 at start); the split screen lowers it while drawing.
+extern float g_HelmetDrawThreshold;
 
 // host: a fresh machine's program starts with the first values again. On the core's
 // start-up list.

@@ -12,6 +12,7 @@
 #include "game/car/cl_CarWheel.h"
 #include "game/car/fx_ListManager.h"
 #include "game/client/cl_GameClient.h"
+#include "hud/hud_CarView.h"
 #include "platform/gslib/libgraph.h"
 #include "render/mesh/LodMeshInstance.h"
 #include "render/scene/scn_Scene.h"
@@ -182,6 +183,7 @@ cl_Car::~cl_Car() {
 }
 
 void cl_Car::Reset(int replay) {
+  if (m_pCarView != nullptr) m_pCarView->ClearIndicators();
   m_Present = -1;
   m_Flag8Seen = m_YellowFlag = m_BlueFlag = m_Disqualified = 0;
   m_Retired = m_OutOfRace = m_Damaged = 0;

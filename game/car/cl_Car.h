@@ -21,6 +21,7 @@
 
 #include "core/maths/Matrix44.h"
 #include "game/car/cl_CarState.h"
+#include "hud/hud_ViewedCar.h"
 #include "render/mesh/LodMeshGroup.h"
 #include "render/scene/scn_Renderable.h"
 #include "server/net/net_ClientObject.h"
@@ -38,7 +39,7 @@ class net_MessageReader;
 class trk_EventList;
 struct sim_SetupEntry;
 
-class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Renderable {
+class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Renderable, public hud_ViewedCar {
  public:
   static constexpr int kRenderLayer = 9;
   enum Part { kFrontWing = 0, kRearWing = 1, kNose = 2 };
@@ -99,6 +100,28 @@ class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Rende
   static void OnAudioEvent(void* context, void* owner, int id, const char* arguments, int value);
   // Registers the three handlers (the application's start-up).
   static void RegisterTrackEventHandlers();
+
+  // The car as the car view and the race cameras see it (cl_Car_View.cpp).
+  const Matrix44& ViewMatrix() const override { return m_Body; }
+  Vec4 ViewVelocity() const override;
+  float ViewSpeed() const override { return m_Record.speed; }
+  float ViewForwardAcceleration() const override { return m_Record.longitudinal; }
+  int ViewStateWord() const override { return m_Record.word3; }
+  int ViewOverTrack(Vec4& point) const override;
+  int ViewAidKind() const override { return m_AidHint; }
+  int ViewAidSide() const override { return m_AidSide; }
+  int ViewFlag6() const override { return m_Flag6; }
+  int ViewSoundId() const override { return SoundId(); }
+  int ViewInCar() const override { return m_InCar; }
+  int ViewGhost() const override { return m_Ghost; }
+  int ViewShown() const override { return m_Shown; }
+  int ViewTeamNumber() const override;
+  void SetCarView(hud_CarView* view) override { m_pCarView = view; }
+  hud_CarView* CarView() const override { return m_pCarView; }
+  float ViewClientTime() const override;
+  int ViewIntroOver() const override;
+  void SetFlag6(int value) { m_Flag6 = value; }
+  void SetInCar(int value) { m_InCar = value; }
 
   // Control schemes and force feedback (cl_Car_Controls.cpp).
   void SetControlScheme(int port, int player, int kind);
@@ -238,6 +261,10 @@ class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Rende
   int m_PitPlanLap = 0, m_PitRequestWaiting = 0, m_GreenShown = 0, m_PitRequestStamp = 0, m_ButtonLatch = 0,
       m_CueLatch = 0;
   int m_OutOfRace = 0, m_Retired = 0;
+  // The car view showing the car, the flag-6 word and the in-car flag.
+  hud_CarView* m_pCarView = nullptr;
+  int m_Flag6 = 0;
+  int m_InCar = 0;
   cl_Commentary m_Commentary;
   cl_ForceEffects m_Force;
   car_Shadow* m_pWheelShadows[4] = {};

@@ -73,7 +73,7 @@ void cl_Car::Update(float dt) {
   } else {
     m_pClient->ApplyControlSchemes();
   }
-  if (cam_PlayerView* camera = m_pClient->PlayerCamera()) camera->ResetView(player);
+  if (cam_PlayerView* camera = m_pClient->PlayerCamera()) camera->LookBack(player, 0);
 }
 
 int cl_Car::CreateForceEffects(int wheel) {

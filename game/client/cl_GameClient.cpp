@@ -179,7 +179,7 @@ void cl_GameClient::SetViewedCar(int player, cl_Car* car) {
   if (player < 0 || player > 1) return;
   m_ViewedCar[player] = car;
   const Matrix44* body = car != nullptr ? &car->BodyMatrix() : nullptr;
-  if (m_pPlayerCamera != nullptr) m_pPlayerCamera->SetTarget(player, body);
+  if (m_pPlayerCamera != nullptr) m_pPlayerCamera->SetTarget(player, car);
   if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(player, body);
 }
 
@@ -318,13 +318,18 @@ void cl_GameClient::ShowPlayerCamera(int player) {
   if (m_pPlayerCamera == nullptr) return;
   cam_Manager::Get()->Select(m_pPlayerCamera);
   m_pPlayerCamera->RandomPosition(player);
+  m_pPlayerCamera->OnShown(player, 1.0f);
 }
 
+// The schemes' held view is the player camera's look-back: held, the view button stops
+// cycling until it is let go.
 void cl_GameClient::SetHeldView(int player, int on) {
-  if (m_pPlayerCamera != nullptr) m_pPlayerCamera->SetHeldView(player, on);
+  if (m_pPlayerCamera != nullptr) m_pPlayerCamera->LookBack(player, on);
 }
 
-int cl_GameClient::IsHeldView(int player) { return m_pPlayerCamera != nullptr ? m_pPlayerCamera->IsHeldView(player) : 0; }
+int cl_GameClient::IsHeldView(int player) {
+  return m_pPlayerCamera != nullptr && !m_pPlayerCamera->IsCyclingEnabled(player) ? 1 : 0;
+}
 
 void cl_GameClient::CheckTrackEvents() {
   if (m_pCameraEvents == nullptr) return;

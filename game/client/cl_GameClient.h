@@ -15,6 +15,7 @@
 
 #include "core/input/inp_SchemeHost.h"
 #include "server/net/net_Client.h"
+#include "tv/camera/cam_RaceClient.h"
 
 class cam_PlayerView;
 class hud_Fader;
@@ -30,7 +31,7 @@ class scr_RaceClassification;
 class trk_EventList;
 class trk_GridPositions;
 
-class cl_GameClient : public net_Client, public inp_SchemeHost {
+class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceClient {
  public:
   static constexpr int kMaxCars = 512;
   static constexpr int kFolderNameSize = 32;
@@ -134,6 +135,17 @@ class cl_GameClient : public net_Client, public inp_SchemeHost {
   cam_RaceDirector* DirectorCamera() const { return m_pDirectorCamera; }
   cam_Rail* RailCamera() const { return m_pRailCamera; }
   int HasRailCamera() const override { return m_pRailCamera != nullptr; }
+  // cam_RaceClient: what the race cameras read and set of the client
+  // (cl_GameClient_Cameras.cpp). The view-override flag is the view lock.
+  void SetViewOverride(int on) override { m_ViewLock = on; }
+  int ViewOverride() const override { return m_ViewLock; }
+  const crv_CurveSet* CameraCurves() const override { return m_pCurves; }
+  const crv_Curve* CameraRacingLine() const override { return m_pRacingLine; }
+  const trk_GridPositions* CameraPositionSet() const override;
+  const info_Track* CameraTrack() const override;
+  hud_ViewedCar* CameraEntityCar(int index) const override;
+  hud_ViewedCar* CameraControlledCar(int player) const override;
+  int CameraClockPaused() const override { return Paused(); }
   int StartFinishPoint() const { return m_StartFinishPoint; }
   int DirectorMode() const { return m_DirectorMode; }
   void SetDirectorMode(int mode) { m_DirectorMode = mode; }

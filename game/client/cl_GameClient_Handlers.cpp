@@ -102,7 +102,7 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
     m_pCameraPositions = new trk_CameraPositions(m_TrackFolder, 0);
     m_pDirectorCamera = new cam_RaceDirector(m_pCameraPositions);
     delete m_pRailCamera;
-    m_pRailCamera = new cam_Rail(m_pCurves);
+    m_pRailCamera = new cam_Rail(this);
     if (!m_pRailCamera->SelectRail("pitrail")) m_pRailCamera->SelectRail("pitrail1");
   } else if (m_pCurves == nullptr) {
     // mend: without a landscape the sequence went on with curves and a racing line it
@@ -223,11 +223,10 @@ void cl_GameClient::OnControlledCars(net_MessageReader& reader) {
     m_pPlayerHud = new hud_PlayerHud;
     m_PlayerHudCarId = ids[0];
     hud_DisplayMode::Get()->SetHud(m_pPlayerHud);
-    m_pPlayerCamera = new cam_Player(first != nullptr ? &first->BodyMatrix() : nullptr);
+    m_pPlayerCamera = new cam_Player(first);
     if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(0, first != nullptr ? &first->BodyMatrix() : nullptr);
   } else if (ids.size() == 2) {
-    m_pPlayerCamera = new cam_TwoPlayer(first != nullptr ? &first->BodyMatrix() : nullptr,
-                                        second != nullptr ? &second->BodyMatrix() : nullptr);
+    m_pPlayerCamera = new cam_TwoPlayer(first, second, m_TrackFolder);
   }
   if (m_pPlayerCamera != nullptr) {
     cam_Manager* cameras = cam_Manager::Get();

@@ -94,8 +94,12 @@ void gfx_Draw::BlitColour(int u0, int v0, int u1, int v1, int x, int y, u32 colo
 
 void gfx_Draw::Blit(int u0, int v0, int u1, int v1, int x, int y) { BlitColour(u0, v0, u1, v1, x, y, kBlitDefault); }
 
-void gfx_Draw::Line3D(const float* from, const float* to, u32 colour) {
+void gfx_Draw::LoadLineTexture() {
   if (!m_pLineTexture) m_pLineTexture = gfx_TextureCache::Get()->Load("tracks\\textures\\linewhite.tga", -1);
+}
+
+void gfx_Draw::Line3D(const float* from, const float* to, u32 colour) {
+  LoadLineTexture();
   const s32 r = static_cast<s32>(R(colour)), g = static_cast<s32>(G(colour)), b = static_cast<s32>(B(colour)),
             a = static_cast<s32>(A(colour));
   // Corners A = from, B = to, C = to + d, D = from + d, in the model data's negated

@@ -40,6 +40,8 @@ class gfx_Draw {
   int EndFrame() { return 1; }
 
   const gfx_Texture* GetLineTexture() const { return m_pLineTexture; }
+  // Loads the line texture now when it is not loaded yet (kept to the program's end).
+  void LoadLineTexture();
 
  private:
   gfx_Draw() = default;

@@ -44,6 +44,8 @@ class alignas(16) gfx_View {
   // Stores a viewport record as it is (the renderer's viewport hand-over).
   void SetViewportRecord(const gfx_ViewportRecord& record) { m_Viewport = record; }
 
+  // Stores a field-of-view value alone, zoom and scale kept (the mirror view's).
+  void SetFovValueOnly(float fov) { m_Fov = fov; }
   float GetFov() const { return m_Fov; }
   float GetNear() const { return m_Near; }
   float GetFar() const { return m_Far; }

@@ -119,6 +119,10 @@ class wx_Weather : public scn_Renderable, public scn_SceneObject, public scn_Lig
   // Camera switches: the rain's enabled flag, and the sun's hidden flag (= !shown).
   void SetRainEnabled(int flag);
   void SetSunShown(int flag);
+  // The sun's in-car word and the rain's drawn word (drops drawn only while it is set),
+  // written by the player cameras before each player's view.
+  void SetSunInCar(int flag);
+  void SetRainDrawn(int flag);
 
   sky_Sun* GetSun() const { return m_pSun; }
   sky_RainTint* GetTint() const { return m_pTint; }
