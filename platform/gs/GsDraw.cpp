@@ -413,7 +413,8 @@ void DrawTriangle(Context& c, const Vertex* in) {
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
   for (int i = 0; i < kAttrCount; ++i) {
-    if (!AttrUsed(c, i)) continue;
+    // Flat triangles take their colour from the last vertex (below).
+    if (!AttrUsed(c, i) || (!c.iip && i <= kA)) continue;
     const i128 d1 = AttrValue(v1, i) - AttrValue(v0, i), d2 = AttrValue(v2, i) - AttrValue(v0, i);
     Plane& p = pl.p[i];
     p.base = AttrValue(v0, i) << 16;
