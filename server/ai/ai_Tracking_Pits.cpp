@@ -12,6 +12,7 @@
 #include "server/race/info_Track.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
+#include "server/race/race_Rules.h"
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
 
@@ -143,6 +144,11 @@ void ai_Tracking::RacePitHandler() {
         if (car->Tracker() != nullptr) car->Tracker()->wrongWay = 0;
         car->SetPitExitState(0);
         inPitLane = 1;
+        // The race rules hear that the stop is over.
+        if (vantrasv_Server* server = ServerOf(car)) {
+          race_Rules& rules = server->Rules();
+          rules.Flag(rules.FindCarRules(car->Tracker()), 9, 12, "");
+        }
       }
       return;
     }

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/console/con_Console.h"
 #include "core/files/RaceNames.h"
 #include "core/files/fs_FileSystem.h"
+#include "core/memory/mem_Heap.h"
 #include "core/system/Options.h"
 #include "core/system/sys_StartUp.h"
 #include "game/app/Game_StartUp.h"
@@ -147,6 +150,43 @@ TEST_P(QuickRace, ThreeLapsOfTheFullFieldEndWithAnEntryForEveryCar) {
 // Three of the shortest laps of the championship.
 INSTANTIATE_TEST_SUITE_P(Circuits, QuickRace, ::testing::Values(0, 3, 9),
                          [](const ::testing::TestParamInfo<int>& param) { return std::string(names::kCircuits[param.param]); });
+
+// Two machines in one process run the same 1-lap race: the state hash is the same every
+// 60 steps and the classification is the same, car for car and time for time.
+TEST(QuickRaceDeterminism, TwoMachinesRunTheSameRace) {
+  struct Run {
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::pair<int, float>> classification;
+  };
+  Run runs[2];
+  for (Run& run : runs) {
+    OnMachine(3, [&] {
+      g_Options.rules = 1;
+      g_Options.damage = 1;
+      race_GrandPrix* race = StartRace(3, 1, 5);
+      g_GameApp->SetStepsPerTick(60);
+      vantrasv_Server* server = g_GameApp->Server();
+      const int client = server->RaceState().localClient;
+      // The records are the host's: they outlive the machine.
+      EXPECT_TRUE(TickUntil(600.0f, [&] {
+        const std::uint64_t hash = server->StateHash();
+        mem_HostAllocScope host;
+        run.hashes.push_back(hash);
+        return server->GetClientState(client) == 6;
+      }));
+      if (const race_Results* results = g_GameApp->Client()->Results()) {
+        mem_HostAllocScope host;
+        for (const race_ResultEntry* e : results->Entries()) run.classification.emplace_back(e->carId, e->time);
+      }
+      g_GameApp->EndSession();
+      delete race;
+    });
+  }
+  EXPECT_GT(runs[0].hashes.size(), 60u);
+  EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+  EXPECT_EQ(runs[0].classification.size(), 22u);
+  EXPECT_EQ(runs[0].classification, runs[1].classification);
+}
 
 TEST(WarmupLap, TheFullFieldLinesUpAndTheStandingStartFollows) {
   OnMachine(0, [&] {

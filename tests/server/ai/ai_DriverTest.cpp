@@ -18,6 +18,7 @@
 #include "server/race/info_Driver.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
+#include "server/race/race_Rules.h"
 #include "server/race/vantrasv_Server.h"
 #include "tests/server/physics/CarFixture.h"
 #include "tools/circuit/CircuitMaths.h"
@@ -364,8 +365,16 @@ TEST(ai_Tracking, APitVisitOfARace) {
     EXPECT_EQ(r.state, ai_Tracking::kStopped);
     EXPECT_EQ(r.stopReached, 1);
     EXPECT_EQ(r.holdFlag, 1);
+    // The race rules hear of the stop's end (flag kind 9, code 12).
+    session.server->SetClock(10.0f);
+    session.server->Rules().Start(session.server);
+    session.server->Rules().AddCar(Session::Car(0).Tracker());
+    session.server->SetClock(12.0f);
     r.stopDone = 1;
     r.RacePitHandler();
+    const race_CarRules* rules = session.server->Rules().FindCarRules(Session::Car(0).Tracker());
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->lastKind, 9);
     EXPECT_EQ(r.state, ai_Tracking::kPitLane);
     EXPECT_EQ(r.stopCount, 2);
     EXPECT_EQ(r.boxLane, 0);
