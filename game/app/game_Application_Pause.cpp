@@ -79,6 +79,9 @@ void game_Application::ShowNotice() {
 
 void game_Application::PauseLoop(int player, int) {
   if (PauseAllowed() == 0 || m_pServer == nullptr || m_pClient == nullptr) return;
+  // The menu answers only to a pad: with none in the pausing player's port (a run
+  // without pads, or the device pulled out) nothing could close it, so the race goes on.
+  if (!inp_PadManager::Get()->IsConnected(player != 0 ? 1 : 0)) return;
   m_Paused = 1;
   // The menus follow the pausing player's pad, or wheel when its options say so.
   const int savedPad = gui_PadPort;
