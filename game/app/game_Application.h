@@ -22,6 +22,7 @@ class info_Track;
 class race_DriverList;
 class race_GrandPrix;
 class sys_ArgList;
+class vantrasv_CarDynamics;
 class vantrasv_Server;
 
 class game_Application : public sys_Application {
@@ -160,9 +161,19 @@ class game_Application : public sys_Application {
   static constexpr int kFadeTicks = 40;
   // The server's race clock (0 without a session).
   float RaceTime() const;
-  // The pause menu for a player (flag: how it was asked for). The menu is not built
-  // yet: it returns at once, leaving the game unpaused.
+  // The pause menu for a player (game_Application_Pause.cpp): the race frozen, the menu
+  // and its questions run from the player's pad (or wheel), the chosen action, the race
+  // let go. Nothing while PauseAllowed is 0 or without a session; in a one-player race
+  // the menu acts for player 0 whichever player asked.
   void PauseLoop(int player, int flag);
+  // The first car of the simulator's list driven by a human as local player player.
+  vantrasv_CarDynamics* FindPlayerCar(int player) const;
+  // The client's control schemes bound again.
+  void RebindControls();
+  // The pause menu's end of a session: the server checks the player's car shortly.
+  void CheckSessionEnd();
+  // The pause menu's restart of a test session.
+  void RestartTestSession();
   // Whether the pause loop runs now.
   int Paused() const { return m_Paused; }
 
@@ -202,6 +213,9 @@ class game_Application : public sys_Application {
   // track's voice and the session command with the player's voice.
   void StartSessionSound(int command, bool withSetup);
   int CmdNothing(int, char**) { return 0; }
+  // The pause loop's yes/no question (1 yes) and its notice.
+  int AskConfirm();
+  void ShowNotice();
   // Track-event handlers, pads and wheels opened, the input journal.
   void StartInput();
   // An empty frame, the movie, three empty frames.

@@ -92,11 +92,15 @@ void game_Application::RunSingleRace(race_GrandPrix* description) {
 
 void game_Application::RunRaceSession(race_GrandPrix* description) {
   m_pServer->StartSession(description);
+  // The client learns which cars its players drive (and binds their controls), then
+  // sets up their views.
+  m_pServer->SendControlledCars();
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
   m_pServer->SendDisplayMode(0);
   sys_LoaderQueue::Get().WaitIdle();
   sys_LoaderQueue::Get().Resume();
+  m_pServer->SendSetUpViews();
   // mend: the runner waited for the client to hold player 0's viewed car, which a race
   // without a player's entry never gives it. Without one it waits for every client to
   // be ready (the description held), so the race does not start before the client has it.

@@ -160,8 +160,6 @@ void game_Application::BroadcastEntities() {
   ++g_BroadcastCount;
 }
 
-void game_Application::PauseLoop(int player, int flag) { m_PausePlayer = player; }
-
 void game_Application::FadeIn() { Fade(0); }
 
 void game_Application::FadeOut() { Fade(1); }

@@ -270,4 +270,23 @@ TEST(GameApplication, DriverListsOfTheModes) {
   });
 }
 
+// The pause loop does nothing while pausing is not allowed (during fades and restarts)
+// or without a session: no menu runs, nothing is frozen.
+TEST(GameApplication, ThePauseLoopWaitsForItsGuard) {
+  OnMachine([&] {
+    game_Application* app = g_GameApp;
+    app->PauseLoop(1, 0);
+    EXPECT_EQ(app->Paused(), 0);
+    app->NewSession();
+    app->SetPauseAllowed(0);
+    app->PauseLoop(1, 0);
+    EXPECT_EQ(app->Paused(), 0);
+    EXPECT_EQ(app->PausePlayer(), 0);
+    EXPECT_EQ(app->Server()->IsPaused(), 0);
+    EXPECT_EQ(app->Client()->Paused(), 0);
+    app->SetPauseAllowed(1);
+    app->EndSession();
+  });
+}
+
 }  // namespace

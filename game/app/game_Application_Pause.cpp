@@ -1,0 +1,272 @@
+// The pause loop: the race frozen while the pause menu and its questions run their own
+// frames, then the action chosen, and the race's clocks and effects let go again.
+#include <cstdio>
+
+#include "core/console/con_Console.h"
+#include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
+#include "core/system/Options.h"
+#include "game/app/HiddenMenu.h"
+#include "game/app/game_Application.h"
+#include "game/car/whl_WheelRenderer.h"
+#include "game/client/cl_GameClient.h"
+#include "hud/display/hud_DisplayMode.h"
+#include "hud/gui/gui_Layer.h"
+#include "hud/hud_Fader.h"
+#include "hud/menus/menu_RaceMenu.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/sv_RaceState.h"
+#include "server/race/sv_ReplayRecorder.h"
+#include "server/race/sv_Simulator.h"
+#include "server/race/vantrasv_Server.h"
+#include "soundclient/snd_Interface.h"
+#include "world/particles/part_Manager.h"
+#include "world/weather/wx_Weather.h"
+
+namespace {
+
+// The words of the controlled car's driver record that an instant replay would
+// overwrite (its state, mode and phase), kept for the whole program; 0, 0, 2 before
+// the first save.
+int s_KeptDriverWords[3] = {0, 0, 2};
+
+bool ReplayPlaying() { return sv_ReplayRecorder::Get()->IsPlaying() != 0; }
+
+// Every frozen clock and effect of the race, in one direction.
+void FreezeEffects(int paused) {
+  if (whl_WheelRenderer* wheels = whl_WheelRenderer::Made()) wheels->SetPaused(paused);
+  if (part_Manager* particles = part_Manager::Made()) particles->SetPaused(paused);
+  wx_Weather::Get()->SetPaused(paused);
+}
+
+}  // namespace
+
+vantrasv_CarDynamics* game_Application::FindPlayerCar(int player) const {
+  if (m_pServer == nullptr) return nullptr;
+  for (vantrasv_CarDynamics* car : m_pServer->Simulator().Cars()) {
+    if (car->Controller() >= 0 && car->PlayerIndex() == player) return car;
+  }
+  return nullptr;
+}
+
+void game_Application::RebindControls() {
+  if (m_pClient != nullptr) m_pClient->ApplyControlSchemes();
+}
+
+void game_Application::CheckSessionEnd() {
+  if (m_pServer != nullptr) m_pServer->SchedulePlayerEvent();
+}
+
+void game_Application::RestartTestSession() {
+  m_RestartRequest = 1;
+  if (m_pServer != nullptr) m_pServer->CmdRestart();
+}
+
+int game_Application::AskConfirm() {
+  menu_Confirm* confirm = new menu_Confirm;
+  const int answer = confirm->Run();
+  delete confirm;
+  return answer;
+}
+
+void game_Application::ShowNotice() {
+  menu_Notice* notice = new menu_Notice;
+  notice->Run();
+  delete notice;
+}
+
+void game_Application::PauseLoop(int player, int) {
+  if (PauseAllowed() == 0 || m_pServer == nullptr || m_pClient == nullptr) return;
+  // The menu answers only to a pad: with none in the pausing player's port (a run
+  // without pads, or the device pulled out) nothing could close it, so the race goes on.
+  if (!inp_PadManager::Get()->IsConnected(player != 0 ? 1 : 0)) return;
+  m_Paused = 1;
+  // The menus follow the pausing player's pad, or wheel when its options say so.
+  const int savedPad = gui_PadPort;
+  const int savedWheel = gui_WheelIndex;
+  const int port = player != 0 ? 1 : 0;
+  if (g_Options.controller[port] == 1) {
+    gui_WheelIndex = port;
+    gui_PadPort = -1;
+  } else {
+    gui_PadPort = port;
+    gui_WheelIndex = -1;
+  }
+  con_Console* console = con_Console::Get();
+  console->Bind("p", "root", "unpause");
+  const race_GrandPrix* clientRace = m_pClient->RaceDescription();
+  m_PausePlayer = clientRace != nullptr && clientRace->players == 2 ? player : 0;
+
+  // Freeze the race.
+  snd_Interface::Get()->SetPaused(1, 0);
+  inp_PadManager::Get()->SetVibration(1);
+  inp_WheelManager::Get()->SetForcePause(1);
+  inp_PadManager::Get()->Reset(0);
+  inp_PadManager::Get()->Reset(1);
+  inp_WheelManager::Get()->Reset(0);
+  inp_WheelManager::Get()->Reset(1);
+  FreezeEffects(1);
+  m_pServer->SetPaused(1);
+  m_pClient->SetPaused(1);
+  m_pClient->StopRumble();
+
+  bool inputResumes = !ReplayPlaying();
+  bool quitChosen = false;
+  for (bool done = false; !done && m_pServer != nullptr;) {
+    vantrasv_CarDynamics* car = FindPlayerCar(m_PausePlayer != 0 ? 1 : 0);
+    const bool playerDriving = car != nullptr && car->Tracking() != nullptr && car->Tracking()->state == 0;
+    const race_GrandPrix* race = m_pServer->RaceState().grandPrix;
+    const int kind = race != nullptr ? race->kind : 0;
+    bool restartAllowed;
+    if ((kind >= 1 && kind <= 6) || kind == 8) {
+      restartAllowed = true;
+    } else if (kind == 9 || kind == 10) {
+      restartAllowed = false;
+    } else {
+      restartAllowed = !m_pServer->RaceState().AnyPlayerClassified();
+    }
+    menu_RaceState state;
+    state.gameType = race != nullptr ? race->gameType : 0;
+    state.sessionKind = kind;
+    state.playerCount = race != nullptr ? race->players : 1;
+    state.replayPlaying = ReplayPlaying() ? 1 : 0;
+    menu_RaceMenu* menu = new menu_RaceMenu(state, playerDriving ? 1 : 0, restartAllowed ? 1 : 0);
+    const int code = menu->Run();
+    delete menu;
+    std::printf("Pause menu: action %d\n", code);
+    switch (code) {
+      case 0:
+        done = true;
+        break;
+      case 1: {
+        const int answer = AskConfirm();
+        if (answer == 0) {
+          SetQuit(0);
+          break;
+        }
+        if (answer != 1) break;
+        m_pClient->StopRumble();
+        Tick(0);
+        SetPauseAllowed(0);
+        FadeOut();
+        RebindControls();
+        snd_Interface::Get()->RestartRace();
+        if (kind == 8) {
+          RestartTestSession();
+        } else if (kind == 9) {
+          m_RestartRequest = 1;
+        } else if (kind >= 1 && kind <= 7) {
+          m_pServer->CmdRestart();
+        }
+        FadeIn();
+        Tick(1);
+        SetPauseAllowed(1);
+        if ((kind == 7 || kind == 8 || kind == 9) && state.gameType != 0) hud_DisplayMode::Get()->ShowHud();
+        done = true;
+        break;
+      }
+      case 2: {
+        if (!restartAllowed) break;
+        if (hud_Fader* fader = m_pClient->Fader()) {
+          fader->m_Alpha = 1.0f;
+          fader->FadeIn();
+        }
+        if (!ReplayPlaying()) snd_Interface::Get()->HoldSpeechOnResume();
+        vantrasv_CarDynamics* controlled = m_pServer->GetControlledCar(0);
+        ai_Tracking* record = controlled != nullptr ? controlled->Tracking() : nullptr;
+        if (record != nullptr && !ReplayPlaying()) {
+          s_KeptDriverWords[0] = record->state;
+          s_KeptDriverWords[1] = record->mode;
+          s_KeptDriverWords[2] = record->phase;
+        }
+        m_pServer->RequestReplay(player);
+        if (ReplayPlaying()) {
+          sv_ReplayRecorder::Get()->Tick();
+          SetPauseAllowed(0);
+          Tick(1);
+          m_pServer->Simulator().Pause();
+          if (hud_Fader* fader = m_pClient->Fader()) fader->m_Alpha = fader->m_Target = 0.0f;
+          ShowNotice();
+          m_pServer->Simulator().Resume();
+          SetPauseAllowed(1);
+          inputResumes = true;
+        }
+        if (record != nullptr && !ReplayPlaying()) {
+          record->state = s_KeptDriverWords[0];
+          record->mode = s_KeptDriverWords[1];
+          record->phase = s_KeptDriverWords[2];
+        }
+        done = true;
+        break;
+      }
+      case 4:
+        done = true;
+        break;
+      case 5:
+        // The option menus are not in this build: the notice alone.
+        ShowNotice();
+        break;
+      case 6:
+        ShowNotice();
+        done = true;
+        break;
+      case 7: {
+        const int answer = AskConfirm();
+        if (answer == 0) {
+          SetQuit(0);
+          break;
+        }
+        if (answer != 1) break;
+        SetQuit(1);
+        quitChosen = true;
+        if (ReplayPlaying()) m_pServer->RequestReplay(player);
+        m_pServer->EndSession();
+        inputResumes = false;
+        done = true;
+        break;
+      }
+      case 10: {
+        const int answer = AskConfirm();
+        if (answer == 0) {
+          SetQuit(0);
+          break;
+        }
+        if (answer == 1) {
+          CheckSessionEnd();
+          done = true;
+        }
+        break;
+      }
+      case 13:
+        menu_RunTree(&g_HiddenMenu, this, kind);
+        done = true;
+        break;
+      default:
+        done = true;
+        break;
+    }
+  }
+
+  // Let the race go again.
+  inp_PadManager::Get()->Reset(0);
+  inp_PadManager::Get()->Reset(1);
+  inp_WheelManager::Get()->Reset(0);
+  inp_WheelManager::Get()->Reset(1);
+  if (inputResumes) {
+    inp_PadManager::Get()->SetVibration(0);
+    inp_WheelManager::Get()->SetForcePause(0);
+  }
+  gui_PadPort = savedPad;
+  gui_WheelIndex = savedWheel;
+  snd_Interface::Get()->SetPaused(0, quitChosen ? 1 : 0);
+  FreezeEffects(0);
+  if (m_pServer != nullptr) m_pServer->SetPaused(0);
+  if (m_pClient != nullptr) {
+    m_pClient->SetPaused(0);
+    m_pClient->SetLastPauseTime(m_pClient->GetTime());
+  }
+  console->Bind("p", "root", "pause");
+  m_Paused = 0;
+}
