@@ -18,6 +18,7 @@
 #include "core/system/Options.h"
 #include "core/system/sys_Application.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/net/net_Client.h"
@@ -664,8 +665,10 @@ TEST(RaceControl, AFinishedPlayersCarIsDrivenHome) {
 }
 
 // The session screens' choices: none within 2 s of showing; double speed twice returns
-// to one step with collisions on; a qualifying driver with 12 laps cannot drive out; with
-// under 10 s left the drive out does nothing; the mode message even when unchanged.
+// to one step with collisions on; the garage hides the screen until it closes; a
+// qualifying driver with 12 laps cannot drive out; with under 10 s left the drive out
+// does nothing; skipping runs 30 steps a tick; the mode message even when unchanged, and
+// the rail camera's target when the screens hide.
 TEST(RaceControl, SessionScreenChoices) {
   const host::RunResult r = OnRaceDisc([] {
     Session s;
@@ -706,6 +709,24 @@ TEST(RaceControl, SessionScreenChoices) {
     EXPECT_EQ(screen.fast, 0);
     EXPECT_EQ(s.app.StepsPerTick(), 1);
     EXPECT_EQ(s.server->Simulator().Collisions(), 1);
+
+    // The garage: without a garage screen the session screen comes straight back; with
+    // one it steps aside until the garage has closed.
+    screen.choice = scr_SessionPause::kGarage;
+    screens.Update(car);
+    EXPECT_EQ(screen.Visible(), 1);
+    {
+      garage_Screen garage;
+      screen.choice = scr_SessionPause::kGarage;
+      screens.Update(car);
+      EXPECT_EQ(garage.IsOpen(), 1);
+      EXPECT_EQ(screen.Visible(), 0);
+      screens.Update(car);
+      EXPECT_EQ(screen.Visible(), 0);
+      garage.Close();
+      screens.Update(car);
+      EXPECT_EQ(screen.Visible(), 1);
+    }
 
     // Twelve qualifying laps: no drive out.
     ai_Tracking& record = *car->Tracking();
