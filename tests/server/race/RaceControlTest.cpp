@@ -463,7 +463,8 @@ TEST(RaceControl, TimedEventsAndTheStartSequence) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// The session clock's limit by kind, sent in whole seconds.
+// The session clock's limit by kind, sent in whole seconds; the player's clock runs down
+// while the computer holds its car in the garage.
 TEST(RaceControl, SessionLimitsByKind) {
   const host::RunResult r = OnRaceDisc([] {
     const std::pair<int, int> kinds[] = {{1, 3600}, {3, 2700}, {5, 3600}, {6, 1800}};
@@ -475,6 +476,19 @@ TEST(RaceControl, SessionLimitsByKind) {
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0][1], limit) << kind;
       EXPECT_FLOAT_EQ(s.server->RaceState().timeLeft, static_cast<float>(limit));
+      // The player's car waits in its garage, driven by the computer; its clock runs
+      // down all the same, and the computer's run plans leave it where it is.
+      vantrasv_CarDynamics* car = s.Tracker(0)->car;
+      EXPECT_LT(car->Controller(), 0);
+      const int state = car->Tracking()->state;
+      s.server->SetClock(s.server->Clock() + 0.01f);
+      s.server->Frame();
+      ASSERT_EQ(s.server->RaceState().clockStarted, 1);
+      car->Tracking()->runTimes[0] = s.server->Clock();
+      s.server->SetClock(s.server->Clock() + 100.0f);
+      s.server->UpdateSession();
+      EXPECT_NEAR(s.server->RaceState().timeLeft, static_cast<float>(limit) - 100.0f, 0.1f) << kind;
+      EXPECT_EQ(car->Tracking()->state, state) << kind;
     }
   });
   EXPECT_EQ(r.status, 0) << r.text;
@@ -660,6 +674,25 @@ TEST(RaceControl, AFinishedPlayersCarIsDrivenHome) {
     EXPECT_EQ(car->Finished(), 1);
     EXPECT_FLOAT_EQ(car->Block().velocity.x, 5.5f);
     EXPECT_FLOAT_EQ(car->Block().velocity.z, 11.0f);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// A player's pit stop, driven in by the computer, ends when its client reports it, not
+// after a computer car's 10 s.
+TEST(RaceControl, APlayersPitStopEndsWhenItsClientSaysSo) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    s.Start(2, true, 5, race_GrandPrix::kRace);
+    race_LapTracker* t = s.Tracker(0);
+    t->car->SetAutopilot(1);
+    t->car->Tracking()->pitRequested = 1;
+    s.server->PitStopArrive(t);
+    s.server->SetClock(s.server->Clock() + 10.5f);
+    s.server->Frame();
+    EXPECT_TRUE(OfType(s.Sent(), msg_PitStopStage3).empty());
+    s.server->PitStopDoneById(t->car->ObjectIndex());
+    EXPECT_EQ(OfType(s.Sent(), msg_PitStopStage3).size(), 1u);
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }
