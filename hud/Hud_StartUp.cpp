@@ -1,6 +1,7 @@
 #include "hud/Hud_StartUp.h"
 
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
 #include "hud/garage/garage_Setup.h"
 #include "hud/gui/gui_Layer.h"
 #include "hud/gui/menu_ListMenu.h"
@@ -13,5 +14,6 @@ void Hud_StartUp() {
   gui_ForgetMachine();
   menu_ForgetMachine();
   garage_ForgetMachine();
+  garage_Screen::ForgetMachine();
   scr_SessionPause::ForgetMachine();
 }

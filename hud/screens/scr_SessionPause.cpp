@@ -1,5 +1,9 @@
 #include "hud/screens/scr_SessionPause.h"
 
+#include "core/input/evt_EventSystem.h"
+#include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
+
 namespace {
 
 scr_SessionPause* s_pLive = nullptr;
@@ -10,6 +14,19 @@ scr_SessionPause::scr_SessionPause(sv_RaceState* state) : m_pRaceState(state) { 
 
 scr_SessionPause::~scr_SessionPause() {
   if (s_pLive == this) s_pLive = nullptr;
+}
+
+void scr_SessionPause::SetGarageOpen(int open) {
+  if (open == 1) {
+    m_GarageOpen = 1;
+    m_Visible = 0;
+    inp_PadManager::Get()->ResetAll();
+    inp_WheelManager::Get()->ResetAll();
+    evt_EventSystem::Get()->SetDefaultHandlers();
+  } else {
+    m_Visible = 1;
+    m_GarageOpen = 0;
+  }
 }
 
 void scr_SessionPause::RefreshAll() {

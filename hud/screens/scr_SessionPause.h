@@ -30,10 +30,12 @@ class scr_SessionPause {
   static void ForgetMachine();
 
   void SetVisible(int visible) { m_Visible = visible; }
-  // The screen steps aside while the garage is open (1), and comes back (0).
-  void SetGarageOpen(int open) { m_GarageOpen = open; }
+  // 1: the screen steps aside while the garage is up (hidden; pads, wheels and the
+  // input handlers reset); any other value: it comes back (shown).
+  void SetGarageOpen(int open);
 
   int Visible() const { return m_Visible; }
+  int GarageOpen() const { return m_GarageOpen; }
   int Refreshes() const { return m_Refreshes; }
   sv_RaceState* RaceState() const { return m_pRaceState; }
 

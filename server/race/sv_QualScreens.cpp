@@ -1,6 +1,7 @@
 #include "server/race/sv_QualScreens.h"
 
 #include "core/system/sys_Application.h"
+#include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Camera.h"
 #include "render/camera/cam_Manager.h"
@@ -122,7 +123,7 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
           const int kind = state.grandPrix != nullptr ? state.grandPrix->kind : 0;
           const int limit = kind == race_GrandPrix::kQualifying ? kQualifyingLaps : kOtherLaps;
           if (record != nullptr && record->lapCount < limit && !state.timeUp) {
-            record->state = ai_Tracking::kLeavingGarage;
+            record->SendToPits();
             ScheduleHide();
           }
           SetStepsPerTick(1);
@@ -130,9 +131,16 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
         }
         break;
       case scr_SessionPause::kGarage:
-        // No garage screen in this program: the screen steps aside only.
         screen.SetGarageOpen(1);
-        screen.SetGarageOpen(0);
+        if (g_GarageScreen != nullptr) {
+          g_GarageScreen->Open();
+          // The screen comes back when the garage closes (step 4 below).
+          screen.garageReturn = 1;
+        } else {
+          // mend: with no garage screen the session screen stepped aside for good and
+          // the player was left without buttons; it comes straight back.
+          screen.SetGarageOpen(0);
+        }
         break;
       case scr_SessionPause::kDoubleSpeed:
         screen.shownAt = 0.0f;
@@ -172,6 +180,9 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
         screen.shownAt = 0.0f;
         break;
     }
+  } else if (screen.garageReturn && g_GarageScreen != nullptr && screen.GarageOpen() && !g_GarageScreen->IsOpen()) {
+    // Back from the garage.
+    screen.SetGarageOpen(0);
   }
   screen.choice = scr_SessionPause::kNone;
 }

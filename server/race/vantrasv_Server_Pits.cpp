@@ -95,7 +95,9 @@ void vantrasv_Server::PitStopArrive(race_LapTracker* tracker) {
   if (!record->crewStarted) record->crewStarted = 1;
   record->boxed = 1;
   SendPitStopBoxed(car->ObjectIndex());
-  if (car->Controller() < 0) {
+  // A computer car's stop is timed here; a player's (driven in by the computer, so its
+  // controller is the computer's) ends when its client reports it.
+  if (car->PlayerIndex() < 0) {
     tracker->pitTime = kComputerStopMs;
     ScheduleEvent(&vantrasv_Server::OnPitStopDone, car->ObjectIndex(), Clock() + kComputerStop);
   }

@@ -205,7 +205,10 @@ void vantrasv_Server::CheckSessionCar(vantrasv_CarDynamics* car) {
   sv_RaceState& state = *m_pRaceState;
   if (car == nullptr || !state.clockStarted || state.startMode != sv_RaceState::kGarageStart) return;
   ai_Tracking* record = car->Tracking();
-  const bool player = car->Controller() >= 0;
+  // mend: a player's car was told by its controller, which is the computer's (-1) while
+  // the car waits in its garage, so the player's session clock, screens and time-up never
+  // ran and the run plans sent the player's car out. The car's player index tells.
+  const bool player = car->PlayerIndex() >= 0;
   const float clock = Clock();
   const race_GrandPrix* g = state.grandPrix;
   // 1. The time left, and the end of the session's time.

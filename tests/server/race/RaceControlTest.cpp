@@ -18,6 +18,7 @@
 #include "core/system/Options.h"
 #include "core/system/sys_Application.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/net/net_Client.h"
@@ -462,7 +463,8 @@ TEST(RaceControl, TimedEventsAndTheStartSequence) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// The session clock's limit by kind, sent in whole seconds.
+// The session clock's limit by kind, sent in whole seconds; the player's clock runs down
+// while the computer holds its car in the garage.
 TEST(RaceControl, SessionLimitsByKind) {
   const host::RunResult r = OnRaceDisc([] {
     const std::pair<int, int> kinds[] = {{1, 3600}, {3, 2700}, {5, 3600}, {6, 1800}};
@@ -474,6 +476,19 @@ TEST(RaceControl, SessionLimitsByKind) {
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0][1], limit) << kind;
       EXPECT_FLOAT_EQ(s.server->RaceState().timeLeft, static_cast<float>(limit));
+      // The player's car waits in its garage, driven by the computer; its clock runs
+      // down all the same, and the computer's run plans leave it where it is.
+      vantrasv_CarDynamics* car = s.Tracker(0)->car;
+      EXPECT_LT(car->Controller(), 0);
+      const int state = car->Tracking()->state;
+      s.server->SetClock(s.server->Clock() + 0.01f);
+      s.server->Frame();
+      ASSERT_EQ(s.server->RaceState().clockStarted, 1);
+      car->Tracking()->runTimes[0] = s.server->Clock();
+      s.server->SetClock(s.server->Clock() + 100.0f);
+      s.server->UpdateSession();
+      EXPECT_NEAR(s.server->RaceState().timeLeft, static_cast<float>(limit) - 100.0f, 0.1f) << kind;
+      EXPECT_EQ(car->Tracking()->state, state) << kind;
     }
   });
   EXPECT_EQ(r.status, 0) << r.text;
@@ -663,9 +678,30 @@ TEST(RaceControl, AFinishedPlayersCarIsDrivenHome) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+// A player's pit stop, driven in by the computer, ends when its client reports it, not
+// after a computer car's 10 s.
+TEST(RaceControl, APlayersPitStopEndsWhenItsClientSaysSo) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    s.Start(2, true, 5, race_GrandPrix::kRace);
+    race_LapTracker* t = s.Tracker(0);
+    t->car->SetAutopilot(1);
+    t->car->Tracking()->pitRequested = 1;
+    s.server->PitStopArrive(t);
+    s.server->SetClock(s.server->Clock() + 10.5f);
+    s.server->Frame();
+    EXPECT_TRUE(OfType(s.Sent(), msg_PitStopStage3).empty());
+    s.server->PitStopDoneById(t->car->ObjectIndex());
+    EXPECT_EQ(OfType(s.Sent(), msg_PitStopStage3).size(), 1u);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 // The session screens' choices: none within 2 s of showing; double speed twice returns
-// to one step with collisions on; a qualifying driver with 12 laps cannot drive out; with
-// under 10 s left the drive out does nothing; the mode message even when unchanged.
+// to one step with collisions on; the garage hides the screen until it closes; a
+// qualifying driver with 12 laps cannot drive out; with under 10 s left the drive out
+// does nothing; skipping runs 30 steps a tick; the mode message even when unchanged, and
+// the rail camera's target when the screens hide.
 TEST(RaceControl, SessionScreenChoices) {
   const host::RunResult r = OnRaceDisc([] {
     Session s;
@@ -706,6 +742,24 @@ TEST(RaceControl, SessionScreenChoices) {
     EXPECT_EQ(screen.fast, 0);
     EXPECT_EQ(s.app.StepsPerTick(), 1);
     EXPECT_EQ(s.server->Simulator().Collisions(), 1);
+
+    // The garage: without a garage screen the session screen comes straight back; with
+    // one it steps aside until the garage has closed.
+    screen.choice = scr_SessionPause::kGarage;
+    screens.Update(car);
+    EXPECT_EQ(screen.Visible(), 1);
+    {
+      garage_Screen garage;
+      screen.choice = scr_SessionPause::kGarage;
+      screens.Update(car);
+      EXPECT_EQ(garage.IsOpen(), 1);
+      EXPECT_EQ(screen.Visible(), 0);
+      screens.Update(car);
+      EXPECT_EQ(screen.Visible(), 0);
+      garage.Close();
+      screens.Update(car);
+      EXPECT_EQ(screen.Visible(), 1);
+    }
 
     // Twelve qualifying laps: no drive out.
     ai_Tracking& record = *car->Tracking();
