@@ -126,8 +126,7 @@ void OnMachine(Body body) {
     Renderer::Get()->Init();
     // The track-event handlers the application registers when it runs: without them no
     // car passes a section, a pit event or the line.
-    ai_Tracking::RegisterHandler();
-    race_LapTracker::RegisterHandler();
+    game_Application::RegisterTrackEventHandlers();
     body();
     Renderer::Get()->Shutdown();
     sim_Setup::Destroy();

@@ -4,7 +4,6 @@
 #include "frontend/FrontEnd_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/car/car_ShadowRenderer.h"
-#include "game/car/cl_Car.h"
 #include "game/car/fx_ListManager.h"
 #include "game/car/whl_WheelRenderer.h"
 #include "hud/Hud_StartUp.h"
@@ -25,8 +24,6 @@ void Game_StartUp() {
   car_ShadowRenderer::ForgetMachine();
   fx_ListManager::ForgetMachine();
   part_Manager::ForgetMachine();
-  // The client car's track-event handlers.
-  cl_Car::RegisterTrackEventHandlers();
   // The weather's times are the race server's.
   wx_Weather::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });
   snd_SoundSourceList::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });

@@ -127,11 +127,15 @@ void game_Application::Run() {
   for (;;) RunModePass(true);
 }
 
-void game_Application::StartInput() {
-  // 14. The track-event handlers, in their order.
+void game_Application::RegisterTrackEventHandlers() {
   ai_Tracking::RegisterHandler();
   race_LapTracker::RegisterHandler();
   cl_Car::RegisterTrackEventHandlers();
+}
+
+void game_Application::StartInput() {
+  // 14. The track-event handlers, in their order.
+  RegisterTrackEventHandlers();
   // 15. Pads 0 and 1 and wheels 0 and 1 opened.
   inp_PadManager::Get()->Update(0);
   inp_PadManager::Get()->Update(1);

@@ -48,6 +48,12 @@ class game_Application : public sys_Application {
   // start-up list.
   static void StartUp();
 
+  // The track-event handlers "ai", "lap", "cam", "audio" and "aid", in that order: the
+  // computer drivers, the lap timing and the client car hear the events of a track's
+  // lists through them. Run registers them at start-up; a race run without Run (a test,
+  // a benchmark) registers them the same way.
+  static void RegisterTrackEventHandlers();
+
   // Registers a console command of zone "root" that calls the member on this object.
   void AddCommand(const char* name, Member member);
 

@@ -47,14 +47,35 @@ int PieceId(const sim_SetupEntry* entry, int p) {
   return piece != nullptr ? piece->ObjectIndex() : -1;
 }
 
+// Whether the object is a piece that a car still holds.
+bool HeldByACar(net_ClientObject* object) {
+  if (auto* part = dynamic_cast<cl_CarPart*>(object)) return part->Owner() != nullptr;
+  if (auto* wheel = dynamic_cast<cl_CarWheel*>(object)) return wheel->Owner() != nullptr;
+  return dynamic_cast<cl_Car*>(object) != nullptr;
+}
+
 // Puts a piece into the client's slot of its id (ids outside the slots are kept off).
 void EnterSlot(cl_GameClient* client, int id, net_ClientObject* object) {
   object->SetId(id);
   if (client != nullptr && id >= 0 && id < net_Client::kObjectSlots) {
-    // A piece left in the slot by a car removed earlier goes first.
+    // A piece left in the slot by a car removed earlier goes first. A car, or a piece
+    // of a car still there (a second car on the same set-up entry, as the time-attack
+    // ghost is), is only displaced: its car deletes it.
     net_ClientObject* previous = client->GetObject(id);
-    if (previous != nullptr && previous != object) delete previous;
+    if (previous != nullptr && previous != object && !HeldByACar(previous)) delete previous;
     client->SetObject(id, object);
+  }
+}
+
+// The car's end for one of its pieces: still in its slot, it stays there for the client
+// to delete; out of the slots (never entered, or displaced), it goes with the car.
+template <class Piece>
+void LetGo(cl_GameClient* client, Piece* piece) {
+  if (piece == nullptr) return;
+  if (client != nullptr && client->GetObject(piece->Id()) == piece) {
+    piece->SetOwner(nullptr);
+  } else {
+    delete piece;
   }
 }
 
@@ -86,6 +107,7 @@ cl_Car::cl_Car(cl_GameClient* client, sim_SetupEntry* entry, int bigEffects, int
     std::snprintf(name, sizeof name, "%s%s", stem, kSuffix[p]);
     m_pParts[p] = new cl_CarPart(name, m_Ghost, kScale[p]);
     m_pParts[p]->SetName(kNames[p]);
+    m_pParts[p]->SetOwner(this);
     EnterSlot(client, PieceId(entry, kPieces[p]), m_pParts[p]);
     m_PartOffsets[p] = team != nullptr ? team->carPoints[p] : Vec4{0.0f, 0.0f, 0.0f, 1.0f};
   }
@@ -110,6 +132,7 @@ cl_Car::cl_Car(cl_GameClient* client, sim_SetupEntry* entry, int bigEffects, int
     const int kind = tyre != nullptr ? tyre->wheelIndex[i] : i;
     cl_CarWheel* wheel = new cl_CarWheel(kind, style);
     wheel->SetName("wheel");
+    wheel->SetOwner(this);
     m_pWheels[i] = wheel;
     EnterSlot(client, PieceId(entry, i), wheel);
     m_pWheelEffects[i] = new car_WheelEffects(wheel, bigEffects);
@@ -180,6 +203,14 @@ cl_Car::~cl_Car() {
   }
   delete m_pBody;
   m_pBody = nullptr;
+  for (cl_CarPart*& part : m_pParts) {
+    LetGo(m_pClient, part);
+    part = nullptr;
+  }
+  for (cl_CarWheel*& wheel : m_pWheels) {
+    LetGo(m_pClient, wheel);
+    wheel = nullptr;
+  }
 }
 
 void cl_Car::Reset(int replay) {

@@ -7,6 +7,8 @@
 #include "render/mesh/LodMeshInstance.h"
 #include "server/net/net_ClientObject.h"
 
+class cl_Car;
+
 class cl_CarPart : public net_ClientObject {
  public:
   // The instance of model name (an own copy for a ghost car), at the identity, with
@@ -21,12 +23,17 @@ class cl_CarPart : public net_ClientObject {
   void Frame(float dt) override {}
 
   void SetName(const char* name) { m_pName = name; }
+  // The car that made the piece; null once that car is gone (the piece then belongs to
+  // the client's slot it sits in).
+  cl_Car* Owner() const { return m_pOwner; }
+  void SetOwner(cl_Car* car) { m_pOwner = car; }
   LodMeshInstance& Instance() { return m_Instance; }
   const LodMeshInstance& Instance() const { return m_Instance; }
   int Attached() const { return m_Attached; }
   void SetAttached(int attached) { m_Attached = attached; }
 
  private:
+  cl_Car* m_pOwner = nullptr;
   LodMeshInstance m_Instance;
   int m_Attached = 1;
 };

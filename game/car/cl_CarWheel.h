@@ -7,6 +7,8 @@
 #include "game/car/whl_Wheel.h"
 #include "server/net/net_ClientObject.h"
 
+class cl_Car;
+
 class cl_CarWheel : public net_ClientObject, public whl_Wheel {
  public:
   // The component of that tyre kind and wheel style, on the second distance table;
@@ -22,9 +24,14 @@ class cl_CarWheel : public net_ClientObject, public whl_Wheel {
   void Frame(float dt) override {}
 
   void SetName(const char* name) { m_pName = name; }
+  // The car that made the piece; null once that car is gone (the piece then belongs to
+  // the client's slot it sits in).
+  cl_Car* Owner() const { return m_pOwner; }
+  void SetOwner(cl_Car* car) { m_pOwner = car; }
   int TriangleHint() const { return m_TriangleHint; }
   void SetTriangleHint(int hint) { m_TriangleHint = hint; }
 
  private:
+  cl_Car* m_pOwner = nullptr;
   int m_TriangleHint = -1;
 };

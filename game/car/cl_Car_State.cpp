@@ -247,8 +247,11 @@ void cl_Car::ReadWheel(int i, net_MessageReader& reader, int hidden, float forwa
   hubLocal.w = 1.0f;
   Vec4 hub;
   Matrix44::Transform(m_Body, hub, hubLocal);
-  Matrix44 steered;
-  Matrix44::RotateY(steered, m_Body, steer);
+  // Row vectors: the turn about the car's own y axis applies first, then the body.
+  Matrix44 turn;
+  Matrix44::RotationY(turn, steer);
+  Matrix44 steered = m_Body;
+  Matrix44::PreMultiply(steered, turn);
   steered.m[3][0] = hub.x;
   steered.m[3][1] = hub.y;
   steered.m[3][2] = hub.z;
@@ -258,13 +261,13 @@ void cl_Car::ReadWheel(int i, net_MessageReader& reader, int hidden, float forwa
   if (wheel->m_Attached) {
     // Spun about its axle, tilted by the camber, turned by the steering, carried by the
     // body.
-    Matrix44 spin, tilt, turn, a, b;
+    Matrix44 spin, tilt;
     Matrix44::RotationX(spin, angle);
     Matrix44::RotationZ(tilt, 3.0f * camber);
-    Matrix44::RotationY(turn, steer);
-    Matrix44::Multiply(a, spin, tilt);
-    Matrix44::Multiply(b, a, turn);
-    Matrix44::Multiply(wheel->m_SpinMatrix, b, m_Body);
+    Matrix44& m = wheel->m_SpinMatrix;
+    m = steered;
+    Matrix44::PreMultiply(m, tilt);
+    Matrix44::PreMultiply(m, spin);
     wheel->m_SpinMatrix.m[3][0] = hub.x;
     wheel->m_SpinMatrix.m[3][1] = hub.y;
     wheel->m_SpinMatrix.m[3][2] = hub.z;

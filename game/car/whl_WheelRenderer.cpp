@@ -181,7 +181,8 @@ void whl_WheelRenderer::Classify(whl_Wheel* wheel, bool mainPass) {
     Matrix44 side = Matrix44::kIdentity;
     side.m[0][0] = -1.0f;
     side.m[2][2] = -1.0f;
-    Matrix44::Multiply(wheel->m_DrawMatrix, side, wheel->m_SpinMatrix);
+    wheel->m_DrawMatrix = wheel->m_SpinMatrix;
+    Matrix44::PreMultiply(wheel->m_DrawMatrix, side);
   } else {
     wheel->m_DrawMatrix = wheel->m_SpinMatrix;
   }

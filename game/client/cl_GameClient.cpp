@@ -64,8 +64,9 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   con_Console* console = con_Console::Get();
   console->Add(new con_MemberFunction<cl_GameClient>("cl", "disconnect", this, &cl_GameClient::CmdDisconnect));
   console->Add(new con_MemberFunction<cl_GameClient>("cl", "newcar", this, &cl_GameClient::CmdNewCar));
-  //XB1
-  //XB2
+  // F7 and F8 name commands zone "cl" does not have: the two keys do nothing.
+  console->Bind("+F7", "cl", "previous_car");
+  console->Bind("+F8", "cl", "next_car");
 
   m_LastPauseTime = GetTime();
   m_RestartTime = GetTime();

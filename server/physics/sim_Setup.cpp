@@ -83,6 +83,9 @@ void sim_Setup::Load() {
     std::snprintf(path, sizeof path, "setups\\tyres\\%s.txt", kTyreFiles[compound]);
     sim_ReadSetupFile(m_Tyres[compound], kTyreFiles[compound], path);
     m_Tyres[compound].Settle();
+    // The wet tyre's wheels are kinds 4-7 (the wheel renderer draws wet treads for
+    // them); the dry compounds' are 0-3. Kind mod 4 is the wheel's place.
+    for (int i = 0; i < 4; ++i) m_Tyres[compound].wheelIndex[i] = compound == kWet ? 4 + i : i;
     sim_TyrePart& highGrip = m_Tyres[3 + compound];
     highGrip = m_Tyres[compound];
     highGrip.fyFriction = 7.0f;

@@ -188,7 +188,8 @@ struct sim_TyrePart {
   float wearA = 0.0f;            // 2 (1 - unworn grip)
   float wearB = 0.0f;            // 1 - loss rate x loss level
   float tempC = 0.0f;            // (1 - 0 degC grip) / operating temperature
-  // Fixed values.
+  // Fixed values. wheelIndex is the wheels' tyre kinds as the client draws them: 0-3
+  // for the dry compounds, 4-7 for the wet tyre (set when the set-up is read).
   int wheelIndex[4] = {0, 1, 2, 3};
   float minusOne = -1.0f;
   float half = 0.5f;

@@ -85,8 +85,7 @@ void OnMachine(int c, const std::function<void()>& body) {
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
     Renderer::Get()->Init();
     // The track-event handlers the application registers when it runs.
-    ai_Tracking::RegisterHandler();
-    race_LapTracker::RegisterHandler();
+    game_Application::RegisterTrackEventHandlers();
     body();
     Renderer::Get()->Shutdown();
     sim_Setup::Destroy();
@@ -109,12 +108,12 @@ race_GrandPrix* StartRace(int c, int laps, int gameType) {
   return race;
 }
 
-// Ticks until done() holds or the race clock passes limit seconds; a frame wait every
-// 60 ticks. Whether done() held.
-bool TickUntil(float limit, const std::function<bool()>& done) {
+// Ticks until done() holds or the race clock passes limit seconds, drawing each tick
+// when draw is 1; a frame wait every 60 ticks. Whether done() held.
+bool TickUntil(float limit, const std::function<bool()>& done, int draw = 0) {
   for (long tick = 0; !done(); ++tick) {
     if (g_GameApp->RaceTime() > limit) return false;
-    g_GameApp->Tick(0);
+    g_GameApp->Tick(draw);
     if (tick % 60 == 59) FrameWait();
   }
   return true;
@@ -151,18 +150,23 @@ TEST_P(QuickRace, ThreeLapsOfTheFullFieldEndWithAnEntryForEveryCar) {
 INSTANTIATE_TEST_SUITE_P(Circuits, QuickRace, ::testing::Values(0, 3, 9),
                          [](const ::testing::TestParamInfo<int>& param) { return std::string(names::kCircuits[param.param]); });
 
-// Two machines in one process run the same 1-lap race: the state hash is the same every
-// 60 steps and the classification is the same, car for car and time for time.
-TEST(QuickRaceDeterminism, TwoMachinesRunTheSameRace) {
+// Two machines in one process run the same 1-lap race, the first headless and the
+// second drawn every tick (cameras, cars, wheels, shadows and effects, whose random
+// draws are the client's own): the state hash is the same every 60 steps and the
+// classification is the same, car for car and time for time.
+TEST(QuickRaceDeterminism, ADrawnRaceAndAHeadlessOneRunTheSame) {
   struct Run {
     std::vector<std::uint64_t> hashes;
     std::vector<std::pair<int, float>> classification;
+    int drawn = 0;
   };
   Run runs[2];
+  runs[1].drawn = 1;
   for (Run& run : runs) {
     OnMachine(3, [&] {
       g_Options.rules = 1;
       g_Options.damage = 1;
+      g_GameApp->SetRender(run.drawn);
       race_GrandPrix* race = StartRace(3, 1, 5);
       g_GameApp->SetStepsPerTick(60);
       vantrasv_Server* server = g_GameApp->Server();
@@ -173,7 +177,7 @@ TEST(QuickRaceDeterminism, TwoMachinesRunTheSameRace) {
         mem_HostAllocScope host;
         run.hashes.push_back(hash);
         return server->GetClientState(client) == 6;
-      }));
+      }, run.drawn));
       if (const race_Results* results = g_GameApp->Client()->Results()) {
         mem_HostAllocScope host;
         for (const race_ResultEntry* e : results->Entries()) run.classification.emplace_back(e->carId, e->time);

@@ -1,6 +1,7 @@
 // A machine for the client car tests: the race data (descriptions and set-ups) in the
-// pack, the first team's car model on the disc, the start-up lists run and the console
-// initialised. Cars are made from the set-up's first entry.
+// pack, the first team's car model, the wheel files and the shadow textures on the
+// disc, the start-up lists run and the console initialised. Cars are made from the
+// set-up's first entry.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "server/net/net_MessageTypes.h"
 #include "tests/server/race/RaceDataDisc.h"
 #include "tools/model/CarModels.h"
+#include "tools/model/WheelFiles.h"
 
 inline host::RunResult RunWithCarModels(const std::function<void()>& body) {
   iso::Tree tree;
@@ -31,6 +33,7 @@ inline host::RunResult RunWithCarModels(const std::function<void()>& body) {
   mkdisc::AddPackArchive(tree, pack);
   model::AddCar(tree, model::CarModelStem(0), model::TeamColours(0));
   model::AddChromeTextures(tree);
+  model::AddWheelFiles(tree);
   host::MachineOptions options;
   const std::string path = ::testing::TempDir() + "game_car_" + std::to_string(getpid()) + ".iso";
   testsupport::WriteDiscWithModules(&tree, path);

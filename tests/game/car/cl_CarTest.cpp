@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +164,90 @@ TEST(ClientCar, EventsWithParametersAndABodyPartComingOffAndBack) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+TEST(ClientCar, WheelsSpinAboutTheirAxleAndSteerAboutTheCarsUpAxis) {
+  const host::RunResult r = RunWithCarModels([] {
+    sim_SetupEntry* entry = sim_Setup::Get().Entry(0);
+    cl_Car car(nullptr, entry, 1, 0);
+    // The car turned a quarter round (its z axis along world x); steering 1 and wheel 2
+    // spun by 0.5.
+    CarRecordFields f;
+    // By columns: rows x = (0, 0, -1), y = (0, 1, 0), z = (1, 0, 0).
+    const float turned[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    std::copy(std::begin(turned), std::end(turned), std::begin(f.rotation));
+    f.steering = 1.0f;
+    f.wheel[2][0] = 0.5f;
+    ApplyRecord(car, f);
+    // Front left: turned by the full gearing (positive steering makes it the outer
+    // wheel) about the car's y: its forward axis leans from the car's z toward the
+    // car's x.
+    const float a = entry->shared->steeringGearing;
+    const Matrix44& w0 = car.WheelAt(0)->m_SpinMatrix;
+    EXPECT_NEAR(w0.m[2][0], std::cos(a), 0.01f);
+    EXPECT_NEAR(w0.m[2][2], -std::sin(a), 0.01f);
+    EXPECT_NEAR(w0.m[2][1], 0.0f, 0.01f);
+    // Front right, the inner wheel, turns by the Ackermann share.
+    const Matrix44& w1 = car.WheelAt(1)->m_SpinMatrix;
+    EXPECT_NEAR(w1.m[2][2], -std::sin(a * entry->shared->ackermannRatio), 0.01f);
+    // Rear right: not steered, spun about the axle (the car's x): its y axis leans toward
+    // the car's z, its x axis stays the car's.
+    const Matrix44& w2 = car.WheelAt(2)->m_SpinMatrix;
+    EXPECT_NEAR(w2.m[0][2], -1.0f, 0.01f);
+    EXPECT_NEAR(w2.m[1][1], std::cos(0.5f), 0.01f);
+    EXPECT_NEAR(w2.m[1][0], std::sin(0.5f), 0.01f);
+    // The hub is carried by the body: the car's x axis is world -z.
+    EXPECT_NEAR(w2.m[3][2], 20.0f - entry->shared->mountPoint[2].x, 0.001f);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+TEST(ClientCar, ARecordCutShortReadsNothingPastItsEnd) {
+  const host::RunResult r = RunWithCarModels([] {
+    cl_Car car(nullptr, sim_Setup::Get().Entry(0), 1, 0);
+    // The placement only: every later item reads as 0, and no event is read from past
+    // the record's end although the count byte would allow them.
+    net_Message message;
+    message.Begin();
+    message.WriteType(msg_ObjectState);
+    message.WriteInt(1);
+    for (float v : {3.0f, 0.0f, 4.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}) message.WriteFloat(v);
+    message.End();
+    message.Begin();
+    message.WriteType(msg_ObjectState);
+    for (int i = 0; i < 8; ++i) message.WriteInt(35);  // would hide the car if read
+    message.End();
+    auto* bytes = new std::uint8_t[static_cast<std::size_t>(message.Used())];
+    std::memcpy(bytes, message.Area(), static_cast<std::size_t>(message.Used()));
+    net_MessageReader reader;
+    reader.Take(bytes, message.Used());
+    reader.NextRecord();
+    reader.ReadType();
+    reader.ReadInt();
+    car.ReadState(reader);
+    EXPECT_EQ(car.BodyMatrix().m[3][0], 3.0f);
+    EXPECT_EQ(car.PresentMask(), 0);
+    EXPECT_EQ(car.Record().engineSpeed, 0.0f);
+    EXPECT_EQ(car.Shown(), 1);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+TEST(ClientCar, WetTyresAreDrawnAsKindsFourToSeven) {
+  const host::RunResult r = RunWithCarModels([] {
+    cl_Car car(nullptr, sim_Setup::Get().Entry(0), 1, 0);
+    car.SetController(0);
+    car.SetWetTyres(1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(car.WheelAt(i)->TyreKind(), 4 + i);
+    EXPECT_EQ(car.WheelAt(2)->Axle(), 1) << "kind 6 is a rear wheel";
+    car.SetWetTyres(0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(car.WheelAt(i)->TyreKind(), i);
+    // A computer car on a dry start takes the high-grip soft copy.
+    car.SetController(-1);
+    car.SetTyreSet(2);
+    EXPECT_EQ(car.WheelAt(3)->TyreKind(), 3);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 TEST(ClientCar, SoundStateOfADrawnFrameCarriesTheFlagsOfEveryRecordSinceTheLast) {
   const host::RunResult r = RunWithCarModels([] {
     cl_Car car(nullptr, sim_Setup::Get().Entry(0), 1, 0);
@@ -280,6 +367,16 @@ TEST(ClientCar, PitSignalColours) {
     EXPECT_EQ(car.UpdatePitSignal(), rgba(255, 255, 0)) << "a request within its window";
     car.SetPitRequestWaiting(1);
     EXPECT_EQ(car.UpdatePitSignal(), rgba(255, 0, 0));
+    car.SetPitRequestWaiting(0);
+    // The window: 10 s, or 5 s with the front wing off. The race clock stands at 0
+    // here, so a request 6 s old was stamped at -6000.
+    car.SetPitRequestStamp(-6000);
+    EXPECT_EQ(car.UpdatePitSignal(), rgba(255, 255, 0)) << "6 s into the 10 s window";
+    CarRecordFields f;
+    f.attached = 0x7F & ~cl_Car::kFrontWingBit;
+    ApplyRecord(car, f);
+    EXPECT_EQ(car.HasNoseDamage(), 1);
+    EXPECT_EQ(car.UpdatePitSignal(), rgba(0, 255, 0)) << "past the 5 s window of a damaged nose";
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }
