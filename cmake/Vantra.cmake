@@ -106,12 +106,13 @@ function(vantra_library name)
   target_link_libraries(${name} PUBLIC vantra_options ${ARG_DEPS})
 endfunction()
 
-# vantra_test(NAME [DEPS ...] [SOURCES ...])
+# vantra_test(NAME [TIMEOUT SECONDS] [DEPS ...] [SOURCES ...])
 # One test executable from every .cpp of the current folder and its subfolders without
 # a CMakeLists.txt (or SOURCES); each test case is its own CTest test, run in its own
-# process.
+# process. TIMEOUT replaces ctest's default limit for these tests (the few whose work
+# is whole-disc sized and slow under the sanitizers on a busy machine).
 function(vantra_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -122,9 +123,13 @@ function(vantra_test name)
   if(NOT "GTest::gtest_main" IN_LIST ARG_DEPS AND NOT "vantra_test_main" IN_LIST ARG_DEPS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  set(props ENVIRONMENT "VANTRA_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  if(ARG_TIMEOUT)
+    list(APPEND props TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "VANTRA_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
