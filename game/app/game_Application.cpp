@@ -61,7 +61,10 @@ void game_Application::StartUp() {
   app->m_RestartRequest = 0;
   app->m_pArgs = nullptr;
   app->m_CommandLineCount = 0;
+  app->m_pRunnerDescription = nullptr;
+  app->m_TickHook = nullptr;
   g_BroadcastCount = 0;
+  g_WeekendSkipFrames = 0;
 }
 
 void game_Application::EndClientSession() {
@@ -92,9 +95,12 @@ void game_Application::Run() {
   AddCommand("join_multiplayer", &game_Application::CmdJoinMultiplayer);
   AddCommand("quickrace", &game_Application::CmdQuickRace);
   AddCommand("quickquickrace", &game_Application::CmdQuickQuickRace);
+  AddCommand("quickrace2", &game_Application::CmdQuickRace2);
   AddCommand("profile_qr", &game_Application::CmdProfileQr);
   AddCommand("pause", &game_Application::CmdPause);
   AddCommand("showpic", &game_Application::CmdNothing);
+  AddCommand("demorace", &game_Application::CmdDemoRace);
+  AddCommand("singlerace", &game_Application::CmdSingleRace);
   AddCommand("loadgame", &game_Application::CmdNothing);
   // The developer's commands of this build.
   AddCommand("play", &game_Application::CmdPlay);

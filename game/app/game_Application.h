@@ -103,6 +103,8 @@ class game_Application : public sys_Application {
   // "play MODE TRACK [DRIVER [PLAYERS]]": the front end's choice from the command line
   // (game mode, calendar track, the player's driver, local players), then one pass.
   int CmdPlay(int argc, char** argv);
+  // The season's tables: the grid, the last race's top six, the standings.
+  static void PrintStandings();
   // The race-length fraction of the options' race-length word: 0 0.1, 1 0.25, 2 0.5,
   // others 1.0.
   static float RaceLengthFraction(int word);
@@ -112,6 +114,10 @@ class game_Application : public sys_Application {
   // is local player p's (client 0). A player's driver missing from those entries takes
   // the place of the list's last entry (the one before it for the second player).
   static race_DriverList* MakeDriverList(const int* order, int count, const int* players, int playerCount);
+  // Modes 3 and 4: the weekend's session g_WeekendSession (0-3 practice, 4 qualifying, 5
+  // warm-up, 6 race) on the grid g_GridOrder (drawn at random until qualifying has
+  // run), and the season's tables after the race.
+  void RunWeekendMode(int mode, info_Track* track, int laps);
   // The per-race car meshes of every team and the HUD's resources, and their release.
   void LoadRaceAssets();
   void UnloadRaceAssets();
@@ -126,6 +132,11 @@ class game_Application : public sys_Application {
   // A race up to its start, then its loop until the classification has been seen.
   void RunRaceSession(race_GrandPrix* description);
   void RunRaceLoop();
+  // A weekend's practice, qualifying or warm-up up to its session clock, then its loop
+  // until the session ends; while the session screens skip to the session's end it runs
+  // undrawn behind the loading screen.
+  void RunWeekendSession(race_GrandPrix* description);
+  void RunWeekendLoop();
   // The two-player quick race up to its start, then its loop, which ends 3 s of race
   // time after both players' cars have stopped.
   void RunSplitScreenSession(race_GrandPrix* description);
@@ -139,6 +150,16 @@ class game_Application : public sys_Application {
   // "profile_qr TRACK LAPS DRIVERLIST": a quick race with the first entry the player's,
   // started and run for 201 frames; prints the race time and state hash.
   int CmdProfileQr(int argc, char** argv);
+  // "singlerace TRACK LAPS DRIVERLIST SLOT [PASSES]": a weekend qualifying session (game
+  // type 3, kind 5) of the list's drivers on the session there is (one is made when
+  // there is none), run until the session ends, then again: PASSES times, for ever
+  // without. "demorace" the same with a quick race (game type 5, kind 7), the session
+  // made anew on its first pass.
+  int CmdSingleRace(int argc, char** argv);
+  int CmdDemoRace(int argc, char** argv);
+  // "quickrace2 TRACK DRIVERLIST DRIVER1 DRIVER2": a 3-lap two-player quick race of the
+  // list's drivers, the two named ones driven by local players 1 and 2.
+  int CmdQuickRace2(int argc, char** argv);
 
   // Sessions.
   // Ends any session, then makes the server and the client over a new loopback,
@@ -198,6 +219,12 @@ class game_Application : public sys_Application {
   int PausePlayer() const { return m_PausePlayer; }
   void SetPausePlayer(int value) { m_PausePlayer = value; }
   int CommandLineCount() const { return m_CommandLineCount; }
+  // host: a function run at the end of every tick, or null. Tests that run a mode's
+  // sessions undrawn give it a frame wait every so many ticks, so that machine time
+  // moves as it does under the drawn frames.
+  void SetTickHook(void (*hook)()) { m_TickHook = hook; }
+  // The developer variable "autopilot" (tests set it without the console).
+  void SetAutopilot(int value) { m_Autopilot = value; }
 
  protected:
   // The session's game client is told its session is over.
@@ -230,8 +257,19 @@ class game_Application : public sys_Application {
   int CmdPause(int argc, char** argv);
   // The runners' shared steps.
   int QuickRace(int argc, char** argv, bool quick);
+  // "singlerace" and "demorace": the race run again and again on one session.
+  int RepeatedRace(int argc, char** argv, bool demo);
+  // A console runner's track by name, made the selected track; null, with a message,
+  // for a name the track list does not hold.
+  info_Track* RunnerTrack(const char* command, const char* name);
+  // Drawn ticks until quit is set or the classification has been seen (bounded).
+  void RunPassUntilQuit(int laps);
+  // The end of a repeated race's pass: a tick, both loopback queues emptied, quit 0.
+  void EndPass();
   int LocalClientState() const;
   static bool HasPlayerEntry(const race_GrandPrix& description);
+  // The session screens' buttons pressed for a player without a pad.
+  void PressSessionScreen();
   // Ticks until every client is ready (at most a minute of frames).
   void TickUntilReady(int draw);
   // Ticks until the local client has seen the classification or quit is set.
@@ -258,6 +296,8 @@ class game_Application : public sys_Application {
   [[maybe_unused]] int m_MadAI = 0;  // console variable "madAI"
   int m_PausePlayer = 0;
   int m_Paused = 0;
+  race_GrandPrix* m_pRunnerDescription = nullptr;
+  void (*m_TickHook)() = nullptr;  // the repeated race's current one
   int m_Autopilot = 0;          // console variable "autopilot"
   int m_AutopilotApplied = -1;  // the value last given to a car, -1 none this session
 
@@ -275,5 +315,7 @@ class game_Application : public sys_Application {
 };
 
 extern game_Application* g_GameApp;
+// Frames the weekend loop has run while the session screens skip to the session's end.
+extern int g_WeekendSkipFrames;
 // Entity broadcasts since start-up.
 extern int g_BroadcastCount;

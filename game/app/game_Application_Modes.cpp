@@ -14,6 +14,7 @@
 #include "core/system/SessionSettings.h"
 #include "core/text/str_String.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "game/app/champ_Season.h"
 #include "game/app/game_Application.h"
 #include "game/app/game_FrontEnd.h"
 #include "hud/hud_Resources.h"
@@ -219,6 +220,10 @@ void game_Application::RunModePass(bool frontEnd) {
     case 0:
       RunSingleRaceMode(track, laps);
       break;
+    case 3:
+    case 4:
+      RunWeekendMode(g_GameMode, track, laps);
+      break;
     case 5:
       RunQuickRaceMode(track);
       break;
@@ -252,6 +257,71 @@ void game_Application::RunSingleRaceMode(info_Track* track, int laps) {
   RunSingleRace(&description);
   saved.Restore();
   EndSession();
+}
+
+void game_Application::RunWeekendMode(int mode, info_Track* track, int laps) {
+  // Modes 3 (one weekend) and 4 (a weekend of the season) differ only in the race's
+  // sound command and in what the race leaves of the points: after mode 3 the records'
+  // season points are cleared (the standings keep the weekend's), after mode 4 they
+  // stay for the next weekend.
+  if (g_QualifyingDone == 0) champ_Season::RandomGrid();
+  const int count = g_NumCars < 22 ? (g_NumCars < 1 ? 1 : g_NumCars) : 22;
+  const int players[1] = {g_PlayerDriver};
+  race_DriverList* list = MakeDriverList(g_GridOrder, count, players, 1);
+  sim_Setup::Get().SetOption1(OptionWord(2) != 0);
+  sim_Setup::Get().SetOption3(OptionWord(3) != 0);
+  NewSession();
+  const int session = g_WeekendSession;
+  if (session < 0 || session > 6) {
+    std::printf("Weekend session %d is none of 0-6: no session\n", session);
+    delete list;
+    EndSession();
+    SetQuit(0);
+    return;
+  }
+  // Practice 1-4 (kinds 1-4), qualifying (5) and the warm-up (6) describe 100 laps, 12 in
+  // qualifying; the race its laps.
+  static constexpr int kKinds[7] = {1, 2, 3, 4, race_GrandPrix::kQualifying, race_GrandPrix::kWarmUp,
+                                    race_GrandPrix::kRace};
+  int sessionLaps = 100;
+  if (session == 4) {
+    sessionLaps = 12;
+    m_RaceSetup.laps = 12;
+    StartSessionSound(snd::kStartQualifying, true);
+  } else if (session == 6) {
+    sessionLaps = laps;
+    StartSessionSound(mode == 3 ? snd::kStartChampionshipRace : snd::kStartWeekendRace, true);
+  } else {
+    StartSessionSound(snd::kStartPractice, false);
+  }
+  std::printf("Weekend session %d: kind %d, %d laps\n", session, kKinds[session], sessionLaps);
+  race_GrandPrix description(track, list, sessionLaps, 3, kKinds[session]);
+  if (session < 6) {
+    RunWeekendSession(&description);
+    RunWeekendLoop();
+    if (session == 4) {
+      champ_Season::SetGrid(RandomGrid());
+      SetRandomGrid(0);
+    } else {
+      m_GridFromQualifying = 0;
+    }
+  } else {
+    RunRaceSession(&description);
+    RunRaceLoop();
+    champ_Season::LastRaceTopSix();
+    champ_Season::SortTeamStandings();
+    champ_Season::SortDriverStandings();
+    if (mode == 3) {
+      champ_Season::ResetAfterRace();
+    } else {
+      champ_Season::ResetWeekend();
+    }
+    SetRandomGrid(0);
+    m_GridFromQualifying = 0;
+    g_QualifyingDone = 0;
+  }
+  EndSession();
+  SetQuit(0);
 }
 
 void game_Application::RunQuickRaceMode(info_Track* track) {
@@ -292,11 +362,15 @@ void game_Application::RunQuickRaceMode(info_Track* track) {
 }
 
 int game_Application::CmdPlay(int argc, char** argv) {
-  // "play MODE TRACK [DRIVER [PLAYERS]]": the front end's choice given on the command
-  // line, then one pass of the mode loop for it.
+  // "play MODE TRACK [DRIVER [PLAYERS]]" and, for a weekend, "play MODE TRACK [DRIVER
+  // [SESSIONS]]": the front end's choice given on the command line, then one pass of the
+  // mode loop for it (for a weekend one pass per session, in the order given).
   const char* usage =
       "usage: play MODE TRACK [DRIVER [PLAYERS]] (MODE 0 single race or 5 quick race; TRACK a calendar track's "
-      "short name; DRIVER a driver's name; PLAYERS 1 or 2)\n";
+      "short name; DRIVER a driver's name; PLAYERS 1 or 2)\n"
+      "       play MODE TRACK [DRIVER [SESSIONS]] (MODE 3 a race weekend or 4 a weekend of the season; SESSIONS "
+      "the weekend's sessions in turn, digits 0-3 practice, 4 qualifying, 5 warm-up, 6 race; all of them when "
+      "not given)\n";
   if (argc < 3 || argc > 5) {
     std::printf("%s", usage);
     return 0;
@@ -307,6 +381,7 @@ int game_Application::CmdPlay(int argc, char** argv) {
     std::printf("%s", usage);
     return 0;
   }
+  const bool weekend = mode == 3 || mode == 4;
   int trackIndex = -1;
   for (int i = 0; i < kFrontEndTracks; ++i) {
     if (Str_CompareNoCase(argv[2], g_TrackNames[i]) == 0) trackIndex = i;
@@ -327,7 +402,16 @@ int game_Application::CmdPlay(int argc, char** argv) {
     }
   }
   int players = 1;
-  if (argc == 5) {
+  const char* sessions = "0123456";
+  if (argc == 5 && weekend) {
+    sessions = argv[4];
+    for (const char* c = sessions; *c != '\0'; ++c) {
+      if (*c < '0' || *c > '6') {
+        std::printf("%s", usage);
+        return 0;
+      }
+    }
+  } else if (argc == 5) {
     players = std::atoi(argv[4]);
     if (players != 1 && players != 2) {
       std::printf("%s", usage);
@@ -341,6 +425,27 @@ int game_Application::CmdPlay(int argc, char** argv) {
   g_HumanDrivers[1] = driver == 21 ? 20 : driver + 1;
   g_NumPlayers = players;
   g_DemoRace = 0;
-  RunModePass(false);
+  if (!weekend) {
+    RunModePass(false);
+    return 0;
+  }
+  for (const char* c = sessions; *c != '\0'; ++c) {
+    g_WeekendSession = *c - '0';
+    RunModePass(false);
+  }
+  g_WeekendSession = -1;
+  PrintStandings();
   return 0;
+}
+
+void game_Application::PrintStandings() {
+  std::printf("Grid:");
+  for (int i = 0; i < 22; ++i) std::printf(" %d", g_GridOrder[i]);
+  std::printf("\nLast race's top six:");
+  for (int i = 0; i < 6; ++i) std::printf(" %d", g_LastRaceTop6[i]);
+  std::printf("\nDrivers' standings:");
+  for (const SeasonStanding& row : g_DriverStandings) std::printf(" %d:%d", row.index, row.points);
+  std::printf("\nTeams' standings:");
+  for (const SeasonStanding& row : g_TeamStandings) std::printf(" %d:%d", row.index, row.points);
+  std::printf("\nQualifying done: %d\n", g_QualifyingDone);
 }

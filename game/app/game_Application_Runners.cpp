@@ -3,7 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/input/inp_PadManager.h"
+#include "core/system/FrontEndSettings.h"
 #include "core/system/sys_LoaderQueue.h"
+#include "core/text/str_String.h"
+#include "hud/garage/garage_Screen.h"
+#include "hud/screens/scr_SessionPause.h"
+#include "render/camera/cam_Manager.h"
+#include "render/device/gfx_LoadingScreen.h"
+#include "server/race/sv_QualScreens.h"
+#include "tv/camera/cam_Player.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "server/race/info_Track.h"
@@ -11,6 +20,10 @@
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_Rules.h"
+#include "server/race/info_Driver.h"
+#include "server/net/net_ServerTransport.h"
+#include "soundclient/snd_Interface.h"
+#include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/vantrasv_Server.h"
 
@@ -40,7 +53,21 @@ race_DriverList* RunnerDriverList(const char* command, const char* file, int slo
   return list;
 }
 
+// The console runners' track is the race's: g_TrackIndex (which the landscape, the
+// level-of-detail budgets and the time-attack records read) becomes its calendar index,
+// or 17 for a track that is not on the calendar (the weather's own fallback place).
+void SelectTrack(const info_Track* track) {
+  int index = kFrontEndTracks;
+  for (int i = 0; i < kFrontEndTracks; ++i) {
+    if (Str_CompareNoCase(track->name, g_TrackNames[i]) == 0) index = i;
+  }
+  g_TrackIndex = index;
+  race_SelectedTrack() = index;
+}
+
 }  // namespace
+
+int g_WeekendSkipFrames = 0;
 
 int game_Application::LocalClientState() const {
   return m_pServer != nullptr ? m_pServer->GetClientState(m_pServer->RaceState().localClient) : 0;
@@ -113,7 +140,88 @@ void game_Application::RunRaceSession(race_GrandPrix* description) {
   m_pServer->Simulator().Resume();
   m_pServer->StartRace();
   m_pServer->SendDisplayMode(2);
+  if (cam_PlayerView* camera = m_pClient->PlayerCamera()) {
+    const int startMode = m_pServer->RaceState().startMode;
+    if (startMode == sv_RaceState::kWarmupLapStart) {
+      m_pServer->SendDisplayMode(0);
+      cam_Manager::Get()->SelectByName("player");
+      cam_Manager::Get()->PushCamera(0);
+      cam_Manager::Get()->Select(camera);
+    } else if (startMode == sv_RaceState::kGarageStart) {
+      m_pServer->QualScreens().SetMode(1);
+    }
+  }
   m_pServer->Rules().Start(m_pServer);
+}
+
+void game_Application::RunWeekendSession(race_GrandPrix* description) {
+  if (g_GarageScreen == nullptr) new garage_Screen;
+  m_pServer->StartSession(description);
+  m_pServer->SendControlledCars();
+  m_pServer->Simulator().Pause();
+  for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
+  m_pServer->SendDisplayMode(0);
+  sys_LoaderQueue::Get().WaitIdle();
+  sys_LoaderQueue::Get().Resume();
+  if (m_pServer->Simulator().Paused() == 0) std::printf("Simulator already started\n");
+  m_pServer->Simulator().SetCollisions(1);
+  m_pServer->Simulator().Resume();
+  m_pServer->SendSetUpViews();
+  m_pServer->StartSessionClock();
+  m_pServer->SendDisplayMode(0);
+  m_pServer->QualScreens().SetMode(1);
+  m_pServer->Rules().Start(m_pServer);
+}
+
+void game_Application::PressSessionScreen() {
+  // Nobody can press the session screen's buttons without a pad in the first port (a
+  // run without pads): the game presses them for the player, skipping to the session's
+  // end and then ending the session, so that the weekend goes on.
+  if (inp_PadManager::Get()->IsConnected(0)) return;
+  scr_SessionPause* screen = m_pServer->QualScreens().Screen();
+  if (screen == nullptr || !screen->Visible() || screen->choice != scr_SessionPause::kNone) return;
+  if (m_pServer->RaceState().timeUp) {
+    screen->choice = scr_SessionPause::kEndSession;
+  } else if (!screen->skip) {
+    screen->choice = scr_SessionPause::kSkipToEnd;
+  }
+}
+
+void game_Application::RunWeekendLoop() {
+  m_pClient->SetIntroductionOver(1);
+  // A session lasts an hour of race time at most; one that has not ended after four
+  // stops with a message.
+  const float limit = 4.0f * 3600.0f;
+  while (!Quit() && LocalClientState() != 6) {
+    PressSessionScreen();
+    if (!m_pServer->IsScreenMode1()) {
+      Tick(1);
+    } else if (const scr_SessionPause* screen = m_pServer->QualScreens().Screen(); screen != nullptr && screen->skip) {
+      // The session runs on undrawn behind the loading screen while the screens
+      // fast-forward it; its first two frames are drawn.
+      if (g_WeekendSkipFrames < 2) {
+        TickLight(1);
+        ++g_WeekendSkipFrames;
+      } else if (g_WeekendSkipFrames == 2) {
+        LoadingScreen_Start();
+        ++g_WeekendSkipFrames;
+        TickLight(0);
+      } else {
+        TickLight(0);
+      }
+    } else {
+      TickLight(1);
+      g_WeekendSkipFrames = 0;
+    }
+    if (RaceTime() > limit) {
+      std::printf("The session did not end within %.0f s of race time\n", static_cast<double>(limit));
+      break;
+    }
+  }
+  FadeOut();
+  delete g_GarageScreen;
+  g_GarageScreen = nullptr;
+  CloseSession();
 }
 
 void game_Application::RunUntilSeen(int laps) {
@@ -177,6 +285,124 @@ void game_Application::RunSplitScreenLoop() {
   CloseSession();
 }
 
+info_Track* game_Application::RunnerTrack(const char* command, const char* name) {
+  // mend: a track that the list does not hold gave a race description without a track
+  // (and "quickrace2" stopped the program); it is an error and no race runs.
+  info_Track* track = info_TrackList::Get()->Find(name);
+  if (track == nullptr) {
+    std::printf("%s: Unknown track '%s'\n", command, name);
+    return nullptr;
+  }
+  SelectTrack(track);
+  return track;
+}
+
+void game_Application::RunPassUntilQuit(int laps) {
+  const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1) + 3600.0f;
+  while (!Quit() && LocalClientState() != 6) {
+    PressSessionScreen();
+    Tick(1);
+    if (RaceTime() > limit) {
+      std::printf("The session did not end within %.0f s of race time\n", static_cast<double>(limit));
+      break;
+    }
+  }
+}
+
+void game_Application::EndPass() {
+  m_pServer->Idle();
+  Tick(0);
+  m_pServer->Transport()->Reset();
+  SetQuit(0);
+}
+
+int game_Application::CmdSingleRace(int argc, char** argv) { return RepeatedRace(argc, argv, false); }
+
+int game_Application::CmdDemoRace(int argc, char** argv) { return RepeatedRace(argc, argv, true); }
+
+int game_Application::RepeatedRace(int argc, char** argv, bool demo) {
+  const char* command = argv[0];
+  if (argc != 5 && argc != 6) {
+    std::printf("usage: %s TRACK LAPS DRIVERLIST PLAYERSLOT [PASSES] (slot 0: every car the computer's; "
+                "without PASSES the race runs again for ever)\n", command);
+    return 0;
+  }
+  info_Track* track = RunnerTrack(command, argv[1]);
+  if (track == nullptr) return 0;
+  const int laps = std::atoi(argv[2]);
+  if (laps < 1) {
+    std::printf("%s: %s laps is not a race\n", command, argv[2]);
+    return 0;
+  }
+  const int passes = argc == 6 ? std::atoi(argv[5]) : 0;
+  // A pass ends when the session is quit (or its classification has been seen); the
+  // next pass runs the race again on the same session.
+  for (int pass = 0; passes <= 0 || pass < passes; ++pass) {
+    race_DriverList* list = RunnerDriverList(command, argv[3], std::atoi(argv[4]), false);
+    if (list == nullptr) return 0;
+    race_GrandPrix* description = demo ? new race_GrandPrix(track, list, laps, 5, race_GrandPrix::kRace)
+                                       : new race_GrandPrix(track, list, laps, 3, race_GrandPrix::kQualifying);
+    if (m_pServer == nullptr || (demo && pass == 0)) NewSession();
+    m_pServer->StartSession(description);
+    // The server now holds the new description: the previous pass's can go.
+    delete m_pRunnerDescription;
+    m_pRunnerDescription = description;
+    if (!demo) m_pServer->SendControlledCars();
+    m_pServer->Simulator().Pause();
+    for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
+    TickUntilReady(1);
+    m_pServer->Simulator().Resume();
+    if (demo) {
+      m_pServer->StartRace();
+    } else {
+      m_pServer->StartSessionClock();
+    }
+    m_pServer->SendSetUpViews();
+    RunPassUntilQuit(laps);
+    std::printf("%s: pass %d on %s ended at race time %.3f s, state hash %016llx\n", command, pass + 1, track->name,
+                static_cast<double>(RaceTime()), static_cast<unsigned long long>(m_pServer->StateHash()));
+    EndPass();
+  }
+  return 0;
+}
+
+int game_Application::CmdQuickRace2(int argc, char** argv) {
+  const char* command = argv[0];
+  if (argc != 5) {
+    std::printf("usage: %s TRACK DRIVERLIST DRIVER1 DRIVER2\n", command);
+    return 0;
+  }
+  info_Track* track = RunnerTrack(command, argv[1]);
+  if (track == nullptr) return 0;
+  race_DriverList* list = RunnerDriverList(command, argv[2], 0, false);
+  if (list == nullptr) return 0;
+  list->SetController(argv[3], 0);
+  list->SetController(argv[4], 0);
+  // The two named drivers are the two local players, in the order given.
+  int players = 0;
+  for (int p = 0; p < 2; ++p) {
+    for (int i = 0; i < list->Count(); ++i) {
+      race_DriverEntry* entry = list->At(i);
+      if (entry->driver == nullptr || Str_Compare(entry->driver->name, argv[3 + p]) != 0) continue;
+      entry->player = p;
+      ++players;
+    }
+  }
+  if (players != 2) {
+    std::printf("%s: the driver list %s names %s and %s %d times, not once each\n", command, argv[2], argv[3], argv[4],
+                players);
+    delete list;
+    return 0;
+  }
+  snd_Interface::Get()->StartSession2(snd::kStartSplitScreen, nullptr, nullptr, 0, 0, 1);
+  NewSession();
+  race_GrandPrix description(track, list, 3, 5, race_GrandPrix::kRace);
+  description.players = 2;
+  RunSplitScreenSession(&description);
+  RunSplitScreenLoop();
+  return 0;
+}
+
 int game_Application::CmdQuickRace(int argc, char** argv) { return QuickRace(argc, argv, false); }
 
 int game_Application::CmdQuickQuickRace(int argc, char** argv) { return QuickRace(argc, argv, true); }
@@ -187,11 +413,8 @@ int game_Application::QuickRace(int argc, char** argv, bool quick) {
     std::printf("usage: %s TRACK LAPS DRIVERLIST PLAYERSLOT (slot 0: every car the computer's)\n", command);
     return 0;
   }
-  info_Track* track = info_TrackList::Get()->Find(argv[1]);
-  if (track == nullptr) {
-    std::printf("%s: there is no track named %s\n", command, argv[1]);
-    return 0;
-  }
+  info_Track* track = RunnerTrack(command, argv[1]);
+  if (track == nullptr) return 0;
   const int laps = std::atoi(argv[2]);
   if (laps < 1) {
     std::printf("%s: %s laps is not a race\n", command, argv[2]);
@@ -215,11 +438,8 @@ int game_Application::CmdProfileQr(int argc, char** argv) {
     std::printf("usage: %s TRACK LAPS DRIVERLIST\n", command);
     return 0;
   }
-  info_Track* track = info_TrackList::Get()->Find(argv[1]);
-  if (track == nullptr) {
-    std::printf("%s: there is no track named %s\n", command, argv[1]);
-    return 0;
-  }
+  info_Track* track = RunnerTrack(command, argv[1]);
+  if (track == nullptr) return 0;
   race_DriverList* list = RunnerDriverList(command, argv[3], 1, false);
   if (list == nullptr) return 0;
   race_GrandPrix* description = new race_GrandPrix(track, list, std::atoi(argv[2]), 5, race_GrandPrix::kRace);

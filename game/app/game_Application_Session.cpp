@@ -96,6 +96,7 @@ void game_Application::Tick(int draw) {
     }
   }
   m_Prev = m_Now;
+  if (m_TickHook != nullptr) m_TickHook();
 }
 
 void game_Application::TickLight(int draw) {
@@ -121,6 +122,7 @@ void game_Application::TickLight(int draw) {
     }
   }
   m_Prev = m_Now;
+  if (m_TickHook != nullptr) m_TickHook();
 }
 
 void game_Application::ApplyAutopilot() {

@@ -130,6 +130,10 @@ class gfx_RenderQueue {
   static const void* GetStatePacket(int index) { return s_StatePackets[index]; }
   static const gfx_Texture* GetCurrentTexture() { return s_CurrentTexture; }
   static gfx_View* GetCurrentView() { return s_CurrentView; }
+  // A view being deleted is no longer the current one.
+  static void ForgetView(const gfx_View* view) {
+    if (s_CurrentView == view) s_CurrentView = nullptr;
+  }
   static const Vec4* GetBoxCorners() { return s_BoxCorners; }
 
   // host: forgets the queue of the previous machine (its memory went with it).

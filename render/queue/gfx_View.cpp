@@ -1,5 +1,7 @@
 #include "render/queue/gfx_View.h"
 
+#include "render/queue/gfx_RenderQueue.h"
+
 namespace {
 
 gfx_ViewportRecord MakeViewport(int x, int y, int width, int height) {
@@ -13,7 +15,12 @@ gfx_View::gfx_View()
   gfx_Frustum::Build(m_Frustum, m_Camera, m_Near, m_Far, m_Fov);
 }
 
-gfx_View::~gfx_View() = default;
+gfx_View::~gfx_View() {
+  // mend: a view deleted while it was the render queue's current one stayed current, and
+  // the next frame's end read the deleted view (a camera deleted with its view after the
+  // frame that used it, such as the session screens' camera at a session's end).
+  gfx_RenderQueue::ForgetView(this);
+}
 
 void gfx_View::SetMatrix(const Matrix44& matrix) {
   m_Camera = matrix;

@@ -1,0 +1,173 @@
+// A race weekend run by the mode loop's weekend mode on a circuit, with few cars: its
+// sessions in turn (practice, qualifying and the warm-up skipped to their end by the
+// session screens, which the game presses for a player without a pad), the race driven
+// by the computer for the player, then the season's tables.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/console/con_Console.h"
+#include "core/files/RaceNames.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/memory/mem_Heap.h"
+#include "core/system/FrontEndSettings.h"
+#include "core/system/Options.h"
+#include "core/system/SeasonTables.h"
+#include "core/system/sys_StartUp.h"
+#include "game/app/Game_StartUp.h"
+#include "game/app/game_Application.h"
+#include "game/client/cl_GameClient.h"
+#include "platform/ee/eekernel.h"
+#include "platform/host/Host.h"
+#include "render/device/Render_StartUp.h"
+#include "render/device/Renderer.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/physics/sim_Setup.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/Server_StartUp.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
+#include "server/race/race_Results.h"
+#include "server/race/sv_RaceState.h"
+#include "server/race/vantrasv_Server.h"
+#include "tests/support/DiscImage.h"
+#include "tools/circuit/CircuitFiles.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/descriptions/DescriptionWriter.h"
+#include "tools/descriptions/SetupWriter.h"
+#include "tools/mkdisc/PackArchive.h"
+#include "tools/model/CarModels.h"
+#include "tools/model/WheelFiles.h"
+#include "tools/track/CarShapes.h"
+#include "tools/wad/PackWriter.h"
+#include "world/weather/World_StartUp.h"
+
+namespace {
+
+// The end of a frame every 60 ticks: the main thread sleeps until an alarm a line later
+// wakes it, as the drawn loop waits for its frame (machine time moves on; a machine whose
+// clock never moves counts as stuck).
+void WakeMain(s32, u16, void* thread) { iWakeupThread(static_cast<int>(reinterpret_cast<std::intptr_t>(thread))); }
+int s_Ticks = 0;
+void FrameWait() {
+  if (++s_Ticks % 60 != 0) return;
+  SetAlarm(1, &WakeMain, reinterpret_cast<void*>(static_cast<std::intptr_t>(GetThreadId())));
+  SleepThread();
+}
+
+// Runs body on a machine whose disc holds the race data, the cars (shapes, models and
+// wheels) and circuit c; the client reports the missing landscape and goes on.
+void OnMachine(int c, const std::function<void()>& body) {
+  iso::Tree disc;
+  wad::PackWriter pack;
+  descriptions::AddDescriptions(pack);
+  descriptions::AddSetups(pack);
+  track::AddCarShapes(pack);
+  circuit::AddCircuits(pack, {circuit::Generate(c)});
+  mkdisc::AddPackArchive(disc, pack);
+  model::AddDemoModels(disc);
+  model::AddWheelFiles(disc);
+  const std::string path = ::testing::TempDir() + "weekend_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(&disc, path);
+  host::MachineOptions options;
+  options.disc = path;
+  const host::RunResult r = host::RunMachine(options, [&] {
+    Sys_StartUp();
+    Render_StartUp();
+    World_StartUp();
+    Server_StartUp();
+    Game_StartUp();
+    con_Console::Get()->Init();
+    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
+    Renderer::Get()->Init();
+    // The track-event handlers the application registers when it runs.
+    ai_Tracking::RegisterHandler();
+    race_LapTracker::RegisterHandler();
+    body();
+    Renderer::Get()->Shutdown();
+    sim_Setup::Destroy();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  std::remove(path.c_str());
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+
+// The season's tables after a weekend.
+struct Tables {
+  std::vector<int> grid;
+  std::vector<int> top6;
+  std::vector<std::pair<int, int>> drivers;
+  std::vector<std::pair<int, int>> teams;
+  int qualifyingDone = -1;
+  bool operator==(const Tables&) const = default;
+};
+
+Tables ReadTables() {
+  mem_HostAllocScope host;
+  Tables t;
+  t.grid.assign(g_GridOrder, g_GridOrder + 22);
+  t.top6.assign(g_LastRaceTop6, g_LastRaceTop6 + 6);
+  for (const SeasonStanding& s : g_DriverStandings) t.drivers.emplace_back(s.index, s.points);
+  for (const SeasonStanding& s : g_TeamStandings) t.teams.emplace_back(s.index, s.points);
+  t.qualifyingDone = g_QualifyingDone;
+  return t;
+}
+
+constexpr int kCircuit = 3;
+
+// Runs the weekend's sessions (mode 4, the season's weekend) with six cars and a one-lap
+// race; qualifyingAfter receives g_QualifyingDone after each session.
+Tables RunWeekend(const std::vector<int>& sessions, std::vector<int>* qualifyingAfter) {
+  Tables tables;
+  OnMachine(kCircuit, [&] {
+    g_Options.rules = 1;
+    g_Options.damage = 1;
+    g_NumCars = 6;
+    g_PlayerDriver = 0;
+    game_Application* app = g_GameApp;
+    app->SetAutopilot(1);
+    app->SetTickHook(&FrameWait);
+    info_Track* track = info_TrackList::Get()->Find(names::kCircuits[kCircuit]);
+    ASSERT_NE(track, nullptr);
+    for (int session : sessions) {
+      g_WeekendSession = session;
+      app->RunWeekendMode(4, track, 1);
+      EXPECT_EQ(app->Server(), nullptr) << "session " << session;
+      EXPECT_EQ(app->Quit(), 0) << "session " << session;
+      mem_HostAllocScope host;
+      qualifyingAfter->push_back(g_QualifyingDone);
+    }
+    tables = ReadTables();
+    app->SetTickHook(nullptr);
+  });
+  return tables;
+}
+
+TEST(Weekend, PracticeLeavesTheGridRandomAndQualifyingTakesIt) {
+  std::vector<int> qualifying;
+  const Tables t = RunWeekend({0, 4, 5}, &qualifying);
+  EXPECT_EQ(qualifying, (std::vector<int>{0, 1, 1}));
+  // The six cars' grid is a permutation of the drawn grid's first six.
+  std::vector<int> six(t.grid.begin(), t.grid.begin() + 6);
+  std::sort(six.begin(), six.end());
+  EXPECT_EQ(std::unique(six.begin(), six.end()), six.end());
+}
+
+TEST(Weekend, TwoRunsGiveTheSameTables) {
+  std::vector<int> q1, q2;
+  const Tables a = RunWeekend({4}, &q1);
+  const Tables b = RunWeekend({4}, &q2);
+  EXPECT_EQ(q1, q2);
+  EXPECT_TRUE(a == b);
+}
+
+}  // namespace
