@@ -10,6 +10,11 @@
 // With VANTRA_BENCH_ALL_CIRCUITS set, BM_QuickRaceEveryCircuit also races 3 laps on every
 // circuit of the championship and counts the cars without a classification entry (0
 // expected).
+//
+// With VANTRA_BENCH_HASH_TRAIL set, BM_QuickRaceHashTrail races 3 laps on three circuits
+// at 1 step per tick and prints the server's state hash every 600 steps and the
+// classification: a change meant only to make the session faster must leave the trail
+// as it was.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -259,6 +264,40 @@ void BM_QuickRaceEveryCircuit(benchmark::State& state) {
     state.counters["car_s_per_s"] = wall > 0.0 ? carSeconds / wall : 0.0;
   }
 }
+void BM_QuickRaceHashTrail(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const int c : {0, 3, 9}) {
+      OnMachine([&] {
+        g_Options.rules = 1;
+        g_Options.damage = 1;
+        race_GrandPrix* gp = StartQuickRace(c, 3);
+        g_GameApp->SetStepsPerTick(1);
+        vantrasv_Server* server = g_GameApp->Server();
+        const int client = server->RaceState().localClient;
+        for (long tick = 0; tick < 60 * 60 * 10 && server->GetClientState(client) != 6; ++tick) {
+          g_GameApp->Tick(0);
+          FrameWait(tick);
+          if (tick % 600 == 0) {
+            const unsigned long long hash = server->StateHash();
+            std::printf("%s %ld %016llx\n", names::kCircuits[c], tick, hash);
+          }
+        }
+        if (const race_Results* results = g_GameApp->Client()->Results()) {
+          for (const race_ResultEntry* e : results->Entries())
+            std::printf("%s car %d state %d laps %d time %.6f\n", names::kCircuits[c], e->carId, e->state, e->laps,
+                        static_cast<double>(e->time));
+        }
+        g_GameApp->EndSession();
+        delete gp;
+      });
+    }
+  }
+}
+[[maybe_unused]] const bool g_HashTrail = std::getenv("VANTRA_BENCH_HASH_TRAIL") != nullptr &&
+                          benchmark::RegisterBenchmark("BM_QuickRaceHashTrail", BM_QuickRaceHashTrail)
+                                  ->Iterations(1)
+                                  ->Unit(benchmark::kSecond) != nullptr;
+
 // Races on every circuit take minutes: registered only when asked for.
 [[maybe_unused]] const bool g_EveryCircuit = std::getenv("VANTRA_BENCH_ALL_CIRCUITS") != nullptr &&
                             benchmark::RegisterBenchmark("BM_QuickRaceEveryCircuit", BM_QuickRaceEveryCircuit)
