@@ -1,11 +1,11 @@
 // A whole quick race session of 22 computer cars, as the game runs one without drawing:
 // the race server, the loopback and the game client, ticked by the application at 1 and
-// at 30 simulation steps per tick. Reported: simulated car-seconds per wall second; per
-// step, the mean, 99th percentile and largest time of each phase of the step (failures
-// and pieces, track progress, the drivers and driving, collision and contact, the cars'
-// integration); the track surface's fallback triangle scans and the curves' full
-// searches per step, the pair set's churn, the largest message record and the heap
-// allocations per step.
+// at 30 simulation steps per tick. Reported: simulated car-seconds per wall second and
+// per second of the process's processor time (every thread); per step, the mean, 99th
+// percentile and largest time of each phase of the step (failures and pieces, track
+// progress, the drivers and driving, collision and contact, the cars' integration); the
+// track surface's fallback triangle scans and the curves' full searches per step, the
+// pair set's churn, the largest message record and the heap allocations per step.
 //
 // With VANTRA_BENCH_ALL_CIRCUITS set, BM_QuickRaceEveryCircuit also races 3 laps on every
 // circuit of the championship and counts the cars without a classification entry (0
@@ -16,6 +16,7 @@
 // classification: a change meant only to make the session faster must leave the trail
 // as it was.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +152,14 @@ race_GrandPrix* StartQuickRace(int c, int laps) {
   return gp;
 }
 
+// The process's processor time so far (every thread: the machine's and the host's).
+double ProcessSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -178,12 +187,14 @@ void BM_QuickRaceSession(benchmark::State& state) {
     const std::uint64_t fieldsBefore = host::FieldCount();
     const std::uint64_t nowBefore = host::Now();
     long tick = 0;
+    const double processBefore = ProcessSeconds();
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
       g_GameApp->Tick(0);
       FrameWait(tick++);
       wall += std::chrono::duration<double>(Clock::now() - start).count();
     }
+    const double process = ProcessSeconds() - processBefore;
     sv_StepProfile::s_Listener = nullptr;
     const int allocations = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations() - allocationsBefore;
     {
@@ -191,6 +202,9 @@ void BM_QuickRaceSession(benchmark::State& state) {
       const double simulated = static_cast<double>(g_GameApp->RaceTime() - raceBefore);
       const double steps = static_cast<double>(g_Steps[0].size() > 0 ? g_Steps[0].size() : 1);
       state.counters["car_s_per_s"] = wall > 0.0 ? static_cast<double>(cars) * simulated / wall : 0.0;
+      // The same against the processor time of every thread of the process: what one
+      // core to itself would give, whatever else shares the machine.
+      state.counters["car_s_per_cpu_s"] = process > 0.0 ? static_cast<double>(cars) * simulated / process : 0.0;
       static constexpr const char* kNames[kStepPhases] = {"pieces", "progress", "think", "collision", "integrate"};
       for (int p = 0; p < kStepPhases; ++p) {
         double sum = 0.0, most = 0.0;
