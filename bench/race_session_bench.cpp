@@ -1,16 +1,22 @@
 // A whole quick race session of 22 computer cars, as the game runs one without drawing:
 // the race server, the loopback and the game client, ticked by the application at 1 and
-// at 30 simulation steps per tick. Reported: simulated car-seconds per wall second; per
-// step, the mean, 99th percentile and largest time of each phase of the step (failures
-// and pieces, track progress, the drivers and driving, collision and contact, the cars'
-// integration); the track surface's fallback triangle scans and the curves' full
-// searches per step, the pair set's churn, the largest message record and the heap
-// allocations per step.
+// at 30 simulation steps per tick. Reported: simulated car-seconds per wall second and
+// per second of the process's processor time (every thread); per step, the mean, 99th
+// percentile and largest time of each phase of the step (failures and pieces, track
+// progress, the drivers and driving, collision and contact, the cars' integration); the
+// track surface's fallback triangle scans and the curves' full searches per step, the
+// pair set's churn, the largest message record and the heap allocations per step.
 //
 // With VANTRA_BENCH_ALL_CIRCUITS set, BM_QuickRaceEveryCircuit also races 3 laps on every
 // circuit of the championship and counts the cars without a classification entry (0
 // expected).
+//
+// With VANTRA_BENCH_HASH_TRAIL set, BM_QuickRaceHashTrail races 3 laps on three circuits
+// at 1 step per tick and prints the server's state hash every 600 steps and the
+// classification: a change meant only to make the session faster must leave the trail
+// as it was.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +151,14 @@ race_GrandPrix* StartQuickRace(int c, int laps) {
   return gp;
 }
 
+// The process's processor time so far (every thread: the machine's and the host's).
+double ProcessSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -172,12 +186,14 @@ void BM_QuickRaceSession(benchmark::State& state) {
     const std::uint64_t fieldsBefore = host::FieldCount();
     const std::uint64_t nowBefore = host::Now();
     long tick = 0;
+    const double processBefore = ProcessSeconds();
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
       g_GameApp->Tick(0);
       FrameWait(tick++);
       wall += std::chrono::duration<double>(Clock::now() - start).count();
     }
+    const double process = ProcessSeconds() - processBefore;
     sv_StepProfile::s_Listener = nullptr;
     const int allocations = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations() - allocationsBefore;
     {
@@ -185,6 +201,9 @@ void BM_QuickRaceSession(benchmark::State& state) {
       const double simulated = static_cast<double>(g_GameApp->RaceTime() - raceBefore);
       const double steps = static_cast<double>(g_Steps[0].size() > 0 ? g_Steps[0].size() : 1);
       state.counters["car_s_per_s"] = wall > 0.0 ? static_cast<double>(cars) * simulated / wall : 0.0;
+      // The same against the processor time of every thread of the process: what one
+      // core to itself would give, whatever else shares the machine.
+      state.counters["car_s_per_cpu_s"] = process > 0.0 ? static_cast<double>(cars) * simulated / process : 0.0;
       static constexpr const char* kNames[kStepPhases] = {"pieces", "progress", "think", "collision", "integrate"};
       for (int p = 0; p < kStepPhases; ++p) {
         double sum = 0.0, most = 0.0;
@@ -258,6 +277,40 @@ void BM_QuickRaceEveryCircuit(benchmark::State& state) {
     state.counters["car_s_per_s"] = wall > 0.0 ? carSeconds / wall : 0.0;
   }
 }
+void BM_QuickRaceHashTrail(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const int c : {0, 3, 9}) {
+      OnMachine([&] {
+        g_Options.rules = 1;
+        g_Options.damage = 1;
+        race_GrandPrix* gp = StartQuickRace(c, 3);
+        g_GameApp->SetStepsPerTick(1);
+        vantrasv_Server* server = g_GameApp->Server();
+        const int client = server->RaceState().localClient;
+        for (long tick = 0; tick < 60 * 60 * 10 && server->GetClientState(client) != 6; ++tick) {
+          g_GameApp->Tick(0);
+          FrameWait(tick);
+          if (tick % 600 == 0) {
+            const unsigned long long hash = server->StateHash();
+            std::printf("%s %ld %016llx\n", names::kCircuits[c], tick, hash);
+          }
+        }
+        if (const race_Results* results = g_GameApp->Client()->Results()) {
+          for (const race_ResultEntry* e : results->Entries())
+            std::printf("%s car %d state %d laps %d time %.6f\n", names::kCircuits[c], e->carId, e->state, e->laps,
+                        static_cast<double>(e->time));
+        }
+        g_GameApp->EndSession();
+        delete gp;
+      });
+    }
+  }
+}
+[[maybe_unused]] const bool g_HashTrail = std::getenv("VANTRA_BENCH_HASH_TRAIL") != nullptr &&
+                          benchmark::RegisterBenchmark("BM_QuickRaceHashTrail", BM_QuickRaceHashTrail)
+                                  ->Iterations(1)
+                                  ->Unit(benchmark::kSecond) != nullptr;
+
 // Races on every circuit take minutes: registered only when asked for.
 [[maybe_unused]] const bool g_EveryCircuit = std::getenv("VANTRA_BENCH_ALL_CIRCUITS") != nullptr &&
                             benchmark::RegisterBenchmark("BM_QuickRaceEveryCircuit", BM_QuickRaceEveryCircuit)

@@ -117,8 +117,8 @@ namespace {
 enum class Axis { kX, kY, kZ };
 
 Matrix44 Rotation(Axis axis, float a) {
-  const float q = Math_QuantiseAngle(a);
-  const float c = Float_Cos(q), s = Float_Sin(q);
+  float c, s;
+  Math_QuantisedCosSin(a, c, s);
   switch (axis) {
     case Axis::kX:
       return Matrix44{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, c, s, 0.0f}, {0.0f, -s, c, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};

@@ -276,7 +276,29 @@ float WrapAngle(float x) {
 float Math_Cos(float x) { return Float_Cos(WrapAngle(x)); }
 float Math_Sin(float x) { return Float_Sin(WrapAngle(x)); }
 
-float Math_QuantiseAngle(float a) {
-  const int step = Float_ToInt((a + kMath_Pi) * 162.97466f) & 0x3ff;
-  return static_cast<float>(step) * 0.0061359233f - kMath_Pi;
+namespace {
+int QuantisedStep(float a) { return Float_ToInt((a + kMath_Pi) * 162.97466f) & 0x3ff; }
+float StepAngle(int step) { return static_cast<float>(step) * 0.0061359233f - kMath_Pi; }
+
+// The cosine and sine of each step's angle, computed once (rotations by snapped angles
+// are made for every wheel of every car at every state record).
+struct StepTable {
+  float cosine[1024];
+  float sine[1024];
+  StepTable() {
+    for (int step = 0; step < 1024; ++step) {
+      cosine[step] = Float_Cos(StepAngle(step));
+      sine[step] = Float_Sin(StepAngle(step));
+    }
+  }
+};
+}  // namespace
+
+float Math_QuantiseAngle(float a) { return StepAngle(QuantisedStep(a)); }
+
+void Math_QuantisedCosSin(float a, float& c, float& s) {
+  static const StepTable table;
+  const int step = QuantisedStep(a);
+  c = table.cosine[step];
+  s = table.sine[step];
 }

@@ -69,3 +69,6 @@ float Math_Sin(float x);
 // Snaps an angle to one of 1024 steps per turn and wraps it into [-pi, pi):
 // ((int)((a + pi) * 1024 / 2pi) & 1023) * 2pi / 1024 - pi, truncating toward zero.
 float Math_QuantiseAngle(float a);
+// The cosine and sine of Math_QuantiseAngle(a): the bits of Float_Cos and Float_Sin of
+// the snapped angle, looked up in a table of the 1024 steps.
+void Math_QuantisedCosSin(float a, float& c, float& s);

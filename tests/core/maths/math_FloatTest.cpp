@@ -163,6 +163,17 @@ TEST(MathFunctions, QuantiseAngleSnapsToOneOf1024StepsAndWraps) {
     EXPECT_LT(q, kPi);
     const float turns = (a - q) / (2 * kPi);
     EXPECT_NEAR(turns, std::round(turns), 1.5f * kStep / (2 * kPi)) << a;
+    // The table's cosine and sine are those of the snapped angle, bit for bit.
+    float c = 0.0f, s = 0.0f;
+    Math_QuantisedCosSin(a, c, s);
+    EXPECT_EQ(c, Float_Cos(q)) << a;
+    EXPECT_EQ(s, Float_Sin(q)) << a;
+  }
+  for (const Case& c : cases) {
+    float cosine = 0.0f, sine = 0.0f;
+    Math_QuantisedCosSin(c.in, cosine, sine);
+    EXPECT_EQ(cosine, Float_Cos(Math_QuantiseAngle(c.in))) << c.in;
+    EXPECT_EQ(sine, Float_Sin(Math_QuantiseAngle(c.in))) << c.in;
   }
 }
 
