@@ -234,6 +234,7 @@ struct ClutColours {
   std::uint64_t clutStamp = 0;
   std::uint32_t cpsm = 0, csa = 0, ta0 = 0, ta1 = 0;
   bool aem = false, made = false;
+  std::uint64_t stamp = 0;  // new whenever the colours are made again
   std::uint32_t colour[256] = {};
 };
 ClutColours g_clutColours;
@@ -244,6 +245,7 @@ const std::uint32_t* ClutColoursFor(const State& s, const TextureUnit& t) {
       k.ta1 == t.ta1 && k.aem == t.aem)
     return k.colour;
   k.made = true;
+  k.stamp = NewStamp();
   k.clutStamp = s.clutStamp;
   k.cpsm = t.cpsm;
   k.csa = t.csa;
@@ -286,7 +288,7 @@ void LookUpTexels(Context& c) {
   if (p.sequential || t.wms > 1 || t.wmt > 1) return;
   TrimDecodedLevels();
   const int levels = t.mmin >= 2 && t.mmin <= 5 ? t.mxl : 0;
-  for (int level = 0; level <= levels; ++level) p.texels[level] = DecodedLevel(t, level, p.lut);
+  for (int level = 0; level <= levels; ++level) p.texels[level] = DecodedLevel(t, level, p.lut, p.lut ? g_clutColours.stamp : 0);
 }
 
 // ---------------------------------------------------------------------------------

@@ -52,6 +52,7 @@ struct Run {
 struct Entry {
   int lutCount = 0;
   std::uint32_t lut[256] = {};
+  std::uint64_t lutStamp = 0;  // the stamp of colours last found equal to lut
   std::vector<Run> runs;
   std::vector<std::uint8_t> bytes;  // the blocks of the runs, in order
   std::vector<std::uint32_t> pages;
@@ -87,7 +88,8 @@ bool BlocksHold(const Entry& e, const std::uint8_t* mem) {
 }
 
 // The blocks, pages, bytes and texels of a level as memory holds it now.
-std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, const std::uint32_t* lut) {
+std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, const std::uint32_t* lut,
+                              std::uint64_t lutStamp) {
   auto e = std::make_unique<Entry>();
   std::vector<std::uint32_t> blocks;
   EachEighth(k.h, [&](int y) {
@@ -118,6 +120,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
   if (IsIndexed(t.psm)) {
     e->lutCount = Is4Bit(t.psm) ? 16 : 256;
     std::memcpy(e->lut, lut, sizeof(std::uint32_t) * static_cast<std::size_t>(e->lutCount));
+    e->lutStamp = lutStamp;
   }
   e->texels.resize(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h));
   DecodeLevel(t, level, e->texels.data());
@@ -127,7 +130,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
 
 }  // namespace
 
-const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut) {
+const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut, std::uint64_t lutStamp) {
   Key k;
   k.psm = t.psm;
   k.bp = t.tbp[level] & 0x3fff;
@@ -144,8 +147,10 @@ const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::ui
   std::vector<std::unique_ptr<Entry>>& list = c.entries[k];
   const std::uint8_t* mem = Mem();
   for (const std::unique_ptr<Entry>& e : list) {
-    if (e->lutCount && std::memcmp(e->lut, lut, sizeof(std::uint32_t) * static_cast<std::size_t>(e->lutCount)) != 0)
-      continue;
+    if (e->lutCount && e->lutStamp != lutStamp) {
+      if (std::memcmp(e->lut, lut, sizeof(std::uint32_t) * static_cast<std::size_t>(e->lutCount)) != 0) continue;
+      e->lutStamp = lutStamp;
+    }
     bool written = false;
     for (std::uint32_t page : e->pages) written = written || PageWritten(page) > e->checked;
     if (written) {
@@ -156,7 +161,7 @@ const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::ui
     return e->texels.data();
   }
 
-  std::unique_ptr<Entry> e = Decode(t, level, k, lut);
+  std::unique_ptr<Entry> e = Decode(t, level, k, lut, lutStamp);
   e->used = ++c.tick;
   c.bytes += e->Size();
   list.push_back(std::move(e));
