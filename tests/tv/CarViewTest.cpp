@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/files/RaceNames.h"
 
 #include "hud/hud_CarView.h"
 #include "sonra/snd_Protocol.h"
@@ -11,6 +17,8 @@
 #include "tests/hud/HudTestMachine.h"
 #include "tests/support/SoundRecords.h"
 #include "tests/tv/RaceCameraFixtures.h"
+#include "tools/hud/CarViewBitmaps.h"
+#include "tools/hud/HudAtlas.h"
 
 namespace {
 
@@ -25,6 +33,51 @@ void ExpectEye(const hud_CarView& view, float x, float y, float z, const char* w
 TEST(CarView, TeamRowsFallBackToTheFirstOutsideTheTables) {
   const int cases[][2] = {{1, 0}, {11, 10}, {6, 5}, {0, 0}, {12, 0}, {-3, 0}};
   for (const auto& c : cases) EXPECT_EQ(hud_CarView::TeamRow(c[0]), c[1]) << c[0];
+  // Every team of the race data ("teamno" of its team script) has a row of its own.
+  for (int team = 0; team < names::kTeamCount; ++team) {
+    const int number = names::TeamNumber(team);
+    EXPECT_TRUE(number >= 1 && number <= hud_CarView::kTeamRows) << names::kTeams[team];
+    EXPECT_EQ(hud_CarView::TeamRow(number), number - 1) << names::kTeams[team];
+  }
+}
+
+// The disc's bitmaps hold a picture at every texel rectangle the car view samples: the
+// four frames of each flag bitmap, the corner sign's pieces and icons, the wrong-way
+// sign's two pieces and the flag panel's tab in the HUD bits.
+TEST(CarView, TheBitmapsHoldEveryPieceTheViewSamples) {
+  enum { kHudBitsC = -1 };
+  struct Piece {
+    int bitmap;  // CarViewBitmapNames() index, or kHudBitsC
+    int u0, v0, u1, v1;
+  };
+  std::vector<Piece> pieces;
+  for (int flag = 0; flag < 4; ++flag) {
+    for (int frame = 0; frame < 4; ++frame) pieces.push_back({flag, (frame & 1) * 64, (frame & 2) * 32, 0, 0});
+  }
+  for (Piece& p : pieces) p.u1 = p.u0 + 64, p.v1 = p.v0 + 64;
+  const Piece fixed[] = {
+      {4, 1, 20, 28, 56},    {4, 1, 56, 28, 92},     {4, 29, 20, 56, 92},   {4, 66, 0, 103, 19},
+      {4, 1, 0, 38, 19},     {4, 66, 24, 89, 64},    {4, 49, 100, 71, 127}, {4, 112, 78, 127, 127},
+      {4, 105, 0, 126, 37},  {4, 88, 82, 110, 127},  {4, 73, 83, 87, 127},  {5, 5, 7, 64, 27},
+      {5, 0, 39, 64, 59},    {kHudBitsC, 78, 64, 102, 85}, {kHudBitsC, 102, 64, 103, 85},
+  };
+  pieces.insert(pieces.end(), std::begin(fixed), std::end(fixed));
+  std::map<int, host::image::Image> images;
+  for (const Piece& p : pieces) {
+    if (images.count(p.bitmap) == 0) {
+      images[p.bitmap] = p.bitmap == kHudBitsC ? hudfiles::PaintBitmap(3) : hudfiles::PaintCarViewBitmap(p.bitmap);
+    }
+    const host::image::Image& image = images[p.bitmap];
+    ASSERT_LE(p.u1, image.width);
+    ASSERT_LE(p.v1, image.height);
+    int shown = 0;
+    for (int v = p.v0; v < p.v1; ++v) {
+      for (int u = p.u0; u < p.u1; ++u) shown += (image.rgba[static_cast<std::size_t>(v * image.width + u)] >> 24) != 0;
+    }
+    EXPECT_GE(shown * 10, (p.u1 - p.u0) * (p.v1 - p.v0)) << "bitmap " << p.bitmap << " at " << p.u0 << "," << p.v0;
+  }
+  EXPECT_EQ(hudfiles::CarViewBitmapNames()[4], "skins\\textures\\hud\\corners");
+  EXPECT_EQ(std::string(hudfiles::AtlasBitmaps()[3].name), "fonts\\hudbitsc");
 }
 
 TEST(CarView, EyesOfTheModesAndTheRollOverFallback) {

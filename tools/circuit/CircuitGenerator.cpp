@@ -553,10 +553,10 @@ struct Builder {
     // Trackside cameras, about one per 350 metres: camera c takes the cars from its
     // stretch's first point on; driving backwards over it gives the one before.
     const int count = std::clamp(static_cast<int>(std::lround(lap.length / 350.0)), 8, 20);
+    std::map<int, std::vector<std::string>> cams;
     for (int c = 0; c < count; ++c) {
       const int start = 10 + c * n / count;
-      out.cameraEvents.push_back(
-          {start, {"cam +" + std::to_string(c), "cam -" + std::to_string((c + count - 1) % count)}});
+      cams[start] = {"cam +" + std::to_string(c), "cam -" + std::to_string((c + count - 1) % count)};
       const double s = (start + n / (2 * count)) * lap.spacing;
       V2 p, t;
       LineAt(lap, s, &p, &t);
@@ -566,6 +566,80 @@ struct Builder {
       out.cameras.push_back({static_cast<float>(place.x), static_cast<float>(Height(s) + 5.0),
                              static_cast<float>(place.z), HeadingOf(side * -1.0)});
     }
+    AidEvents(cams);
+    for (auto& [id, strings] : cams) out.cameraEvents.push_back({id, strings});
+  }
+
+  // The driving-aid hints of the corner sign, on the camera list (the client's cars walk
+  // it): "aid l<k>" or "aid r<k>" kAidLead points before each corner, on the side it
+  // turns to, k from 1 for the tightest corner to 6 for the gentlest by its smallest
+  // radius; "aid off" at that tightest point ends the hint (any other text does), so the
+  // sign fades half a second after the apex. A corner is a run of points tighter than
+  // 350 m turning one way, runs less than 40 points apart joined unless a bend the other
+  // way lies between; a corner whose hint would lie on points N - 2 to 1, or on or
+  // before the end of the corner before, has none.
+  void AidEvents(std::map<int, std::vector<std::string>>& events) const {
+    const int n = N();
+    constexpr int kAidLead = 100;
+    constexpr double kGrades[5] = {60.0, 90.0, 130.0, 190.0, 260.0};
+    auto tight = [&](int i, double turn) {
+      return lap.radius[static_cast<std::size_t>(i)] < 350.0 && lap.turn[static_cast<std::size_t>(i)] == turn;
+    };
+    int lastUsed = 1;
+    for (int i = 0; i < n;) {
+      const double turn = lap.turn[static_cast<std::size_t>(i)];
+      if (!tight(i, turn)) {
+        ++i;
+        continue;
+      }
+      const int start = i;
+      int end = i;
+      for (int gap = 0; i < n && gap < 40; ++i) {
+        if (tight(i, turn)) {
+          end = i;
+          gap = 0;
+        } else if (lap.turn[static_cast<std::size_t>(i)] == -turn && lap.radius[static_cast<std::size_t>(i)] < 350.0) {
+          break;  // a bend the other way starts the next corner
+        } else {
+          ++gap;
+        }
+      }
+      int apex = start;
+      for (int k = start; k <= end; ++k) {
+        if (lap.radius[static_cast<std::size_t>(k)] < lap.radius[static_cast<std::size_t>(apex)]) apex = k;
+      }
+      const int hint = start - kAidLead;
+      if (hint <= lastUsed || apex > n - 3 || apex <= hint) continue;
+      const double r = lap.radius[static_cast<std::size_t>(apex)];
+      int grade = 1;
+      while (grade <= 5 && r >= kGrades[grade - 1]) ++grade;
+      const char side = lap.turn[static_cast<std::size_t>(apex)] > 0.0 ? 'r' : 'l';
+      events[hint].push_back(std::string("aid ") + side + std::to_string(grade));
+      events[apex].push_back("aid off");
+      lastUsed = apex;
+    }
+  }
+
+  // The rail cameras' rails, 2.5 m up: "pitrail" along the pit wall, between the fast
+  // lane and the track, the length of the lane beside the garages; with two rails,
+  // "pitrail1" also runs in front of the garages and "pitrail2" along the wall's second
+  // half, past the start line.
+  void PitRails(bool twoRails) {
+    const double wall = -(pit.kerb + 6.5);
+    const double from = pit.parallelStart - 40.0, to = pit.parallelEnd + 40.0;
+    AddRail("pitrail", {{wall, from}, {wall, to}});
+    if (!twoRails) return;
+    AddRail("pitrail1", {{pit.boxLine - 9.0, pit.Garage(1) - 20.0}, {pit.boxLine - 9.0, pit.Garage(kGarages) + 20.0}});
+    AddRail("pitrail2", {{wall, pit.startLine}, {wall, to}});
+  }
+  void AddRail(const std::string& name, const std::vector<V2>& ends) {
+    std::vector<V2> path;
+    AppendLine(path, ends[0], ends[1]);
+    path.push_back(ends[1]);
+    Curve c;
+    c.name = name;
+    for (const V2& p : ResampleMetres(path, false)) c.points.push_back(At(p, Height(p.z) + 2.5));
+    out.curves.push_back(std::move(c));
   }
 
   // Sector times from a speed profile of the lap: the corner speed of each point's
@@ -721,6 +795,7 @@ Circuit Generate(int index) {
     b.PitCurves();
     b.GridAndWarmUp();
     b.Podium();
+    b.PitRails(index % 2 == 1);
     b.Garages();
     b.Sections();
     b.Events();

@@ -162,6 +162,20 @@ std::string TrackScript(int circuit, const TrackFigures& figures) {
   script.Float("nearLOD", landscape::kNearLOD);
   script.Float("farLOD", landscape::kFarLOD);
   script.Float("farZ", landscape::kFarZ);
+  // The split screen draws each half with half the detail distances.
+  script.Float("nearLOD2", landscape::kNearLOD * 0.5f);
+  script.Float("farLOD2", landscape::kFarLOD * 0.5f);
+  // The pit camera's three shots of a car in its box, about the car's own forward and
+  // side axes (the side axis points away from the garages): from behind on the fast
+  // lane's side as the car stops, from straight ahead, from ahead on the lane's side.
+  static constexpr float kPitCams[3][4] = {{6.0f, 1.1f, 2.2f, 0.5f}, {-5.0f, 0.0f, 1.8f, 0.4f}, {6.5f, 2.3f, 3.0f, 0.3f}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string key = "pitcam" + std::to_string(i);
+    script.Float(key + "dist", kPitCams[i][0]);
+    script.Float(key + "ang", kPitCams[i][1]);
+    script.Float(key + "height", kPitCams[i][2]);
+    script.Float(key + "targetheight", kPitCams[i][3]);
+  }
   return script.Str();
 }
 

@@ -122,6 +122,21 @@ void PaintPiece(cairo_t* cr, const AtlasPiece& piece) {
       cairo_pattern_destroy(p);
       break;
     }
+    case Look::FlagTab:
+    case Look::FlagTabRun: {
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+      cairo_pattern_add_color_stop_rgba(p, 0.0, 0.3, 0.32, 0.4, 0.95);
+      cairo_pattern_add_color_stop_rgba(p, 1.0, 0.08, 0.09, 0.14, 0.95);
+      if (piece.look == Look::FlagTab) {
+        RoundedRect(cr, x, y, w + 8, h, 5.0);
+      } else {
+        cairo_rectangle(cr, x, y, w, h);
+      }
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      break;
+    }
   }
   cairo_restore(cr);
 }
@@ -154,6 +169,9 @@ const std::vector<AtlasPiece>& AtlasPieces() {
       {kStrip, 12, 8, 29, 29, Look::StripMiddle},
       {kStrip, 29, 8, 36, 29, Look::StripCapRight},
       {kStrip, 0, 57, 63, 63, Look::Highlight},
+      // The car view's flag panel: the tab and the column stretched beside it.
+      {kBitsC, 78, 64, 101, 84, Look::FlagTab},
+      {kBitsC, 102, 64, 102, 84, Look::FlagTabRun},
   };
   return kPieces;
 }

@@ -24,6 +24,8 @@ enum class Look {
   StripMiddle,    // the piece under the title
   StripCapRight,  // its rounded right end
   Highlight,      // a list-menu item's highlight strip
+  FlagTab,        // the car view's flag panel: its tab (rounded on the left)
+  FlagTabRun,     // and the column stretched along the rest of the panel
 };
 
 struct AtlasBitmap {

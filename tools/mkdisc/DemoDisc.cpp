@@ -7,6 +7,7 @@
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/flic/FlicWriter.h"
 #include "tools/font/FontWriter.h"
+#include "tools/hud/CarViewBitmaps.h"
 #include "tools/hud/HudAtlas.h"
 #include "tools/landscape/LandscapeGenerator.h"
 #include "tools/loading/LoadingTableWriter.h"
@@ -36,6 +37,7 @@ iso::Tree BuildDemoDisc() {
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
   rig::AddDemoSkins(pack);
+  hudfiles::AddCarViewBitmaps(pack);
   flic::AddDemoAnimation(tree);
   sound::AddDemoSounds(tree);
   descriptions::AddDescriptions(pack);

@@ -342,6 +342,65 @@ TEST_P(CircuitTest, TheTrackInfoFitsTheLap) {
   for (std::size_t at = 288; at < 1824; at += 4) EXPECT_EQ(f(at), 20.0f) << at;
 }
 
+// The corner sign's hints on the camera list: each "aid l<k>" or "aid r<k>" (k 1-6)
+// is followed by its "aid off" before the next hint, at least 100 points on, where the
+// line bends to the hint's side. The rail cameras' rails run 2 to 3 m up beside the pit
+// lane, "pitrail" on every circuit.
+TEST_P(CircuitTest, CornerHintsAndPitRails) {
+  Loaded l(GetParam());
+  const crv_Curve& line = l.Line();
+  int hints = 0, open = -1;
+  std::string openText;
+  for (const auto& [id, strings] : l.cameraEvents.Events()) {
+    for (int i = 0; i < strings->Count(); ++i) {
+      const std::string text = strings->At(i);
+      if (text.rfind("aid ", 0) != 0) continue;
+      if (text == "aid off") {
+        ASSERT_GE(open, 0) << "an end without a hint at " << id;
+        EXPECT_GE(id - open, 100) << openText << " at " << open << ", end at " << id;
+        // The line bends round the end to the hint's side: the right (inner) side when
+        // its direction turns clockwise seen from above.
+        const Vec4 a = line.Delta(id - 15, 1), b = line.Delta(id + 15, 1);
+        const float cross = a.z * b.x - a.x * b.z;
+        EXPECT_EQ(cross > 0.0f, openText[4] == 'r') << openText << " at " << open;
+        open = -1;
+        continue;
+      }
+      ASSERT_EQ(open, -1) << "a hint before the last one ended, at " << id;
+      ASSERT_EQ(text.size(), 6u) << text;
+      EXPECT_TRUE(text[4] == 'l' || text[4] == 'r') << text;
+      EXPECT_TRUE(text[5] >= '1' && text[5] <= '6') << text;
+      open = id;
+      openText = text;
+      ++hints;
+    }
+  }
+  EXPECT_EQ(open, -1);
+  EXPECT_GE(hints, 3);
+
+  const crv_Curve& lane = l.Curve("pitlane");
+  for (const std::string name : {"pitrail", "pitrail1", "pitrail2"}) {
+    const crv_Curve* rail = l.curves.Find(name.c_str());
+    if (rail == nullptr) {
+      EXPECT_NE(name, "pitrail");
+      EXPECT_EQ(l.curves.Find("pitrail1") == nullptr, l.curves.Find("pitrail2") == nullptr);
+      continue;
+    }
+    EXPECT_FALSE(rail->IsClosed());
+    ASSERT_GE(rail->PointCount(), 100) << name;
+    int hint = -1;
+    for (int i = 0; i < rail->PointCount(); i += 7) {
+      const Vec4& p = rail->Point(i);
+      EXPECT_LT(FlatDistance(p, lane.Point(lane.NearestPoint(p))), 15.0f) << name << " " << i;
+      hint = l.surface->LocateFrom(p, hint);
+      ASSERT_GE(hint, 0);
+      Vec4 ground = p;
+      ASSERT_TRUE(l.surface->HeightAt(ground, hint));
+      EXPECT_NEAR(p.y - ground.y, 2.5f, 0.5f) << name << " " << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Championship, CircuitTest, ::testing::Range(0, names::kCircuitCount),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return std::string(names::kCircuits[param.param]);
