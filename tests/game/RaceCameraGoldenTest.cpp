@@ -1,0 +1,324 @@
+// Pictures of the race cameras from a scripted race on the demo disc's Melbourne: the
+// player's car, driven by the computer (autopilot), seen from view modes 0, 2 (the cockpit,
+// whose mirror pass runs before the scene) and 4, with the flag panel halfway through
+// unrolling and the corner sign of a right-hand hint; the split screen of two players;
+// and the pit and rail cameras on the player's car put in its pit box and in the pit
+// lane. The HUD is hidden, so that the pictures hold the cameras' own drawing over the
+// scene.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/console/con_Console.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/iop/iop_Modules.h"
+#include "core/maths/Matrix33R.h"
+#include "core/maths/crt_Random.h"
+#include "core/system/Options.h"
+#include "core/system/sys_FrameTimer.h"
+#include "core/system/sys_StartUp.h"
+#include "game/app/Game_StartUp.h"
+#include "game/app/HiddenMenu.h"
+#include "game/app/game_Application.h"
+#include "game/car/cl_Car.h"
+#include "game/client/cl_GameClient.h"
+#include "hud/display/hud_DisplayMode.h"
+#include "hud/hud_CarView.h"
+#include "platform/display/Display.h"
+#include "platform/host/Host.h"
+#include "platform/machine/Machine.h"
+#include "render/camera/cam_Manager.h"
+#include "render/device/Render_StartUp.h"
+#include "render/device/Renderer.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/physics/col_TrackSurface.h"
+#include "server/physics/crv_CurveSet.h"
+#include "server/physics/sim_Setup.h"
+#include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/Server_StartUp.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
+#include "server/race/race_Rules.h"
+#include "server/race/vantrasv_Server.h"
+#include "tests/support/GoldenImage.h"
+#include "core/files/RaceNames.h"
+#include "tools/circuit/CircuitFiles.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/descriptions/DescriptionWriter.h"
+#include "tools/descriptions/SetupWriter.h"
+#include "tools/font/FontWriter.h"
+#include "tools/hud/CarViewBitmaps.h"
+#include "tools/hud/HudAtlas.h"
+#include "tools/iso/IsoWriter.h"
+#include "tools/landscape/LandscapeGenerator.h"
+#include "tools/mkdisc/DemoDisc.h"
+#include "tools/mkdisc/IopModules.h"
+#include "tools/mkdisc/PackArchive.h"
+#include "tools/model/CarModels.h"
+#include "tools/model/WheelFiles.h"
+#include "tools/sky/SkyTextures.h"
+#include "tools/strings/StringTableWriter.h"
+#include "tools/texture/TextureWriter.h"
+#include "tools/track/CarShapes.h"
+#include "tools/wad/PackWriter.h"
+#include "tv/camera/cam_Pit.h"
+#include "tv/camera/cam_PlayerView.h"
+#include "tv/camera/cam_Rail.h"
+#include "world/skinned/sko_Manager.h"
+#include "world/weather/World_StartUp.h"
+
+namespace {
+
+// The demo disc's writers for what a race on Melbourne draws: the race data, the circuit
+// and its landscape, the cars, the sky, the fonts and the HUD's and car view's bitmaps.
+const std::string& DemoDiscImage() {
+  static const std::string path = [] {
+    iso::Tree tree;
+    wad::PackWriter pack;
+    mkdisc::AddIopModules(tree);
+    strings::AddLanguageFiles(tree);
+    font::AddDemoFonts(tree);
+    texture::AddDemoTextures(tree);
+    hudfiles::AddHudFiles(tree);
+    hudfiles::AddCarViewBitmaps(pack);
+    sky::AddSkyFiles(tree);
+    descriptions::AddDescriptions(pack);
+    descriptions::AddSetups(pack);
+    int melbourne = 0;
+    while (std::string(names::kCircuits[melbourne]) != "melbourn") ++melbourne;
+    const std::vector<circuit::Circuit> circuits = {circuit::Generate(melbourne)};
+    circuit::AddCircuits(pack, circuits);
+    landscape::AddLandscapes(pack, circuits);
+    track::AddCarShapes(pack);
+    model::AddDemoModels(tree);
+    model::AddWheelFiles(tree);
+    mkdisc::AddPackArchive(tree, pack);
+    const std::string p = ::testing::TempDir() + "camera_golden_" + std::to_string(getpid()) + ".iso";
+    iso::WriteImageFile(tree, mkdisc::DemoDiscOptions(), p);
+    return p;
+  }();
+  return path;
+}
+
+// Pads plugged into ports 0 and 1 from the first field (no buttons pressed), so that the
+// players' control schemes stay bound and the race runs on.
+void OnDemoMachine(const std::function<void()>& body) {
+  host::MachineOptions options;
+  options.disc = DemoDiscImage();
+  const std::string script = ::testing::TempDir() + "camera_golden_" + std::to_string(getpid()) + ".pads";
+  if (FILE* f = std::fopen(script.c_str(), "w")) {
+    std::fputs("0 pad 0 attach 7\n0 pad 1 attach 7\n", f);
+    std::fclose(f);
+  }
+  options.inputScript = script;
+  const host::RunResult r = host::RunMachine(options, [&] {
+    host::display::BootGraphics(options);
+    Sys_StartUp();
+    Render_StartUp();
+    World_StartUp();
+    Server_StartUp();
+    Game_StartUp();
+    iop_Modules::Get();
+    con_Console::Get()->Init();
+    fs_FileSystem::Get().AddArchive("vantra_2001.wad");
+    Renderer::Get()->Init();
+    g_GameApp->SetRender(1);
+    sys_FrameTimer::Start();
+    ai_Tracking::RegisterHandler();
+    race_LapTracker::RegisterHandler();
+    body();
+    g_GameApp->EndSession();
+    g_GameApp->SetRender(0);
+    Renderer::Get()->Shutdown();
+    sim_Setup::Destroy();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  std::remove(script.c_str());
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// A race on Melbourne of two cars, the first (and with two players the second) a
+// player's, driven by the computer; started at once, as "runsession" starts one.
+race_GrandPrix* StartRace(int players) {
+  g_Options.aids[2] = 1;      // the corner sign
+  g_Options.cameraView = 0;  // the one-player camera starts in mode 0
+  info_Track* track = info_TrackList::Get()->Find("melbourn");
+  EXPECT_NE(track, nullptr);
+  g_GameApp->NewSession();
+  sim_Setup& setup = sim_Setup::Get();
+  race_DriverList* list = new race_DriverList;
+  for (int i = 0; i < setup.EntryCount() && list->Count() < 2; ++i) {
+    if (setup.Entry(i)->driver == nullptr) continue;
+    race_DriverEntry* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
+    if (list->Count() < players) {
+      entry->controller = 0;  // this client's
+      entry->player = list->Count();
+    }
+    list->Add(entry);
+  }
+  auto* race = new race_GrandPrix(track, list, track->laps, 5, race_GrandPrix::kRace);
+  race->players = players;
+  vantrasv_Server* server = g_GameApp->Server();
+  server->StartSession(race);
+  server->SendControlledCars();
+  server->SendSetUpViews();
+  server->Rules().Start(server);
+  server->StartRace();
+  server->Simulator().Resume();
+  // The client hears of its cars and makes its camera and HUD; the application hands
+  // the players' cars to their players (autopilot off); then the computer takes them
+  // all, as "autopilot 1" does.
+  for (int i = 0; i < 3; ++i) g_GameApp->Tick(1);
+  for (vantrasv_CarDynamics* car : server->Simulator().Cars()) car->SetAutopilot(1);
+  return race;
+}
+
+void Frames(int n) {
+  for (int i = 0; i < n; ++i) g_GameApp->Tick(1);
+}
+
+// The last frame shown.
+host::gs::Picture Shown() {
+  host::ConsumeTime(2 * host::kFieldNs);
+  return host::display::CurrentPicture();
+}
+
+void ExpectCameraGolden(const host::gs::Picture& picture, const char* name) {
+  testsupport::ExpectGolden(picture, std::string(VANTRA_CAMERA_GOLDEN_DIR) + "/" + name);
+}
+
+// The player's server car moved to (x, z) facing along +z, at rest, the computer no
+// longer driving it; a few frames let the client see it there.
+void PutCar(vantrasv_CarDynamics* car, float x, float z) {
+  car->SetAutopilot(0);
+  col_TrackSurface* surface = col_TrackSurface::Get();
+  Vec4 place{x, 0.0f, z, 1.0f};
+  int hint = surface->Locate(-1, x, z);
+  ASSERT_GE(hint, 0);
+  surface->HeightAt(place, hint);
+  place.y += 0.3f;
+  Matrix33R facing{};
+  facing.m[0][0] = 1.0f;
+  facing.m[1][1] = 1.0f;
+  facing.m[2][2] = 1.0f;
+  car->SetPositionAndOrientation(place, facing, hint);
+}
+
+}  // namespace
+
+TEST(RaceCameraGolden, OnePlayerViewsFlagAndCornerSign) {
+  host::gs::Picture mode0, mode2, mode4, flag, corner;
+  OnDemoMachine([&] {
+    race_GrandPrix* race = StartRace(1);
+    cl_GameClient* client = g_GameApp->Client();
+    cam_PlayerView* camera = client->PlayerCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(cam_Manager::Get()->GetCurrent(), camera);
+    hud_DisplayMode::Get()->HideHud();
+    hud_CarView* view = camera->GetCarView(0);
+    Frames(37);
+    EXPECT_EQ(view->GetViewMode(), 0);
+    mode0 = Shown();
+    // The view button twice: the cockpit with its mirror.
+    client->NextView(0);
+    client->NextView(0);
+    Frames(2);
+    EXPECT_EQ(view->GetViewMode(), 2);
+    mode2 = Shown();
+    // Looking back.
+    client->SetHeldView(0, 1);
+    Frames(2);
+    EXPECT_EQ(view->GetViewMode(), 4);
+    mode4 = Shown();
+    client->SetHeldView(0, 0);
+    EXPECT_EQ(view->GetViewMode(), 2);
+    client->NextView(0);
+    EXPECT_EQ(view->GetViewMode(), 0);
+    // A yellow flag: 10 frames of slide, 10 of pause, then 5 of the 10 of unrolling.
+    cl_Car* car = client->FindPlayerCar(0);
+    ASSERT_NE(car, nullptr);
+    view->ShowFlag(0, 0xFFFFFF00u, 0, car->ViewClientTime() + 30.0f);
+    Frames(25);
+    EXPECT_EQ(view->GetUnroll(), 70);
+    flag = Shown();
+    // A right-hand hint of kind 3 (the track's "aid r3"): the sign, its right-hand
+    // icon mirrored, fully in after its third of a second.
+    cl_Car::OnAidEvent(car, nullptr, 0, "r3", 1);
+    Frames(25);
+    EXPECT_EQ(view->GetCornerKind(), 2);
+    EXPECT_EQ(view->GetCornerSide(), 1);
+    corner = Shown();
+    g_GameApp->EndSession();
+    delete race;
+  });
+  ExpectCameraGolden(mode0, "mode0.png");
+  ExpectCameraGolden(mode2, "mode2_mirror.png");
+  ExpectCameraGolden(mode4, "mode4.png");
+  ExpectCameraGolden(flag, "flag_unrolling.png");
+  ExpectCameraGolden(corner, "corner_sign_right.png");
+}
+
+TEST(RaceCameraGolden, SplitScreenPitAndRailCameras) {
+  host::gs::Picture split, pit, rail;
+  OnDemoMachine([&] {
+    race_GrandPrix* race = StartRace(2);
+    cl_GameClient* client = g_GameApp->Client();
+    cam_PlayerView* camera = client->PlayerCamera();
+    ASSERT_NE(camera, nullptr);
+    hud_DisplayMode::Get()->HideHud();
+    Frames(37);
+    EXPECT_EQ(camera->GetCarView(0)->GetViewMode(), 8);
+    EXPECT_EQ(camera->GetCarView(1)->GetViewMode(), 8);
+    split = Shown();
+
+    // Player 0's car in its team's pit box, watched by the pit camera from position 0.
+    vantrasv_Server* server = g_GameApp->Server();
+    vantrasv_CarDynamics* serverCar = HiddenMenu_FirstPlayerCar(server);
+    ASSERT_NE(serverCar, nullptr);
+    cl_Car* car = client->FindPlayerCar(0);
+    ASSERT_NE(car, nullptr);
+    const float* box = sko_Manager::Get()->trackInfo.pitBoxes[car->ViewTeamNumber()];
+    PutCar(serverCar, box[0], box[2]);
+    Frames(3);
+    cam_Pit* pitCamera = new cam_Pit(client, -1);
+    pitCamera->SetTarget(0, car);
+    cam_Manager::Get()->Add(pitCamera);
+    cam_Manager::Get()->Select(pitCamera);
+    pitCamera->SetPosition(0);
+    Frames(2);
+    EXPECT_EQ(client->ViewOverride(), 1);
+    pit = Shown();
+
+    // In the pit lane's fast lane, 30 m before the box: the rail camera on the rail the
+    // client chose, given the car.
+    PutCar(serverCar, box[0] + 4.0f, box[2] - 30.0f);
+    cam_Rail* railCamera = client->RailCamera();
+    ASSERT_NE(railCamera, nullptr);
+    cam_Manager::Get()->Select(railCamera);
+    // The lead comes from the C library's generator: one under 1.6 m keeps the standing
+    // car in the frame.
+    unsigned seed = 1;
+    for (;; ++seed) {
+      crt::srand(seed);
+      if ((crt::rand() & 255) < 40) break;
+    }
+    crt::srand(seed);
+    EXPECT_EQ(railCamera->SetTarget(0, car), 1);
+    Frames(20);
+    rail = Shown();
+    cam_Manager::Get()->Select(camera);
+    cam_Manager::Get()->Remove(pitCamera);
+    delete pitCamera;
+    g_GameApp->EndSession();
+    delete race;
+  });
+  ExpectCameraGolden(split, "split_screen.png");
+  ExpectCameraGolden(pit, "pit_camera_box.png");
+  ExpectCameraGolden(rail, "rail_camera_pit_lane.png");
+}
