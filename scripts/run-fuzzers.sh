@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a build on a copy of its seed corpus, about two minutes
-# in all. Usage: run-fuzzers.sh BUILD_DIR
+# in all (longer on a machine of few cores: every target runs at least five seconds).
+# Usage: run-fuzzers.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$1
@@ -10,16 +11,36 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
   exit 0
 fi
 budget=120
-each=$(( budget / ${#fuzzers[@]} ))
+# Targets run side by side, one per core, so the two minutes hold on a machine of
+# any size; each gets at least five seconds.
+jobs=${FUZZ_JOBS:-$(nproc)}
+each=$(( budget * jobs / ${#fuzzers[@]} ))
+[ "$each" -gt "$budget" ] && each=$budget
 [ "$each" -lt 5 ] && each=5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for f in "${fuzzers[@]}"; do
+run_one() {
+  local f=$1 name
   name=$(basename "$f")
   mkdir -p "$work/$name"
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/$name/"
   echo "fuzz: $name for ${each}s"
   "$f" -max_total_time="$each" -rss_limit_mb=4096 -timeout=10 -print_final_stats=0 -close_fd_mask=1 \
-       "$work/$name" 2>"$work/$name.log" || { tail -n 60 "$work/$name.log"; echo "fuzz: $name FAILED"; exit 1; }
+       "$work/$name" 2>"$work/$name.log" || { tail -n 60 "$work/$name.log"; echo "fuzz: $name FAILED"; return 1; }
+}
+failed=0
+running=0
+for f in "${fuzzers[@]}"; do
+  run_one "$f" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+[ "$failed" -eq 0 ] || { echo "fuzz: a target FAILED"; exit 1; }
 echo "fuzz: ${#fuzzers[@]} targets ran clean"
