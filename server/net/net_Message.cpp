@@ -32,27 +32,6 @@ void net_Message::Begin() {
   m_Overflow = 0;
 }
 
-bool net_Message::Reserve(int n) {
-  if (m_StagingLength < 0 || m_Overflow) return false;
-  if (m_StagingLength + n > kStagingSize) {
-    m_Overflow = 1;
-    return false;
-  }
-  return true;
-}
-
-void net_Message::WriteWord(std::uint32_t word) {
-  if (!Reserve(4)) return;
-  std::memcpy(m_Staging + m_StagingLength, &word, 4);
-  m_StagingLength += 4;
-}
-
-void net_Message::WriteType(int type) { WriteWord(static_cast<std::uint32_t>(type) & 0xFFu); }
-
-void net_Message::WriteInt(std::int32_t value) { WriteWord(static_cast<std::uint32_t>(value)); }
-
-void net_Message::WriteFloat(float value) { WriteWord(std::bit_cast<std::uint32_t>(value)); }
-
 void net_Message::WriteString(const char* text) {
   const int bytes = static_cast<int>(std::strlen(text)) + 1;
   const int padded = RoundUp4(bytes);

@@ -19,7 +19,9 @@
 // of it reaches the area (RefusedCount counts them).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/str_WString.h"
 
@@ -40,9 +42,9 @@ class net_Message {
   // Opens a record: staging length 0.
   void Begin();
   // The type in the first byte of the next slot.
-  void WriteType(int type);
-  void WriteInt(std::int32_t value);
-  void WriteFloat(float value);
+  void WriteType(int type) { WriteWord(static_cast<std::uint32_t>(type) & 0xFFu); }
+  void WriteInt(std::int32_t value) { WriteWord(static_cast<std::uint32_t>(value)); }
+  void WriteFloat(float value) { WriteWord(std::bit_cast<std::uint32_t>(value)); }
   // The text with its terminator, padded to a multiple of 4.
   void WriteString(const char* text);
   // The same with 16-bit characters; returns the bytes copied, 2 x (characters + 1).
@@ -65,8 +67,21 @@ class net_Message {
  private:
   // Room for n more staging bytes; a record that would pass the staging buffer is
   // marked so that End refuses it.
-  bool Reserve(int n);
-  void WriteWord(std::uint32_t word);
+  // (Inline, with the word writers: a car's state record is some 80 words, written for
+  // every car at every frame.)
+  bool Reserve(int n) {
+    if (m_StagingLength < 0 || m_Overflow) return false;
+    if (m_StagingLength + n > kStagingSize) {
+      m_Overflow = 1;
+      return false;
+    }
+    return true;
+  }
+  void WriteWord(std::uint32_t word) {
+    if (!Reserve(4)) return;
+    std::memcpy(m_Staging + m_StagingLength, &word, 4);
+    m_StagingLength += 4;
+  }
 
   static int s_LargestRecord;
 

@@ -24,17 +24,6 @@ void net_MessageReader::Release() {
   m_RecordEnd = -1;
 }
 
-std::uint32_t net_MessageReader::ReadWord() {
-  if (m_Position < 0 || m_Position + 4 > Limit()) {
-    m_Position = Limit();
-    return 0;
-  }
-  std::uint32_t word;
-  std::memcpy(&word, m_pData + m_Position, 4);
-  m_Position += 4;
-  return word;
-}
-
 bool net_MessageReader::NextRecord() {
   m_RecordStart = m_Position;
   m_RecordEnd = -1;
@@ -56,12 +45,6 @@ bool net_MessageReader::NextRecord() {
   m_Position = m_Total;
   return false;
 }
-
-int net_MessageReader::ReadType() { return static_cast<int>(ReadWord() & 0xFFu); }
-
-std::int32_t net_MessageReader::ReadInt() { return static_cast<std::int32_t>(ReadWord()); }
-
-float net_MessageReader::ReadFloat() { return std::bit_cast<float>(ReadWord()); }
 
 void net_MessageReader::ReadString(char* buffer, int size) {
   // mend: the text was copied until its terminator whatever the buffer's size, and the

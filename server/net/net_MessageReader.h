@@ -14,7 +14,9 @@
 // stopped reading.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/str_WString.h"
 #include "server/net/net_MessageTypes.h"
@@ -40,9 +42,9 @@ class net_MessageReader {
   // length is not a positive multiple of 4.
   bool NextRecord();
   // The type: the first byte of the next slot.
-  int ReadType();
-  std::int32_t ReadInt();
-  float ReadFloat();
+  int ReadType() { return static_cast<int>(ReadWord() & 0xFFu); }
+  std::int32_t ReadInt() { return static_cast<std::int32_t>(ReadWord()); }
+  float ReadFloat() { return std::bit_cast<float>(ReadWord()); }
   // Copies the text into buffer (size bytes), cut to size - 1 characters and always
   // terminated; the position moves past the whole text and its padding. A text without
   // a terminator inside its record runs to the record's end.
@@ -67,8 +69,18 @@ class net_MessageReader {
   friend struct net_Walk;
   // How far the current read may go: the open record's end, else the data's end.
   int Limit() const { return m_RecordEnd >= 0 ? m_RecordEnd : m_Total; }
-  // The word at the position, moving past it; 0 when it would pass the limit.
-  std::uint32_t ReadWord();
+  // The word at the position, moving past it; 0 when it would pass the limit. (Inline:
+  // the client reads some 80 words of every car's state record at every frame.)
+  std::uint32_t ReadWord() {
+    if (m_Position < 0 || m_Position + 4 > Limit()) {
+      m_Position = Limit();
+      return 0;
+    }
+    std::uint32_t word;
+    std::memcpy(&word, m_pData + m_Position, 4);
+    m_Position += 4;
+    return word;
+  }
   // Continues the walk at pos (the end of the record just handled).
   void ResumeAt(int pos) { m_Position = pos; }
 

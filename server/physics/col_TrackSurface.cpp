@@ -6,6 +6,7 @@
 
 #include "core/files/fs_FileSystem.h"
 #include "core/files/io_Stream.h"
+#include "core/memory/mem_Heap.h"
 #include "core/system/FatalErrorScreen.h"
 
 col_TrackSurface* col_TrackSurface::s_pCurrent = nullptr;
@@ -42,6 +43,15 @@ inline float EdgeSide(const Vec4& vi, const Vec4& vj, const Vec4& p) {
   const float ez = vi.z - vj.z;
   const float dx = p.x - vj.x;
   const float dz = p.z - vj.z;
+  return dz * ex - dx * ez;
+}
+
+// EdgeSide on the x and z of (vi, vj, p).
+inline float EdgeSideXZ(float xi, float zi, float xj, float zj, float px, float pz) {
+  const float ex = xi - xj;
+  const float ez = zi - zj;
+  const float dx = px - xj;
+  const float dz = pz - zj;
   return dz * ex - dx * ez;
 }
 
@@ -143,13 +153,51 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
       return false;
     }
   }
+  std::vector<WalkTriangle> walk;
+  MakeWalkTriangles(triangles, vertices, planes, walk);
+  m_Walk.swap(walk);
   m_Triangles.swap(triangles);
   m_Vertices.swap(vertices);
   m_Planes.swap(planes);
   return true;
 }
 
+void col_TrackSurface::MakeWalkTriangles(const std::vector<col_SurfaceTriangle>& triangles,
+                                         const std::vector<Vec4>& vertices,
+                                         const std::vector<col_SurfacePlane>& planes,
+                                         std::vector<WalkTriangle>& out) {
+  mem_HostAllocScope host;
+  out.resize(triangles.size());
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    const col_SurfaceTriangle& tri = triangles[t];
+    WalkTriangle& w = out[t];
+    for (int k = 0; k < 3; ++k) {
+      const Vec4& v = vertices[static_cast<std::size_t>(tri.vertex[k])];
+      w.x[k] = v.x;
+      w.z[k] = v.z;
+      w.neighbour[k] = tri.neighbour[k];
+    }
+    const col_SurfacePlane& n = planes[static_cast<std::size_t>(tri.plane)];
+    const Vec4& v0 = vertices[static_cast<std::size_t>(tri.vertex[0])];
+    w.d = n.nx * v0.x + n.ny * v0.y + n.nz * v0.z;
+    w.nx = n.nx;
+    w.nz = n.nz;
+    w.recipNy = n.recipNy;
+  }
+}
+
+int col_TrackSurface::WalkTest(const WalkTriangle& t, float x, float z) {
+  if (EdgeSideXZ(t.x[0], t.z[0], t.x[1], t.z[1], x, z) * 10000.0f > 1.0f) return 2;
+  if (EdgeSideXZ(t.x[1], t.z[1], t.x[2], t.z[2], x, z) * 10000.0f > 1.0f) return 3;
+  if (EdgeSideXZ(t.x[2], t.z[2], t.x[0], t.z[0], x, z) * 10000.0f > 1.0f) return 4;
+  return 1;
+}
+
 void col_TrackSurface::Free() {
+  {
+    mem_HostAllocScope host;
+    std::vector<WalkTriangle>().swap(m_Walk);
+  }
   std::vector<col_SurfaceTriangle>().swap(m_Triangles);
   std::vector<Vec4>().swap(m_Vertices);
   std::vector<col_SurfacePlane>().swap(m_Planes);
@@ -205,8 +253,8 @@ int col_TrackSurface::Walk(const Vec4& point, int& hint) const {
   }
   int steps = kWalkSteps;
   for (;;) {
-    const col_SurfaceTriangle& tri = Triangle(t);
-    const int answer = col_TriangleTest(Vertex(tri.vertex[0]), Vertex(tri.vertex[1]), Vertex(tri.vertex[2]), point);
+    const WalkTriangle& tri = m_Walk[static_cast<std::size_t>(t)];
+    const int answer = WalkTest(tri, point.x, point.z);
     if (--steps == 0) {
       hint = -1;
       return -1;
@@ -239,11 +287,8 @@ int col_TrackSurface::Locate(int hint, float x, float z) const {
 int col_TrackSurface::LocateFrom(const Vec4& p, int hint) const { return Locate(hint, p.x, p.z); }
 
 float col_TrackSurface::PlaneHeight(int t, float x, float z) const {
-  const col_SurfaceTriangle& tri = Triangle(t);
-  const col_SurfacePlane& n = Plane(tri.plane);
-  const Vec4& v0 = Vertex(tri.vertex[0]);
-  const float d = n.nx * v0.x + n.ny * v0.y + n.nz * v0.z;
-  return (d - n.nx * x - n.nz * z) * n.recipNy;
+  const WalkTriangle& n = m_Walk[static_cast<std::size_t>(t)];
+  return (n.d - n.nx * x - n.nz * z) * n.recipNy;
 }
 
 float col_TrackSurface::HeightAtXZ(float x, float z, int& hint, int& found) const {
@@ -271,13 +316,13 @@ int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, c
     hint = -1;
     return -1;
   }
-  const Vec4 point{x, 0.0f, z, 1.0f};
   int t = StartTriangle(hint, x, z);
   for (int steps = 0; steps < maxSteps; ++steps) {
-    const col_SurfaceTriangle& tri = Triangle(t);
+    const WalkTriangle& tri = m_Walk[static_cast<std::size_t>(t)];
     int outside = -1;
     for (int k = 0; k < 3 && outside < 0; ++k) {
-      if (EdgeSide(Vertex(tri.vertex[k]), Vertex(tri.vertex[(k + 1) % 3]), point) > 0.0f) outside = k;
+      const int j = (k + 1) % 3;
+      if (EdgeSideXZ(tri.x[k], tri.z[k], tri.x[j], tri.z[j], x, z) > 0.0f) outside = k;
     }
     if (outside < 0) {
       hint = t;
@@ -292,10 +337,10 @@ int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, c
     // Off the mesh across the boundary edge (A, B): the line's unit normal in the x-z
     // plane, turned to point from the point back towards the line.
     hint = t;
-    const Vec4& a = Vertex(tri.vertex[outside]);
-    const Vec4& b = Vertex(tri.vertex[(outside + 1) % 3]);
-    float dx = b.x - a.x;
-    float dz = b.z - a.z;
+    const float ax = tri.x[outside], az = tri.z[outside];
+    const int other = (outside + 1) % 3;
+    float dx = tri.x[other] - ax;
+    float dz = tri.z[other] - az;
     const float length = std::sqrt(dx * dx + dz * dz);
     if (length > 0.0f) {
       dx /= length;
@@ -303,7 +348,7 @@ int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, c
     }
     const float nx = -dz;
     const float nz = dx;
-    const float s = (x - a.x) * nx + (z - a.z) * nz;
+    const float s = (x - ax) * nx + (z - az) * nz;
     if (s > 0.0f) {
       contact.normal = Vec4{-nx, 0.0f, -nz, 0.0f};
       contact.distance = s;

@@ -146,7 +146,24 @@ class col_TrackSurface {
   // A hint the walk can start from: a triangle index, else the nearest triangle.
   int StartTriangle(int hint, float x, float z) const;
 
+  // host: what the walk and the height read of one triangle, in one cache line: its
+  // corners' x and z, its neighbours and its plane's height terms (height = (d - nx x -
+  // nz z) / ny, d = n . V0, computed as PlaneHeight computes it). Made from the file's
+  // arrays when a surface is read, so a step of the walk reads one line where the file's
+  // layout has it read four (the triangle and three vertices); the answers are the same
+  // bits. Kept in the host's memory, not the console's.
+  struct alignas(64) WalkTriangle {
+    float x[3], z[3];
+    float d, nx, nz, recipNy;
+    s16 neighbour[3];
+  };
+  static void MakeWalkTriangles(const std::vector<col_SurfaceTriangle>& triangles, const std::vector<Vec4>& vertices,
+                                const std::vector<col_SurfacePlane>& planes, std::vector<WalkTriangle>& out);
+  // The walk's step test on a walk triangle: as col_TriangleTest.
+  static int WalkTest(const WalkTriangle& t, float x, float z);
+
   int m_Loaded = 0;
+  std::vector<WalkTriangle> m_Walk;
   std::vector<col_SurfaceTriangle> m_Triangles;
   std::vector<Vec4> m_Vertices;
   std::vector<col_SurfacePlane> m_Planes;

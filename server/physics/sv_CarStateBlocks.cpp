@@ -44,13 +44,6 @@ int sv_CarStateBlocks::TakeBlock() {
   return index;
 }
 
-void* sv_CarStateBlocks::Block(int index) {
-  if (s_pBlocks == nullptr || index < 0 || index >= kBlockCount) return nullptr;
-  std::uint8_t* base = s_InScratchpad ? reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(host::kScratchpadBase))
-                                      : s_pBlocks;
-  return base + index * kBlockBytes;
-}
-
 // mend: each copy moved 1013 quadwords (16208 bytes), one more than the array holds, so
 // the copy in read 16 bytes past the array and the copy out wrote 16 bytes past it,
 // over whatever the heap had put there. Both move exactly the array's 1012 quadwords.

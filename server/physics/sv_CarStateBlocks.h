@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/mem/ConsoleMemory.h"
+
 class sv_CarStateBlocks {
  public:
   static constexpr int kBlockCount = 23;
@@ -22,7 +24,12 @@ class sv_CarStateBlocks {
   static int TakeBlock();
   // Where block index lies now: in the scratchpad while the blocks are there, else in
   // the array. Null for an index outside 0..22 or before the array is made.
-  static void* Block(int index);
+  static void* Block(int index) {
+    if (s_pBlocks == nullptr || index < 0 || index >= kBlockCount) return nullptr;
+    std::uint8_t* base =
+        s_InScratchpad ? reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(host::kScratchpadBase)) : s_pBlocks;
+    return base + index * kBlockBytes;
+  }
   static bool InScratchpad() { return s_InScratchpad; }
 
   // Writes the data cache back, sends the array to scratchpad offset 0 on the

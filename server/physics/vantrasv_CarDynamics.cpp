@@ -41,10 +41,6 @@ vantrasv_CarDynamics::vantrasv_CarDynamics() {
 
 vantrasv_CarDynamics::~vantrasv_CarDynamics() = default;
 
-sv_CarStateBlock& vantrasv_CarDynamics::Block() const {
-  return *static_cast<sv_CarStateBlock*>(sv_CarStateBlocks::Block(m_BlockIndex));
-}
-
 void vantrasv_CarDynamics::Make(sim_SetupEntry& entry, sv_Piece* pieces) {
   m_pEntry = &entry;
   entry.car = this;

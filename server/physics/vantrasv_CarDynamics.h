@@ -25,6 +25,7 @@
 
 #include "server/physics/sim_Setup.h"
 #include "server/physics/sv_CarStateBlock.h"
+#include "server/physics/sv_CarStateBlocks.h"
 #include "server/physics/sv_Entity.h"
 
 class ai_Tracking;
@@ -180,7 +181,7 @@ class vantrasv_CarDynamics : public sv_Entity {
   sim_SetupEntry* Entry() const { return m_pEntry; }
   int BlockIndex() const { return m_BlockIndex; }
   // The state block, wherever it lies (the scratchpad during the cars' integration).
-  sv_CarStateBlock& Block() const;
+  sv_CarStateBlock& Block() const { return *static_cast<sv_CarStateBlock*>(sv_CarStateBlocks::Block(m_BlockIndex)); }
   ai_Tracking* Tracking() const { return m_pTracking; }
   race_LapTracker* Tracker() const { return m_pTracker; }
   sv_Piece* PieceAt(int piece) const { return m_pPieces[piece]; }
