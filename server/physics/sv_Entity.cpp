@@ -123,19 +123,6 @@ void sv_Entity::SetName(const char* name) {
   m_pName = m_NameBuffer;
 }
 
-void sv_Entity::ToWorld(Vec4& out, const Matrix33R& r, const Vec4& v) {
-  const float x = v.x * r.m[0][0] + v.y * r.m[1][0] + v.z * r.m[2][0];
-  const float y = v.x * r.m[0][1] + v.y * r.m[1][1] + v.z * r.m[2][1];
-  const float z = v.x * r.m[0][2] + v.y * r.m[1][2] + v.z * r.m[2][2];
-  out = Vec4{x, y, z, 0.0f};
-}
-
-void sv_Entity::ToBody(Vec4& out, const Matrix33R& r, const Vec4& v) {
-  const float x = r.m[0][0] * v.x + r.m[0][1] * v.y + r.m[0][2] * v.z;
-  const float y = r.m[1][0] * v.x + r.m[1][1] * v.y + r.m[1][2] * v.z;
-  const float z = r.m[2][0] * v.x + r.m[2][1] * v.y + r.m[2][2] * v.z;
-  out = Vec4{x, y, z, 0.0f};
-}
 
 void sv_Entity::Apply(Vec4& out, const Matrix33R& m, const Vec4& v) { ToBody(out, m, v); }
 

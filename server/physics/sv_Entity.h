@@ -123,8 +123,18 @@ class sv_Entity : public net_Object {
 
   // Vector helpers in the body conventions: world = v.x row0 + v.y row1 + v.z row2, and
   // body = (row0 . v, row1 . v, row2 . v). w is set to 0.
-  static void ToWorld(Vec4& out, const Matrix33R& rotation, const Vec4& v);
-  static void ToBody(Vec4& out, const Matrix33R& rotation, const Vec4& v);
+  static void ToWorld(Vec4& out, const Matrix33R& r, const Vec4& v) {
+    const float x = v.x * r.m[0][0] + v.y * r.m[1][0] + v.z * r.m[2][0];
+    const float y = v.x * r.m[0][1] + v.y * r.m[1][1] + v.z * r.m[2][1];
+    const float z = v.x * r.m[0][2] + v.y * r.m[1][2] + v.z * r.m[2][2];
+    out = Vec4{x, y, z, 0.0f};
+  }
+  static void ToBody(Vec4& out, const Matrix33R& r, const Vec4& v) {
+    const float x = r.m[0][0] * v.x + r.m[0][1] * v.y + r.m[0][2] * v.z;
+    const float y = r.m[1][0] * v.x + r.m[1][1] * v.y + r.m[1][2] * v.z;
+    const float z = r.m[2][0] * v.x + r.m[2][1] * v.y + r.m[2][2] * v.z;
+    out = Vec4{x, y, z, 0.0f};
+  }
   // out = m v, row by row (a tensor applied to a vector). w = 0.
   static void Apply(Vec4& out, const Matrix33R& m, const Vec4& v);
 

@@ -421,22 +421,6 @@ void vantrasv_CarDynamics::UpdateReference() {
   b.bodyReference = {b.position.x - cm.x, b.position.y - cm.y, b.position.z - cm.z, 1.0f};
 }
 
-void vantrasv_CarDynamics::BodyToWorld(Vec4& out, const Vec4& bodyPoint) const {
-  const sv_CarStateBlock& b = Block();
-  const Vec4& cm = m_pEntry->shared->centreOfMass;
-  Vec4 arm;
-  ToWorld(arm, b.rotation, {bodyPoint.x - cm.x, bodyPoint.y - cm.y, bodyPoint.z - cm.z, 0.0f});
-  out = {b.position.x + arm.x, b.position.y + arm.y, b.position.z + arm.z, 1.0f};
-}
-
-void vantrasv_CarDynamics::PointVelocity(Vec4& out, const Vec4& p) {
-  const sv_CarStateBlock& b = Block();
-  const Vec4 r{p.x - b.position.x, p.y - b.position.y, p.z - b.position.z, 0.0f};
-  const Vec4& w = b.angularVelocity;
-  out = {b.velocity.x + (w.y * r.z - w.z * r.y), b.velocity.y + (w.z * r.x - w.x * r.z),
-         b.velocity.z + (w.x * r.y - w.y * r.x), 0.0f};
-}
-
 float vantrasv_CarDynamics::ImpulseDenominator(const Vec4& p, const Vec4& n) {
   const sv_CarStateBlock& b = Block();
   const Vec4 r{p.x - b.position.x, p.y - b.position.y, p.z - b.position.z, 0.0f};

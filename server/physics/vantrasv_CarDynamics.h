@@ -256,7 +256,13 @@ class vantrasv_CarDynamics : public sv_Entity {
   float StrandedTime() const { return m_StrandedTime; }
 
   // World coordinates of a point given in body coordinates.
-  void BodyToWorld(Vec4& out, const Vec4& bodyPoint) const;
+  void BodyToWorld(Vec4& out, const Vec4& bodyPoint) const {
+    const sv_CarStateBlock& b = Block();
+    const Vec4& cm = m_pEntry->shared->centreOfMass;
+    Vec4 arm;
+    ToWorld(arm, b.rotation, {bodyPoint.x - cm.x, bodyPoint.y - cm.y, bodyPoint.z - cm.z, 0.0f});
+    out = {b.position.x + arm.x, b.position.y + arm.y, b.position.z + arm.z, 1.0f};
+  }
 
  private:
   // vantrasv_CarDynamics.cpp
@@ -287,7 +293,13 @@ class vantrasv_CarDynamics : public sv_Entity {
   void ApplyImpulse(const Vec4& p, const Vec4& n, float j);
   // The effective mass's reciprocal along unit n at world point p.
   float ImpulseDenominator(const Vec4& p, const Vec4& n);
-  void PointVelocity(Vec4& out, const Vec4& p);
+  void PointVelocity(Vec4& out, const Vec4& p) {
+    const sv_CarStateBlock& b = Block();
+    const Vec4 r{p.x - b.position.x, p.y - b.position.y, p.z - b.position.z, 0.0f};
+    const Vec4& w = b.angularVelocity;
+    out = {b.velocity.x + (w.y * r.z - w.z * r.y), b.velocity.y + (w.z * r.x - w.x * r.z),
+           b.velocity.z + (w.x * r.y - w.y * r.x), 0.0f};
+  }
   // The world box around the car's collision box, and the broadphase with it.
   void UpdateWorldBox();
   // The body reference (where the clients draw the body) from the centre of mass.

@@ -2,13 +2,17 @@
 // interface). Per-wheel values lie four to a quadword, lane i for wheel i.
 #pragma once
 
+#include <cstddef>
+
 #include "core/maths/Matrix33R.h"
 #include "core/maths/Vector.h"
 
 namespace car {
 
-inline float& Lane(Vec4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
-inline float Lane(const Vec4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
+// Lane i (0-3) of v, by address: the four floats lie in order in the quadword.
+static_assert(offsetof(Vec4, y) == 4 && offsetof(Vec4, z) == 8 && offsetof(Vec4, w) == 12);
+inline float& Lane(Vec4& v, int i) { return reinterpret_cast<float*>(&v)[i]; }
+inline float Lane(const Vec4& v, int i) { return reinterpret_cast<const float*>(&v)[i]; }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Dot(const Vec4& a, const Vec4& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 inline float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
