@@ -110,7 +110,7 @@ void vantrasv_CarDynamics::Reset() {
   b.position.w = 1.0f;
   b.bodyReference.w = 1.0f;
   for (int i = 0; i < 4; ++i) {
-    Lane(b.suspLength, i) = std::fmin(m_RestLength[i], shared.suspMaxLen[i] + entry.trackInUse->rideHeight);
+    Lane(b.suspLength, i) = FMin(m_RestLength[i], shared.suspMaxLen[i] + entry.trackInUse->rideHeight);
     Lane(b.suspFactor, i) = aids.failSuspLock[i];
     Lane(b.grip, i) = 1.0f;
     b.normal[i] = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -376,12 +376,12 @@ void vantrasv_CarDynamics::UpdateMassProperties() {
   Vec4 m = shape.minimum[sim_CarShapePart::kBody];
   Vec4 M = shape.maximum[sim_CarShapePart::kBody];
   auto join = [&](const Vec4& lo, const Vec4& hi) {
-    m.x = std::fmin(m.x, lo.x);
-    m.y = std::fmin(m.y, lo.y);
-    m.z = std::fmin(m.z, lo.z);
-    M.x = std::fmax(M.x, hi.x);
-    M.y = std::fmax(M.y, hi.y);
-    M.z = std::fmax(M.z, hi.z);
+    m.x = FMin(m.x, lo.x);
+    m.y = FMin(m.y, lo.y);
+    m.z = FMin(m.z, lo.z);
+    M.x = FMax(M.x, hi.x);
+    M.y = FMax(M.y, hi.y);
+    M.z = FMax(M.z, hi.z);
   };
   static constexpr int kShapeOfPiece[3] = {sim_CarShapePart::kFrontWing, sim_CarShapePart::kRearWing,
                                            sim_CarShapePart::kNose};
@@ -489,7 +489,7 @@ void vantrasv_CarDynamics::SetPositionAndOrientation(const Vec4& position, const
   b.speed = 0.0f;
   for (int i = 0; i < 4; ++i) {
     // The rest length, within the suspension's travel as every sub-step keeps it.
-    Lane(b.suspLength, i) = std::fmin(m_RestLength[i], entry.shared->suspMaxLen[i] + entry.trackInUse->rideHeight);
+    Lane(b.suspLength, i) = FMin(m_RestLength[i], entry.shared->suspMaxLen[i] + entry.trackInUse->rideHeight);
     Lane(b.suspSpeed, i) = 0.0f;
     Lane(b.wheelAngle, i) = Lane(b.wheelSpin, i) = 0.0f;
     Lane(b.compression, i) = Lane(b.prevCompression, i) = 0.0f;

@@ -41,11 +41,11 @@ void vantrasv_CarDynamics::ChassisForces() {
   float reaction = 0.0f;
   float driveShare = 1.0f;
   if (m_AntiWheelspinNow) {
-    const float a = std::fmin(b.speed / 24.0f, 1.0f);
+    const float a = FMin(b.speed / 24.0f, 1.0f);
     for (int i = kWheelRR; i <= kWheelRL; ++i) {
       const float f = Clamp(1.0f + a * (std::fabs(Lane(b.combinedSlip, i)) - tyre.squealSpeed) * tyre.squealSkidRecip,
                             0.0f, 1.0f);
-      driveShare = std::fmin(driveShare, f);
+      driveShare = FMin(driveShare, f);
     }
   }
   for (int i = 0; i < 4; ++i) {
@@ -93,14 +93,14 @@ void vantrasv_CarDynamics::ChassisForces() {
     centre = {mount.x - up.x * length, mount.y - up.y * length, mount.z - up.z * length, 1.0f};
     b.contactPoint[i] = {centre.x, Lane(b.groundHeight, i), centre.z, 1.0f};
     Lane(b.prevCompression, i) = Lane(b.compression, i);
-    Lane(b.compression, i) = std::fmax(Lane(b.groundHeight, i) - centre.y + m_WheelRadius[i], 0.0f);
+    Lane(b.compression, i) = FMax(Lane(b.groundHeight, i) - centre.y + m_WheelRadius[i], 0.0f);
 
     const int other = i == kWheelFL ? kWheelFR : i == kWheelFR ? kWheelFL : i == kWheelRR ? kWheelRL : kWheelRR;
     const float antiroll = (i < 2 ? track.antirollFront : track.antirollRear) * (x[i] - x[other]) *
                            Lane(b.suspFactor, other);
     const float v = Lane(b.suspSpeed, i);
-    suspension[i] = (track.springConst[i] * x[i] + antiroll + std::fmax(track.bumpDamping[i] * v, 0.0f) +
-                     std::fmin(track.reboundDamping[i] * v, 0.0f)) *
+    suspension[i] = (track.springConst[i] * x[i] + antiroll + FMax(track.bumpDamping[i] * v, 0.0f) +
+                     FMin(track.reboundDamping[i] * v, 0.0f)) *
                     Lane(b.suspFactor, i);
     const float lo = shared.suspMinLen[i] + track.rideHeight;
     const float hi = shared.suspMaxLen[i] + track.rideHeight;
@@ -114,7 +114,7 @@ void vantrasv_CarDynamics::ChassisForces() {
     const float damper =
         Clamp(damping * (Lane(b.prevCompression, i) - Lane(b.compression, i)) * kRate, limitDamping, -limitDamping);
     Lane(b.springPart, i) = spring;
-    Lane(b.load, i) = std::fmax(spring + damper, 0.0f);
+    Lane(b.load, i) = FMax(spring + damper, 0.0f);
   }
 
   // 5. The unsprung masses and the wheels' forces on the body. Gravity pulls the wheels
@@ -146,7 +146,7 @@ void vantrasv_CarDynamics::ChassisForces() {
     if (front) {
       const float a = angle[i];
       const float s = a + (a * a * a) / 6.0f;
-      const float c = Float_Sqrt(std::fmax(1.0f - s * s, 0.0f));
+      const float c = Float_Sqrt(FMax(1.0f - s * s, 0.0f));
       heading = Sum(Scaled(zAxis, c), Scaled(xAxis, s));
       side = Difference(Scaled(xAxis, c), Scaled(zAxis, s));
     }
@@ -158,7 +158,7 @@ void vantrasv_CarDynamics::ChassisForces() {
     PointVelocity(pointVelocity, b.contactPoint[i]);
     const float u = Dot(pointVelocity, heading);
     const float w = Dot(pointVelocity, side);
-    const float d = std::fmax(std::fabs(u), 16.0f);
+    const float d = FMax(std::fabs(u), 16.0f);
     const float sx = (u - m_WheelRadius[i] * Lane(b.wheelSpin, i)) / d;
     const float sy = w / d;
     Lane(b.slipX, i) = sx;
@@ -184,12 +184,12 @@ void vantrasv_CarDynamics::ChassisForces() {
     const float fxMax = spring * m_XFriction[i] * (front ? tyre.fxFriction : tyre.rxFriction) *
                         (1.0f - combined * (front ? tyre.fxFrictionLoss : tyre.rxFrictionLoss)) * grip;
     const float q = track.camber[i] + Dot(xAxis, b.normal[i]);
-    const float camber = 1.0f + std::fmax(0.2f - 500.0f * (q * q), -0.2f);
+    const float camber = 1.0f + FMax(0.2f - 500.0f * (q * q), -0.2f);
     const float fyMax = spring * m_YFriction[i] * (front ? tyre.fyFriction : tyre.ryFriction) *
                         (1.0f - combined * (front ? tyre.fyFrictionLoss : tyre.ryFrictionLoss)) * grip * camber;
 
     // 10. The tyre force, against the slip.
-    const float m = std::fmax(ax, ay);
+    const float m = FMax(ax, ay);
     float dx = 0.0f;
     float dy = 0.0f;
     if (m > 0.0f) {
@@ -258,7 +258,7 @@ void vantrasv_CarDynamics::ChassisForces() {
   const float q = forward * forward * wakeFactor;
   const float drag = entry.team->bodyDrag * q;
   b.force = Sum(b.force, Scaled(direction, -drag));
-  const float down = track.aeroBodyDown * std::fmax(0.1f - 0.5f * (m_FloorHeight[0] + m_FloorHeight[1]), 0.0f) * q;
+  const float down = track.aeroBodyDown * FMax(0.1f - 0.5f * (m_FloorHeight[0] + m_FloorHeight[1]), 0.0f) * q;
   b.force = Sum(b.force, Scaled(up, -down));
   m_DragForce = drag;
 
@@ -304,7 +304,7 @@ void vantrasv_CarDynamics::TyresAfterForces() {
   if (m_PlayerIndex >= 0 && RacingLinePoint(linePoint)) {
     const float d = (b.position.x - linePoint.x) * b.rotation.m[0][0] + (b.position.z - linePoint.z) * b.rotation.m[0][2];
     m_pEntry->shared->wetnessSlope = (shared.wetnessTrack - shared.wetnessRaceline) / shared.wetnessRacelineWidth;
-    const float wetness = std::fmin(shared.wetnessRaceline + shared.wetnessSlope * std::fabs(d), shared.wetnessTrack);
+    const float wetness = FMin(shared.wetnessRaceline + shared.wetnessSlope * std::fabs(d), shared.wetnessTrack);
     wetGrip = shared.wetnessGrip * (1.0f - wetness * (1.0f - tyre.waterClearingRate));
   }
 
@@ -314,7 +314,7 @@ void vantrasv_CarDynamics::TyresAfterForces() {
     const float heat = tyre.tempHeatingRate * (front ? 0.0014f : 0.0004f) * (2.0f - m_TyreFailure[i]) *
                        Lane(b.load, i) * Lane(b.combinedSlip, i);
     if (temperatures) {
-      float t = std::fmin(m_TyreTemperature[i] + heat * kDt, 250.0f);
+      float t = FMin(m_TyreTemperature[i] + heat * kDt, 250.0f);
       t += -0.00012f * (m_AirSpeed + 50.0f) * (t - track.trackTemperature) * kDt;
       m_TyreTemperature[i] = t;
     } else {
@@ -324,7 +324,7 @@ void vantrasv_CarDynamics::TyresAfterForces() {
 
     // 16. The grip of the next sub-step: wear, temperature, grass and dirt.
     const float w = m_TyreWear[i];
-    float grip = Clamp(std::fmin(tyre.wearA * w + tyre.wearUnwornGrip, tyre.wearGripLossRate * w + tyre.wearB), 0.0f,
+    float grip = Clamp(FMin(tyre.wearA * w + tyre.wearUnwornGrip, tyre.wearGripLossRate * w + tyre.wearB), 0.0f,
                        1.0f);
     grip *= tyre.temp0degCGrip + tyre.tempC * m_TyreTemperature[i];
     grip *= 1.0f - m_Grass[i] * shared.grassyTyreGripLoss - m_Dirt[i] * shared.dirtyTyreGripLoss;

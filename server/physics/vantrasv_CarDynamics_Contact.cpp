@@ -125,8 +125,8 @@ void vantrasv_CarDynamics::WheelContact() {
         m_XFriction[i] = f.xFriction;
         m_YFriction[i] = f.yFriction;
         m_Rolling[i] = f.rolling;
-        m_Grass[i] = std::fmax(m_Grass[i] - 2.917926e-5f * spin, 0.0f);
-        m_Dirt[i] = std::fmax(m_Dirt[i] - 2.917926e-5f * spin, 0.0f);
+        m_Grass[i] = FMax(m_Grass[i] - 2.917926e-5f * spin, 0.0f);
+        m_Dirt[i] = FMax(m_Dirt[i] - 2.917926e-5f * spin, 0.0f);
       } else if (IsKerb(code)) {
         const sim_SurfaceFactors& f = track.surface[kSurfKerb];
         m_XFriction[i] = f.xFriction;
@@ -138,7 +138,7 @@ void vantrasv_CarDynamics::WheelContact() {
         m_XFriction[i] = f.xFriction;
         m_YFriction[i] = f.yFriction;
         m_Rolling[i] = f.rolling;
-        m_Grass[i] = std::fmin(m_Grass[i] + 8.842202e-5f * spin, 1.0f);
+        m_Grass[i] = FMin(m_Grass[i] + 8.842202e-5f * spin, 1.0f);
         bump = f.bumpyness * (Tri(x / 4.0f) + Tri(z / 4.0f));
       } else if (IsGravel(code)) {
         // Gravel grips better and drags harder the faster the car ploughs into it.
@@ -146,10 +146,10 @@ void vantrasv_CarDynamics::WheelContact() {
         const float along = std::fabs(Dot(b.velocity, forward));
         const float across = std::fabs(
             (b.velocity.x * b.rotation.m[0][0] + b.velocity.y * b.rotation.m[0][1]) + b.velocity.z * b.rotation.m[0][2]);
-        m_XFriction[i] = std::fmin(f.xFriction + 0.04f * along, 1.0f);
-        m_YFriction[i] = std::fmin(f.yFriction + 0.04f * across, 1.0f);
+        m_XFriction[i] = FMin(f.xFriction + 0.04f * along, 1.0f);
+        m_YFriction[i] = FMin(f.yFriction + 0.04f * across, 1.0f);
         m_Rolling[i] = f.rolling + 4.0f * along;
-        m_Dirt[i] = std::fmin(m_Dirt[i] + 8.842202e-5f * spin, 1.0f);
+        m_Dirt[i] = FMin(m_Dirt[i] + 8.842202e-5f * spin, 1.0f);
         bump = f.bumpyness * (Tri(x / 3.0f) + Tri(z / 3.0f));
       } else if (code == kPitEntry) {
         PitLaneEntry(i);

@@ -71,7 +71,7 @@ void vantrasv_CarDynamics::HumanInputs() {
   const int digitalSide = steerIn < 0.0f ? kDigitalSteerLeft : kDigitalSteerRight;
   if (m_HelpSteering) {
     const float c = ComputerSteering();
-    u = c > 0.0f ? std::fmax(steerIn, c) : std::fmin(steerIn, c);
+    u = c > 0.0f ? FMax(steerIn, c) : FMin(steerIn, c);
   } else if (bits & digitalSide) {
     // Digital: a steady rate away from the centre, twice that back to it, and less lock
     // the faster the car goes.
@@ -83,7 +83,7 @@ void vantrasv_CarDynamics::HumanInputs() {
       u += rate;
     } else {
       const float back = aids.steeringMinRate / 90.0f;
-      u = u > 0.0f ? std::fmax(u - back, 0.0f) : std::fmin(u + back, 0.0f);
+      u = u > 0.0f ? FMax(u - back, 0.0f) : FMin(u + back, 0.0f);
     }
     u = Clamp(u, -limit, limit);
   } else {
@@ -96,7 +96,7 @@ void vantrasv_CarDynamics::HumanInputs() {
     }
     if (region == 2) {
       if (mode == 0) v = v * std::fabs(v);
-      else if (mode == 1) v = v * std::fmax(std::fabs(v), 0.3f);
+      else if (mode == 1) v = v * FMax(std::fabs(v), 0.3f);
     }
     u = steeringAngle * v;
   }
@@ -132,7 +132,7 @@ void vantrasv_CarDynamics::HumanInputs() {
   const bool standstill = !(speed > 5.0f || throttle > 0.1f);
   if (m_HelpBrake) {
     const float c = ComputerBrake();
-    brake = std::fmax(brakeIn, c);
+    brake = FMax(brakeIn, c);
     if (c > 0.0f) throttle = 0.0f;
   } else if (bits & kDigitalBrake) {
     if (bits & kBrakeDown) {

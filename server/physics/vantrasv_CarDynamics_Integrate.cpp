@@ -66,15 +66,15 @@ void vantrasv_CarDynamics::Integrate() {
   const bool changing = m_Request != 0 && m_Gearbox != 0 && m_Running != 0;
   if (InAutopilot()) {
     m_Clutch = m_ClutchPedal;
-    if (m_Running) m_Cut = std::fmin(0.915f, 1.0f - m_Throttle);
+    if (m_Running) m_Cut = FMin(0.915f, 1.0f - m_Throttle);
     return;  // the computer holds the car where it stands
   }
   if (!changing) {
     if (m_Gear == -1) {
-      m_Cut = std::fmin(0.5f, 1.0f - m_Throttle);
+      m_Cut = FMin(0.5f, 1.0f - m_Throttle);
       m_Clutch = 1.0f - m_Throttle * 0.5f;
     } else {
-      m_Cut = std::fmin(0.915f, 1.0f - m_Throttle);
+      m_Cut = FMin(0.915f, 1.0f - m_Throttle);
       m_Clutch = m_ClutchPedal;
     }
   }
@@ -101,7 +101,7 @@ void vantrasv_CarDynamics::Integrate() {
       AddLog(kLogStall);
     } else if ((m_Buttons & 1) != 0 && (m_Gear == 0 || m_ClutchPedal == 1.0f)) {
       if (m_EngineSpeed == 0.0f) AddLog(kLogStarter);
-      m_EngineSpeed = std::fmin(m_EngineSpeed + 5.0f, 500.0f);
+      m_EngineSpeed = FMin(m_EngineSpeed + 5.0f, 500.0f);
       m_StarterTime += kDt;
       if (m_StarterTime >= 0.3f) {
         m_Running = 1;
@@ -194,7 +194,7 @@ void vantrasv_CarDynamics::DriveTrain() {
 
   if (m_Running) {
     // 8. Fuel.
-    const float power = std::fmax(torque, 1.0f) * m_EngineSpeed;
+    const float power = FMax(torque, 1.0f) * m_EngineSpeed;
     if (m_FuelUse && m_pEntry->options[sim_Setup::kOptionFuel - 1] != 0) {
       const float used = power * 2.777778e-8f * kDt;
       m_Fuel -= used;

@@ -13,6 +13,19 @@ namespace car {
 static_assert(offsetof(Vec4, y) == 4 && offsetof(Vec4, z) == 8 && offsetof(Vec4, w) == 12);
 inline float& Lane(Vec4& v, int i) { return reinterpret_cast<float*>(&v)[i]; }
 inline float Lane(const Vec4& v, int i) { return reinterpret_cast<const float*>(&v)[i]; }
+// std::fmax and std::fmin as the C library gives them (a NaN gives way to the other
+// value; of two equal values, signed zeros too, the first), inline: the car's step calls
+// them a few thousand times, and the library's are calls.
+inline float FMax(float a, float b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return b > a ? b : a;
+}
+inline float FMin(float a, float b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return b < a ? b : a;
+}
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Dot(const Vec4& a, const Vec4& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 inline float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
