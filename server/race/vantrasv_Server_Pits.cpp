@@ -89,7 +89,12 @@ void vantrasv_Server::SendPitLaneLeave(int carId) {
 void vantrasv_Server::PitStopArrive(race_LapTracker* tracker) {
   vantrasv_CarDynamics* car = tracker != nullptr ? tracker->car : nullptr;
   ai_Tracking* record = car != nullptr ? car->Tracking() : nullptr;
-  if (record == nullptr || record->pitRequested != 1 || record->boxed) return;
+  // mend: the stop was served only while the record's pit request stood, but the pit-lane
+  // entry withdraws every request and a computer car never makes one, so no car that
+  // reached its box was ever served: it stood there for the rest of the race (a damaged
+  // car in a quick race, every planned stop of a full-distance race). A car that has
+  // reached its box (the track progress calls this only then) is served once.
+  if (record == nullptr || record->boxed) return;
   // The pit crew (a trackside figure) is not part of the program: the driver record
   // notes that it started.
   if (!record->crewStarted) record->crewStarted = 1;

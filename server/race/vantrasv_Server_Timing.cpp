@@ -185,6 +185,11 @@ void vantrasv_Server::TrackProgress() {
       if (record->stopReached && !record->boxed) PitStopArrive(tracker);
     }
 
+    // mend: boxed stayed set after a stop, so a car's second stop of a race was never
+    // served and the car stood in its box for good. Once the car no longer stands at its
+    // stop (the stop is over and it has driven off) its box is clear for the next one.
+    if (!record->stopReached) record->boxed = 0;
+
     // 3. The road order.
     state.roadOrder.push_back({record->linePoint, tracker});
 

@@ -606,16 +606,16 @@ TEST(RaceControl, RulesFlagsAndPenalties) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// A computer car's pit stop lasts 10 s from the box and reports 8000 ms; a car entering
-// the pit lane is told so with its wrong-way warning off; a broken car is classified as
-// not classified 10 s later, once.
+// A computer car's pit stop (with no pit request standing) lasts 10 s from the box and
+// reports 8000 ms; a car entering the pit lane is told so with its wrong-way warning off;
+// a broken car is classified as not classified 10 s later, once.
 TEST(RaceControl, PitStopsAndBrokenCars) {
   const host::RunResult r = OnRaceDisc([] {
     Session s;
     s.Start(3, false, 5, race_GrandPrix::kRace);
     race_LapTracker* t = s.Tracker(1);
     ai_Tracking& record = *t->car->Tracking();
-    record.pitRequested = 1;
+    EXPECT_EQ(record.pitRequested, 0);
     s.server->PitStopArrive(t);
     s.server->PitStopArrive(t);  // boxed already
     const int id = t->car->ObjectIndex();
@@ -632,6 +632,13 @@ TEST(RaceControl, PitStopsAndBrokenCars) {
     EXPECT_EQ(done[0][1], id);
     EXPECT_EQ(done[0][2], 8000);
     EXPECT_EQ(record.stopDone, 1);
+    // Driven off its stop, the car's box is clear: its next stop is served too.
+    record.stopReached = 0;
+    s.server->TrackProgress();
+    EXPECT_EQ(record.boxed, 0);
+    record.stopReached = 1;
+    s.server->PitStopArrive(t);
+    EXPECT_EQ(OfType(s.Sent(), msg_PitStopStage2).size(), 1u);
     s.server->SendPitLaneEnter(id, 0);
     EXPECT_EQ(s.server->Rules().FindCarRules(t)->reverseDisabled, 1);
     s.server->SendPitLaneLeave(id);
