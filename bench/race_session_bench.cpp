@@ -1,11 +1,13 @@
 // A whole quick race session of 22 computer cars, as the game runs one without drawing:
 // the race server, the loopback and the game client, ticked by the application at 1 and
-// at 30 simulation steps per tick. Reported: simulated car-seconds per wall second and
-// per second of the process's processor time (every thread); per step, the mean, 99th
-// percentile and largest time of each phase of the step (failures and pieces, track
-// progress, the drivers and driving, collision and contact, the cars' integration); the
-// track surface's fallback triangle scans and the curves' full searches per step, the
-// pair set's churn, the largest message record and the heap allocations per step.
+// at 30 simulation steps per tick, over the race's first five minutes. Reported:
+// simulated car-seconds (every car of the field, and the cars still running) per wall
+// second, and per second of the process's processor time (every thread); per step, the
+// mean, 99th percentile and largest time of each phase of the step (failures and pieces,
+// track progress, the drivers and driving, collision and contact, the cars'
+// integration); the track surface's fallback triangle scans and the curves' full
+// searches per step, the pair set's churn, the largest message record and the heap
+// allocations per step.
 //
 // With VANTRA_BENCH_ALL_CIRCUITS set, BM_QuickRaceEveryCircuit also races 3 laps on every
 // circuit of the championship and counts the cars without a classification entry (0
@@ -186,12 +188,16 @@ void BM_QuickRaceSession(benchmark::State& state) {
     const std::uint64_t fieldsBefore = host::FieldCount();
     const std::uint64_t nowBefore = host::Now();
     long tick = 0;
+    double runningCarSeconds = 0.0;
     const double processBefore = ProcessSeconds();
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
+      const float before = g_GameApp->RaceTime();
       g_GameApp->Tick(0);
       FrameWait(tick++);
       wall += std::chrono::duration<double>(Clock::now() - start).count();
+      runningCarSeconds += static_cast<double>(g_GameApp->Server()->RaceState().runningCars) *
+                           static_cast<double>(g_GameApp->RaceTime() - before);
     }
     const double process = ProcessSeconds() - processBefore;
     sv_StepProfile::s_Listener = nullptr;
@@ -204,6 +210,8 @@ void BM_QuickRaceSession(benchmark::State& state) {
       // The same against the processor time of every thread of the process: what one
       // core to itself would give, whatever else shares the machine.
       state.counters["car_s_per_cpu_s"] = process > 0.0 ? static_cast<double>(cars) * simulated / process : 0.0;
+      // Only the cars still in the race (a retired car stands and costs less).
+      state.counters["running_car_s_per_s"] = wall > 0.0 ? runningCarSeconds / wall : 0.0;
       static constexpr const char* kNames[kStepPhases] = {"pieces", "progress", "think", "collision", "integrate"};
       for (int p = 0; p < kStepPhases; ++p) {
         double sum = 0.0, most = 0.0;
@@ -238,7 +246,19 @@ void BM_QuickRaceSession(benchmark::State& state) {
     delete gp;
   });
 }
-BENCHMARK(BM_QuickRaceSession)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The first five minutes of the race (18000 steps) at either rate, whatever the run's
+// time limit: the field thins as cars retire, and a longer run would measure a field
+// that has mostly stopped.
+BENCHMARK(BM_QuickRaceSession)
+    ->Arg(1)
+    ->Iterations(18000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_QuickRaceSession)
+    ->Arg(30)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_QuickRaceEveryCircuit(benchmark::State& state) {
   for (auto _ : state) {
