@@ -156,6 +156,19 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
   std::vector<WalkTriangle> walk;
   MakeWalkTriangles(triangles, vertices, planes, walk);
   m_Walk.swap(walk);
+  {
+    mem_HostAllocScope host;
+    std::vector<float> centroids(2 * triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+      const col_SurfaceTriangle& tri = triangles[t];
+      const Vec4& a = vertices[static_cast<std::size_t>(tri.vertex[0])];
+      const Vec4& b = vertices[static_cast<std::size_t>(tri.vertex[1])];
+      const Vec4& c = vertices[static_cast<std::size_t>(tri.vertex[2])];
+      centroids[2 * t] = (a.x + b.x + c.x) * 0.33333334f;
+      centroids[2 * t + 1] = (a.z + b.z + c.z) * 0.33333334f;
+    }
+    m_CentroidXZ.swap(centroids);
+  }
   m_Triangles.swap(triangles);
   m_Vertices.swap(vertices);
   m_Planes.swap(planes);
@@ -197,6 +210,7 @@ void col_TrackSurface::Free() {
   {
     mem_HostAllocScope host;
     std::vector<WalkTriangle>().swap(m_Walk);
+    std::vector<float>().swap(m_CentroidXZ);
   }
   std::vector<col_SurfaceTriangle>().swap(m_Triangles);
   std::vector<Vec4>().swap(m_Vertices);
@@ -222,11 +236,10 @@ int col_TrackSurface::NearestTriangle(float x, float z) const {
   ++s_FallbackScans;
   float best = 1e20f;
   int index = 0;
-  Vec4 centre;
-  for (int t = 0; t < TriangleCount(); ++t) {
-    TriangleCentroid(t, centre);
-    const float dx = x - centre.x;
-    const float dz = z - centre.z;
+  const float* centre = m_CentroidXZ.data();
+  for (int t = 0; t < TriangleCount(); ++t, centre += 2) {
+    const float dx = x - centre[0];
+    const float dz = z - centre[1];
     const float d = dx * dx + dz * dz;
     if (d < best) {
       best = d;

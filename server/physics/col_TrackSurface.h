@@ -164,6 +164,10 @@ class col_TrackSurface {
 
   int m_Loaded = 0;
   std::vector<WalkTriangle> m_Walk;
+  // host: each triangle's centroid x and z (as TriangleCentroid computes them), side by
+  // side, for the nearest-triangle scan: a point off the mesh (a wheel or a piece that
+  // left the track) is looked for with a scan at every query. In the host's memory.
+  std::vector<float> m_CentroidXZ;
   std::vector<col_SurfaceTriangle> m_Triangles;
   std::vector<Vec4> m_Vertices;
   std::vector<col_SurfacePlane> m_Planes;
