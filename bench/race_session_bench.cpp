@@ -307,7 +307,11 @@ void BM_QuickRaceHashTrail(benchmark::State& state) {
         g_GameApp->SetStepsPerTick(1);
         vantrasv_Server* server = g_GameApp->Server();
         const int client = server->RaceState().localClient;
-        for (long tick = 0; tick < 60 * 60 * 10 && server->GetClientState(client) != 6; ++tick) {
+        // Over when the client holds the classification page (or has reported seeing it).
+        const auto over = [&] {
+          return g_GameApp->Client()->ClassificationScreen() != nullptr || server->GetClientState(client) == 6;
+        };
+        for (long tick = 0; tick < 60 * 60 * 10 && !over(); ++tick) {
           g_GameApp->Tick(0);
           FrameWait(tick);
           if (tick % 600 == 0) {
