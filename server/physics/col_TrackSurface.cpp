@@ -158,14 +158,15 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
   m_Walk.swap(walk);
   {
     mem_HostAllocScope host;
-    std::vector<float> centroids(2 * triangles.size());
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
+    const std::size_t n = triangles.size();
+    std::vector<float> centroids(2 * n);
+    for (std::size_t t = 0; t < n; ++t) {
       const col_SurfaceTriangle& tri = triangles[t];
       const Vec4& a = vertices[static_cast<std::size_t>(tri.vertex[0])];
       const Vec4& b = vertices[static_cast<std::size_t>(tri.vertex[1])];
       const Vec4& c = vertices[static_cast<std::size_t>(tri.vertex[2])];
-      centroids[2 * t] = (a.x + b.x + c.x) * 0.33333334f;
-      centroids[2 * t + 1] = (a.z + b.z + c.z) * 0.33333334f;
+      centroids[t] = (a.x + b.x + c.x) * 0.33333334f;
+      centroids[n + t] = (a.z + b.z + c.z) * 0.33333334f;
     }
     m_CentroidXZ.swap(centroids);
   }
@@ -236,10 +237,33 @@ int col_TrackSurface::NearestTriangle(float x, float z) const {
   ++s_FallbackScans;
   float best = 1e20f;
   int index = 0;
-  const float* centre = m_CentroidXZ.data();
-  for (int t = 0; t < TriangleCount(); ++t, centre += 2) {
-    const float dx = x - centre[0];
-    const float dz = z - centre[1];
+  const int n = TriangleCount();
+  const float* cx = m_CentroidXZ.data();
+  const float* cz = cx + n;
+  // In blocks of 8: the distances of a block together, and the block looked at in
+  // order only when one of them beats the best so far (the same answer as one
+  // triangle at a time).
+  int t = 0;
+  for (; t + 8 <= n; t += 8) {
+    float d[8];
+    bool nearer = false;
+    for (int k = 0; k < 8; ++k) {
+      const float dx = x - cx[t + k];
+      const float dz = z - cz[t + k];
+      d[k] = dx * dx + dz * dz;
+    }
+    for (int k = 0; k < 8; ++k) nearer |= d[k] < best;
+    if (!nearer) continue;
+    for (int k = 0; k < 8; ++k) {
+      if (d[k] < best) {
+        best = d[k];
+        index = t + k;
+      }
+    }
+  }
+  for (; t < n; ++t) {
+    const float dx = x - cx[t];
+    const float dz = z - cz[t];
     const float d = dx * dx + dz * dz;
     if (d < best) {
       best = d;

@@ -164,8 +164,8 @@ class col_TrackSurface {
 
   int m_Loaded = 0;
   std::vector<WalkTriangle> m_Walk;
-  // host: each triangle's centroid x and z (as TriangleCentroid computes them), side by
-  // side, for the nearest-triangle scan: a point off the mesh (a wheel or a piece that
+  // host: the triangles' centroid x values, then their z values (as TriangleCentroid
+  // computes them), for the nearest-triangle scan: a point off the mesh (a wheel or a piece that
   // left the track) is looked for with a scan at every query. In the host's memory.
   std::vector<float> m_CentroidXZ;
   std::vector<col_SurfaceTriangle> m_Triangles;

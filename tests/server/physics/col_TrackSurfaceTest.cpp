@@ -61,6 +61,30 @@ TEST_F(TrackSurfaceTest, WalkFindsWhatAnExhaustiveSearchFinds) {
   EXPECT_GT(inside, 500);
 }
 
+// The nearest-triangle scan gives the first triangle of least centroid distance, as a
+// scan of TriangleCentroid one triangle at a time does, for points on and off the grid
+// (equal distances fall on cell corners and edges).
+TEST_F(TrackSurfaceTest, NearestTriangleIsTheFirstOfLeastCentroidDistance) {
+  ASSERT_TRUE(ReadSurface(track::SurfaceFileBytes(Grid(7, 5))));  // 70 triangles: blocks and a tail
+  const col_TrackSurface& s = *col_TrackSurface::Get();
+  for (float x = -10.0f; x <= 40.0f; x += 0.5f) {
+    for (float z = -10.0f; z <= 30.0f; z += 0.5f) {
+      float best = 1e20f;
+      int expected = 0;
+      for (int t = 0; t < s.TriangleCount(); ++t) {
+        Vec4 c;
+        s.TriangleCentroid(t, c);
+        const float d = (x - c.x) * (x - c.x) + (z - c.z) * (z - c.z);
+        if (d < best) {
+          best = d;
+          expected = t;
+        }
+      }
+      EXPECT_EQ(s.NearestTriangle(x, z), expected) << x << "," << z;
+    }
+  }
+}
+
 TEST_F(TrackSurfaceTest, HeightAtAVertexIsTheVertexHeight) {
   ASSERT_TRUE(ReadSurface(track::SurfaceFileBytes(Grid(3, 3))));
   const col_TrackSurface& s = *col_TrackSurface::Get();
