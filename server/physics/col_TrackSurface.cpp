@@ -11,6 +11,8 @@
 
 col_TrackSurface* col_TrackSurface::s_pCurrent = nullptr;
 unsigned long long col_TrackSurface::s_FallbackScans = 0;
+std::vector<col_TrackSurface::WalkTriangle> col_TrackSurface::s_Walk;
+std::vector<float> col_TrackSurface::s_CentroidXZ;
 
 namespace {
 
@@ -88,6 +90,9 @@ void col_TrackSurface::Destroy() {
 void col_TrackSurface::ForgetMachine() {
   s_pSurface = nullptr;
   s_pCurrent = nullptr;
+  mem_HostAllocScope host;
+  std::vector<WalkTriangle>().swap(s_Walk);
+  std::vector<float>().swap(s_CentroidXZ);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -155,7 +160,7 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
   }
   std::vector<WalkTriangle> walk;
   MakeWalkTriangles(triangles, vertices, planes, walk);
-  m_Walk.swap(walk);
+  s_Walk.swap(walk);
   {
     mem_HostAllocScope host;
     const std::size_t n = triangles.size();
@@ -168,7 +173,7 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
       centroids[t] = (a.x + b.x + c.x) * 0.33333334f;
       centroids[n + t] = (a.z + b.z + c.z) * 0.33333334f;
     }
-    m_CentroidXZ.swap(centroids);
+    s_CentroidXZ.swap(centroids);
   }
   m_Triangles.swap(triangles);
   m_Vertices.swap(vertices);
@@ -210,8 +215,8 @@ int col_TrackSurface::WalkTest(const WalkTriangle& t, float x, float z) {
 void col_TrackSurface::Free() {
   {
     mem_HostAllocScope host;
-    std::vector<WalkTriangle>().swap(m_Walk);
-    std::vector<float>().swap(m_CentroidXZ);
+    std::vector<WalkTriangle>().swap(s_Walk);
+    std::vector<float>().swap(s_CentroidXZ);
   }
   std::vector<col_SurfaceTriangle>().swap(m_Triangles);
   std::vector<Vec4>().swap(m_Vertices);
@@ -238,7 +243,7 @@ int col_TrackSurface::NearestTriangle(float x, float z) const {
   float best = 1e20f;
   int index = 0;
   const int n = TriangleCount();
-  const float* cx = m_CentroidXZ.data();
+  const float* cx = s_CentroidXZ.data();
   const float* cz = cx + n;
   // In blocks of 8: the distances of a block together, and the block looked at in
   // order only when one of them beats the best so far (the same answer as one
@@ -290,7 +295,7 @@ int col_TrackSurface::Walk(const Vec4& point, int& hint) const {
   }
   int steps = kWalkSteps;
   for (;;) {
-    const WalkTriangle& tri = m_Walk[static_cast<std::size_t>(t)];
+    const WalkTriangle& tri = s_Walk[static_cast<std::size_t>(t)];
     const int answer = WalkTest(tri, point.x, point.z);
     if (--steps == 0) {
       hint = -1;
@@ -324,7 +329,7 @@ int col_TrackSurface::Locate(int hint, float x, float z) const {
 int col_TrackSurface::LocateFrom(const Vec4& p, int hint) const { return Locate(hint, p.x, p.z); }
 
 float col_TrackSurface::PlaneHeight(int t, float x, float z) const {
-  const WalkTriangle& n = m_Walk[static_cast<std::size_t>(t)];
+  const WalkTriangle& n = s_Walk[static_cast<std::size_t>(t)];
   return (n.d - n.nx * x - n.nz * z) * n.recipNy;
 }
 
@@ -355,7 +360,7 @@ int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, c
   }
   int t = StartTriangle(hint, x, z);
   for (int steps = 0; steps < maxSteps; ++steps) {
-    const WalkTriangle& tri = m_Walk[static_cast<std::size_t>(t)];
+    const WalkTriangle& tri = s_Walk[static_cast<std::size_t>(t)];
     int outside = -1;
     for (int k = 0; k < 3 && outside < 0; ++k) {
       const int j = (k + 1) % 3;

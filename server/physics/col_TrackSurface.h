@@ -163,11 +163,14 @@ class col_TrackSurface {
   static int WalkTest(const WalkTriangle& t, float x, float z);
 
   int m_Loaded = 0;
-  std::vector<WalkTriangle> m_Walk;
+  // Both tables belong to the program's one surface; they are statics so that a
+  // machine that ends without destroying its surface (its memory goes with it) leaves
+  // nothing behind in the host's.
+  static std::vector<WalkTriangle> s_Walk;
   // host: the triangles' centroid x values, then their z values (as TriangleCentroid
   // computes them), for the nearest-triangle scan: a point off the mesh (a wheel or a piece that
   // left the track) is looked for with a scan at every query. In the host's memory.
-  std::vector<float> m_CentroidXZ;
+  static std::vector<float> s_CentroidXZ;
   std::vector<col_SurfaceTriangle> m_Triangles;
   std::vector<Vec4> m_Vertices;
   std::vector<col_SurfacePlane> m_Planes;
