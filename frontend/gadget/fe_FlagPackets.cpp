@@ -64,8 +64,10 @@ const char* fe_CheckFlagPackets(const u8* data, int size) {
   // call packets outside it; both are refused now.
   if (count == 0) return "the file has no packets";
   if (qwords < 2) return "its packets are too small";
-  const std::uint64_t bytes = static_cast<std::uint64_t>(count) * qwords * 16;
-  if (bytes > static_cast<std::uint64_t>(size - kFlagHeaderBytes)) return "its packets run past the end of the file";
+  // Counted in quadwords: two 32-bit words multiply without overflow in 64 bits, where
+  // the product in bytes could wrap to a small number.
+  const std::uint64_t total = static_cast<std::uint64_t>(count) * qwords;
+  if (total > static_cast<std::uint64_t>(size - kFlagHeaderBytes) / 16) return "its packets run past the end of the file";
   for (u32 i = 0; i < count; ++i) {
     if (const char* fault = CheckPacket(data + kFlagHeaderBytes + static_cast<std::size_t>(i) * qwords * 16,
                                         static_cast<int>(qwords)))

@@ -174,6 +174,7 @@ TEST(FrontEndTextures, FlagFilesAreCheckedAndNumberedInCreationOrder) {
         {"no packets", 0, 0, good.size()},
         {"count x size past the end", 0x10000000, 0, good.size()},
         {"size past the end", 0, 0x7fffffff, good.size()},
+        {"count x size x 16 wrapping to 0 in 64 bits", 0x80000000, 0xa0000000, good.size()},
         {"a packet cut short", 0, 0, good.size() - 16},
         {"a header only", 0, 0, 12},
         {"packets of another size", 0, 50, good.size()},
