@@ -187,6 +187,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // classification page (62).
   void OnClassification(net_MessageReader& reader);
   void OnShowClassification(net_MessageReader& reader);
+  // The rail camera on a car of the pit lane (66; cl_GameClient_Cameras.cpp).
+  void OnRailCamera(net_MessageReader& reader);
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.

@@ -295,12 +295,11 @@ TEST(RaceCameraGolden, SplitScreenPitAndRailCameras) {
     EXPECT_EQ(client->ViewOverride(), 1);
     pit = Shown();
 
-    // In the pit lane's fast lane, 30 m before the box: the rail camera on the rail the
-    // client chose, given the car.
+    // In the pit lane's fast lane, 30 m before the box: the server's rail-camera message
+    // makes the client's rail camera current on the car.
     PutCar(serverCar, box[0] + 4.0f, box[2] - 30.0f);
     cam_Rail* railCamera = client->RailCamera();
     ASSERT_NE(railCamera, nullptr);
-    cam_Manager::Get()->Select(railCamera);
     // The lead comes from the C library's generator: one under 1.6 m keeps the standing
     // car in the frame.
     unsigned seed = 1;
@@ -309,8 +308,12 @@ TEST(RaceCameraGolden, SplitScreenPitAndRailCameras) {
       if ((crt::rand() & 255) < 40) break;
     }
     crt::srand(seed);
-    EXPECT_EQ(railCamera->SetTarget(0, car), 1);
-    Frames(20);
+    server->SendRailCamera(serverCar->ObjectIndex());
+    Frames(1);
+    EXPECT_EQ(cam_Manager::Get()->GetCurrent(), railCamera);
+    EXPECT_EQ(railCamera->GetTarget(0), car);
+    EXPECT_LT(railCamera->Lead(), 1.6f);
+    Frames(19);
     rail = Shown();
     cam_Manager::Get()->Select(camera);
     cam_Manager::Get()->Remove(pitCamera);
