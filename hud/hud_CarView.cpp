@@ -99,6 +99,9 @@ constexpr Kind kKinds[6] = {
 
 }  // namespace
 
+// mend: the per-team tables were indexed by the team number unchecked, so a number
+// outside them read past their ends; such a number now takes the first row, reported
+// once. The race data's "teamno" runs 1-11, so the row is teamno - 1.
 int hud_CarView::TeamRow(int teamNumber) {
   const int row = teamNumber - 1;
   if (row >= 0 && row < kTeamRows) return row;
