@@ -417,11 +417,19 @@ void DrawTriangle(Context& c, const Vertex* in) {
   for (int i = 0; i < kAttrCount; ++i) {
     // Flat triangles take their colour from the last vertex (below).
     if (!AttrUsed(c, i) || (!c.iip && i <= kA)) continue;
-    const i128 d1 = AttrValue(v1, i) - AttrValue(v0, i), d2 = AttrValue(v2, i) - AttrValue(v0, i);
+    const i64 a0 = AttrValue(v0, i), d1 = AttrValue(v1, i) - a0, d2 = AttrValue(v2, i) - a0;
     Plane& p = pl.p[i];
-    p.base = AttrValue(v0, i) << 16;
-    p.gx = Clamp64(Divide((d1 * ey2 - d2 * ey1) * (16 << 16), area), kGradientLimit);
-    p.gy = Clamp64(Divide((d2 * ex1 - d1 * ex2) * (16 << 16), area), kGradientLimit);
+    p.base = a0 << 16;
+    // Attribute differences are below 2^34 and edge sizes below 2^18, so the cross
+    // products fit 64 bits; scaled by 2^20 they do too while below 2^42.
+    const i64 nx = d1 * ey2 - d2 * ey1, ny = d2 * ex1 - d1 * ex2;
+    constexpr i64 kFits = i64{1} << 42;
+    auto gradient = [area](i64 n) {
+      return Clamp64(n < kFits && n > -kFits ? i128{n * (16 << 16) / area} : Divide(i128{n} * (16 << 16), area),
+                     kGradientLimit);
+    };
+    p.gx = gradient(nx);
+    p.gy = gradient(ny);
   }
   if (c.tme && !c.fst) {
     const double farea = static_cast<double>(area) / 16.0;  // 1/16 px^2 -> gradients per pixel

@@ -29,6 +29,8 @@ struct Transfer {
   std::uint32_t psm = 0, bp = 0, bw = 0;
   std::uint32_t x0 = 0, y0 = 0, width = 0, height = 0;
   std::uint32_t x = 0, y = 0;  // next pixel, relative to (x0, y0)
+  // The address part of row partRow (relative to y0) where a transfer keeps it.
+  std::uint32_t partRow = ~0u, part = 0;
   std::uint8_t pending[16] = {};
   int pendingBytes = 0;
 };

@@ -65,9 +65,13 @@ bool StoreWordFast(State& s, std::uint64_t data) {
       // block; their column parts are the first one's with bits 2, 4 and 5 set as
       // bits 0-2 of x are (Column8X).
       static constexpr std::uint32_t kColumn[8] = {0, 4, 16, 20, 32, 36, 48, 52};
-      const std::uint32_t py = (t.y0 + t.y) & 2047;
-      const std::uint32_t part = bp * 256 + (py >> 6) * NarrowPagesPerRow(t.bw) * 8192 +
-                                 BlockY32((py >> 4) & 3) * 256 + Column8Y(py & 15);
+      if (t.partRow != t.y) {  // the row's address part, worked out once a row
+        const std::uint32_t py = (t.y0 + t.y) & 2047;
+        t.part = bp * 256 + (py >> 6) * NarrowPagesPerRow(t.bw) * 8192 + BlockY32((py >> 4) & 3) * 256 +
+                 Column8Y(py & 15);
+        t.partRow = t.y;
+      }
+      const std::uint32_t part = t.part;
       const std::uint32_t xp = kTableX8[x];
       const std::uint32_t high = ((xp & ~0xffu) + (part & ~0xffu)) & (kLocalMemorySize - 1);
       const std::uint32_t low = (xp ^ part) & 0xff;
@@ -173,6 +177,7 @@ void StartTransfer(State& s, std::uint64_t trxdir) {
       t.width = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 0, 12));
       t.height = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 32, 12));
       t.x = t.y = 0;
+      t.partRow = ~0u;
       if (!IsKnownPsm(t.psm)) {
         ReportOnce("host-to-local transfer of an unknown storage mode", buf);
         return;
