@@ -3,6 +3,8 @@
 #include "core/system/sys_Application.h"
 #include "frontend/FrontEnd_StartUp.h"
 #include "game/app/game_Application.h"
+#include "game/app/ta_RecordTable.h"
+#include "game/app/ta_ResultCode.h"
 #include "game/car/car_ShadowRenderer.h"
 #include "game/car/fx_ListManager.h"
 #include "game/car/whl_WheelRenderer.h"
@@ -19,6 +21,8 @@ void Game_StartUp() {
   snd_SoundSourceList::StartUp();
   sys_Application::StartUp();
   game_Application::StartUp();
+  ta_RecordTable::ForgetMachine();
+  ta_ResultCode::ForgetMachine();
   // The race client's renderers and managers of the previous machine went with it.
   whl_WheelRenderer::ForgetMachine();
   car_ShadowRenderer::ForgetMachine();

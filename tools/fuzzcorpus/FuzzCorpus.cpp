@@ -12,6 +12,7 @@
 #include "tools/landscape/LandscapeWriter.h"
 #include "tools/mesh/MeshWriter.h"
 #include "tools/model/WheelFiles.h"
+#include "tools/timeattack/TimeAttackFiles.h"
 #include "tools/track/TrackInfoWriter.h"
 #include "tools/wad/Lz.h"
 #include "tools/wad/PackWriter.h"
@@ -185,6 +186,8 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
     seeds.push_back({"fuzz_track_info", "monza.bin", track::TrackInfoBytes(info)});
   }
   seeds.push_back({"fuzz_journal_events", "events.jnl", Journal()});
+  fromDisc("fuzz_ta_result_code", "tacode.bin", timeattack::kCodeFilePath);
+  seeds.push_back({"fuzz_ta_save", "timeattack.sav", timeattack::SampleSaveBytes()});
   seeds.push_back({"fuzz_input_script", "script.txt",
                    Text("# pads and a wheel on cue\n"
                         "0 pad 0 attach 7\n"

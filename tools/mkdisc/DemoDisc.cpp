@@ -20,6 +20,7 @@
 #include "tools/sky/SkyTextures.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
+#include "tools/timeattack/TimeAttackFiles.h"
 #include "tools/track/CarShapes.h"
 
 namespace mkdisc {
@@ -33,6 +34,7 @@ iso::Tree BuildDemoDisc() {
   camera::AddRoverScript(tree);
   font::AddDemoFonts(tree);
   texture::AddDemoTextures(tree);
+  timeattack::AddResultCodeFile(tree);
   hudfiles::AddHudFiles(tree);
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
