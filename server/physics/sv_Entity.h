@@ -24,6 +24,7 @@
 #include "server/physics/col_ShapeHolder.h"
 #include "server/physics/col_SweepAndPrune.h"
 
+class sv_StateBuffer;
 class sv_StateHash;
 
 class sv_Entity : public net_Object {
@@ -81,6 +82,9 @@ class sv_Entity : public net_Object {
   // state hash). The base feeds the collision body: object id, contact points, hint,
   // boxes, endpoint values, rest state. A derived entity adds its own state after it.
   virtual void HashState(sv_StateHash& hash);
+  // Saves or restores the collision body's values (contact points, hint, boxes, rest
+  // state) through the buffer; the object id, endpoints' links and shape stay.
+  void TransferBodyState(sv_StateBuffer& buffer);
 
   // ---- The collision body --------------------------------------------------------
   // The oriented box's half extents in body coordinates (their reciprocals are stored

@@ -35,6 +35,7 @@ class net_MessageReader;
 class race_GrandPrix;
 class race_LapTracker;
 class sv_Piece;
+class sv_StateBuffer;
 class sv_StateHash;
 class vantrasv_Server;
 
@@ -102,6 +103,14 @@ class vantrasv_CarDynamics : public sv_Entity {
   // Logs the hit and breaks what it breaks.
   void OnCollision(int corner, sv_Entity* other, float normalSpeed) override;
   void HashState(sv_StateHash& hash) override;
+  // Saves or restores, field by field, everything of the car a step reads: the collision
+  // body, the drive train, wheels, aids, inputs, failures, the log and the race's words
+  // (vantrasv_CarDynamics_Snapshot.cpp); not the state block. The car's links (set-up
+  // entry, block, server, driver record, lap tracker, pieces) stay its own; its player
+  // index and second-player flag travel. With whole the controller, the saved tyre and
+  // the clients' event log travel too; without it (a ghost taking the player's car)
+  // they stay.
+  void TransferState(sv_StateBuffer& buffer, bool whole);
 
   // ---- Life in a session ------------------------------------------------------------
   // Every field to its starting value (see the .cpp); failure distances drawn from the
@@ -226,6 +235,13 @@ class vantrasv_CarDynamics : public sv_Entity {
   int AntiWheelspin() const { return m_AntiWheelspin; }
   void SetAids(int abs, int antiWheelspin, int automatic);
   void SetHelps(int steering, int throttle, int brake);
+  // The six aid switches as bits: 0 ABS, 1 anti-wheelspin, 2 automatic gears, 3 steering
+  // help, 4 throttle help, 5 brake help (what the ghost records with the controls).
+  int AidBits() const;
+  void SetAidBits(int bits);
+  // An event into the log the clients get with the next state (the ghost's 0x22 shown,
+  // 0x23 hidden).
+  void AddLogEvent(int event) { AddLog(event); }
 
   // Message 15's inputs as they last arrived.
   int ControlMode() const { return m_ControlMode; }

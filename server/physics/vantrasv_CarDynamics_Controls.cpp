@@ -6,6 +6,7 @@
 
 #include "core/system/Region.h"
 #include "server/race/sim_Simulator.h"
+#include "server/race/sv_GhostLapStore.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/physics/vantrasv_CarDynamics_local.h"
@@ -42,15 +43,38 @@ void vantrasv_CarDynamics::TickStep() {
 
 void vantrasv_CarDynamics::DriveStep() {
   SetWetValues();
+  sv_GhostLapStore& ghost = *sv_GhostLapStore::Get();
   if (m_Controller == -1) {
     SetInputs(m_pEntry->trackInUse->steeringAngle * m_ComputerSteering, m_ComputerThrottle, m_ComputerBrake,
               m_ComputerGearBits);
+    // While the ghost records this car (the computer driving the player's car).
+    ghost.RecordFrame(this, {m_Steer, m_Throttle, m_Brake, m_Buttons, AidBits()});
   } else if (m_Controller == -2) {
-    // A ghost plays its lap back from the ghost store; the store holds no lap to play,
-    // so the ghost's inputs stay as they are.
+    // The ghost plays its lap back from the ghost store, the aids with the controls. A
+    // car driven as a ghost that the store does not hold keeps its inputs as they are.
+    if (!ghost.IsGhost(this)) return;
+    sv_GhostFrame frame{0.0f, 0.0f, 0.0f, 0, AidBits()};
+    ghost.PlayFrame(this, frame);
+    SetInputs(frame.steering, frame.throttle, frame.brake, frame.buttons);
+    SetAidBits(frame.aids);
   } else if (m_ControlMode >= 0 && m_ControlMode <= kMaxControlMode) {
     HumanInputs();
+    ghost.RecordFrame(this, {m_Steer, m_Throttle, m_Brake, m_Buttons, AidBits()});
   }
+}
+
+int vantrasv_CarDynamics::AidBits() const {
+  return (m_Abs != 0 ? 1 : 0) | (m_AntiWheelspin != 0 ? 2 : 0) | (m_Automatic != 0 ? 4 : 0) |
+         (m_HelpSteering != 0 ? 8 : 0) | (m_HelpThrottle != 0 ? 16 : 0) | (m_HelpBrake != 0 ? 32 : 0);
+}
+
+void vantrasv_CarDynamics::SetAidBits(int bits) {
+  m_Abs = bits & 1;
+  m_AntiWheelspin = (bits >> 1) & 1;
+  m_Automatic = (bits >> 2) & 1;
+  m_HelpSteering = (bits >> 3) & 1;
+  m_HelpThrottle = (bits >> 4) & 1;
+  m_HelpBrake = (bits >> 5) & 1;
 }
 
 void vantrasv_CarDynamics::HumanInputs() {

@@ -20,6 +20,8 @@
 #include "server/race/race_Rules.h"
 #include "server/race/sv_QualScreens.h"
 #include "server/race/trk_EventList.h"
+#include "server/race/sv_GhostLapStore.h"
+#include "server/race/ta_RunRecord.h"
 #include "server/race/vantrasv_Server.h"
 #include "hud/screens/scr_SessionPause.h"
 
@@ -214,6 +216,7 @@ void vantrasv_Server::SectorTime1(race_LapTracker* t) {
   sv_RaceState& state = *m_pRaceState;
   if (state.timeAttack != nullptr) {
     state.splits[0] = now - t->lapStart;
+    state.timeAttack->split1 = state.splits[0];
     return;
   }
   t->sector1 = now - t->lapStart;
@@ -228,6 +231,7 @@ void vantrasv_Server::SectorTime2(race_LapTracker* t) {
   sv_RaceState& state = *m_pRaceState;
   if (state.timeAttack != nullptr) {
     state.splits[1] = now - t->lapStart;
+    state.timeAttack->split2 = state.splits[1];
     return;
   }
   if (t->sector1 == -999) return;
@@ -304,7 +308,20 @@ void vantrasv_Server::OnLapCompleted(race_LapTracker* t) {
   race_GrandPrix* g = state.grandPrix;
   vantrasv_CarDynamics* car = t->car;
   ai_Tracking* record = car != nullptr ? car->Tracking() : nullptr;
-  if (state.timeAttack == nullptr && g != nullptr && record != nullptr && car != nullptr) {
+  if (state.timeAttack != nullptr) {
+    // 1. Time attack: the ghost follows a player's timed laps, and the run record gets
+    // the lap just completed.
+    if (car != nullptr && car->PlayerIndex() >= 0 && car->Controller() != -2) {
+      sv_GhostLapStore& ghost = *sv_GhostLapStore::Get();
+      if (!t->timedLapStarted) {
+        t->timedLapStarted = 1;
+        ghost.StartTimedLap();
+      } else {
+        if (state.timeAttack->lapTime == -1) state.timeAttack->lapTime = t->lastLap;
+        ghost.LapCompleted(t->lastLap);
+      }
+    }
+  } else if (g != nullptr && record != nullptr && car != nullptr) {
     // 3. The driver's black-flag state and its lap counter.
     m_pRules->UpdateBlackFlagState(t);
     if (record->lapCount < 12 && !state.timeUp) ++record->lapCount;
