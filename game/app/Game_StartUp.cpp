@@ -5,6 +5,7 @@
 #include "game/app/game_Application.h"
 #include "game/app/ta_RecordTable.h"
 #include "game/app/ta_ResultCode.h"
+#include "game/app/ta_TimeAttack.h"
 #include "game/car/car_ShadowRenderer.h"
 #include "game/car/fx_ListManager.h"
 #include "game/car/whl_WheelRenderer.h"
@@ -23,6 +24,7 @@ void Game_StartUp() {
   game_Application::StartUp();
   ta_RecordTable::ForgetMachine();
   ta_ResultCode::ForgetMachine();
+  ta_TimeAttack::ForgetMachine();
   // The race client's renderers and managers of the previous machine went with it.
   whl_WheelRenderer::ForgetMachine();
   car_ShadowRenderer::ForgetMachine();

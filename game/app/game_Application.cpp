@@ -97,6 +97,7 @@ void game_Application::Run() {
   AddCommand("quickquickrace", &game_Application::CmdQuickQuickRace);
   AddCommand("quickrace2", &game_Application::CmdQuickRace2);
   AddCommand("profile_qr", &game_Application::CmdProfileQr);
+  AddCommand("timeattack", &game_Application::CmdTimeAttack);
   AddCommand("pause", &game_Application::CmdPause);
   AddCommand("showpic", &game_Application::CmdNothing);
   AddCommand("demorace", &game_Application::CmdDemoRace);

@@ -160,6 +160,10 @@ class game_Application : public sys_Application {
   // "quickrace2 TRACK DRIVERLIST DRIVER1 DRIVER2": a 3-lap two-player quick race of the
   // list's drivers, the two named ones driven by local players 1 and 2.
   int CmdQuickRace2(int argc, char** argv);
+  // "timeattack TRACK (ignored) PLAYERS SETTING": the time-attack runner three times in
+  // a row on a fresh session each (game_Application_TimeAttack.cpp); each run ends when
+  // quit is set (the pause menu's quit, or "quit").
+  int CmdTimeAttack(int argc, char** argv);
 
   // Sessions.
   // Ends any session, then makes the server and the client over a new loopback,
