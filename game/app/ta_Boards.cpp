@@ -55,7 +55,16 @@ void FormatSigned(int ms, char* out, int size) {
 
 }  // namespace
 
+namespace {
+
+ta_BoardClock::Source s_ClockSource = nullptr;
+
+}  // namespace
+
+void ta_BoardClock::SetSource(Source source) { s_ClockSource = source; }
+
 float ta_BoardClock::Now() {
+  if (s_ClockSource != nullptr) return s_ClockSource();
   const vantrasv_Server* server = vantrasv_Server::Get();
   return server != nullptr ? server->Clock() : 0.0f;
 }

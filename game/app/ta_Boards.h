@@ -18,6 +18,9 @@ class TextObject;
 struct ta_BoardClock {
   static float Now();
   static bool Paused();
+  // Tests: a clock of their own in place of the server's (null: the server's).
+  using Source = float (*)();
+  static void SetSource(Source source);
 };
 
 class ta_MessageBoard : public scn_Renderable {

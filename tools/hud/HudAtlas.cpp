@@ -137,6 +137,29 @@ void PaintPiece(cairo_t* cr, const AtlasPiece& piece) {
       cairo_pattern_destroy(p);
       break;
     }
+    case Look::BoardBoxLeft:
+    case Look::BoardBoxMiddle:
+    case Look::BoardBoxRight:
+      // The top half of the box, white so that the board tints it; the board draws it
+      // again upside down for the bottom half.
+      if (piece.look == Look::BoardBoxLeft) RoundedRect(cr, x, y, w + 12, h + 12, 10.0);
+      else if (piece.look == Look::BoardBoxRight) RoundedRect(cr, x - 12, y, w + 12, h + 12, 10.0);
+      else cairo_rectangle(cr, x, y, w, h);
+      cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
+      cairo_fill(cr);
+      break;
+    case Look::BoardBand: {
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+      cairo_pattern_add_color_stop_rgba(p, 0.0, 1.0, 1.0, 1.0, 0.5);
+      cairo_pattern_add_color_stop_rgba(p, 0.08, 1.0, 1.0, 1.0, 0.0);
+      cairo_pattern_add_color_stop_rgba(p, 0.92, 1.0, 1.0, 1.0, 0.0);
+      cairo_pattern_add_color_stop_rgba(p, 1.0, 1.0, 1.0, 1.0, 0.3);
+      cairo_rectangle(cr, x, y, w, h);
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      break;
+    }
   }
   cairo_restore(cr);
 }
@@ -172,6 +195,11 @@ const std::vector<AtlasPiece>& AtlasPieces() {
       // The car view's flag panel: the tab and the column stretched beside it.
       {kBitsC, 78, 64, 101, 84, Look::FlagTab},
       {kBitsC, 102, 64, 102, 84, Look::FlagTabRun},
+      // The time-attack lap board: the box's ends and run, and the band over it.
+      {kBitsD, 76, 0, 98, 30, Look::BoardBoxLeft},
+      {kBitsD, 99, 0, 100, 30, Look::BoardBoxMiddle},
+      {kBitsD, 101, 0, 123, 30, Look::BoardBoxRight},
+      {kBitsD, 58, 56, 106, 127, Look::BoardBand},
   };
   return kPieces;
 }

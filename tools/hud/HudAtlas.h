@@ -26,6 +26,10 @@ enum class Look {
   Highlight,      // a list-menu item's highlight strip
   FlagTab,        // the car view's flag panel: its tab (rounded on the left)
   FlagTabRun,     // and the column stretched along the rest of the panel
+  BoardBoxLeft,   // the time-attack lap board's box: its rounded left end (white: tinted)
+  BoardBoxMiddle, // its plain run
+  BoardBoxRight,  // its rounded right end
+  BoardBand,      // the lap board's glass band over the box (a light rim, clear inside)
 };
 
 struct AtlasBitmap {
