@@ -1,11 +1,14 @@
 #include "sonra/SndEffects.h"
 
+#include "platform/libsd/libsd.h"
 #include "sonra/SndSpu.h"
 #include "sonra/snd_SoundFiles.h"
 
 namespace {
 
 SndSample* g_FrontEnd[snd::kSndFrontEndBankCount] = {};
+SndSample* g_Game[snd::kSndGameBankCount] = {};
+int g_ReverbOn = 1;
 SndVoiceSet* g_Set = nullptr;
 SndVoice* g_Held = nullptr;
 SndVoice* g_Long = nullptr;
@@ -39,6 +42,62 @@ SndSample* SndBank_FrontEnd(int n) {
   return n >= 0 && n < snd::kSndFrontEndBankCount ? g_FrontEnd[n] : nullptr;
 }
 
+void SndBank_LoadGame() {
+  for (int n = 0; n < snd::kSndGameBankCount; ++n) {
+    g_Game[n] = SndBank_Load(snd::kSndGameBanks[static_cast<std::size_t>(n)], kSndBankUpload);
+    const int volume = snd::kSndGameBankVolumes[static_cast<std::size_t>(n)];
+    if (g_Game[n] != nullptr) SndBank_SetVolume(g_Game[n], volume > 1024 ? 1024 : volume);
+  }
+}
+
+SndSample* SndBank_Game(int n) { return n >= 0 && n < snd::kSndGameBankCount ? g_Game[n] : nullptr; }
+
+void SndBank_LoadAll() {
+  SndBank_LoadGame();
+  SndBank_LoadFrontEnd();
+}
+
+void SndBank_FreeAll() {
+  for (SndSample*& bank : g_Game) {
+    SndBank_Free(bank);
+    bank = nullptr;
+  }
+  for (SndSample*& bank : g_FrontEnd) {
+    SndBank_Free(bank);
+    bank = nullptr;
+  }
+}
+
+SndVoice* SndEffects_Play(int bank, int left, int right) {
+  SndSample* sample = SndBank_Game(bank);
+  if (sample == nullptr) return nullptr;
+  SndVoice* v = SndVoiceSet_Allocate(g_Set, sample, kLongPriority);
+  if (v == nullptr) return nullptr;
+  SndVoice_ClearEffectSend(v);
+  SndVoice_SetVolume(v, left, right);
+  SndVoice_SetPitch(v, 4096);
+  SndVoice_Play(v);
+  return v;
+}
+
+void SndReverb_SetPreset() {
+  SndSpu_SetEffectReturn(0x3FFF, 0x3FFF);
+  sceSdEffectAttr attr{};
+  attr.mode = SD_EFFECT_MODE_HALL;
+  attr.depth_L = 0x4000;
+  attr.depth_R = 0x4000;
+  attr.delay = 100;
+  attr.feedback = 100;
+  SndSpu_SetEffectAttrBoth(attr);
+}
+
+void SndReverb_SetPlayers(int onePlayer) {
+  g_ReverbOn = onePlayer ? 1 : 0;
+  SndSpu_SetEffectReturn(g_ReverbOn ? 0x3FFF : 0, g_ReverbOn ? 0x3FFF : 0);
+}
+
+int SndReverb_IsOn() { return g_ReverbOn; }
+
 void SndEffects_SetVoiceSet(SndVoiceSet* set) { g_Set = set; }
 void SndEffects_ClearVoiceSet() { g_Set = nullptr; }
 SndVoiceSet* SndEffects_VoiceSet() { return g_Set; }
@@ -56,11 +115,20 @@ void SndFrontEnd_Play(int n) {
   } else {
     Start(g_FrontEnd[n], kShortPriority);
   }
-  if (previous != nullptr) SndVoice_Stop(previous);
+  // mend: the new long effect may be given the very voice the previous one played on;
+  // keying that voice off stopped the new effect as it started. Only a different voice
+  // is stopped.
+  if (previous != nullptr && previous != g_Long) SndVoice_Stop(previous);
   SndSpu_CommitSwitches();
 }
 
 void SndFrontEnd_PlayHeld(int n) {
+  // mend: a second held effect left the first one playing with nothing to stop it (until
+  // the voices were released); it is stopped first.
+  if (g_Held != nullptr) {
+    SndVoice_Stop(g_Held);
+    g_Held = nullptr;
+  }
   SndVoice* v = Start(SndBank_FrontEnd(n), kLongPriority);
   if (v != nullptr) g_Held = v;
   SndSpu_CommitSwitches();
@@ -75,6 +143,8 @@ void SndFrontEnd_StopHeld() {
 
 void SndEffects_ResetData() {
   for (SndSample*& bank : g_FrontEnd) bank = nullptr;
+  for (SndSample*& bank : g_Game) bank = nullptr;
+  g_ReverbOn = 1;
   g_Set = nullptr;
   g_Held = nullptr;
   g_Long = nullptr;

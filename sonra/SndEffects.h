@@ -1,6 +1,7 @@
-// The module's effects as far as the front end uses them: the 18 front-end banks,
-// resident in sound memory from Init, played on the shared effect voice set (short
-// effects at priority 1, long and held ones at priority 2).
+// The module's effects: the 56 in-game and 18 front-end banks, resident in sound memory
+// from Init to Shutdown, played on the shared effect voice set (front-end short effects
+// at priority 1, long and held ones and everything of the race at priority 2), and the
+// reverb preset.
 #pragma once
 
 #include "sonra/SndBank.h"
@@ -11,6 +12,22 @@
 void SndBank_LoadFrontEnd();
 // The front-end bank n (0-17), or null.
 SndSample* SndBank_FrontEnd(int n);
+// The 56 in-game banks likewise, and bank n of them (0-55) or null.
+void SndBank_LoadGame();
+SndSample* SndBank_Game(int n);
+// In-game then front end; and every bank freed (sound memory stays with the allocator).
+void SndBank_LoadAll();
+void SndBank_FreeAll();
+
+// In-game bank n on a voice of the effect set at priority 2, volumes (left, right) and its
+// own pitch, started. -> the voice, or null (no bank, no voice free).
+SndVoice* SndEffects_Play(int bank, int left, int right);
+
+// The reverb: the hall preset on both cores with full return (Init); one player uses it,
+// two do not (return 0).
+void SndReverb_SetPreset();
+void SndReverb_SetPlayers(int onePlayer);
+int SndReverb_IsOn();
 
 // Hands the effect voice set to the effects, and takes it back.
 void SndEffects_SetVoiceSet(SndVoiceSet* set);
@@ -19,7 +36,8 @@ SndVoiceSet* SndEffects_VoiceSet();
 
 // Command 66: front-end effect n (0-3, 5-17).
 void SndFrontEnd_Play(int n);
-// Command 67: the held front-end effect; command 68 stops it.
+// Command 67: the held front-end effect (a second one stops the first); command 68 stops
+// it.
 void SndFrontEnd_PlayHeld(int n);
 void SndFrontEnd_StopHeld();
 

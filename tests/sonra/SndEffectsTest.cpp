@@ -42,8 +42,10 @@ std::vector<char> PlayEffect(int effect) {
   RunSoundMachine(
       [effect](snd_Interface* s) {
         s->Init();
+        ASSERT_NE(SndBank_Game(0), nullptr);
+        EXPECT_EQ(SndBank_Game(0)->spuAddress, 0x5100u);  // the first bank loaded: in-game, then front end
         ASSERT_NE(SndBank_FrontEnd(0), nullptr);
-        EXPECT_EQ(SndBank_FrontEnd(0)->spuAddress, 0x5100u);  // the first bank loaded
+        ASSERT_NE(SndBank_Game(55), nullptr);
         ASSERT_NE(SndBank_FrontEnd(1), nullptr);
         ASSERT_NE(SndEffects_VoiceSet(), nullptr);
         EXPECT_EQ(SndEffects_VoiceSet()->count, 22);
