@@ -1,10 +1,12 @@
 // A whole quick race session of 22 computer cars, as the game runs one without drawing:
-// the race server, the loopback and the game client, ticked by the application at 1 and
-// at 30 simulation steps per tick, over the race's first five minutes. Reported:
-// simulated car-seconds (every car of the field, and the cars still running) per wall
-// second, and per second of the process's processor time (every thread); per step, the
-// mean, 99th percentile and largest time of each phase of the step (failures and pieces,
-// track progress, the drivers and driving, collision and contact, the cars'
+// the race server, the loopback and the whole game client (cars with their pieces, wheels,
+// shadows and effects, the track events of the camera list), ticked by the application at
+// 1 and at 30 simulation steps per tick, over the race's first five minutes; and the host
+// time of a drawn frame of that race (BM_QuickRaceDrawnFrame). Reported: simulated
+// car-seconds (every car of the field, and the cars still running) per wall second, and
+// per second of the process's processor time (every thread); per step, the mean, 99th
+// percentile and largest time of each phase of the step (failures and pieces, track
+// progress, the drivers and driving, collision and contact, the cars'
 // integration); the track surface's fallback triangle scans and the curves' full
 // searches per step, the pair set's churn, the largest message record and the heap
 // allocations per step.
@@ -36,7 +38,10 @@
 #include "core/system/sys_StartUp.h"
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
+#include "game/car/car_ShadowRenderer.h"
+#include "game/car/whl_WheelRenderer.h"
 #include "game/client/cl_GameClient.h"
+#include "render/camera/cam_Manager.h"
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
@@ -259,6 +264,45 @@ BENCHMARK(BM_QuickRaceSession)
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same race drawn: one tick of the application with drawing on at 1 step a tick,
+// the field seen through the race's camera (the cars' LOD meshes, wheels, shadows and
+// effects, the landscape, the HUD and the sound sources' pass), the picture made by the
+// GS model. Reported: the host's wall time of a drawn frame, and the machine time it
+// stands for.
+void BM_QuickRaceDrawnFrame(benchmark::State& state) {
+  OnMachine([&] {
+    g_Options.rules = 1;
+    g_Options.damage = 1;
+    g_GameApp->SetRender(1);
+    race_GrandPrix* gp = StartQuickRace(0, 50);
+    const int cars = static_cast<int>(g_GameApp->Server()->Simulator().Cars().size());
+    g_GameApp->SetStepsPerTick(1);
+    // Under way: the field has left the grid.
+    for (int i = 0; i < 600; ++i) g_GameApp->Tick(1);
+    const std::uint64_t nowBefore = host::Now();
+    long frames = 0;
+    for (auto _ : state) {
+      g_GameApp->Tick(1);
+      ++frames;
+    }
+    {
+      mem_HostAllocScope host;
+      state.counters["cars"] = static_cast<double>(cars);
+      // What the last frame drew: a camera, the wheels' treads and the shadows.
+      state.counters["camera"] = cam_Manager::Get()->GetCurrent() != nullptr ? 1.0 : 0.0;
+      state.counters["wheels_drawn"] = static_cast<double>(whl_WheelRenderer::Get()->DrawnTreads());
+      state.counters["shadows_drawn"] =
+          car_ShadowRenderer::Made() != nullptr ? static_cast<double>(car_ShadowRenderer::Made()->DrawnCount()) : 0.0;
+      state.counters["machine_ms_per_frame"] =
+          frames > 0 ? 1e-6 * static_cast<double>(host::Now() - nowBefore) / static_cast<double>(frames) : 0.0;
+    }
+    g_GameApp->EndSession();
+    g_GameApp->SetRender(0);
+    delete gp;
+  });
+}
+BENCHMARK(BM_QuickRaceDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QuickRaceEveryCircuit(benchmark::State& state) {
   for (auto _ : state) {

@@ -187,10 +187,13 @@ std::string ExhaustFile(int team) {
 
 std::vector<std::uint8_t> CarDataFile(int team) {
   (void)team;
-  // A word the game does not use, then five points of the car in body coordinates:
-  // the front wing's tip, the rear wing, the left and right sidepods and the cockpit.
+  // A word the game does not use, then five points of the car in body coordinates: the
+  // positions of the front wing, the rear wing and the nose relative to the body (the
+  // client places each attached part there; the car models build their parts in the
+  // body's own coordinates, so all three are the body's origin), then the left and
+  // right sidepods.
   static constexpr float kPoints[5][3] = {
-      {0.0f, 0.05f, 2.46f}, {0.0f, 0.9f, -1.6f}, {-0.9f, 0.3f, 0.0f}, {0.9f, 0.3f, 0.0f}, {0.0f, 0.75f, 0.4f},
+      {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {-0.9f, 0.3f, 0.0f}, {0.9f, 0.3f, 0.0f},
   };
   std::vector<std::uint8_t> bytes(4, 0);
   for (const auto& point : kPoints) {

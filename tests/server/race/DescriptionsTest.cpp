@@ -64,7 +64,7 @@ TEST(Descriptions, TheDemoDiscsDriversTeamsAndCircuitsLoadAndAreFoundByName) {
       EXPECT_EQ(team->driver2Record, drivers->Find(names::kDrivers[2 * t + 1].name));
       EXPECT_EQ(team->exhaustCount, t % 2 == 0 ? 1 : 2);
       EXPECT_EQ(team->exhaustCount, static_cast<int>(team->exhausts.size()));
-      EXPECT_FLOAT_EQ(team->carPoints[0].z, 2.46f);
+      EXPECT_FLOAT_EQ(team->carPoints[3].x, -0.9f);
       EXPECT_FLOAT_EQ(team->carPoints[4].w, 1.0f);
     }
 
@@ -207,7 +207,7 @@ TEST(Descriptions, SideFileReadersRefuseDamagedFilesAndKeepWhatTheyHad) {
     EXPECT_EQ(points[0].w, 0.0f);
     io_MemoryStream whole(const_cast<std::uint8_t*>(car.data()), 64, false);
     EXPECT_TRUE(info_Team::ReadCarData(&whole, "test", points));
-    EXPECT_FLOAT_EQ(points[1].y, 0.9f);
+    EXPECT_FLOAT_EQ(points[3].y, 0.3f);
     EXPECT_EQ(points[1].w, 1.0f);
   });
   EXPECT_EQ(run.status, 0) << run.text;
