@@ -200,6 +200,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // HUD: the attached one-player HUD's readings from its car, once a frame.
   void UpdatePlayerHud();
   void SendCarQuery(int type, int player);
+  // Sends the sound module the track's block (start/finish point, racing line, stands).
+  void SendTrackSoundBlock();
   void SetUpTracksidePeople();
   void BindScheme(int player, int port, cl_Car* car, bool replay);
 

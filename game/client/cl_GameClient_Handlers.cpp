@@ -29,6 +29,7 @@
 #include "server/race/race_Results.h"
 #include "server/race/trk_CameraPositions.h"
 #include "server/race/trk_EventList.h"
+#include "soundclient/snd_Interface.h"
 #include "tv/camera/cam_Player.h"
 #include "tv/camera/cam_RaceDirector.h"
 #include "tv/camera/cam_Rail.h"
@@ -126,8 +127,9 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
   scene->LoadTintFile(track != nullptr ? track->DustFile : nullptr);
   if (m_pRacingLine == nullptr) std::printf("cl_GameClient: the track \"%s\" has no racing line\n", m_TrackFolder);
 
-  // The trackside people and the track's sound block (stands, racing line) belong to
-  // the trackside world and the sound module.
+  // The track's sound block: the start/finish point, the racing line's length and the
+  // stands' first two points ("stand%c2", else "stand2%c", letters a to z).
+  SendTrackSoundBlock();
 
   if (wx_Weather* weather = wx_Weather::Get()) {
     weather->Reset();
@@ -143,7 +145,37 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
 
 void cl_GameClient::OnStartFinishPoint(net_MessageReader& reader) { m_StartFinishPoint = reader.ReadInt(); }
 
-void cl_GameClient::OnSessionTimeLimit(net_MessageReader& reader) { reader.ReadInt(); }
+void cl_GameClient::OnSessionTimeLimit(net_MessageReader& reader) {
+  snd_Interface::Get()->SetSessionTimer(reader.ReadInt());
+}
+
+void cl_GameClient::SendTrackSoundBlock() {
+  snd_TrackInfo info{};
+  info.linePoint = m_StartFinishPoint;
+  info.linePointCount = m_pRacingLine != nullptr ? m_pRacingLine->PointCount() : 0;
+  if (m_pCurves != nullptr) {
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+      char name[16];
+      std::snprintf(name, sizeof name, "stand%c2", letter);
+      const crv_Curve* stand = m_pCurves->Find(name);
+      if (stand == nullptr) {
+        std::snprintf(name, sizeof name, "stand2%c", letter);
+        stand = m_pCurves->Find(name);
+      }
+      // mend: a stand curve's first two points were read whatever its length; a curve
+      // of fewer than two points is left out.
+      if (stand == nullptr || stand->PointCount() < 2) continue;
+      const int n = info.standCount++;
+      const Vec4& a = stand->Point(0);
+      const Vec4& b = stand->Point(1);
+      info.standFirst[n] = snd_TrackPoint{static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y),
+                                          static_cast<std::int32_t>(a.z), 0};
+      info.standSecond[n] = snd_TrackPoint{static_cast<std::int32_t>(b.x), static_cast<std::int32_t>(b.y),
+                                           static_cast<std::int32_t>(b.z), 0};
+    }
+  }
+  snd_Interface::Get()->SetTrackInfo(info);
+}
 
 void cl_GameClient::OnAddObject(net_MessageReader& reader) {}
 
@@ -288,6 +320,7 @@ void cl_GameClient::OnGridPosition(net_MessageReader& reader) {
   cl_Car* car = CarInSlot(id);
   if (car == nullptr) return;
   car->SetRacePosition(position);
+  snd_Interface::Get()->ReportGridPosition(car->SoundId(), position);
 }
 
 void cl_GameClient::OnSessionReset(net_MessageReader& reader) {
@@ -309,6 +342,7 @@ void cl_GameClient::OnSessionReset(net_MessageReader& reader) {
   m_pRaceDescription = nullptr;
   m_pRacingLine = nullptr;
   if (wx_Weather* weather = wx_Weather::Get()) weather->Reset();
+  snd_Interface::Get()->ResetSession();
   if (trk_StartLights* lights = trk_StartLights::Get()) lights->Clear();
   m_SessionOver = 0;
 }

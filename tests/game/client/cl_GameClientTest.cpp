@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/input/inp_PadManager.h"
 #include "core/input/inp_WheelManager.h"
@@ -19,7 +20,9 @@
 #include "server/net/net_LoopbackClientTransport.h"
 #include "server/net/net_ServerList.h"
 #include "server/physics/sim_Setup.h"
+#include "soundclient/snd_Interface.h"
 #include "tests/game/car/CarMachine.h"
+#include "tests/support/SoundRecords.h"
 #include "tv/camera/cam_PlayerView.h"
 
 namespace {
@@ -108,9 +111,15 @@ TEST(GameClient, HandlersTakeOnlyTheCarsAndEntriesThatExist) {
     ids(msg_CarValue, {600, 0});
     ids(msg_CarValue, {7, 0});
     EXPECT_EQ(car->Shown(), 0);
+    snd_Interface::Get()->ResetQueues();
     ids(msg_GridPosition, {-1, 4});
     ids(msg_GridPosition, {7, 4});
     EXPECT_EQ(car->RacePosition(), 4);
+    // The sound module hears of the one grid position that named a car.
+    const auto queued = testsupport::SoundQueue();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].command, snd::kReportGridPosition);
+    EXPECT_EQ(queued[0].payload, (std::vector<std::int32_t>{car->SoundId(), 4}));
     ids(msg_CarRemoved, {8});
     EXPECT_EQ(client->CarCount(), 1);
     EXPECT_EQ(client->GetEntity(8), nullptr);
