@@ -187,13 +187,14 @@ std::string ExhaustFile(int team) {
 
 std::vector<std::uint8_t> CarDataFile(int team) {
   (void)team;
-  // A word the game does not use, then five points of the car in body coordinates: the
-  // positions of the front wing, the rear wing and the nose relative to the body (the
-  // client places each attached part there; the car models build their parts in the
-  // body's own coordinates, so all three are the body's origin), then the left and
-  // right sidepods.
-  static constexpr float kPoints[5][3] = {
-      {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {-0.9f, 0.3f, 0.0f}, {0.9f, 0.3f, 0.0f},
+  // A word the game does not use, then five points of the car in body coordinates: where
+  // the front wing, the rear wing and the nose sit on the body (the client places each
+  // attached part there; the car models build each part about the same point), then the
+  // left and right sidepods.
+  const float(&o)[4][3] = model::kCarPartOrigins;
+  const float kPoints[5][3] = {
+      {o[1][0], o[1][1], o[1][2]}, {o[2][0], o[2][1], o[2][2]}, {o[3][0], o[3][1], o[3][2]},
+      {-0.9f, 0.3f, 0.0f},         {0.9f, 0.3f, 0.0f},
   };
   std::vector<std::uint8_t> bytes(4, 0);
   for (const auto& point : kPoints) {

@@ -474,13 +474,24 @@ CarColours TeamColours(int team) {
 Geometry CarPartLevel(const std::string& stem, int part, int level) {
   if (level < 0 || level > 3) throw std::invalid_argument("a car part has levels 0-3");
   const std::string leaf = Leaf(stem);
+  Geometry g;
   switch (part) {
-    case 0: return Body(leaf, level);
-    case 1: return FrontWing(leaf, level);
-    case 2: return RearWing(leaf, level);
-    case 3: return NoseCone(leaf, level);
+    case 0: g = Body(leaf, level); break;
+    case 1: g = FrontWing(leaf, level); break;
+    case 2: g = RearWing(leaf, level); break;
+    case 3: g = NoseCone(leaf, level); break;
     default: throw std::invalid_argument("a car has parts 0-3");
   }
+  // The shapes above are drawn in body coordinates; each part is stored about its point.
+  const float* origin = kCarPartOrigins[static_cast<std::size_t>(part)];
+  for (Triangle& t : g.triangles) {
+    for (Vertex& v : t.v) {
+      v.x -= origin[0];
+      v.y -= origin[1];
+      v.z -= origin[2];
+    }
+  }
+  return g;
 }
 
 VifFile CarPartFile(const std::string& stem, int part) {
@@ -489,8 +500,10 @@ VifFile CarPartFile(const std::string& stem, int part) {
   static const float kShadow[4][4] = {
       {-0.80f, -2.10f, 0.80f, 1.30f}, {-0.87f, 2.10f, 0.87f, 2.60f}, {-0.51f, -2.35f, 0.51f, -1.85f},
       {-0.22f, 1.25f, 0.22f, 2.55f}};
-  const float* s = kShadow[part < 0 || part > 3 ? 0 : part];
-  f.sections.push_back(ShadowSection(s[0], s[1], s[2], s[3]));
+  const int p = part < 0 || part > 3 ? 0 : part;
+  const float* s = kShadow[p];
+  const float* origin = kCarPartOrigins[p];
+  f.sections.push_back(ShadowSection(s[0] - origin[0], s[1] - origin[2], s[2] - origin[0], s[3] - origin[2]));
   for (int level = 0; level < 4; ++level) f.levels.push_back({{CompilePart(CarPartLevel(stem, part, level))}});
   return f;
 }

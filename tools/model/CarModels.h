@@ -4,8 +4,9 @@
 // A car is a lofted single-seater in four models named after its stem: "<stem>_body"
 // (monocoque, engine cover, sidepods, helmet), "<stem>_ffin" (front wing), "<stem>_bfin"
 // (rear wing) and "<stem>_nose", each with four levels of detail, x to the right, y up,
-// z forward, the ground at y = 0, the front axle at z = 1.82 and the rear one at
-// z = -1.145. Their textures lie beside them, named in the model files as the texture
+// z forward; in body coordinates the ground is at y = 0, the front axle at z = 1.82 and
+// the rear one at z = -1.145, and the wings and nose are stored about their own points
+// (kCarPartOrigins). Their textures lie beside them, named in the model files as the texture
 // loader names them (without extension, ".dmp" files): "<stem>_chrome" (the polished
 // trim: exhausts, mirrors, the air intake's rim, the wing pillar), "<stem>_livery" (the
 // paint; the swap pair's first texture), "<stem>_livery2" (the same design in the
@@ -29,6 +30,14 @@ namespace model {
 
 // The four parts of a car model, in the order the game loads them.
 inline constexpr std::array<const char*, 4> kCarParts = {"_body", "_ffin", "_bfin", "_nose"};
+
+// Where each part sits on the body, in body coordinates: the front wing, rear wing and
+// nose are built about their own point (the body about the body's origin), so a part
+// placed there on the body, or set free where the body held it, stands where it belongs.
+// The demo car data names the same three points (tools/descriptions), and they are the
+// car physics' fixed wing and nose points, where a wing that comes off starts.
+inline constexpr float kCarPartOrigins[4][3] = {
+    {0.0f, 0.0f, 0.0f}, {0.0f, -0.01f, 2.46f}, {0.0f, 0.45f, -1.43f}, {0.0f, 0.2f, 2.43f}};
 
 // The default car's stem (the team description's default "model").
 inline constexpr const char* kDefaultCarStem = "cars\\default\\default";
@@ -64,7 +73,8 @@ CarColours TeamColours(int team);
 // The ".vif" file of one part (0 body, 1 front wing, 2 rear wing, 3 nose) of a car whose
 // textures are named after the stem's last component.
 VifFile CarPartFile(const std::string& stem, int part);
-// The geometry of one level (0 finest .. 3) of one part, texture names as stored.
+// The geometry of one level (0 finest .. 3) of one part about its point
+// (kCarPartOrigins), texture names as stored.
 Geometry CarPartLevel(const std::string& stem, int part, int level);
 
 // Adds a whole car: its four ".vif" files and its three textures.
