@@ -20,7 +20,7 @@ Matrix44 At(float x, float y, float z, float yaw) {
   return m;
 }
 
-// The car's four parts as one group.
+// The car's four parts as one group, each placed at its point on the body.
 struct Car {
   explicit Car(const std::string& stem, int privateCopy = 0) {
     for (const char* part : model::kCarParts) {
@@ -32,7 +32,12 @@ struct Car {
     for (LodMeshInstance* p : parts) delete p;
   }
   void Place(const Matrix44& m, float scroll = 0.0f) {
-    for (LodMeshInstance* p : parts) p->SetMatrix(m, scroll);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const float* o = model::kCarPartOrigins[k];
+      Matrix44 at = m;
+      for (int c = 0; c < 3; ++c) at.m[3][c] += o[0] * m.m[0][c] + o[1] * m.m[1][c] + o[2] * m.m[2][c];
+      parts[k]->SetMatrix(at, scroll);
+    }
   }
   LodMeshGroup group;
   std::vector<LodMeshInstance*> parts;
