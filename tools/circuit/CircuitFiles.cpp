@@ -1,6 +1,7 @@
 #include "tools/circuit/CircuitFiles.h"
 
 #include "core/files/RaceNames.h"
+#include "tools/camera/CameraScriptWriter.h"
 #include "tools/track/CurveSetWriter.h"
 #include "tools/wad/PackWriter.h"
 
@@ -24,6 +25,27 @@ std::vector<std::uint8_t> CurveFile(const Circuit& circuit) {
 
 }  // namespace
 
+std::string CameraScriptFor(const Circuit& circuit) {
+  // The shots of each camera, varied by the circuit's name so that circuits differ.
+  static const char* const kShots[] = {
+      "N+CV", "W TU2+R", "L+s6", "N A_5+W TD3I", "C+S", "W+N TUD2V", "L+R+C", "W A 3+N D9",
+  };
+  constexpr int kShotCount = static_cast<int>(sizeof kShots / sizeof kShots[0]);
+  unsigned hash = 5381;
+  for (char c : circuit.name) hash = hash * 33u + static_cast<unsigned char>(c);
+  camera::CameraScript script;
+  const int points = static_cast<int>(circuit.cameras.size());
+  // Every other circuit leaves its last camera to the default shot.
+  script.positions = points > 1 && (hash & 1u) != 0 ? points - 1 : points;
+  for (int p = 0; p < script.positions; ++p) {
+    std::string letters = kShots[(hash / 2u + static_cast<unsigned>(p) * 3u) % kShotCount];
+    // The street circuit's tunnel camera is covered.
+    if (circuit.name == "montecar" && p == 2) letters += " P";
+    script.pairs.push_back({p, letters});
+  }
+  return camera::CameraScriptText(script);
+}
+
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFiles(const Circuit& circuit) {
   const std::string& t = circuit.name;
   return {
@@ -36,6 +58,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFiles(cons
       {"tracks\\grids\\" + t + "_pits.pos", track::PositionSetBytes(circuit.pits)},
       {"tracks\\grids\\" + t + "_cameras.pos", track::PositionSetBytes(circuit.cameras)},
       {"tracks\\skomaninf\\" + t + ".bin", track::TrackInfoBytes(circuit.info)},
+      {"tracks\\cameras\\cam" + t + ".txt", Bytes(CameraScriptFor(circuit))},
   };
 }
 

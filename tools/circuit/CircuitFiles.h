@@ -17,8 +17,12 @@ namespace circuit {
 // The circuit's files ("tracks\monza\monza.sod", "tracks\monza\monza.crv",
 // "tracks\events\monza_racingline.tce", "_pitlane.tce", "_camevents.tce",
 // "tracks\grids\monza_grid.pos", "_pits.pos", "_cameras.pos",
-// "tracks\skomaninf\monza.bin"), in that order.
+// "tracks\skomaninf\monza.bin", "tracks\cameras\cammonza.txt"), in that order.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CircuitFiles(const Circuit& circuit);
+
+// The race director's camera script of the circuit: a position for each of its cameras
+// (every other circuit one fewer), each with its own mix of shots.
+std::string CameraScriptFor(const Circuit& circuit);
 
 // Every circuit of the championship, generated, in championship order.
 std::vector<Circuit> GenerateAll();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "tools/camera/CameraFileWriter.h"
+#include "tools/camera/CameraScriptWriter.h"
 #include "tools/frontend/FrontEndDataWriter.h"
 #include "tools/iso/IsoWriter.h"
 #include "tools/landscape/LandscapeWriter.h"
@@ -214,6 +215,14 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
     seeds.push_back({"fuzz_wheel_model", "wheel_model.whl", model::WheelModelBytesOf(blocks)});
     const std::string names = model::WheelNamesText();
     seeds.push_back({"fuzz_wheel_names", "wheelnames.ini", Bytes(names.begin(), names.end())});
+  }
+  {
+    // A camera script using every letter.
+    camera::CameraScript script;
+    script.positions = 3;
+    script.pairs = {{0, "N+CV"}, {1, "W TU2+R A_5"}, {2, "L+s6 TUD3 I D9+S P"}, {1, "+TDU5 C"}};
+    const std::string text = camera::CameraScriptText(script);
+    seeds.push_back({"fuzz_camera_script", "camscript.txt", Bytes(text.begin(), text.end())});
   }
   return seeds;
 }

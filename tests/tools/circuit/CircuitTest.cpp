@@ -26,6 +26,7 @@
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/circuit/CircuitMaths.h"
 #include "tools/track/CarShapes.h"
+#include "tv/camera/cam_DirectorPosition.h"
 
 namespace {
 
@@ -166,6 +167,22 @@ TEST_P(CircuitTest, EventsFollowTheRulesOfTheDriversAndTheTiming) {
     EXPECT_GT(id, previous) << c;
     previous = id;
   }
+  EXPECT_EQ(l.cameraEvents.FindId(("cam +" + std::to_string(l.cameras.size())).c_str()), -1);
+
+  // The director's camera script: read by the game's reader with nothing ignored, no
+  // more positions than cameras, each anchored where cars switch to its camera.
+  Bytes& script = l.File("tracks\\cameras\\cam" + l.circuit.name + ".txt");
+  io_LineReader reader(new io_MemoryStream(script.data(), static_cast<int>(script.size()), false));
+  std::vector<cam_DirectorPosition> positions;
+  EXPECT_EQ(cam_ReadCameraScript(reader, positions, static_cast<int>(l.cameras.size()), "script"), 0);
+  EXPECT_EQ(positions.size(), l.cameras.size());
+  cam_AnchorPositions(positions, &l.cameraEvents);
+  std::set<int> kinds;
+  for (std::size_t c = 0; c < positions.size(); ++c) {
+    EXPECT_GE(positions[c].start, 0) << c;
+    for (const cam_DirectorShot& shot : positions[c].shots) kinds.insert(shot.type * 10 + shot.kind);
+  }
+  EXPECT_GE(kinds.size(), 4u);
 }
 
 // The surface: within 16-bit indices, every triangle wound so that its inside gives
