@@ -12,11 +12,13 @@
 #include "hud/Hud_StartUp.h"
 #include "server/race/Server_StartUp.h"
 #include "soundclient/snd_SoundSourceList.h"
+#include "tv/Tv_StartUp.h"
 #include "world/particles/part_Manager.h"
 #include "world/weather/wx_Weather.h"
 
 void Game_StartUp() {
   Hud_StartUp();
+  Tv_StartUp();
   Server_StartUp();
   FrontEnd_StartUp();
   snd_SoundSourceList::StartUp();

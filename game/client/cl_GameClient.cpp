@@ -180,9 +180,8 @@ cl_Car* cl_GameClient::GetViewedCar(int player) const {
 void cl_GameClient::SetViewedCar(int player, cl_Car* car) {
   if (player < 0 || player > 1) return;
   m_ViewedCar[player] = car;
-  const Matrix44* body = car != nullptr ? &car->BodyMatrix() : nullptr;
   if (m_pPlayerCamera != nullptr) m_pPlayerCamera->SetTarget(player, car);
-  if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(player, body);
+  if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(player, car);
 }
 
 cl_Car* cl_GameClient::GetLeader() const {
@@ -510,6 +509,7 @@ void cl_GameClient::RemoveCar(cl_Car* car) {
     if (viewed == car) viewed = nullptr;
   for (cl_Car*& viewed : m_SavedViewedCar)
     if (viewed == car) viewed = nullptr;
+  if (m_pDirectorCamera != nullptr) m_pDirectorCamera->ForgetCar(car);
   const int id = car->Id();
   if (GetObject(id) == car) SetObject(id, nullptr);
   delete car;

@@ -146,6 +146,14 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   hud_ViewedCar* CameraEntityCar(int index) const override;
   hud_ViewedCar* CameraControlledCar(int player) const override;
   int CameraClockPaused() const override { return Paused(); }
+  const trk_EventList* CameraEventList() const override { return m_pCameraEvents; }
+  const char* CameraScriptTrack() const override;
+  int CameraCarNumber(const hud_ViewedCar* car) const override;
+  hud_ViewedCar* CameraNextListedCar(const hud_ViewedCar* car) const override;
+  float CameraStartTime() const override;
+  float CameraServerClock() const override;
+  void SetTelevisedCar(hud_ViewedCar* car) override;
+  const char* CameraDriverName(const hud_ViewedCar* car) const override;
   int StartFinishPoint() const { return m_StartFinishPoint; }
   int DirectorMode() const { return m_DirectorMode; }
   void SetDirectorMode(int mode) { m_DirectorMode = mode; }

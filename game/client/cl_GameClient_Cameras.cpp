@@ -1,8 +1,13 @@
 // The client as the race cameras see it (cam_RaceClient), and the camera messages.
+#include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "render/camera/cam_Manager.h"
 #include "server/net/net_MessageReader.h"
+#include "server/physics/sim_Setup.h"
+#include "server/race/info_Driver.h"
+#include "server/race/sv_RaceState.h"
+#include "server/race/vantrasv_Server.h"
 #include "server/race/info_Track.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/trk_GridPositions.h"
@@ -28,4 +33,52 @@ void cl_GameClient::OnRailCamera(net_MessageReader& reader) {
   if (car == nullptr) car = FindPlayerCar(0);
   if (car != nullptr) m_pRailCamera->SetTarget(0, car);
   if (!m_pRailCamera->SelectRail("pitrail1")) m_pRailCamera->SelectRail("pitrail");
+}
+
+const char* cl_GameClient::CameraScriptTrack() const {
+  if (m_pRaceDescription == nullptr) return nullptr;
+  return m_pRaceDescription->track != nullptr ? m_pRaceDescription->track->name : m_TrackFolder;
+}
+
+namespace {
+
+// The listed car behind a viewed-car pointer (null when it is none of the client's).
+cl_Car* ListedCar(const cl_GameClient& client, const hud_ViewedCar* car) {
+  for (int i = 0; i < client.CarCount(); ++i)
+    if (static_cast<const hud_ViewedCar*>(client.Car(i)) == car) return client.Car(i);
+  return nullptr;
+}
+
+}  // namespace
+
+int cl_GameClient::CameraCarNumber(const hud_ViewedCar* car) const {
+  cl_Car* listed = ListedCar(*this, car);
+  return listed != nullptr ? listed->TrackCamera() : -1;
+}
+
+hud_ViewedCar* cl_GameClient::CameraNextListedCar(const hud_ViewedCar* car) const {
+  if (m_CarCount <= 0) return nullptr;
+  for (int i = 0; i < m_CarCount; ++i)
+    if (static_cast<const hud_ViewedCar*>(m_Cars[i]) == car) return m_Cars[(i + 1) % m_CarCount];
+  return m_Cars[0];
+}
+
+float cl_GameClient::CameraStartTime() const {
+  // The server's own description: its start time is set at the green light.
+  if (g_GameApp != nullptr && g_GameApp->Server() != nullptr && g_GameApp->Server()->RaceState().grandPrix != nullptr)
+    return g_GameApp->Server()->RaceState().grandPrix->startTime;
+  return m_pRaceDescription != nullptr ? m_pRaceDescription->startTime : 1.0f;
+}
+
+float cl_GameClient::CameraServerClock() const { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; }
+
+void cl_GameClient::SetTelevisedCar(hud_ViewedCar* car) {
+  // The viewed car itself, without handing it back to the cameras.
+  m_ViewedCar[0] = car != nullptr ? ListedCar(*this, car) : nullptr;
+}
+
+const char* cl_GameClient::CameraDriverName(const hud_ViewedCar* car) const {
+  cl_Car* listed = ListedCar(*this, car);
+  if (listed == nullptr || listed->Entry() == nullptr || listed->Entry()->driver == nullptr) return "";
+  return listed->Entry()->driver->name;
 }

@@ -101,7 +101,7 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
     if (m_pRacingLine != nullptr) m_pCameraEvents = new trk_EventList(m_TrackFolder, "camevents", m_pRacingLine, 1);
     delete m_pCameraPositions;
     m_pCameraPositions = new trk_CameraPositions(m_TrackFolder, 0);
-    m_pDirectorCamera = new cam_RaceDirector(m_pCameraPositions);
+    m_pDirectorCamera = new cam_RaceDirector(m_pCameraPositions, this);
     delete m_pRailCamera;
     m_pRailCamera = new cam_Rail(this);
     if (!m_pRailCamera->SelectRail("pitrail")) m_pRailCamera->SelectRail("pitrail1");
@@ -256,7 +256,7 @@ void cl_GameClient::OnControlledCars(net_MessageReader& reader) {
     m_PlayerHudCarId = ids[0];
     hud_DisplayMode::Get()->SetHud(m_pPlayerHud);
     m_pPlayerCamera = new cam_Player(first);
-    if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(0, first != nullptr ? &first->BodyMatrix() : nullptr);
+    if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(0, first);
   } else if (ids.size() == 2) {
     m_pPlayerCamera = new cam_TwoPlayer(first, second, m_TrackFolder);
   }

@@ -9,6 +9,7 @@ class crv_Curve;
 class crv_CurveSet;
 class hud_ViewedCar;
 class info_Track;
+class trk_EventList;
 class trk_GridPositions;
 
 class cam_RaceClient {
@@ -29,4 +30,23 @@ class cam_RaceClient {
   virtual hud_ViewedCar* CameraControlledCar(int player) const = 0;
   // 1 while the client's clock is paused.
   virtual int CameraClockPaused() const = 0;
+
+  // What the race director camera reads and sets besides (a client without them gives the
+  // defaults): the track's camera event list (null: none); the short name of the race's
+  // track, which names its camera script (null while the client has no race description);
+  // the client's race-ready flag; the camera number a car last passed ("cam +<n>"; -1
+  // none); the car after car in the client's car list, wrapping (the first for null; null
+  // when the list is empty); the race's start time (server clock at the green light, 0 or
+  // less before it) and the server clock in seconds; the car the television shows; and a
+  // car's driver name.
+  virtual const trk_EventList* CameraEventList() const { return nullptr; }
+  virtual const char* CameraScriptTrack() const { return nullptr; }
+  virtual int CameraRaceReady() const { return 0; }
+  virtual int CameraCarNumber(const hud_ViewedCar* car) const { return -1; }
+  virtual hud_ViewedCar* CameraNextListedCar(const hud_ViewedCar* car) const { return nullptr; }
+  virtual float CameraStartTime() const { return 1.0f; }
+  virtual float CameraServerClock() const { return 0.0f; }
+  virtual void SetTelevisedCar(hud_ViewedCar* car) {}
+  // The driver's name of a car ("" when unknown).
+  virtual const char* CameraDriverName(const hud_ViewedCar* car) const { return ""; }
 };
