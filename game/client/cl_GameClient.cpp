@@ -34,6 +34,7 @@
 #include "core/text/str_String.h"
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_RaceDirector.h"
+#include "tv/director/tv_Director.h"
 #include "tv/camera/cam_Rail.h"
 
 cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* serverList)
@@ -90,6 +91,7 @@ cl_GameClient::~cl_GameClient() {
   if (m_pCurves != nullptr) crv_CurveCache::Get()->Release(m_pCurves);
   m_pCurves = nullptr;
   m_pRacingLine = nullptr;
+  DeleteTvDirector();
   delete m_pDirectorCamera;
   m_pDirectorCamera = nullptr;
   delete m_pRailCamera;
@@ -119,6 +121,7 @@ void cl_GameClient::Update(float dt) {
   }
   CheckTrackEvents();
   UpdatePlayerHud();
+  if (m_pTvDirector != nullptr) m_pTvDirector->Update();
 }
 
 // ---- HUD -------------------------------------------------------------------------------
@@ -510,6 +513,8 @@ void cl_GameClient::RemoveCar(cl_Car* car) {
   for (cl_Car*& viewed : m_SavedViewedCar)
     if (viewed == car) viewed = nullptr;
   if (m_pDirectorCamera != nullptr) m_pDirectorCamera->ForgetCar(car);
+  if (m_pTvDirector != nullptr) m_pTvDirector->ForgetCar(car);
+  m_Commentary.erase(car);
   const int id = car->Id();
   if (GetObject(id) == car) SetObject(id, nullptr);
   delete car;

@@ -13,14 +13,19 @@
 // inp_SchemeHost). It owns the transport and the server list it was given.
 #pragma once
 
+#include <map>
+
 #include "core/input/inp_SchemeHost.h"
 #include "server/net/net_Client.h"
+#include "soundclient/snd_Commentary.h"
 #include "tv/camera/cam_RaceClient.h"
+#include "tv/director/tv_DirectorClient.h"
 
 class cam_PlayerView;
 class hud_Fader;
 class hud_PlayerHud;
 class cam_RaceDirector;
+class tv_Director;
 class cam_Rail;
 class cl_Car;
 class crv_Curve;
@@ -31,7 +36,7 @@ class scr_RaceClassification;
 class trk_EventList;
 class trk_GridPositions;
 
-class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceClient {
+class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceClient, public tv_DirectorClient {
  public:
   static constexpr int kMaxCars = 512;
   static constexpr int kFolderNameSize = 32;
@@ -154,6 +159,31 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   float CameraServerClock() const override;
   void SetTelevisedCar(hud_ViewedCar* car) override;
   const char* CameraDriverName(const hud_ViewedCar* car) const override;
+  // tv_DirectorClient: what the TV director reads and asks of the client
+  // (cl_GameClient_Tv.cpp).
+  int DirectorCarCount() const override;
+  hud_ViewedCar* DirectorCar(int index) const override;
+  void DirectorFacts(const hud_ViewedCar* car, tv_CarFacts& out) const override;
+  snd_Commentary* DirectorCommentary(const hud_ViewedCar* car) const override;
+  void DirectorDetectEvents(hud_ViewedCar* car) override;
+  int DirectorRaceLaps() const override;
+  hud_ViewedCar* DirectorViewedCar() const override;
+  void DirectorAskViewCar(hud_ViewedCar* car) override;
+  void DirectorAskNextCar() override;
+  void DirectorShowDirectorCamera() override;
+  void DirectorShowPlayerCamera() override;
+  cam_Camera* DirectorPlayerCamera() const override;
+  cam_Camera* DirectorRaceDirectorCamera() const override;
+  cam_Camera* DirectorPitCamera() const override;
+  cam_Camera* DirectorRailCamera() const override;
+  float DirectorClock() const override;
+  // The TV director of message 41 (hidden while the TV presentation is switched off),
+  // made current with the director camera and the automatic car choice on; deleted with
+  // the race's objects.
+  void StartTvDirector();
+  void DeleteTvDirector();
+  tv_Director* TvDirector() const { return m_pTvDirector; }
+  void SetTvHidden(int hidden) { m_TvHidden = hidden; }
   int StartFinishPoint() const { return m_StartFinishPoint; }
   int DirectorMode() const { return m_DirectorMode; }
   void SetDirectorMode(int mode) { m_DirectorMode = mode; }
@@ -224,6 +254,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   crv_Curve* m_pRacingLine = nullptr;
   cam_Rail* m_pRailCamera = nullptr;
   cam_RaceDirector* m_pDirectorCamera = nullptr;
+  tv_Director* m_pTvDirector = nullptr;
+  int m_TvHidden = 0;
+  std::map<const hud_ViewedCar*, snd_Commentary> m_Commentary;
   cam_PlayerView* m_pPlayerCamera = nullptr;
   hud_Fader* m_pFader = nullptr;          // owned
   hud_PlayerHud* m_pPlayerHud = nullptr;  // the display mode owns it

@@ -85,6 +85,7 @@ void cl_GameClient::OnGrandPrix(net_MessageReader& reader) {
 void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
   char path[256];
   reader.ReadString(path, sizeof path);
+  DeleteTvDirector();
   delete m_pDirectorCamera;
   m_pDirectorCamera = nullptr;
   DeleteAllEntities();
@@ -294,8 +295,8 @@ void cl_GameClient::OnStartTvDirector(net_MessageReader& reader) {
     m_pPlayerCamera->UseDirectorViews();
     m_pPlayerCamera->SetCornerSignEnabled(0, 0);
   }
-  // The TV director itself is the presentation's; its camera is shown.
-  ShowDirectorCamera();
+  // The TV director shows the director camera and chooses the cars.
+  StartTvDirector();
 }
 
 void cl_GameClient::OnViewedCar(net_MessageReader& reader) {
@@ -332,6 +333,7 @@ void cl_GameClient::OnSessionReset(net_MessageReader& reader) {
   m_pCurves = nullptr;
   delete m_pCameraPositions;
   m_pCameraPositions = nullptr;
+  DeleteTvDirector();
   delete m_pDirectorCamera;
   m_pDirectorCamera = nullptr;
   delete m_pCameraEvents;
