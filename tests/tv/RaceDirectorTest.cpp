@@ -63,12 +63,11 @@ struct Track {
     events = new trk_EventList("test", "camevents", const_cast<crv_Curve*>(client.racingLine), 0);
     for (int i = 0; i < kPoints - 1; ++i) events->AddString(40 * i, ("cam +" + std::to_string(i)).c_str());
     client.events = events;
-    std::vector<std::uint8_t> bytes(8, 0);
+    std::vector<std::uint8_t> bytes(8 + 16 * kPoints, 0);
     bytes[4] = kPoints;
     for (int i = 0; i < kPoints; ++i) {
       const float entry[4] = {40.0f * static_cast<float>(i) + 20.0f, 0.0f, 15.0f, 0.0f};
-      const auto* b = reinterpret_cast<const std::uint8_t*>(entry);
-      bytes.insert(bytes.end(), b, b + sizeof entry);
+      std::memcpy(bytes.data() + 8 + 16 * i, entry, sizeof entry);
     }
     io_MemoryStream stream(bytes.data(), static_cast<int>(bytes.size()), false);
     points.Read(&stream, "test");
