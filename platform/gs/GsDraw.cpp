@@ -318,7 +318,8 @@ class RowBatch {
     p.lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
     if (c.tme) LookUpTexels(c);
     const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
-    m_kernel = ActiveSpanKernels().kernel[tex][shaded][p.abe][p.zte];
+    const SpanKernels& kernels = ActiveSpanKernels();
+    m_kernel = ConstantRows(p, pl, shaded) ? kernels.constant[p.zte] : kernels.kernel[tex][shaded][p.abe][p.zte];
   }
   RowBatch(const RowBatch&) = delete;
   RowBatch& operator=(const RowBatch&) = delete;

@@ -103,7 +103,21 @@ using SpanKernel = void (*)(const SpanSetup& setup, const Planes& planes, const 
 // depth test.
 struct SpanKernels {
   SpanKernel kernel[3][2][2][2];
+  // Rows of one colour and depth that read nothing but the buffer bits they keep
+  // (ConstantSpan), by whether the depth buffer is written through a test that every
+  // pixel passes.
+  SpanKernel constant[2];
 };
+
+// Whether a primitive's rows may go to SpanKernels::constant: untextured, its colour
+// and depth constant along each row, no blending, fog, dithering, alpha or
+// destination test, a depth test (if on) that passes every pixel, 32-bit frame and
+// depth buffers, and pixels that may be drawn several at a time. The same bits as the
+// general kernel.
+inline bool ConstantRows(const SpanSetup& p, const Planes& pl, bool shaded) {
+  return !p.tme && !shaded && !p.abe && !p.fge && !p.ate && !p.date && !p.dither && !p.sequential && !p.frame16 &&
+         (!p.zte || (p.ztst == 1 && pl.p[kZ].gx == 0 && p.zpsm != kPsmZ16 && p.zpsm != kPsmZ16s));
+}
 
 // The kernels of each build; Avx2 and Sse41 are null where the host compiler does not
 // build them.

@@ -441,3 +441,47 @@ TEST(GsDifferential, TexturesWhoseMemoryChangesBetweenPrimitives) {
 }
 
 }  // namespace
+
+// Rows of one colour and depth take a path of their own: the render device's clear
+// and its neighbours (each buffer format it takes, masks, partial groups at both ends
+// of a row, rows the scan mask skips, flat triangles, and states just outside it).
+TEST(GsDifferential, RowsOfOneColourAndDepth) {
+  Differential d;
+  struct Case {
+    const char* name;
+    u32 fpsm, zpsm, fbmsk;
+    bool zte, zmsk, fba;
+    u32 ztst, scanmsk;
+  };
+  const Case cases[] = {
+      {"24-bit frame, 24-bit depth (the clear)", kPsmCt24, kPsmZ24, 0, true, false, false, 1, 0},
+      {"32-bit frame, 32-bit depth", kPsmCt32, kPsmZ32, 0, true, false, false, 1, 0},
+      {"frame mask and FBA, depth masked", kPsmCt32, kPsmZ24, 0x00ff00f0, true, true, true, 1, 0},
+      {"frame fully masked", kPsmCt32, kPsmZ32, 0xffffffff, true, false, false, 1, 2},
+      {"no depth test, odd rows", kPsmCt24, kPsmZ24, 0, false, false, false, 1, 3},
+      {"depth as the frame buffer", kPsmZ32, kPsmZ24, 0, true, false, false, 1, 0},
+      {"depth test GEQUAL (the general kernel)", kPsmCt32, kPsmZ32, 0, true, false, false, 2, 0},
+      {"16-bit depth (the general kernel)", kPsmCt32, kPsmZ16, 0, true, false, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    d.Start();
+    Put(kRegPrmodecont, 1);
+    Put(kRegPrim, Prim(6, false, false, false, false, false));
+    Put(kRegFrame1, Frame(0, 2, c.fpsm, c.fbmsk));
+    Put(kRegZbuf1, Zbuf(64, c.zpsm, c.zmsk));
+    Put(kRegTest1, TestBits(false, 0, 0, 0, c.zte, c.ztst));
+    Put(kRegFba1, c.fba);
+    Put(kRegScanmsk, c.scanmsk);
+    Put(kRegScissor1, Scissor(3, 120, 0, 63));
+    Vertex a, b, m;
+    a.x = 16 * 1 + 5, a.y = 16 * 2 + 9, a.z = 0x12345678;
+    b.x = 16 * 77 + 3, b.y = 16 * 50, b.z = 0x89abcdef;
+    b.r = 200, b.g = 100, b.b = 50, b.a = 0x40;
+    m = b;
+    m.x = 16 * 130, m.y = 16 * 9, m.z = b.z;
+    a.r = 7;  // flat triangles take the last vertex's colour
+    Vertex flat[3] = {a, m, b};
+    flat[0].z = b.z;
+    EXPECT_TRUE(d.Same(c.name, {{6, {a, b, b}}, {3, {flat[0], flat[1], flat[2]}}}));
+  }
+}
