@@ -55,6 +55,7 @@ struct SndPlayerSet {
   SndVoice* crowd;
   SndVoice* swell;
   std::int32_t swellFrames;
+  std::int32_t swellStand;  // the grandstand the swell is placed at
   std::int32_t thunderClock;
   SndVoiceSet* voices;
   std::int32_t started;
@@ -67,3 +68,9 @@ void SndPlayerSet_Start(SndPlayerSet* set);
 void SndPlayerSet_Stop(SndPlayerSet* set);
 void SndPlayerSet_Reset(SndPlayerSet* set);
 void SndPlayerSet_Update(SndPlayerSet* set, SndRaceState* race);
+// The followed car's full sound: mode 1 for a car camera, 2 for the TV camera.
+void SndCarSound_UpdatePlayer(SndPlayerSet* set, int mode, SndRaceState* race, int car);
+// The collision sample of a contact kind and strength (surface: the contact's further
+// byte, a surface code for kind 1). -> a bank, or -1 for none; a pair's odd bank comes
+// from a random bit.
+int SndCarSound_CollisionBank(int kind, int strength, int surface);
