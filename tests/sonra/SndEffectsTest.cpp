@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine/Machine.h"
+#include "platform/libsd/libsd.h"
 #include "sonra/SndCmd.h"
 #include "sonra/SndSpuMem.h"
 #include "tests/sonra/SoundTestMachine.h"
@@ -65,4 +66,44 @@ TEST(SoundEffects, AFrontEndEffectComesOutOfTheSoundFileTheSameEveryRun) {
   ASSERT_GT(first.size(), 44u + 4 * 48000 / 4);
   EXPECT_GT(Peak(first), 1000);
   EXPECT_EQ(PlayEffect(1), first);
+}
+
+// The front-end rules: effects 4 and 18 take no voice, 16 plays bank 17 once and 17 plays
+// bank 16 on three voices; a second held effect stops the first one, which would
+// otherwise loop on with nothing to stop it.
+TEST(SoundEffects, FrontEndRules) {
+  iso::Tree disc;
+  sound::AddDemoSounds(disc);
+  RunSoundMachine(
+      [](snd_Interface* s) {
+        s->Init();
+        const SndVoiceSet* set = SndEffects_VoiceSet();
+        ASSERT_NE(set, nullptr);
+        auto taken = [set](const SndSample* bank) {
+          int n = 0;
+          for (int i = 0; i < set->count; ++i) n += set->priorities[i] != 0xFFFF && set->voices[i]->sample == bank;
+          return n;
+        };
+        s->PlayFrontEndNow(4);
+        s->PlayFrontEndNow(18);
+        for (int i = 0; i < set->count; ++i) EXPECT_EQ(set->priorities[i], 0xFFFF);
+        s->PlayFrontEndNow(17);
+        EXPECT_EQ(taken(SndBank_FrontEnd(16)), 3);
+        s->PlayFrontEndNow(16);
+        EXPECT_EQ(taken(SndBank_FrontEnd(17)), 1);
+
+        s->PlayFrontEndLoop(5);
+        s->SendNow();
+        const SndVoice* first = nullptr;
+        for (int i = 0; i < set->count; ++i)
+          if (set->voices[i]->sample == SndBank_FrontEnd(5)) first = set->voices[i];
+        ASSERT_NE(first, nullptr);
+        host::ConsumeTime(100'000'000);
+        EXPECT_GT(sceSdGetParam(SD_VP_ENVX | (first->id & 0x3F)), 0);
+        s->PlayFrontEndLoop(6);
+        s->SendNow();
+        host::ConsumeTime(400'000'000);
+        EXPECT_EQ(sceSdGetParam(SD_VP_ENVX | (first->id & 0x3F)), 0) << "the first held effect was stopped";
+      },
+      &disc);
 }
