@@ -16,10 +16,12 @@ using Payload = const std::int32_t*;
 void Nothing(Payload) {}
 
 // Until an Init has started the module, no command but Init, the region, the memory
-// clear and Shutdown runs: a refused one prints a line.
+// clear and Shutdown runs: the first refusal prints a line.
 bool Up() {
   if (SndCmd_Started()) return true;
-  iop::printf("sonra: the module has not started; command refused\n");
+  static int s_Said = 0;
+  if (!s_Said) iop::printf("sonra: the module has not started (no Init yet); commands are refused\n");
+  s_Said = 1;
   return false;
 }
 

@@ -108,6 +108,7 @@ void game_Application::Run() {
   AddCommand("runsession", &game_Application::CmdRunSession);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);
+  AddCommand("rainlevel", &game_Application::CmdRainLevel);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   AddCommand("hud", &game_Application::CmdHud);
   console->Bind("p", "root", "pause");

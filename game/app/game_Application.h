@@ -90,6 +90,9 @@ class game_Application : public sys_Application {
   int CmdWeather(int argc, char** argv);
   // "playsound EFFECT [SECONDS]": a front-end effect through the sound module.
   int CmdPlaySound(int argc, char** argv);
+  // "rainlevel LEVEL": reports the rain level (0-5) to the sound module, as the weather
+  // does; from 3 the race is heard in the rain, at 5 with thunder.
+  int CmdRainLevel(int argc, char** argv);
   // "hud FRAMES": the one-player HUD's gauges over a still frame for FRAMES drawn frames
   // (a scripted run through the gears), faded in from black and out at the end; Start
   // on pad 0 opens the pause menu of a quick race over the frozen frame, and the code

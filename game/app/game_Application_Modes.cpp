@@ -30,6 +30,7 @@
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "core/system/Region.h"
 #include "soundclient/snd_Interface.h"
 
 namespace {
@@ -189,6 +190,10 @@ void game_Application::StartSessionSound(int command, bool withSetup) {
 
 void game_Application::RunModePass(bool frontEnd) {
   SetStepsPerTick(1);
+  // The sound module starts with the region (its music) on the first pass, as the
+  // front end's boot starts it; later passes only count.
+  snd_Interface::Get()->SetRegion(g_Region);
+  snd_Interface::Get()->Init();
   snd_Interface::Get()->EnterFrontEnd();
   EmptyFrame();
   EmptyFrame();

@@ -1,5 +1,6 @@
-// The sound command: a front-end effect played through the whole sound path (the sound
-// interface, the remote call, the sound module's voices), then a wait while it sounds.
+// The sound commands: a front-end effect played through the whole sound path (the sound
+// interface, the remote call, the sound module's voices), then a wait while it sounds;
+// and the rain level reported to the sound module.
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,5 +38,18 @@ int game_Application::CmdPlaySound(int argc, char** argv) {
     lines += static_cast<long>((now - last) & 0xFFFF);
     last = now;
   }
+  return 0;
+}
+
+int game_Application::CmdRainLevel(int argc, char** argv) {
+  char* end = nullptr;
+  const long level = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
+  if (argc != 2 || end == argv[1] || *end != '\0' || level < 0 || level > 5) {
+    std::printf("usage: rainlevel LEVEL (0 dry to 5 heavy rain)\n");
+    return 0;
+  }
+  // Queued: it goes with the next frame's flush (once a session's sound has started).
+  snd_Interface::Get()->SetRainLevel(static_cast<int>(level));
+  std::printf("rainlevel: %ld\n", level);
   return 0;
 }

@@ -567,6 +567,7 @@ struct Builder {
                              static_cast<float>(place.z), HeadingOf(side * -1.0)});
     }
     AidEvents(cams);
+    AudioZone(cams);
     for (auto& [id, strings] : cams) out.cameraEvents.push_back({id, strings});
   }
 
@@ -618,6 +619,23 @@ struct Builder {
       events[apex].push_back("aid off");
       lastUsed = apex;
     }
+  }
+
+  // The sound zone along the main grandstand (zone 3: the stand's echo, not a covered
+  // area), on the camera list the client's cars walk: "audio +zn 3" 50 m before the
+  // start line, "audio -zn 3" 50 m after it.
+  void AudioZone(std::map<int, std::vector<std::string>>& events) const {
+    events[PointAt(pit.startLine - 50.0)].push_back("audio +zn 3");
+    events[PointAt(pit.startLine + 50.0)].push_back("audio -zn 3");
+  }
+
+  // The grandstands' curves the sound module hears the crowd from: the main grandstand
+  // faces the pits across the straight, centred on the start line; "stand1a" runs along
+  // its front, "stand2a" (the one the client reads) along its back.
+  void StandCurves() {
+    const double front = pit.kerb + 4.0;
+    AddCurve("stand1a", false, {{front, pit.startLine - 50.0}, {front, pit.startLine + 50.0}});
+    AddCurve("stand2a", false, {{front + 16.0, pit.startLine - 50.0}, {front + 16.0, pit.startLine + 50.0}});
   }
 
   // The rail cameras' rails, 2.5 m up: "pitrail" along the pit wall, between the fast
@@ -796,6 +814,7 @@ Circuit Generate(int index) {
     b.GridAndWarmUp();
     b.Podium();
     b.PitRails(index % 2 == 1);
+    b.StandCurves();
     b.Garages();
     b.Sections();
     b.Events();

@@ -418,6 +418,27 @@ TEST_P(CircuitTest, CornerHintsAndPitRails) {
   }
 }
 
+// The sound of the main grandstand: "stand2a", the curve the client hands the sound
+// module as the crowd's stand, runs beside the start line; the camera list opens sound
+// zone 3 before the start line and closes it after.
+TEST_P(CircuitTest, GrandstandCurveAndSoundZone) {
+  Loaded l(GetParam());
+  const crv_Curve& stand = l.Curve("stand2a");
+  ASSERT_EQ(stand.PointCount(), 2);
+  const Vec4& start = l.Line().Point(l.circuit.startFinishPoint);
+  const Vec4& first = stand.Point(0);
+  EXPECT_LT(std::fabs(first.x - start.x) + std::fabs(first.z - start.z), 150.0f);
+  int enter = -1, leave = -1;
+  for (const auto& [id, strings] : l.cameraEvents.Events()) {
+    for (int i = 0; i < strings->Count(); ++i) {
+      if (std::string(strings->At(i)) == "audio +zn 3") enter = id;
+      if (std::string(strings->At(i)) == "audio -zn 3") leave = id;
+    }
+  }
+  ASSERT_GE(enter, 0);
+  EXPECT_GT(leave, enter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Championship, CircuitTest, ::testing::Range(0, names::kCircuitCount),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return std::string(names::kCircuits[param.param]);
@@ -458,3 +479,4 @@ TEST(Circuit, CarShapesReadBackWithTheFloorAboveTheGround) {
 }
 
 }  // namespace
+
