@@ -8,6 +8,7 @@
 #include "sonra/SndCd.h"
 #include "sonra/SndIopMem.h"
 #include "sonra/SndStream.h"
+#include "sonra/engine/SndEngine.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ int SndCdStream_Play(SndPlayList* list) {
   g.item = list->items[first];
   g.item->read = 0;
   g.sectors = 0;
+  SndEngine_LockSet(1);
   g.busy = 1;
   g.state = kSndCdStart;
   iop::sceCdCallback(WakeCallback);
@@ -285,9 +287,16 @@ bool SndCdStream_IsBusy() {
   return busy;
 }
 
+// Channel 1's end routine: the engine's set switching is unlocked, then the caller's
+// completion callback runs.
+static void Ended() {
+  SndEngine_LockSet(0);
+  if (g.done != nullptr) g.done();
+}
+
 void SndCdStream_SetCallback(SndCdStreamDone callback) {
   g.done = callback;
-  SndStream_SetStoppedCallback(kChannel, callback);
+  SndStream_SetStoppedCallback(kChannel, Ended);
 }
 
 void SndCdStream_SetVolume(int left, int right) {

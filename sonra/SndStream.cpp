@@ -222,8 +222,10 @@ void SndStream_StopNow(int c) {
   Channel& ch = g_Channels[c];
   sceSdBlockTrans(static_cast<short>(c), SD_TRANS_MODE_STOP, nullptr, 0);
   sceSdSetTransIntrHandler(c, Silent, nullptr);
-  if (ch.stopped != nullptr) ch.stopped();
+  // The channel reads stopped before its end routine runs, so that a routine which
+  // starts the next play (the music's loop) finds the stream free.
   ch.playing = 0;
+  if (ch.stopped != nullptr) ch.stopped();
   iop::SignalSema(ch.startLock);
 }
 

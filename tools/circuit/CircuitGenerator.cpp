@@ -630,12 +630,13 @@ struct Builder {
   }
 
   // The grandstands' curves the sound module hears the crowd from: the main grandstand
-  // faces the pits across the straight, centred on the start line; "stand1a" runs along
-  // its front, "stand2a" (the one the client reads) along its back.
+  // faces the pits across the straight, centred on the start line, a few metres beyond
+  // the outer kerb; its two curves run along the kerb in front of it ("stand2a" is the
+  // one the client reads), on the surface as every curve is.
   void StandCurves() {
-    const double front = pit.kerb + 4.0;
+    const double front = pit.kerb - 0.5;
     AddCurve("stand1a", false, {{front, pit.startLine - 50.0}, {front, pit.startLine + 50.0}});
-    AddCurve("stand2a", false, {{front + 16.0, pit.startLine - 50.0}, {front + 16.0, pit.startLine + 50.0}});
+    AddCurve("stand2a", false, {{front - 0.5, pit.startLine - 50.0}, {front - 0.5, pit.startLine + 50.0}});
   }
 
   // The rail cameras' rails, 2.5 m up: "pitrail" along the pit wall, between the fast
