@@ -69,25 +69,45 @@ int FileSize(const char* path) {
   return size;
 }
 
-// Reads the set's two loops into the store. A missing file leaves its slot as it was.
-void LoadSamples(int set) {
-  const snd::SndEngineSet& names = snd::kSndEngineSets[static_cast<std::size_t>(set)];
+// The set's two loop files, their sizes (-1 when missing) and where the high loop goes.
+struct SetFiles {
   char low[64];
   char high[64];
-  std::snprintf(low, sizeof low, "%s%s", snd::kSndEngineFolder, names.low);
-  std::snprintf(high, sizeof high, "%s%s", snd::kSndEngineFolder, names.high);
-  const bool one = std::strcmp(names.low, names.high) == 0;
-  const int lowBytes = FileSize(low);
-  const int highBytes = one ? 0 : FileSize(high);
-  const int lowSlot = lowBytes > 0 ? lowBytes : g.loops[0].samples * 2;
-  const int highAt = (lowSlot / 16 + 1) * 16;
+  bool one;
+  int lowBytes;
+  int highBytes;
+  int highAt;
+  bool fits;
+};
+
+SetFiles FilesOf(int set) {
+  SetFiles f{};
+  const snd::SndEngineSet& names = snd::kSndEngineSets[static_cast<std::size_t>(set)];
+  std::snprintf(f.low, sizeof f.low, "%s%s", snd::kSndEngineFolder, names.low);
+  std::snprintf(f.high, sizeof f.high, "%s%s", snd::kSndEngineFolder, names.high);
+  f.one = std::strcmp(names.low, names.high) == 0;
+  f.lowBytes = FileSize(f.low);
+  f.highBytes = f.one ? 0 : FileSize(f.high);
+  const int lowSlot = f.lowBytes > 0 ? f.lowBytes : g.loops[0].samples * 2;
+  f.highAt = (lowSlot / 16 + 1) * 16;
   // mend: the loops were read into the 512,000-byte store without a bound; a set whose
   // loops do not fit together is refused and the old set's samples stay.
-  if (lowSlot > static_cast<int>(snd::kSndEngineStoreBytes) ||
-      highAt + (highBytes > 0 ? highBytes : 0) > static_cast<int>(snd::kSndEngineStoreBytes)) {
-    iop::printf("sonra: engine set %d does not fit the %u-byte sample store\n", set, snd::kSndEngineStoreBytes);
-    return;
-  }
+  f.fits = lowSlot <= static_cast<int>(snd::kSndEngineStoreBytes) &&
+           f.highAt + (f.highBytes > 0 ? f.highBytes : 0) <= static_cast<int>(snd::kSndEngineStoreBytes);
+  if (!f.fits) iop::printf("sonra: engine set %d does not fit the %u-byte sample store\n", set, snd::kSndEngineStoreBytes);
+  return f;
+}
+
+// Reads the set's two loops into the store. A missing file leaves its slot as it was.
+void LoadSamples(int set) {
+  const SetFiles f = FilesOf(set);
+  if (!f.fits) return;
+  const char* low = f.low;
+  const char* high = f.high;
+  const bool one = f.one;
+  const int lowBytes = f.lowBytes;
+  const int highBytes = f.highBytes;
+  const int highAt = f.highAt;
   int size = 0;
   if (lowBytes > 0 && SndFile_ReadInto(low, &size, g_Store, static_cast<int>(snd::kSndEngineStoreBytes)) != nullptr)
     g.loops[0] = Loop{g_Store, size / 2};
@@ -306,6 +326,8 @@ int SndEngine_SelectSet(int set) {
   if (g.split || set == g.set) return 1;
   const SndEngineRecord* r = &SndEngineParamTable.records[set];
   if (r->sampleSet == g.sampleSet || g.locked) return g.locked ? 0 : 1;
+  // A set whose loops cannot be held is refused before anything stops.
+  if (!FilesOf(r->sampleSet).fits) return 0;
   g.set = set;
   SndEngine_StopFor(0);
   g.pending = r;
