@@ -29,6 +29,8 @@
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/Server_StartUp.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_Track.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
@@ -212,6 +214,53 @@ TEST(WarmupLap, TheFullFieldLinesUpAndTheStandingStartFollows) {
     }
     g_GameApp->EndSession();
     delete race;
+  });
+}
+
+// A full-distance race (game type 0, its warm-up lap, planned pit stops) on the first
+// circuit cut to four laps, every stop planned for the first lap: the cars stop (the
+// second of a team finds the box held and stops a lap later), and the race ends with
+// an entry for every car, nearly all of them running.
+TEST(FullDistanceRace, ThePlannedStopsAreMadeAndTheFieldIsClassified) {
+  OnMachine(0, [&] {
+    g_Options.rules = 1;
+    g_Options.damage = 1;
+    const int raceLength = g_Options.raceLength;
+    g_Options.raceLength = 3;
+    info_Track* track = info_TrackList::Get()->Find(names::kCircuits[0]);
+    ASSERT_NE(track, nullptr);
+    track->laps = 4;
+    race_GrandPrix* race = StartRace(0, track->laps, 0);
+    vantrasv_Server* server = g_GameApp->Server();
+    const sv_RaceState& state = server->RaceState();
+    ASSERT_TRUE(TickUntil(400.0f, [&] { return state.setupCount == 2 && race->startTime > 0.0f; }))
+        << "no standing start by " << g_GameApp->RaceTime() << " s";
+    // The stops the grid set-up planned for the whole distance, moved into the four laps.
+    for (vantrasv_CarDynamics* car : server->Simulator().Cars()) {
+      ai_Tracking* record = car->Tracking();
+      EXPECT_EQ(record->stopMode, 1);
+      record->driver->pitLaps = {1};
+    }
+    const int client = state.localClient;
+    // Over when the client holds the classification page (or has reported seeing it).
+    EXPECT_TRUE(TickUntil(race->startTime + 600.0f, [&] {
+      return g_GameApp->Client()->ClassificationScreen() != nullptr || server->GetClientState(client) == 6;
+    }))
+        << "the classification was not seen by " << g_GameApp->RaceTime() << " s";
+    const race_Results* results = g_GameApp->Client()->Results();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Count(), 22);
+    // Nearly every car stops (a car held up in the pit lane is put back on the track and
+    // can find its box taken on its next visit) and finishes.
+    int stopped = 0;
+    for (vantrasv_CarDynamics* car : server->Simulator().Cars()) stopped += car->Tracking()->stopCount == 2 ? 1 : 0;
+    int running = 0;
+    for (const race_ResultEntry* e : results->Entries()) running += e->state == 0 ? 1 : 0;
+    EXPECT_GE(running, 18);
+    EXPECT_GE(stopped, 18);
+    g_GameApp->EndSession();
+    delete race;
+    g_Options.raceLength = raceLength;
   });
 }
 
