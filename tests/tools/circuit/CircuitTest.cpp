@@ -158,7 +158,9 @@ TEST_P(CircuitTest, EventsFollowTheRulesOfTheDriversAndTheTiming) {
     float tightest = ai_PathSpline::kStraightRadius;
     for (int i = a; i != b; i = (i + 1) % n)
       tightest = std::min(tightest, ai_PathSpline::Radius({&line, (i - 4 + n) % n, (i + 4) % n}));
-    if (tightest < 200.0f) EXPECT_LT(ai_PathSpline::Radius({&line, a, b}), 4.0f * tightest) << "section " << k;
+    if (tightest < 200.0f) {
+      EXPECT_LT(ai_PathSpline::Radius({&line, a, b}), 4.0f * tightest) << "section " << k;
+    }
   }
   const crv_Curve& lane = l.Curve("pitlane");
   const int pitIn = l.line.FindId("ai pitIn");
