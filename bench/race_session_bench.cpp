@@ -62,6 +62,7 @@
 #include "server/race/race_Results.h"
 #include "server/race/sv_StepProfile.h"
 #include "server/race/vantrasv_Server.h"
+#include "tests/support/RaceTicks.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/descriptions/DescriptionWriter.h"
@@ -102,15 +103,10 @@ void OnPhase(int phase, int begin) {
   }
 }
 
-// The end of a frame, every 60 ticks: the main thread sleeps until an alarm a line later
-// wakes it, as the application's loop waits for its frame. Machine time moves on (a
-// machine whose clock stands still for a minute counts as stuck); the wait costs a
-// thread hand-over and no more.
-void WakeMain(s32, u16, void* thread) { iWakeupThread(static_cast<int>(reinterpret_cast<std::intptr_t>(thread))); }
+// The end of a frame, every 60 ticks, as the application's loop waits for its frame;
+// the wait costs a thread hand-over and no more.
 void FrameWait(long tick) {
-  if (tick % 60 != 59) return;
-  SetAlarm(1, &WakeMain, reinterpret_cast<void*>(static_cast<std::intptr_t>(GetThreadId())));
-  SleepThread();
+  if (tick % 60 == 59) testsupport::FrameWait();
 }
 
 // Runs body on a machine with the demo disc (the race data, the cars' models and every
@@ -318,13 +314,9 @@ void BM_QuickRaceEveryCircuit(benchmark::State& state) {
         g_GameApp->SetStepsPerTick(30);
         vantrasv_Server* server = g_GameApp->Server();
         const int cars = static_cast<int>(server->Simulator().Cars().size());
-        const int client = server->RaceState().localClient;
         const float raceBefore = g_GameApp->RaceTime();
         const Clock::time_point start = Clock::now();
-        for (int tick = 0; tick < 60 * 60 && server->GetClientState(client) != 6; ++tick) {
-          g_GameApp->Tick(0);
-          FrameWait(tick);
-        }
+        testsupport::TickUntilClassified(raceBefore + 1800.0f);
         wall += std::chrono::duration<double>(Clock::now() - start).count();
         carSeconds += static_cast<double>(cars) * static_cast<double>(g_GameApp->RaceTime() - raceBefore);
         const race_Results* results = g_GameApp->Client()->Results();
@@ -350,19 +342,16 @@ void BM_QuickRaceHashTrail(benchmark::State& state) {
         race_GrandPrix* gp = StartQuickRace(c, 3);
         g_GameApp->SetStepsPerTick(1);
         vantrasv_Server* server = g_GameApp->Server();
-        const int client = server->RaceState().localClient;
-        // Over when the client holds the classification page (or has reported seeing it).
-        const auto over = [&] {
-          return g_GameApp->Client()->ClassificationScreen() != nullptr || server->GetClientState(client) == 6;
-        };
-        for (long tick = 0; tick < 60 * 60 * 10 && !over(); ++tick) {
-          g_GameApp->Tick(0);
-          FrameWait(tick);
-          if (tick % 600 == 0) {
+        // The hash after the first tick and every 600 ticks on, until the race is over.
+        long ticks = 0;
+        testsupport::TickUntil(600.0f, [&] {
+          if (ticks > 0 && (ticks - 1) % 600 == 0) {
             const unsigned long long hash = server->StateHash();
-            std::printf("%s %ld %016llx\n", names::kCircuits[c], tick, hash);
+            std::printf("%s %ld %016llx\n", names::kCircuits[c], ticks - 1, hash);
           }
-        }
+          ++ticks;
+          return testsupport::RaceClassified();
+        });
         if (const race_Results* results = g_GameApp->Client()->Results()) {
           for (const race_ResultEntry* e : results->Entries())
             std::printf("%s car %d state %d laps %d time %.6f\n", names::kCircuits[c], e->carId, e->state, e->laps,

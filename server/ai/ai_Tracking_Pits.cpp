@@ -316,6 +316,8 @@ void ai_Tracking::SendToPits() {
 
 void ai_Tracking::StartComputerDriving() {
   const int kind = SessionKind(car);
+  // 1. Fresh tyres.
+  car->RenewTyres();
   // 2. Back in the garage spot.
   inPitLane = 1;
   ResetCarOnSpot();

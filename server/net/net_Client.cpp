@@ -122,13 +122,6 @@ void net_Client::SetPaused(int value) {
   if (value == 0) m_LastReading = sys_FrameTimer::GetTime();
 }
 
-net_ClientObject* net_Client::GetObject(int id) const {
-  // mend: ids came from the server's records unchecked and indexed the 512 slots
-  // directly; an id outside them now names no object.
-  if (id < 0 || id >= kObjectSlots) return nullptr;
-  return m_Objects[id];
-}
-
 int net_Client::SetObject(int id, net_ClientObject* object) {
   if (id < 0 || id >= kObjectSlots) return 0;
   m_Objects[id] = object;

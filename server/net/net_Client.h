@@ -75,7 +75,9 @@ class net_Client {
   int Paused() const { return m_Paused; }
 
   // The object in slot id; null for an empty slot and for an id outside 0..511.
-  net_ClientObject* GetObject(int id) const;
+  // mend: ids came from the server's records unchecked and indexed the 512 slots
+  // directly; an id outside them now names no object.
+  net_ClientObject* GetObject(int id) const { return id >= 0 && id < kObjectSlots ? m_Objects[id] : nullptr; }
   // Puts object in slot id; an id outside 0..511 is refused (returns 0, else 1).
   int SetObject(int id, net_ClientObject* object);
   // The ids of the objects this client controls, in player order.

@@ -119,13 +119,6 @@ int net_Server::SetObject(int index, net_Object* object) {
   return 1;
 }
 
-net_Object* net_Server::GetObject(int index) const {
-  // mend: object indices from the clients' records indexed the 512 slots unchecked;
-  // an index outside them now names no object.
-  if (index < 0 || index >= kObjectSlots) return nullptr;
-  return m_Objects[index];
-}
-
 void net_Server::ClearObject(int index) {
   if (index >= 0 && index < kObjectSlots) m_Objects[index] = nullptr;
 }

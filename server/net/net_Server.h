@@ -74,7 +74,11 @@ class net_Server {
   // refused (0). Returns 1 when placed.
   int SetObject(int index, net_Object* object);
   // Null for an empty slot and for an index outside 0..511.
-  net_Object* GetObject(int index) const;
+  // mend: object indices from the clients' records indexed the 512 slots unchecked;
+  // an index outside them now names no object.
+  net_Object* GetObject(int index) const {
+    return index >= 0 && index < kObjectSlots ? m_Objects[index] : nullptr;
+  }
   void ClearObject(int index);
 
   // The transport's Send for one client's address (1 when sent).

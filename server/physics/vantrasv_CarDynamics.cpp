@@ -139,12 +139,10 @@ void vantrasv_CarDynamics::Reset() {
     m_SurfaceHeight[i] = 0.0f;
     m_XFriction[i] = m_YFriction[i] = m_Rolling[i] = 1.0f;
     m_Grass[i] = m_Dirt[i] = 0.0f;
-    m_TyreFailure[i] = aids.failTyre[i];
-    m_TyreTemperature[i] = aids.tyreTemperature[i];
-    m_TyreWear[i] = aids.tyreWear[i];
     m_Anchor[i] = {kNoAnchor, kNoAnchor, kNoAnchor, 1.0f};
     m_QueryResult[i] = 0;
   }
+  RenewTyres();
   // mend: every car drew its body points from the one car-shape part that all cars
   // shared, so a car's body contact used whichever car had last updated its mass
   // properties (and the bounds of that car's pieces). Each car keeps its own points.
@@ -207,6 +205,15 @@ void vantrasv_CarDynamics::Reset() {
   m_Present = m_Attached;
   m_Finished = 0;
   m_LapRatio = m_LapAccumulator = m_LapCounter = 0;
+}
+
+void vantrasv_CarDynamics::RenewTyres() {
+  const sim_AidsPart& aids = *m_pEntry->aids;
+  for (int i = 0; i < 4; ++i) {
+    m_TyreFailure[i] = aids.failTyre[i];
+    m_TyreTemperature[i] = aids.tyreTemperature[i];
+    m_TyreWear[i] = aids.tyreWear[i];
+  }
 }
 
 void vantrasv_CarDynamics::CloseLapRatio() {

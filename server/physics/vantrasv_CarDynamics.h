@@ -143,6 +143,9 @@ class vantrasv_CarDynamics : public sv_Entity {
   void ClearLostPieces();
   void RemovePieces(int mask);
   void RemoveAllPieces() { RemovePieces(kAllPieces); }
+  // Fresh tyres: each wheel's wear, temperature and failure factor back to the aids
+  // part's.
+  void RenewTyres();
   void UpdateMassProperties();
 
   // ---- Who drives -----------------------------------------------------------------
@@ -252,6 +255,7 @@ class vantrasv_CarDynamics : public sv_Entity {
   float Dirt(int wheel) const { return m_Dirt[wheel]; }
   float TyreTemperature(int wheel) const { return m_TyreTemperature[wheel]; }
   float TyreWear(int wheel) const { return m_TyreWear[wheel]; }
+  void SetTyreWear(int wheel, float wear) { m_TyreWear[wheel] = wear; }
   float BrakeTemperature(int wheel) const { return m_BrakeTemperature[wheel]; }
   float XFriction(int wheel) const { return m_XFriction[wheel]; }
   float YFriction(int wheel) const { return m_YFriction[wheel]; }

@@ -119,6 +119,10 @@ void vantrasv_Server::PitStopDone(race_LapTracker* tracker) {
   record->stopDone = 1;
   record->leaveRequest = 1;
   record->crewStarted = 0;
+  // A computer car leaves its stop on fresh tyres (a player's tyres are the pit board's
+  // choice): without them its grip fell with the wear of the whole race, and in a
+  // full-distance race the field slowed to a crawl in its last third.
+  if (car->PlayerIndex() < 0) car->RenewTyres();
   SendPitStopService(car->ObjectIndex(), tracker->pitTime);
 }
 

@@ -21,7 +21,6 @@
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
-#include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
@@ -29,6 +28,8 @@
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/Server_StartUp.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_Track.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
@@ -37,6 +38,7 @@
 #include "server/race/sv_RaceState.h"
 #include "server/race/vantrasv_Server.h"
 #include "tests/support/DiscImage.h"
+#include "tests/support/RaceTicks.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/descriptions/DescriptionWriter.h"
@@ -49,15 +51,6 @@
 #include "world/weather/World_StartUp.h"
 
 namespace {
-
-// The end of a frame: the main thread sleeps until an alarm a line later wakes it, as the
-// application's loop waits for its frame (machine time moves on; a machine whose clock
-// never moves counts as stuck).
-void WakeMain(s32, u16, void* thread) { iWakeupThread(static_cast<int>(reinterpret_cast<std::intptr_t>(thread))); }
-void FrameWait() {
-  SetAlarm(1, &WakeMain, reinterpret_cast<void*>(static_cast<std::intptr_t>(GetThreadId())));
-  SleepThread();
-}
 
 // Runs body on a machine whose disc holds the race data, the cars (shapes, models and
 // wheels) and circuit c; the client reports the missing landscape and goes on.
@@ -108,16 +101,8 @@ race_GrandPrix* StartRace(int c, int laps, int gameType) {
   return race;
 }
 
-// Ticks until done() holds or the race clock passes limit seconds, drawing each tick
-// when draw is 1; a frame wait every 60 ticks. Whether done() held.
-bool TickUntil(float limit, const std::function<bool()>& done, int draw = 0) {
-  for (long tick = 0; !done(); ++tick) {
-    if (g_GameApp->RaceTime() > limit) return false;
-    g_GameApp->Tick(draw);
-    if (tick % 60 == 59) FrameWait();
-  }
-  return true;
-}
+using testsupport::TickUntil;
+using testsupport::TickUntilClassified;
 
 class QuickRace : public ::testing::TestWithParam<int> {};
 
@@ -130,10 +115,9 @@ TEST_P(QuickRace, ThreeLapsOfTheFullFieldEndWithAnEntryForEveryCar) {
     vantrasv_Server* server = g_GameApp->Server();
     const int cars = static_cast<int>(server->Simulator().Cars().size());
     EXPECT_EQ(cars, 22);
-    const int client = server->RaceState().localClient;
     // Three laps take under 6 minutes on every circuit; the classification follows
     // within seconds of the winner.
-    EXPECT_TRUE(TickUntil(600.0f, [&] { return server->GetClientState(client) == 6; }))
+    EXPECT_TRUE(TickUntilClassified(600.0f))
         << names::kCircuits[c] << ": the classification was not seen by " << g_GameApp->RaceTime() << " s";
     const race_Results* results = g_GameApp->Client()->Results();
     ASSERT_NE(results, nullptr);
@@ -170,13 +154,12 @@ TEST(QuickRaceDeterminism, ADrawnRaceAndAHeadlessOneRunTheSame) {
       race_GrandPrix* race = StartRace(3, 1, 5);
       g_GameApp->SetStepsPerTick(60);
       vantrasv_Server* server = g_GameApp->Server();
-      const int client = server->RaceState().localClient;
       // The records are the host's: they outlive the machine.
       EXPECT_TRUE(TickUntil(600.0f, [&] {
         const std::uint64_t hash = server->StateHash();
         mem_HostAllocScope host;
         run.hashes.push_back(hash);
-        return server->GetClientState(client) == 6;
+        return testsupport::RaceClassified();
       }, run.drawn));
       if (const race_Results* results = g_GameApp->Client()->Results()) {
         mem_HostAllocScope host;
@@ -212,6 +195,49 @@ TEST(WarmupLap, TheFullFieldLinesUpAndTheStandingStartFollows) {
     }
     g_GameApp->EndSession();
     delete race;
+  });
+}
+
+// A full-distance race (game type 0, its warm-up lap, planned pit stops) on the first
+// circuit cut to four laps, every stop planned for the first lap: the cars stop (the
+// second of a team finds the box held and stops a lap later), and the race ends with
+// an entry for every car, nearly all of them running.
+TEST(FullDistanceRace, ThePlannedStopsAreMadeAndTheFieldIsClassified) {
+  OnMachine(0, [&] {
+    g_Options.rules = 1;
+    g_Options.damage = 1;
+    const int raceLength = g_Options.raceLength;
+    g_Options.raceLength = 3;
+    info_Track* track = info_TrackList::Get()->Find(names::kCircuits[0]);
+    ASSERT_NE(track, nullptr);
+    track->laps = 4;
+    race_GrandPrix* race = StartRace(0, track->laps, 0);
+    vantrasv_Server* server = g_GameApp->Server();
+    const sv_RaceState& state = server->RaceState();
+    ASSERT_TRUE(TickUntil(400.0f, [&] { return state.setupCount == 2 && race->startTime > 0.0f; }))
+        << "no standing start by " << g_GameApp->RaceTime() << " s";
+    // The stops the grid set-up planned for the whole distance, moved into the four laps.
+    for (vantrasv_CarDynamics* car : server->Simulator().Cars()) {
+      ai_Tracking* record = car->Tracking();
+      EXPECT_EQ(record->stopMode, 1);
+      record->driver->pitLaps = {1};
+    }
+    EXPECT_TRUE(TickUntilClassified(race->startTime + 600.0f))
+        << "the classification was not seen by " << g_GameApp->RaceTime() << " s";
+    const race_Results* results = g_GameApp->Client()->Results();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Count(), 22);
+    // Nearly every car stops (a car held up in the pit lane is put back on the track and
+    // can find its box taken on its next visit) and finishes.
+    int stopped = 0;
+    for (vantrasv_CarDynamics* car : server->Simulator().Cars()) stopped += car->Tracking()->stopCount == 2 ? 1 : 0;
+    int running = 0;
+    for (const race_ResultEntry* e : results->Entries()) running += e->state == 0 ? 1 : 0;
+    EXPECT_GE(running, 18);
+    EXPECT_GE(stopped, 18);
+    g_GameApp->EndSession();
+    delete race;
+    g_Options.raceLength = raceLength;
   });
 }
 

@@ -23,7 +23,6 @@
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
-#include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
@@ -39,6 +38,7 @@
 #include "server/race/sv_RaceState.h"
 #include "server/race/vantrasv_Server.h"
 #include "tests/support/DiscImage.h"
+#include "tests/support/RaceTicks.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/descriptions/DescriptionWriter.h"
@@ -52,15 +52,11 @@
 
 namespace {
 
-// The end of a frame every 60 ticks: the main thread sleeps until an alarm a line later
-// wakes it, as the drawn loop waits for its frame (machine time moves on; a machine whose
-// clock never moves counts as stuck).
-void WakeMain(s32, u16, void* thread) { iWakeupThread(static_cast<int>(reinterpret_cast<std::intptr_t>(thread))); }
+// The application's tick hook: the end of a frame every 60 ticks, as the drawn loop
+// waits for its frame.
 int s_Ticks = 0;
 void FrameWait() {
-  if (++s_Ticks % 60 != 0) return;
-  SetAlarm(1, &WakeMain, reinterpret_cast<void*>(static_cast<std::intptr_t>(GetThreadId())));
-  SleepThread();
+  if (++s_Ticks % 60 == 0) testsupport::FrameWait();
 }
 
 // Runs body on a machine whose disc holds the race data, the cars (shapes, models and

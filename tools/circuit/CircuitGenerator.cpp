@@ -491,33 +491,77 @@ struct Builder {
   // first; later ones start where the line changes between corner and straight, but
   // none within the first 32 points or the last 120, so that only the last section runs
   // over point 0 and no event lies on points N - 2 to 1.
+  // The computer drivers' sections ("ai s%d"): a driver takes a section at the speed of
+  // the radius through its first, middle and last points, so a section must hold one
+  // corner (or one straight) whose three-point radius is near its tightest.
   void Sections() {
     const int n = N();
-    std::vector<int> corner(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-      corner[static_cast<std::size_t>(i)] = lap.radius[static_cast<std::size_t>(i)] < 300.0 ? 1 : 0;
+    // Each point's kind: 0 straight (radius 300 m or more), else the side it turns to.
+    // mend: bends to either side made one kind, so an S-bend, or corners joined by
+    // short straights, made one section whose three-point radius was a straight's; the
+    // drivers took such a section's corners flat out and left the road.
+    std::vector<int> kind(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      kind[u] = lap.radius[u] >= 300.0 ? 0 : lap.turn[u] < 0.0 ? -1 : 1;
+    }
     // Runs shorter than 40 points join the run before them.
     for (bool changed = true; changed;) {
       changed = false;
       int start = 0;
       while (start < n) {
         int end = start;
-        while (end < n && corner[static_cast<std::size_t>(end)] == corner[static_cast<std::size_t>(start)]) ++end;
+        while (end < n && kind[static_cast<std::size_t>(end)] == kind[static_cast<std::size_t>(start)]) ++end;
         if (end - start < 40 && start > 0) {
-          for (int i = start; i < end; ++i)
-            corner[static_cast<std::size_t>(i)] = corner[static_cast<std::size_t>(start - 1)];
+          for (int i = start; i < end; ++i) kind[static_cast<std::size_t>(i)] = kind[static_cast<std::size_t>(start - 1)];
           changed = true;
         }
         start = end;
       }
     }
-    out.sectionPoints.push_back(2);
+    std::vector<int>& points = out.sectionPoints;
+    points.push_back(2);
     for (int i = 1; i < n; ++i) {
-      if (corner[static_cast<std::size_t>(i)] == corner[static_cast<std::size_t>(i - 1)]) continue;
-      if (i < 32 || i > n - 120) continue;
-      if (i - out.sectionPoints.back() < 30) continue;
-      out.sectionPoints.push_back(i);
+      if (kind[static_cast<std::size_t>(i)] == kind[static_cast<std::size_t>(i - 1)]) continue;
+      if (!SectionStartAllowed(i, points.back())) continue;
+      points.push_back(i);
     }
+    // A corner section whose three-point radius is well above its tightest is cut at its
+    // tightest point (a corner that tightens or opens, or two corners to one side), as
+    // long as both parts keep 30 points.
+    for (bool cut = true; cut;) {
+      cut = false;
+      for (std::size_t k = 0; k < points.size() && !cut; ++k) {
+        // The last section runs over the lap's end to the first one's start.
+        const int a = points[k], b = k + 1 < points.size() ? points[k + 1] : points[0] + n;
+        int tightest = a;
+        for (int i = a; i < b; ++i) {
+          if (lap.radius[static_cast<std::size_t>(i % n)] < lap.radius[static_cast<std::size_t>(tightest % n)]) tightest = i;
+        }
+        const double least = lap.radius[static_cast<std::size_t>(tightest % n)];
+        if (least >= 300.0 || ThreePointRadius(a, b) <= 1.25 * least) continue;
+        const int at = std::clamp(tightest, a + 30, b - 30);
+        if (at - a < 30 || b - at < 30 || at > n - 10) continue;
+        points.insert(points.begin() + static_cast<std::ptrdiff_t>(k + 1), at);
+        cut = true;
+      }
+    }
+  }
+
+  // Whether a section may start at point i after one that starts at previous: not on the
+  // lap's first or last points (a wrapping step fires no event there) and 30 points on.
+  bool SectionStartAllowed(int i, int previous) const { return i >= 32 && i <= N() - 120 && i - previous >= 30; }
+
+  // The radius the drivers give the racing line from point a to point b (a < b, b
+  // beyond the lap's end for a section over it): through the first, the middle and the
+  // last point.
+  double ThreePointRadius(int a, int b) const {
+    const int n = N();
+    const V2 first = lap.line[static_cast<std::size_t>(a % n)], last = lap.line[static_cast<std::size_t>(b % n)];
+    const V2 middle = lap.line[static_cast<std::size_t>((a + (b - a) / 2) % n)];
+    const double c = Length(last - first);
+    const double h = Length(middle - (first + last) * 0.5);
+    return h > 1e-9 ? h * 0.5 + c * c / (8.0 * h) : 1e12;
   }
 
   void Events() {
@@ -536,9 +580,15 @@ struct Builder {
     line[out.pitInPoint].push_back("ai pitIn");
     for (auto& [id, strings] : line) out.racingLineEvents.push_back({id, strings});
 
-    // The pit lane's exit event, on its way back to the racing line.
+    // The pit lane's exit event, 10 m before the lane's exit surface: the server follows a
+    // car along the lane's curve, and fires the lane's events, only until the car drives
+    // onto that surface, so an event beyond it is never passed.
+    // mend: the event lay on the lane's ramp back to the racing line, beyond the exit
+    // surface; no computer car passed it, each left the lane still bound for the pits and
+    // followed the lane's end off the road.
     const Curve& lane = *out.Find("pitlane");
-    const V2 exit{pit.Lane(pit.converge - 12.0), pit.converge - 12.0};
+    const double exitAt = ExitRow() * StationSpacing() - 10.0;
+    const V2 exit{pit.Lane(exitAt), exitAt};
     int best = 0;
     double bestD = 1e300;
     for (std::size_t i = 0; i < lane.points.size(); ++i) {
@@ -695,12 +745,21 @@ struct Builder {
     out.info.sectorTimes = out.sectorTimes;
   }
 
+  // The surface's cross-sections round the lap, and the spacing between them.
+  int Stations() const {
+    const int m = static_cast<int>(std::lround(lap.length / 4.5));
+    return 2 * kColumns * m > kMaxTriangles ? kMaxTriangles / (2 * kColumns) : m;
+  }
+  double StationSpacing() const { return lap.length / Stations(); }
+  // The rows of cells across the pit lane that are its entry and its exit surface.
+  int EntryRow() const { return static_cast<int>(std::ceil((pit.parallelStart + 2.0) / StationSpacing())); }
+  int ExitRow() const { return static_cast<int>(std::floor((pit.parallelEnd - 2.0) / StationSpacing())) - 1; }
+
   // The surface: a ribbon of cross-sections every 4 to 5 metres round the lap, each of
   // 14 columns from the outer wall to the inner wall; two triangles per cell.
   void Surface() {
-    int m = static_cast<int>(std::lround(lap.length / 4.5));
-    if (2 * kColumns * m > kMaxTriangles) m = kMaxTriangles / (2 * kColumns);
-    out.stationSpacing = lap.length / m;
+    const int m = Stations();
+    out.stationSpacing = StationSpacing();
     track::Surface& surface = out.surface;
     std::vector<std::array<double, kColumns + 1>> lateral(static_cast<std::size_t>(m));
     std::vector<double> along(static_cast<std::size_t>(m));
@@ -720,8 +779,8 @@ struct Builder {
         surface.vertices.push_back({static_cast<float>(v.x), static_cast<float>(Height(s)), static_cast<float>(v.z)});
       }
     }
-    const int entryRow = static_cast<int>(std::ceil((pit.parallelStart + 2.0) / out.stationSpacing));
-    const int exitRow = static_cast<int>(std::floor((pit.parallelEnd - 2.0) / out.stationSpacing)) - 1;
+    const int entryRow = EntryRow();
+    const int exitRow = ExitRow();
     auto vertex = [m](int k, int j) { return (k % m) * (kColumns + 1) + j; };
     for (int k = 0; k < m; ++k) {
       for (int j = 0; j < kColumns; ++j) {

@@ -311,7 +311,10 @@ TEST(ai_Tracking, AStandingCarIsRestartedThenRetires) {
     EXPECT_NEAR(Session::Car(0).Block().position.x, at.x, 0.01f);
     EXPECT_NEAR(Session::Car(0).Block().position.z, at.z, 0.01f);
     EXPECT_EQ(r.sectionIndex, 0);
-    // In a race the seventh restart is the last; the next watch retires the car.
+    // In a race the seventh restart is the last; the next watch retires the car, which
+    // the computer takes over in its garage on fresh tyres.
+    const float fresh = Session::Car(0).TyreWear(1);
+    Session::Car(0).SetTyreWear(1, fresh + 5.0f);
     int restarts = 1;
     while (r.damage != 3 && restarts < 20) {
       r.CheckRestart();
@@ -322,6 +325,7 @@ TEST(ai_Tracking, AStandingCarIsRestartedThenRetires) {
     EXPECT_EQ(restarts, 7);
     EXPECT_EQ(r.damage, 3);
     EXPECT_EQ(r.state, ai_Tracking::kAutopilot);
+    EXPECT_EQ(Session::Car(0).TyreWear(1), fresh);
     session.server->RaceState().grandPrix = nullptr;
   });
   EXPECT_EQ(run.status, 0) << run.text;

@@ -606,8 +606,8 @@ TEST(RaceControl, RulesFlagsAndPenalties) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// A computer car's pit stop (with no pit request standing) lasts 10 s from the box and
-// reports 8000 ms; a car entering the pit lane is told so with its wrong-way warning off;
+// A computer car's pit stop (with no pit request standing) lasts 10 s from the box,
+// reports 8000 ms and sends the car off on fresh tyres; a car entering the pit lane is told so with its wrong-way warning off;
 // a broken car is classified as not classified 10 s later, once.
 TEST(RaceControl, PitStopsAndBrokenCars) {
   const host::RunResult r = OnRaceDisc([] {
@@ -616,6 +616,8 @@ TEST(RaceControl, PitStopsAndBrokenCars) {
     race_LapTracker* t = s.Tracker(1);
     ai_Tracking& record = *t->car->Tracking();
     EXPECT_EQ(record.pitRequested, 0);
+    const float fresh = t->car->TyreWear(2);
+    for (int w = 0; w < 4; ++w) t->car->SetTyreWear(w, fresh + 20.0f);
     s.server->PitStopArrive(t);
     s.server->PitStopArrive(t);  // boxed already
     const int id = t->car->ObjectIndex();
@@ -632,6 +634,7 @@ TEST(RaceControl, PitStopsAndBrokenCars) {
     EXPECT_EQ(done[0][1], id);
     EXPECT_EQ(done[0][2], 8000);
     EXPECT_EQ(record.stopDone, 1);
+    for (int w = 0; w < 4; ++w) EXPECT_EQ(t->car->TyreWear(w), fresh) << "wheel " << w;
     // Driven off its stop, the car's box is clear: its next stop is served too.
     record.stopReached = 0;
     s.server->TrackProgress();
@@ -686,7 +689,7 @@ TEST(RaceControl, AFinishedPlayersCarIsDrivenHome) {
 }
 
 // A player's pit stop, driven in by the computer, ends when its client reports it, not
-// after a computer car's 10 s.
+// after a computer car's 10 s; its tyres are its own choice, not the server's.
 TEST(RaceControl, APlayersPitStopEndsWhenItsClientSaysSo) {
   const host::RunResult r = OnRaceDisc([] {
     Session s;
@@ -694,12 +697,14 @@ TEST(RaceControl, APlayersPitStopEndsWhenItsClientSaysSo) {
     race_LapTracker* t = s.Tracker(0);
     t->car->SetAutopilot(1);
     t->car->Tracking()->pitRequested = 1;
+    t->car->SetTyreWear(0, 7.0f);
     s.server->PitStopArrive(t);
     s.server->SetClock(s.server->Clock() + 10.5f);
     s.server->Frame();
     EXPECT_TRUE(OfType(s.Sent(), msg_PitStopStage3).empty());
     s.server->PitStopDoneById(t->car->ObjectIndex());
     EXPECT_EQ(OfType(s.Sent(), msg_PitStopStage3).size(), 1u);
+    EXPECT_EQ(t->car->TyreWear(0), 7.0f);
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -16,6 +16,7 @@
 #include "core/files/RaceNames.h"
 #include "core/files/io_LineReader.h"
 #include "core/files/io_MemoryStream.h"
+#include "server/ai/ai_PathSpline.h"
 #include "server/physics/col_SolidShape.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveSet.h"
@@ -149,6 +150,18 @@ TEST_P(CircuitTest, EventsFollowTheRulesOfTheDriversAndTheTiming) {
       for (int i = 0; i < strings->Count(); ++i) EXPECT_NE(std::strchr(strings->At(i), ' '), nullptr);
     }
   }
+  // A driver takes a section at the radius through its first, middle and last points: a
+  // corner's section holds no more than its corner, so that radius stays near the
+  // corner's tightest (the radius through points 4 either side).
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const int a = sections[k], b = sections[(k + 1) % sections.size()];
+    float tightest = ai_PathSpline::kStraightRadius;
+    for (int i = a; i != b; i = (i + 1) % n)
+      tightest = std::min(tightest, ai_PathSpline::Radius({&line, (i - 4 + n) % n, (i + 4) % n}));
+    if (tightest < 200.0f) {
+      EXPECT_LT(ai_PathSpline::Radius({&line, a, b}), 4.0f * tightest) << "section " << k;
+    }
+  }
   const crv_Curve& lane = l.Curve("pitlane");
   const int pitIn = l.line.FindId("ai pitIn");
   const int laneStart = line.NearestPoint(lane.Point(0));
@@ -239,6 +252,10 @@ TEST_P(CircuitTest, TheSurfaceIsSoundAndHoldsEverythingPlaced) {
   }
   EXPECT_GE(entry, 0);
   EXPECT_GT(exit, entry);
+  // The lane's exit event lies before the exit strip: the server stops following a car
+  // along the lane, and firing the lane's events, once it drives onto the strip.
+  const int pitOut = l.pitLane.FindId("ai pitOut");
+  EXPECT_TRUE(pitOut > entry && pitOut < exit - 4) << pitOut << " " << exit;
 
   for (int c = 0; c < l.curves.Count(); ++c) {
     const crv_Curve& curve = *l.curves.GetCurve(c);
