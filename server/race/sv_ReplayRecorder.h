@@ -66,7 +66,13 @@ class sv_ReplayRecorder {
   int Recording() const { return m_Enabled && m_HaveRecording && !m_Playing; }
   int HaveRecording() const { return m_HaveRecording; }
   int Enabled() const { return m_Enabled; }
-  void SetEnabled(int on) { m_Enabled = on; }
+  // The recording switch (the session screens turn it off while they run the clock
+  // faster). Steps run while it was off are not recorded, so switching it on again
+  // starts a fresh recording.
+  void SetEnabled(int on) {
+    if (on && !m_Enabled) Restart();
+    m_Enabled = on;
+  }
   int RecIndex() const { return m_RecIndex; }
   int PlayIndex() const { return m_PlayIndex; }
   int Count(int buffer) const { return m_Count[buffer]; }

@@ -134,11 +134,13 @@ void vantrasv_Server::TransferReplayState(sv_StateBuffer& b) {
     if (!b.Writing() && !b.Short()) ghost.SetPosition(i, position);
   }
 
-  // The weather.
+  // The weather (a session that has made none has none to keep).
+  int haveWeather = wx_Weather::Exists() ? 1 : 0;
+  b.Field(haveWeather);
   wx_Snapshot weather{};
-  if (b.Writing()) wx_Weather::Get()->SaveState(&weather);
+  if (b.Writing() && haveWeather) wx_Weather::Get()->SaveState(&weather);
   b.Field(weather);
-  if (!b.Writing() && !b.Short()) wx_Weather::Get()->RestoreState(&weather);
+  if (!b.Writing() && !b.Short() && haveWeather) wx_Weather::Get()->RestoreState(&weather);
 
   // The broadphase as it stood: its lists in their order and the pairs.
   col_SweepAndPrune::TransferLists(b);
