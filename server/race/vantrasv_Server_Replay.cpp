@@ -14,8 +14,8 @@
 // No object is copied as bytes with its method table or its links into lists: the
 // objects stay where they are, and what travels are their values, and pointers only to
 // objects that live as long as the session (the pool's cars, trackers and pieces, the
-// drivers and teams). The race rules are not in it: they stay idle while a replay plays
-// and so are as the replay found them when it ends.
+// drivers and teams). The race rules are in it: they stay idle while a replay plays,
+// but the step's timing lines and pit stops still report to them.
 #include "core/system/Options.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "server/physics/col_PairSet.h"
@@ -31,6 +31,7 @@
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
 #include "server/race/race_Results.h"
+#include "server/race/race_Rules.h"
 #include "server/race/sv_GhostLapStore.h"
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
@@ -125,6 +126,9 @@ void vantrasv_Server::TransferReplayState(sv_StateBuffer& b) {
   b.Field(r.winner);
   b.Field(r.splits);
   if (r.results != nullptr) r.results->TransferState(b);
+  // The rules: idle while a replay plays, but the step's timing lines and pit stops
+  // still tell them what happens.
+  if (m_pRules != nullptr) m_pRules->TransferState(b);
 
   // The ghost store's frame positions.
   sv_GhostLapStore& ghost = *sv_GhostLapStore::Get();

@@ -71,8 +71,9 @@ struct PileUp {
   race_GrandPrix* description;
   std::vector<vantrasv_CarDynamics*> humans;
 
-  // Damage on before the server makes the set-up's cars (they take it when made).
-  PileUp() : server((g_Options.damage = 1, new vantrasv_Server(new net_LoopbackServerTransport, nullptr, "Vantra Game", 8, 1))) {
+  // Damage on before the server makes the set-up's cars (they take it when made), and
+  // the race rules.
+  PileUp() : server((g_Options.damage = 1, g_Options.rules = 1, new vantrasv_Server(new net_LoopbackServerTransport, nullptr, "Vantra Game", 8, 1))) {
     server->AddClient(0);
     server->AddClient(1);
     sim_Setup& setup = sim_Setup::Get();
@@ -88,6 +89,7 @@ struct PileUp {
     description = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 5, 5,
                                       race_GrandPrix::kRace);
     server->StartSession(description);
+    server->Rules().Start(server);
     sv_Simulator& sim = server->Simulator();
     sim.Resume();
     const Vec4 base = sim.Cars()[0]->Position();
@@ -136,7 +138,18 @@ struct PileUp {
       server->Dispatch(reader);
     }
     server->Simulate();
+    // The rules run once a frame (idle while a replay plays).
+    server->Rules().Tick();
     if (i % 30 == 29) FrameWait();
+  }
+
+  // A flag for the first human car (code 6 is raised however soon after the rules' rest),
+  // and the race-flag records it wrote to client 0.
+  int RaiseFlag() {
+    FlagsSent();
+    race_Rules& rules = server->Rules();
+    rules.Flag(rules.FindCarRules(humans[0]->Tracker()), 1, 6, "");
+    return FlagsSent();
   }
 
   // The race-flag records written to client 0 since the last call.
@@ -176,15 +189,14 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     const std::size_t piecesAtRequest = sim.Objects().size();
 
     // The replay: from the older snapshot (the recording's start), the recorded controls
-    // in place of the live ones, the race rules idle.
-    race.FlagsSent();
+    // in place of the live ones, the race rules idle and raising no flags.
+    EXPECT_EQ(race.RaiseFlag(), 1);
     race.server->RequestReplay(0);
     int differing = 0;
     int firstDiffering = -1;
     int flags = 0;
     for (int i = 0; i < kSteps; ++i) {
       race.Step(i, false);
-      race.server->Rules().Tick();
       flags += race.FlagsSent();
       EXPECT_EQ(recorder.IsPlaying(), 1);
       if (race.server->StateHash() != recorded[static_cast<std::size_t>(i)]) {
@@ -197,6 +209,7 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     }
     EXPECT_EQ(differing, 0) << "the replay leaves the recording at step " << firstDiffering;
     EXPECT_EQ(flags, 0);
+    EXPECT_EQ(race.RaiseFlag(), 0);
     int position = 0, total = 0;
     recorder.Progress(&position, &total);
     EXPECT_EQ(total, 2 * kSteps);
