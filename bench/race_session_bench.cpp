@@ -11,6 +11,9 @@
 // searches per step, the pair set's churn, the largest message record and the heap
 // allocations per step.
 //
+// BM_ReplaySnapshot measures the instant replay's snapshot of the whole simulation: its
+// size, and the time to save one and to put it back.
+//
 // With VANTRA_BENCH_ALL_CIRCUITS set, BM_QuickRaceEveryCircuit also races 3 laps on every
 // circuit of the championship and counts the cars without a classification entry (0
 // expected).
@@ -52,6 +55,7 @@
 #include "server/physics/col_PairSet.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_Curve.h"
+#include "server/physics/sv_StateBuffer.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/Server_StartUp.h"
@@ -299,6 +303,45 @@ void BM_QuickRaceDrawnFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_QuickRaceDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The instant replay's cost: one snapshot of the whole simulation saved (what the
+// recorder does at every buffer switch, every 900 recorded frames) and put back (at the
+// start of a replay and at each of its loops), with the full field 20 s into the race.
+void BM_ReplaySnapshot(benchmark::State& state) {
+  OnMachine([&] {
+    g_Options.rules = 1;
+    g_Options.damage = 1;
+    race_GrandPrix* gp = StartQuickRace(0, 50);
+    g_GameApp->SetStepsPerTick(1);
+    for (long tick = 0; tick < 1200; ++tick) {
+      g_GameApp->Tick(0);
+      FrameWait(tick);
+    }
+    vantrasv_Server* server = g_GameApp->Server();
+    sv_StateBuffer snapshot;
+    double save = 0.0, restore = 0.0;
+    for (auto _ : state) {
+      const Clock::time_point start = Clock::now();
+      server->SaveReplayState(snapshot);
+      const Clock::time_point saved = Clock::now();
+      server->RestoreReplayState(snapshot);
+      restore += std::chrono::duration<double>(Clock::now() - saved).count();
+      save += std::chrono::duration<double>(saved - start).count();
+      // The messages the restores write go out with the frame.
+      server->Frame();
+    }
+    {
+      mem_HostAllocScope host;
+      const double n = static_cast<double>(state.iterations());
+      state.counters["snapshot_bytes"] = static_cast<double>(snapshot.Size());
+      state.counters["save_us"] = 1e6 * save / n;
+      state.counters["restore_us"] = 1e6 * restore / n;
+    }
+    g_GameApp->EndSession();
+    delete gp;
+  });
+}
+BENCHMARK(BM_ReplaySnapshot)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_QuickRaceEveryCircuit(benchmark::State& state) {
   for (auto _ : state) {

@@ -2,8 +2,10 @@
 
 #include <new>
 #include <set>
+#include <vector>
 
 #include "server/physics/sv_Entity.h"
+#include "server/physics/sv_StateBuffer.h"
 
 namespace {
 
@@ -103,4 +105,13 @@ void col_PairSet::ForgetMachine() {
   s_Built = true;
   s_Adds = 0;
   s_Removes = 0;
+}
+
+void col_PairSet::Transfer(sv_StateBuffer& buffer) {
+  std::vector<col_Pair> pairs;
+  if (buffer.Writing()) pairs.assign(Tree().begin(), Tree().end());
+  buffer.Vector(pairs);
+  if (buffer.Writing() || buffer.Short()) return;
+  Tree().clear();
+  for (const col_Pair& pair : pairs) Tree().insert(Tree().end(), pair);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class sv_Entity;
+class sv_StateBuffer;
 
 struct col_Pair {
   sv_Entity* first;
@@ -38,6 +39,9 @@ class col_PairSet {
   // empty); Next gives the pair after the one given, as the set stands now (false past
   // the last), so the walk stays sound when pairs are added or removed between steps.
   static bool First(col_Pair& pair);
+  // The pairs saved, or put back in place of the present ones (the instant replay's
+  // snapshots, beside the broadphase's lists).
+  static void Transfer(sv_StateBuffer& buffer);
   static bool Next(col_Pair& pair);
 
   // Pairs added and removed since the last ResetCounts (the set's churn).

@@ -1,10 +1,12 @@
 #include "server/physics/col_SweepAndPrune.h"
 
 #include <cfloat>
+#include <vector>
 
 #include "server/physics/col_Box.h"
 #include "server/physics/col_PairSet.h"
 #include "server/physics/sv_Entity.h"
+#include "server/physics/sv_StateBuffer.h"
 
 namespace {
 
@@ -134,3 +136,35 @@ const col_Endpoint& col_SweepAndPrune::Tail(int axis) { return Axis(axis).tail; 
 unsigned long long col_SweepAndPrune::CrossingCount() { return s_Crossings; }
 
 void col_SweepAndPrune::ResetCounts() { s_Crossings = 0; }
+
+void col_SweepAndPrune::TransferLists(sv_StateBuffer& buffer) {
+  struct Saved {
+    col_Endpoint* endpoint;
+    float value;
+    int kind;
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    AxisList& list = Axis(axis);
+    std::vector<Saved> saved;
+    if (buffer.Writing())
+      for (col_Endpoint* e = list.head.next; e != &list.tail; e = e->next) saved.push_back({e, e->value, e->kind});
+    buffer.Vector(saved);
+    if (buffer.Writing() || buffer.Short()) continue;
+    for (col_Endpoint* e = list.head.next; e != &list.tail;) {
+      col_Endpoint* next = e->next;
+      e->next = e->prev = nullptr;
+      e = next;
+    }
+    list.head.next = &list.tail;
+    list.tail.prev = &list.head;
+    for (const Saved& s : saved) {
+      col_Endpoint& e = *s.endpoint;
+      e.value = s.value;
+      e.kind = s.kind;
+      e.prev = list.tail.prev;
+      e.next = &list.tail;
+      list.tail.prev->next = &e;
+      list.tail.prev = &e;
+    }
+  }
+}

@@ -22,6 +22,7 @@
 #pragma once
 
 class sv_Entity;
+class sv_StateBuffer;
 
 // One node of an axis list.
 struct col_Endpoint {
@@ -62,6 +63,11 @@ class col_SweepAndPrune {
   // Endpoints passed by moves since the last ResetCounts.
   static unsigned long long CrossingCount();
   static void ResetCounts();
+  // The three lists saved, or put back in place of the present ones: every endpoint
+  // linked now leaves (without touching the pair set), the saved ones are linked in
+  // their saved order with their values. The instant replay's snapshots; the endpoints
+  // belong to bodies that live as long as the session.
+  static void TransferLists(sv_StateBuffer& buffer);
 
   // host: forgets the previous machine's lists (the endpoints lay in that machine's
   // memory): the lists are empty again. On the server's start-up list.

@@ -5,6 +5,7 @@
 #include "server/net/net_Message.h"
 #include "server/net/net_MessageTypes.h"
 #include "server/physics/col_TrackSurface.h"
+#include "server/physics/sv_StateBuffer.h"
 #include "server/physics/sv_StateHash.h"
 
 namespace {
@@ -199,4 +200,24 @@ void sv_Piece::HashState(sv_StateHash& hash) {
   hash.AddVec4(m_OriginOffset);
   hash.AddVec4(m_BoxOffset);
   hash.AddInt(m_TriangleWord);
+}
+
+void sv_Piece::TransferState(sv_StateBuffer& buffer) {
+  TransferBodyState(buffer);
+  buffer.Field(m_Owner);
+  buffer.Field(m_Mass);
+  buffer.Field(m_InverseMoments);
+  buffer.Field(m_InverseMass);
+  buffer.Field(m_WorldInverseInertia);
+  buffer.Field(m_Orientation);
+  buffer.Field(m_Position);
+  buffer.Field(m_Velocity);
+  buffer.Field(m_AngularVelocity);
+  buffer.Field(m_Force);
+  buffer.Field(m_Torque);
+  buffer.Field(m_OriginOffset);
+  buffer.Field(m_BoxOffset);
+  buffer.Field(m_BodyOrigin);
+  buffer.Field(m_BoxCentre);
+  buffer.Field(m_TriangleWord);
 }

@@ -50,6 +50,8 @@ class sv_Piece : public sv_Entity {
   // At rest (SetBlink 0) while |velocity| + |angular velocity| is below 0.3.
   void CheckRest() override;
   void HashState(sv_StateHash& hash) override;
+  // Every value of the piece saved or put back, field by field (the instant replay).
+  void TransferState(sv_StateBuffer& buffer);
 
   // The world inverse inertia from the body's axes and its inverse principal moments,
   // the world body origin and box centre, the world box, and the six broadphase

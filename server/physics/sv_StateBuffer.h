@@ -37,6 +37,21 @@ class sv_StateBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "only plain values travel");
     Bytes(&value, sizeof value);
   }
+  // A vector of plain values: its size, then its elements (read back at that size).
+  template <class T>
+  void Vector(std::vector<T>& values) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain values travel");
+    std::uint64_t n = values.size();
+    Field(n);
+    if (!m_Writing) {
+      if (m_Short || n > (m_Bytes.size() - m_Read) / (sizeof(T) == 0 ? 1 : sizeof(T))) {
+        m_Short = true;
+        return;
+      }
+      values.resize(static_cast<std::size_t>(n));
+    }
+    if (n != 0) Bytes(values.data(), static_cast<std::size_t>(n) * sizeof(T));
+  }
   void Bytes(void* data, std::size_t size) {
     if (m_Writing) {
       const auto* p = static_cast<const std::uint8_t*>(data);

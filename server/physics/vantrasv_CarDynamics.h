@@ -248,6 +248,10 @@ class vantrasv_CarDynamics : public sv_Entity {
 
   // Message 15's inputs as they last arrived.
   int ControlMode() const { return m_ControlMode; }
+  // The control record (mode, steering, throttle and brake inputs, button bits) read
+  // and set as a whole: the instant replay records it and plays it back.
+  void GetControlRecord(int& mode, float& steering, float& throttle, float& brake, int& buttons) const;
+  void SetControlRecord(int mode, float steering, float throttle, float brake, int buttons);
 
   // Per wheel.
   int SurfaceCode(int wheel) const { return m_SurfaceCode[wheel]; }

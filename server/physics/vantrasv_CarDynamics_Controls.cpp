@@ -7,6 +7,7 @@
 #include "core/system/Region.h"
 #include "server/race/sim_Simulator.h"
 #include "server/race/sv_GhostLapStore.h"
+#include "server/race/sv_ReplayRecorder.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/physics/vantrasv_CarDynamics_local.h"
@@ -57,10 +58,33 @@ void vantrasv_CarDynamics::DriveStep() {
     ghost.PlayFrame(this, frame);
     SetInputs(frame.steering, frame.throttle, frame.brake, frame.buttons);
     SetAidBits(frame.aids);
-  } else if (m_ControlMode >= 0 && m_ControlMode <= kMaxControlMode) {
+  } else {
+    // A human driver: the instant replay records the control record as it arrived (and
+    // the clutch pedal, which the record sets directly), or plays a recorded one back in
+    // its place; the shaping below then runs on it either way, so a replayed step
+    // repeats the recorded one with the shaping's own state (steering ramp, brake hold).
+    m_ClutchPedal = sv_ReplayRecorder::Get()->RecordOrPlay(this, m_ClutchPedal);
+    if (m_ControlMode < 0 || m_ControlMode > kMaxControlMode) return;
     HumanInputs();
     ghost.RecordFrame(this, {m_Steer, m_Throttle, m_Brake, m_Buttons, AidBits()});
   }
+}
+
+void vantrasv_CarDynamics::GetControlRecord(int& mode, float& steering, float& throttle, float& brake,
+                                            int& buttons) const {
+  mode = m_ControlMode;
+  steering = m_ControlSteering;
+  throttle = m_ControlThrottle;
+  brake = m_ControlBrake;
+  buttons = m_ControlButtons;
+}
+
+void vantrasv_CarDynamics::SetControlRecord(int mode, float steering, float throttle, float brake, int buttons) {
+  m_ControlMode = mode;
+  m_ControlSteering = steering;
+  m_ControlThrottle = throttle;
+  m_ControlBrake = brake;
+  m_ControlButtons = buttons;
 }
 
 int vantrasv_CarDynamics::AidBits() const {

@@ -2,6 +2,7 @@
 
 #include "core/text/str_String.h"
 #include "server/ai/ai_Tracking.h"
+#include "server/physics/sv_StateBuffer.h"
 #include "server/physics/sv_StateHash.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/race_GrandPrix.h"
@@ -105,4 +106,29 @@ void race_LapTracker::MarkStart() {
   vantrasv_Server* server = ServerOf(this);
   const race_GrandPrix* g = server != nullptr ? server->RaceState().grandPrix : nullptr;
   if (g != nullptr && g->kind == race_GrandPrix::kRace) lapStart = server->ClockMs();
+}
+
+void race_LapTracker::TransferState(sv_StateBuffer& buffer) {
+  buffer.Field(state);
+  buffer.Field(position);
+  buffer.Field(raceIndex);
+  buffer.Field(spare);
+  buffer.Field(resultState);
+  buffer.Field(laps);
+  buffer.Field(lapStart);
+  buffer.Field(lastLap);
+  buffer.Field(bestLap);
+  buffer.Field(pitTime);
+  buffer.Field(timedLapStarted);
+  buffer.Field(wrongWay);
+  buffer.Field(sector1);
+  buffer.Field(sector2);
+  buffer.Field(sector3);
+  buffer.Field(lapFraction);
+  buffer.Field(linePoint);
+  buffer.Field(car);
+  buffer.Field(aheadInRace);
+  buffer.Field(behindInRace);
+  buffer.Field(aheadOnRoad);
+  buffer.Field(behindOnRoad);
 }

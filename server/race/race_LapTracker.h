@@ -8,6 +8,7 @@
 // are whole milliseconds of the server clock.
 #pragma once
 
+class sv_StateBuffer;
 class sv_StateHash;
 class vantrasv_CarDynamics;
 
@@ -27,6 +28,9 @@ class race_LapTracker {
   void BindCar(vantrasv_CarDynamics* boundCar) { car = boundCar; }
 
   void HashState(sv_StateHash& hash) const;
+  // Every word saved or put back (the instant replay); the order links travel as they
+  // are (they point at the pool's trackers, which live as long as the set-up).
+  void TransferState(sv_StateBuffer& buffer);
 
   // The "lap" handler of the track-event registry: the timing lines "sf", "i1" and
   // "i2" (argument text, without regard to case) passed by the tracker's car (context);

@@ -8,6 +8,7 @@
 #include "core/system/Options.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/crv_Curve.h"
+#include "server/physics/sv_StateBuffer.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_Driver.h"
 #include "server/race/race_GrandPrix.h"
@@ -324,4 +325,31 @@ std::vector<race_LapTracker*> race_Results::LapOrder() const {
   order.reserve(m_LapTree.size());
   for (const auto& [key, t] : m_LapTree) order.push_back(t);
   return order;
+}
+
+void race_Results::TransferState(sv_StateBuffer& buffer) {
+  std::vector<race_ResultEntry> entries;
+  std::vector<int> classOrder;  // indices into the entries
+  struct Lap {
+    float key;
+    race_LapTracker* tracker;
+  };
+  std::vector<Lap> laps;
+  if (buffer.Writing()) {
+    for (const race_ResultEntry* e : m_Entries) entries.push_back(*e);
+    for (const race_ResultEntry* e : m_ClassTree)
+      classOrder.push_back(static_cast<int>(std::find(m_Entries.begin(), m_Entries.end(), e) - m_Entries.begin()));
+    for (const auto& [key, tracker] : m_LapTree) laps.push_back({key, tracker});
+  }
+  buffer.Field(final);
+  buffer.Vector(entries);
+  buffer.Vector(classOrder);
+  buffer.Vector(laps);
+  if (buffer.Writing() || buffer.Short()) return;
+  Clear();
+  for (const race_ResultEntry& e : entries) m_Entries.push_back(new race_ResultEntry(e));
+  // Inserted at the end in their saved order: ties stay in the order they had.
+  for (int i : classOrder)
+    if (i >= 0 && i < static_cast<int>(m_Entries.size())) m_ClassTree.insert(m_ClassTree.end(), m_Entries[static_cast<std::size_t>(i)]);
+  for (const Lap& lap : laps) m_LapTree.insert(m_LapTree.end(), {lap.key, lap.tracker});
 }

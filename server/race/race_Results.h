@@ -13,6 +13,7 @@
 
 class race_GrandPrix;
 class race_LapTracker;
+class sv_StateBuffer;
 
 // One classification entry: 40 bytes, the same in memory and in msg_Classification.
 struct race_ResultEntry {
@@ -98,6 +99,10 @@ class race_Results {
   static bool Before(const race_ResultEntry& a, const race_ResultEntry& b);
 
   int final = 0;
+
+  // The entries (their values), both orders and the final mark saved, or put back in
+  // place of the present ones (the instant replay's snapshots).
+  void TransferState(sv_StateBuffer& buffer);
 
  private:
   struct ClassOrder {

@@ -13,6 +13,7 @@
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_Curve.h"
 #include "server/physics/sv_Piece.h"
+#include "server/physics/sv_StateBuffer.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_Driver.h"
 #include "server/race/race_GrandPrix.h"
@@ -551,7 +552,10 @@ void race_Rules::Flag(race_CarRules* c, int kind, int code, const char* text) {
   vantrasv_CarDynamics* car = CarOf(*c);
   const int carId = car != nullptr ? car->ObjectIndex() : -1;
   const int duration = kind == 4 ? 60 : 200;
-  m_pServer->SendRaceFlag(carId, kind, code, text, duration);
+  // A replay repeats the rules' bookkeeping of a flag the player has already been
+  // shown, but raises no flag.
+  const bool replaying = sv_ReplayRecorder::Get()->IsPlaying() != 0;
+  if (!replaying) m_pServer->SendRaceFlag(carId, kind, code, text, duration);
   c->lastKind = kind;
   if (kind == 5) {
     ++c->blackFlags;
@@ -565,8 +569,29 @@ void race_Rules::Flag(race_CarRules* c, int kind, int code, const char* text) {
       hud_DebugPrintf(0, "Player disqualified for 2 black flags");
       m_EndTime = clock + 5.0f;
     }
-    m_pServer->SendRaceFlag(carId, 6, 0, "", duration);
+    if (!replaying) m_pServer->SendRaceFlag(carId, 6, 0, "", duration);
   }
+}
+
+void race_Rules::TransferState(sv_StateBuffer& buffer) {
+  std::vector<race_CarRules*> cars = m_Cars;
+  buffer.Vector(cars);
+  const bool sameCars = cars == m_Cars;
+  for (std::size_t i = 0; i < cars.size(); ++i) {
+    // Read back into a value of its own: the saved pointers are compared, never
+    // followed.
+    race_CarRules value = buffer.Writing() ? *cars[i] : race_CarRules{};
+    buffer.Field(value);
+    if (!buffer.Writing() && !buffer.Short() && sameCars) *m_Cars[i] = value;
+  }
+  buffer.Field(m_Cursor);
+  buffer.Field(m_LastIdleTime);
+  buffer.Field(m_EndTime);
+  buffer.Field(m_EndDone);
+  buffer.Field(m_Checks);
+  buffer.Field(m_Zones);
+  buffer.Field(m_DebrisCar);
+  buffer.Field(m_DebrisPoints);
 }
 
 void race_Rules::ReverseDisable(int carId, int disable) {

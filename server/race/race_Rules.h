@@ -20,6 +20,7 @@
 class gfx_Texture;
 class race_LapTracker;
 class race_Rules;
+class sv_StateBuffer;
 class vantrasv_Server;
 
 struct race_YellowZone {
@@ -114,6 +115,11 @@ class race_Rules {
   bool Disqualified(const race_LapTracker* tracker) const;
   // Opens a yellow zone at a racing-line point.
   void AddYellowZone(int driverId, int point, const char* text);
+  // The rules' state saved or put back (the instant replay's snapshots): every car's
+  // rules, the zones, the debris and the pending end; the idle count stays as it is, so
+  // the rules keep their rest after a replay. A car's rules are put back only into the
+  // same set of cars (the recording starts afresh whenever the rules are started again).
+  void TransferState(sv_StateBuffer& buffer);
 
   vantrasv_Server* Server() const { return m_pServer; }
   int Checks() const { return m_Checks; }

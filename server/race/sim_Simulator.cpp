@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/physics/sv_StateBuffer.h"
+
 #include "core/system/sys_FrameTimer.h"
 
 int sim_Simulator::s_PieceDetached = 0;
@@ -34,4 +36,13 @@ void sim_Simulator::AdvanceTime() {
 void sim_Simulator::ForgetMachine() {
   s_PieceDetached = 0;
   s_LastSteppedClock = -69.0f;
+}
+
+void sim_Simulator::TransferState(sv_StateBuffer& buffer) {
+  buffer.Vector(m_Objects);
+  buffer.Field(m_Collisions);
+  buffer.Field(m_LastReading);
+  buffer.Field(m_Time);
+  buffer.Field(s_PieceDetached);
+  buffer.Field(s_LastSteppedClock);
 }

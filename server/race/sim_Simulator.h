@@ -10,6 +10,7 @@
 #include <vector>
 
 class sv_Entity;
+class sv_StateBuffer;
 
 class sim_Simulator {
  public:
@@ -54,6 +55,9 @@ class sim_Simulator {
   // The server clock of the last step taken: -69.0 at program start.
   static float LastSteppedClock() { return s_LastSteppedClock; }
   static void SetLastSteppedClock(float clock) { s_LastSteppedClock = clock; }
+  // The object list, the collision switch, both times and the step's module state,
+  // saved or put back (the instant replay's snapshots). The pause switch stays.
+  virtual void TransferState(sv_StateBuffer& buffer);
   // host: a fresh machine starts with the step's module state as the program does. On
   // the server's start-up list.
   static void ForgetMachine();

@@ -13,6 +13,7 @@
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/sv_RaceState.h"
+#include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Interface.h"
 
@@ -128,6 +129,7 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
           }
           SetStepsPerTick(1);
           sim.SetCollisions(1);
+          sv_ReplayRecorder::Get()->SetEnabled(1);
         }
         break;
       case scr_SessionPause::kGarage:
@@ -148,10 +150,12 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
           screen.fast = 1;
           SetStepsPerTick(2);
           sim.SetCollisions(0);
+          sv_ReplayRecorder::Get()->SetEnabled(0);
         } else {
           screen.fast = 0;
           SetStepsPerTick(1);
           sim.SetCollisions(1);
+          sv_ReplayRecorder::Get()->SetEnabled(1);
         }
         break;
       case scr_SessionPause::kSkipToEnd:
@@ -160,6 +164,7 @@ void sv_QualScreens::Update(vantrasv_CarDynamics* car) {
         screen.Refresh();
         SetStepsPerTick(30);
         sim.SetCollisions(0);
+        sv_ReplayRecorder::Get()->SetEnabled(0);
         server.CloseSession();
         snd_Interface::Get()->PlayFrontEndLoop(kFrontEndLoop);
         break;

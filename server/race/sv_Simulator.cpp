@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/physics/sv_StateBuffer.h"
+
 #include "server/race/vantrasv_Server.h"
 
 sv_Simulator::sv_Simulator(vantrasv_Server* server) : m_pServer(server) { m_Cars.reserve(kCarRoom); }
@@ -23,4 +25,9 @@ int sv_Simulator::RemoveCar(vantrasv_CarDynamics* car) {
   const int index = static_cast<int>(it - m_Cars.begin());
   m_Cars.erase(it);
   return index;
+}
+
+void sv_Simulator::TransferState(sv_StateBuffer& buffer) {
+  sim_Simulator::TransferState(buffer);
+  buffer.Vector(m_Cars);
 }

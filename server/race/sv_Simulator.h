@@ -27,6 +27,8 @@ class sv_Simulator : public sim_Simulator {
   // Removes it, keeping the order of the rest; its former index, or -1 when absent.
   int RemoveCar(vantrasv_CarDynamics* car);
   const std::vector<vantrasv_CarDynamics*>& Cars() const { return m_Cars; }
+  // The base's state and the car list.
+  void TransferState(sv_StateBuffer& buffer) override;
   vantrasv_Server* Server() const { return m_pServer; }
 
  private:

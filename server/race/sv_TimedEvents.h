@@ -5,6 +5,7 @@
 // areas.
 #pragma once
 
+class sv_StateBuffer;
 class vantrasv_Server;
 
 class sv_TimedEvents {
@@ -26,6 +27,9 @@ class sv_TimedEvents {
   // Drops every event.
   void Clear();
   int Count() const;
+  // The pending events (time, handler, argument, in order) saved or put back in place
+  // of the present ones: the instant replay's snapshots.
+  void TransferState(sv_StateBuffer& buffer);
 
  private:
   struct Event {

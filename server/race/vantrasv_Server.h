@@ -39,6 +39,7 @@ class race_GrandPrix;
 class race_LapTracker;
 class race_Rules;
 class sv_QualScreens;
+class sv_StateBuffer;
 class vantrasv_CarDynamics;
 
 class vantrasv_Server : public net_Server {
@@ -121,6 +122,19 @@ class vantrasv_Server : public net_Server {
   // the pair set. Equal hashes after equal inputs are what determinism means here.
   std::uint64_t StateHash();
 
+  // ---- The instant replay's snapshots (see _Replay.cpp) ------------------------------
+  // Every value a step reads, saved into the buffer or put back from it field by field.
+  void TransferReplayState(sv_StateBuffer& buffer);
+  // A recording buffer's snapshot; putting one back also darkens the start lights, tells
+  // the clients (msg_Event38 {1}) and, outside a single race and game type 7, puts the
+  // in-race display in its replay mode.
+  void SaveReplayState(sv_StateBuffer& buffer);
+  void RestoreReplayState(sv_StateBuffer& buffer);
+  // The live state when a replay begins, with the pause time and the start lights'
+  // lamps; putting it back shows the display again and sends every car's lap count.
+  void SaveLiveState(sv_StateBuffer& buffer);
+  void RestoreLiveState(sv_StateBuffer& buffer);
+
   // ---- Writers (each composes one record into clients' areas) ------------------------
   void SendDisplayMode(int mode);                                        // 75, every client
   void SendObject(int client, int id, int kind, int word, const char* name);  // 35
@@ -166,6 +180,8 @@ class vantrasv_Server : public net_Server {
   void SendStartLights(int state);                                       // 44
   void SendRailCamera(int value);                                        // 66
   void SendScreenMode(int mode);                                         // 55
+  // msg_ReplayRequested to every client, then the replay recorder is asked: a replay
+  // starts, or the one playing stops.
   void RequestReplay(int value);                                         // 54
   void SendWrongWay(vantrasv_CarDynamics* car);                          // 76, its controller
   void SendChequeredFlag(int winnerId);                                  // 60
@@ -318,6 +334,8 @@ class vantrasv_Server : public net_Server {
   // Where (x, z) lies on the surface, searching from the cached triangle and then from
   // scratch: the triangle, or -1.
   int LocateCached(float x, float z);
+  // The cached triangle of those searches, saved or put back (the replay's snapshots).
+  void TransferPolygonCache(sv_StateBuffer& buffer);
 
   sv_Simulator* m_pSimulator;
   sv_TrackState* m_pTrackState;

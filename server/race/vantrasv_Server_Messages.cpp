@@ -5,6 +5,7 @@
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
 
 void vantrasv_Server::SendRaceFlag(int carId, int kind, int code, const char* text, int duration) {
@@ -92,6 +93,7 @@ void vantrasv_Server::RequestReplay(int value) {
     area->WriteInt(value);
     area->End();
   }
+  sv_ReplayRecorder::Get()->RequestReplay();
 }
 
 void vantrasv_Server::SendWrongWay(vantrasv_CarDynamics* car) {

@@ -16,13 +16,16 @@ void vantrasv_Server::Simulate() {
   sv_Simulator& sim = *m_pSimulator;
   sim_Simulator::SetPieceDetached(0);
   if (sim.Paused()) return;
+  // The replay recorder's tick comes before the clock moves on: its snapshots are the
+  // state between two steps, so one put back here and one put back by the pause loop's
+  // own tick go on alike.
+  sv_ReplayRecorder::Get()->Tick();
   // A paused server clock stops the simulation.
   AdvanceClock();
   const float clock = Clock();
   if (clock == sim_Simulator::LastSteppedClock()) return;
   sim_Simulator::SetLastSteppedClock(clock);
 
-  sv_ReplayRecorder::Get()->Tick();
   sv_GhostLapStore::Get()->StepHook();
 
   // The lists are read by index, and the objects' count again at every use: pieces that

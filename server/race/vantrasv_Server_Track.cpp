@@ -15,6 +15,7 @@
 #include "server/physics/crv_CurveCache.h"
 #include "server/physics/crv_CurveSet.h"
 #include "server/physics/sv_Entity.h"
+#include "server/physics/sv_StateBuffer.h"
 #include "server/race/info_Track.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/trk_EventList.h"
@@ -67,6 +68,8 @@ void sv_DropCurveOnSurface(crv_Curve* curve) {
     if (found) p.y = height;
   }
 }
+
+void vantrasv_Server::TransferPolygonCache(sv_StateBuffer& buffer) { buffer.Field(s_PolygonCache); }
 
 int vantrasv_Server::LocateCached(float x, float z) {
   const col_TrackSurface* surface = col_TrackSurface::Get();

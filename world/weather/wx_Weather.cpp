@@ -33,6 +33,8 @@ void RestartRandom() {
 
 }  // namespace
 
+bool wx_Weather::Exists() { return s_pWeather != nullptr; }
+
 wx_Weather* wx_Weather::Get() {
   if (!s_pWeather) s_pWeather = new wx_Weather;
   return s_pWeather;

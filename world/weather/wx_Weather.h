@@ -64,6 +64,8 @@ class wx_Weather : public scn_Renderable, public scn_SceneObject, public scn_Lig
 
   // The singleton; the first call allocates it and runs the constructor.
   static wx_Weather* Get();
+  // Whether the singleton has been made (without making it).
+  static bool Exists();
   // Destroys the singleton (and with it the sky it owns) and clears the pointer; a call
   // without one only clears it.
   static void Destroy();
