@@ -1,4 +1,5 @@
 #include "hud/hud_CarView.h"
+#include "core/maths/math_Float.h"
 
 #include <cmath>
 #include <cstdio>
@@ -239,8 +240,8 @@ void hud_CarView::UpdateEye() {
       const float swing = 0.02f * static_cast<float>(i / 2);
       const float a = i < 2 ? a0 : (i % 2 == 0 ? a0 - swing : a0 + swing);
       if (i >= 2 && i % 2 == 0 && a < a0 - kPi) break;
-      const float back = 0.01f * m_TermA + 0.0002f * m_TermB * m_TermB + std::cos(a) * m_Distance;
-      const float across = m_Distance * std::sin(a);
+      const float back = 0.01f * m_TermA + 0.0002f * m_TermB * m_TermB + Float_Cos(a) * m_Distance;
+      const float across = m_Distance * Float_Sin(a);
       eye = Vec4{p.x - back * c.x + s.x * across, p.y - back * c.y + s.y * across + m_EyeHeight,
                  p.z - back * c.z + s.z * across, 1.0f};
       Vec4 probe = eye;
@@ -254,8 +255,8 @@ void hud_CarView::UpdateEye() {
   if (m_ViewMode < 0 || m_ViewMode >= kModeCount) return;
   const Vec4 pivot{p.x + forward.x * m_PivotDistance, p.y + forward.y * m_PivotDistance,
                    p.z + forward.z * m_PivotDistance, 1.0f};
-  const float back = m_Distance * std::cos(m_YawOffset);
-  const float across = m_Distance * std::sin(m_YawOffset);
+  const float back = m_Distance * Float_Cos(m_YawOffset);
+  const float across = m_Distance * Float_Sin(m_YawOffset);
   m_Eye = Vec3{pivot.x - forward.x * back + side.x * across + up.x * m_EyeHeight,
                pivot.y - forward.y * back + side.y * across + up.y * m_EyeHeight,
                pivot.z - forward.z * back + side.z * across + up.z * m_EyeHeight};

@@ -1,4 +1,5 @@
 #include "tv/camera/cam_DirectorPosition.h"
+#include "core/maths/math_Float.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,7 +38,7 @@ int cam_ApplyShotLetters(cam_DirectorPosition& position, const char* letters) {
           break;
         }
         shot.type = 1;
-        shot.fov = kDirectorWidestFov / std::pow(1.4f, static_cast<float>(letters[i + 1] - '0' - 4));
+        shot.fov = kDirectorWidestFov / Float_Pow(1.4f, static_cast<float>(letters[i + 1] - '0' - 4));
         ++i;
         break;
       case 'R':

@@ -1,4 +1,5 @@
 #include "tv/camera/cam_Pit.h"
+#include "core/maths/math_Float.h"
 
 #include <cmath>
 
@@ -58,8 +59,8 @@ int cam_Pit::PlaceEye() {
   Vec3::Normalise(u);
   Vec3::Normalise(w);
   const float px = m.m[3][0], py = m.m[3][1], pz = m.m[3][2];
-  const float back = a * std::cos(d);
-  const float across = a * std::sin(d);
+  const float back = a * Float_Cos(d);
+  const float across = a * Float_Sin(d);
   m_Eye[0] = px - u.x * back + w.x * across;
   m_Eye[1] = py + b;
   m_Eye[2] = pz - u.z * back + w.z * across;

@@ -1,4 +1,5 @@
 #include "tv/camera/cam_RaceDirector.h"
+#include "core/maths/math_Float.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,7 +268,7 @@ void cam_RaceDirector::UpdateShot(int justSwitched) {
     // every shot now has two distinct ones (and equal ones give the far side's ease).
     const float span = shot.rampNear - shot.rampFar;
     const float t = span != 0.0f ? std::clamp((dg - shot.rampFar) / span, 0.0f, 1.0f) : 0.0f;
-    float e = (1.0f - std::cos(kPi * t)) * 0.5f;
+    float e = (1.0f - Float_Cos(kPi * t)) * 0.5f;
     if (shot.invert) e = 1.0f - e;
     const float wanted = e * shot.height;
     if (justSwitched) {
@@ -304,7 +305,7 @@ void cam_RaceDirector::UpdateShot(int justSwitched) {
       if (kind.framingSize == 0.0f) {
         m_pView->SetFov(kDirectorWidestFov);
       } else {
-        const float wanted = WidenNear(std::atan(std::max(kind.framingSize, separation) / dc), dc);
+        const float wanted = WidenNear(Float_Atan(std::max(kind.framingSize, separation) / dc), dc);
         if (justSwitched) m_Fov = wanted;
         m_Fov += (wanted - m_Fov) * kind.fovRate;
         m_Fov = std::min(m_Fov, kDirectorWidestFov);
@@ -342,8 +343,8 @@ void cam_RaceDirector::ApplyWobble(Matrix44& matrix) const {
   if (a == 0.0f) return;
   const float clock = m_pClient != nullptr ? m_pClient->CameraServerClock() : 0.0f;
   const int ms = static_cast<int>(clock * 1000.0f);
-  const float a1 = a * std::cos(2.0f * kPi * static_cast<float>(ms % 295) / 295.0f);
-  const float a2 = a * std::cos(2.0f * kPi * static_cast<float>(ms % 407) / 407.0f);
+  const float a1 = a * Float_Cos(2.0f * kPi * static_cast<float>(ms % 295) / 295.0f);
+  const float a2 = a * Float_Cos(2.0f * kPi * static_cast<float>(ms % 407) / 407.0f);
   Matrix44 turn;
   Matrix44::FromEuler(turn, Euler{0, 0.0f, a1, 0.0f});
   Matrix44::PreMultiply(matrix, turn);
