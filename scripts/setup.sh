@@ -11,7 +11,9 @@ PACKAGES=(
   libfreetype-dev libimagequant-dev fonts-dejavu-core fonts-noto-cjk
   libcairo2-dev  # paints the HUD bitmaps of the demo disc
   xorriso genisoimage
-  ffmpeg  # test-only: decodes the FLIC writer's files for comparison
+  ffmpeg  # test-only: decodes the FLIC writer's files and checks the movies
+  libmpeg2-4-dev  # decodes the movies
+  libavcodec-dev libavutil-dev  # the movie muxer encodes the demo disc's movies
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "tools/landscape/LandscapeWriter.h"
 #include "tools/mesh/MeshWriter.h"
 #include "tools/model/WheelFiles.h"
+#include "tools/movie/MovieWriter.h"
 #include "tools/timeattack/TimeAttackFiles.h"
 #include "tools/track/TrackInfoWriter.h"
 #include "tools/wad/Lz.h"
@@ -223,6 +224,16 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
     script.pairs = {{0, "N+CV"}, {1, "W TU2+R A_5"}, {2, "L+s6 TUD3 I D9+S P"}, {1, "+TDU5 C"}};
     const std::string text = camera::CameraScriptText(script);
     seeds.push_back({"fuzz_camera_script", "camscript.txt", Bytes(text.begin(), text.end())});
+  }
+  {
+    // A small movie: its program stream (the first byte places it in the ring) and its
+    // video alone (the first byte: pieces of 64 bytes).
+    const movie::Spec spec{48, 32, 8, 40, 440.0, 8};
+    const std::vector<movie::CodedPicture> pictures = movie::EncodeVideo(spec);
+    seeds.push_back({"fuzz_pss_demux", "small.pss", Prefixed(3, movie::MuxPss(pictures, movie::SoundStream(spec)))});
+    Bytes video;
+    for (const movie::CodedPicture& p : pictures) video.insert(video.end(), p.bytes.begin(), p.bytes.end());
+    seeds.push_back({"fuzz_mpeg_decode", "small.m2v", Prefixed(63, video)});
   }
   return seeds;
 }

@@ -15,6 +15,7 @@
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
+#include "tools/movie/MovieWriter.h"
 #include "tools/rig/DemoFigures.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/sky/SkyTextures.h"
@@ -41,6 +42,7 @@ iso::Tree BuildDemoDisc() {
   rig::AddDemoSkins(pack);
   hudfiles::AddCarViewBitmaps(pack);
   flic::AddDemoAnimation(tree);
+  movie::AddDemoMovies(tree);
   sound::AddDemoSounds(tree);
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
