@@ -9,6 +9,7 @@
 #include "core/system/Options.h"
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
+#include "game/client/cl_HudFeed.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
@@ -133,23 +134,18 @@ hud_PlayerHud* cl_GameClient::PlayerHud() const {
 }
 
 void cl_GameClient::UpdatePlayerHud() {
+  // The HUD writes the car's records back through this object while it draws, which
+  // happens after this update in the same tick.
+  static cl_HudRecords s_Records;
   hud_PlayerHud* hud = PlayerHud();
   cl_Car* car = hud != nullptr ? CarInSlot(m_PlayerHudCarId) : nullptr;
-  if (car == nullptr) return;
-  hud_PlayerHud::Readout& r = hud->m_Readout;
-  const cl_CarRecord& record = car->Record();
-  r.speed = record.speed;
-  r.rpm = record.engineSpeed;
-  // The car's maximum engine speed (rad/s) in rpm, less 200.
-  const sim_SetupEntry* entry = car->Entry();
-  r.maximumRpm = entry != nullptr && entry->team != nullptr ? entry->team->engineMaxRpm * 9.549296f - 200.0f : 0.0f;
-  r.gear = record.gear;
-  r.fuel = record.fuel;
-  const race_GrandPrix* description = m_pRaceDescription;
-  r.fuelPerLap = description != nullptr && description->track != nullptr ? description->track->FuelPerLap : 1.0f;
-  r.timeAttack = description != nullptr && race_GrandPrix::IsTimeAttack(description->kind) ? 1 : 0;
-  r.soundId = car->SoundId();
-  r.raceMs = static_cast<int>(GetTime() * 1000.0f);
+  s_Records.car = car;
+  if (car == nullptr) {
+    if (hud != nullptr) hud->SetRecords(nullptr);
+    return;
+  }
+  hud->SetRecords(&s_Records);
+  cl_FillHudReadout(hud->m_Readout, this, car);
 }
 
 // ---- Cars ------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_Fader.h"
+#include "game/client/cl_HudFeed.h"
 #include "hud/hud_PlayerHud.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/RenderDevice.h"
@@ -253,7 +254,9 @@ void cl_GameClient::OnControlledCars(net_MessageReader& reader) {
   cl_Car* second = ids.size() >= 2 ? CarInSlot(ids[1]) : nullptr;
   if (ids.size() == 1) {
     // HUD: the one-player HUD for the car, attached to the display mode (which owns it).
-    m_pPlayerHud = new hud_PlayerHud;
+    int introNo = -1, othersShown = 0;
+    cl_HudMapSetup(this, introNo, othersShown);
+    m_pPlayerHud = new hud_PlayerHud(introNo, othersShown);
     m_PlayerHudCarId = ids[0];
     hud_DisplayMode::Get()->SetHud(m_pPlayerHud);
     m_pPlayerCamera = new cam_Player(first);
