@@ -44,8 +44,8 @@ inline void AddHudDisc(iso::Tree& t, bool bars = true, bool microbus = true) {
   hudfiles::AddHudBitmaps(t);
   if (bars) hudfiles::AddRpmBars(t);
   // The track map of the goldens: row 10 from its circuit, and the dot.
-  hudfiles::AddTrackMap(t, 10, circuit::Generate(10));
-  hudfiles::AddBlob(t);
+  t.AddFile(hudfiles::TrackMapName(10), hudfiles::TrackMapBytes(10, circuit::Generate(10)));
+  t.AddFile("maps\\blobs.dmp", hudfiles::BlobBytes());
 }
 
 // The disc of the HUD's tests, built once per process.

@@ -103,17 +103,18 @@ host::image::Image PaintBlob() {
   return image;
 }
 
-void AddTrackMap(iso::Tree& tree, int row, const circuit::Circuit& circuit) {
-  texture::AddDump(tree, std::string("maps\\") + hud_kMapTable[row].name,
-                   texture::Quantise(PaintTrackMap(row, circuit)));
+std::string TrackMapName(int row) { return std::string("maps\\") + hud_kMapTable[row].name + ".dmp"; }
+
+std::vector<std::uint8_t> TrackMapBytes(int row, const circuit::Circuit& circuit) {
+  return texture::DumpBytes(texture::Quantise(PaintTrackMap(row, circuit)));
 }
 
-void AddBlob(iso::Tree& tree) { texture::AddDump(tree, "maps\\blobs", texture::Quantise(PaintBlob())); }
+std::vector<std::uint8_t> BlobBytes() { return texture::DumpBytes(texture::Quantise(PaintBlob())); }
 
-void AddTrackMaps(iso::Tree& tree, const std::vector<circuit::Circuit>& circuits) {
+void AddTrackMaps(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits) {
   for (int row = 0; row < hud_kMapRows && row < static_cast<int>(circuits.size()); ++row)
-    AddTrackMap(tree, row, circuits[static_cast<std::size_t>(row)]);
-  AddBlob(tree);
+    pack.Add(TrackMapName(row), TrackMapBytes(row, circuits[static_cast<std::size_t>(row)]));
+  pack.Add("maps\\blobs.dmp", BlobBytes());
 }
 
 }  // namespace hudfiles

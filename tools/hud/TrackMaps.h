@@ -4,11 +4,13 @@
 // "maps\blobs" (8 x 8), the dot.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/image/Png.h"
 #include "tools/circuit/CircuitGenerator.h"
-#include "tools/iso/IsoTree.h"
+#include "tools/wad/PackWriter.h"
 
 namespace hudfiles {
 
@@ -18,10 +20,13 @@ void MapTexel(int row, double x, double z, double& u, double& v);
 // The map of row drawn from the circuit's racing line (RGBA, R lowest, alpha 0-128).
 host::image::Image PaintTrackMap(int row, const circuit::Circuit& circuit);
 host::image::Image PaintBlob();
-// Adds maps\<name> of one row, drawn from the circuit of that introNo.
-void AddTrackMap(iso::Tree& tree, int row, const circuit::Circuit& circuit);
-void AddBlob(iso::Tree& tree);
-// Adds maps\<name> for every row (circuits[i] has introNo i) and maps\blobs.
-void AddTrackMaps(iso::Tree& tree, const std::vector<circuit::Circuit>& circuits);
+// The file name of a row's map ("maps\great britain.dmp") and its ".dmp" bytes, drawn
+// from the circuit of that introNo.
+std::string TrackMapName(int row);
+std::vector<std::uint8_t> TrackMapBytes(int row, const circuit::Circuit& circuit);
+std::vector<std::uint8_t> BlobBytes();
+// Adds maps\<name> for every row (circuits[i] has introNo i) and maps\blobs to the pack
+// (the disc's file names hold no spaces).
+void AddTrackMaps(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits);
 
 }  // namespace hudfiles

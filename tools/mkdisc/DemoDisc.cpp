@@ -47,7 +47,7 @@ iso::Tree BuildDemoDisc() {
   descriptions::AddSetups(pack);
   const std::vector<circuit::Circuit> circuits = circuit::GenerateAll();
   circuit::AddCircuits(pack, circuits);
-  hudfiles::AddTrackMaps(tree, circuits);
+  hudfiles::AddTrackMaps(pack, circuits);
   hudfiles::AddHudPackBitmaps(pack);
   landscape::AddLandscapes(pack, circuits);
   track::AddCarShapes(pack);
