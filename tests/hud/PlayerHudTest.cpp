@@ -179,7 +179,9 @@ TEST(PlayerHud, GapPanelsSlideByTimeAndClearTheirRecords) {
         const auto& shown = hud.LastShown();
         EXPECT_EQ(shown.behindX, c.x == 512 ? -1 : c.x) << c.gap << " at " << c.s;
         EXPECT_STREQ(shown.behindGap, c.text) << c.gap << " at " << c.s;
-        if (c.x != 512) EXPECT_FLOAT_EQ(shown.behindAlpha, c.alpha);
+        if (c.x != 512) {
+          EXPECT_FLOAT_EQ(shown.behindAlpha, c.alpha);
+        }
       }
       // Past T the record is cleared.
       hud.m_Readout = RaceReadout();
