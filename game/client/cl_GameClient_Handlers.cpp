@@ -15,6 +15,8 @@
 #include "hud/hud_Fader.h"
 #include "game/client/cl_HudFeed.h"
 #include "hud/hud_PlayerHud.h"
+#include "hud/hud_SplitHud.h"
+#include "server/race/race_DriverList.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/RenderDevice.h"
 #include "render/landscape/LandscapeRenderable.h"
@@ -262,6 +264,12 @@ void cl_GameClient::OnControlledCars(net_MessageReader& reader) {
     m_pPlayerCamera = new cam_Player(first);
     if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(0, first);
   } else if (ids.size() == 2) {
+    // HUD: the split-screen HUD for the two cars, attached to the display mode.
+    const race_GrandPrix* d = m_pRaceDescription;
+    m_pSplitHud = new hud_SplitHud(d != nullptr ? d->laps : 0, d != nullptr && d->drivers != nullptr ? d->drivers->Count() : 0);
+    m_SplitHudCarIds[0] = ids[0];
+    m_SplitHudCarIds[1] = ids[1];
+    hud_DisplayMode::Get()->SetHud(m_pSplitHud);
     m_pPlayerCamera = new cam_TwoPlayer(first, second, m_TrackFolder);
   }
   if (m_pPlayerCamera != nullptr) {

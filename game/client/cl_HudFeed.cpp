@@ -72,6 +72,29 @@ int LapNumberOf(const cl_Car* car) {
 
 }  // namespace
 
+void cl_FillSplitCar(hud_SplitHud::Car& c, cl_Car* car) {
+  const sim_SetupEntry* entry = car->Entry();
+  const cl_CarTiming& timing = car->Timing();
+  const race_LapTracker* tracker = entry != nullptr ? entry->tracker : nullptr;
+  c.finished = entry != nullptr && entry->car != nullptr ? entry->car->Finished() : 0;
+  c.racePosition = car->RacePosition();
+  c.lapNumber = LapNumberOf(car);
+  c.lapStart = timing.lineCrossingTime != 0 || tracker == nullptr ? timing.lineCrossingTime : tracker->lapStart;
+  c.lastLap = timing.lastLap[0] != 0 || tracker == nullptr ? timing.lastLap[0] : tracker->lastLap;
+  if (timing.bestLap != 0 || tracker == nullptr) {
+    c.bestLap = timing.bestLap;
+    c.bestLapSetAt = timing.bestLapSetAt;
+  } else {
+    c.bestLap = tracker->bestLap;
+    c.bestLapSetAt = 0;
+  }
+  c.gear = car->Record().gear;
+  c.rpm = car->Record().engineSpeed;
+  c.maximumRpm = entry != nullptr && entry->team != nullptr ? entry->team->engineMaxRpm : 0.0f;
+  c.speed = car->Record().speed;
+  c.gapAhead = timing.gapAhead;
+}
+
 void cl_HudMapSetup(const cl_GameClient* client, int& introNo, int& othersShown) {
   const race_GrandPrix* d = client != nullptr ? client->RaceDescription() : nullptr;
   introNo = d != nullptr && d->track != nullptr ? d->track->introNo : -1;

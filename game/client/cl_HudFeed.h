@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hud/hud_PlayerHud.h"
+#include "hud/hud_SplitHud.h"
 
 class cl_Car;
 class cl_GameClient;
@@ -24,5 +25,7 @@ class cl_HudRecords : public hud_PlayerHudRecords {
 
 // Fills r for car, player 0 of client.
 void cl_FillHudReadout(hud_PlayerHud::Readout& r, cl_GameClient* client, cl_Car* car);
+// One half of the split-screen HUD from its car.
+void cl_FillSplitCar(hud_SplitHud::Car& c, cl_Car* car);
 // The track-map row and whether the map shows the other cars, for the client's race.
 void cl_HudMapSetup(const cl_GameClient* client, int& introNo, int& othersShown);
