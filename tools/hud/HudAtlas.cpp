@@ -132,6 +132,11 @@ void PaintPiece(cairo_t* cr, const AtlasPiece& piece) {
       } else {
         cairo_rectangle(cr, x, y, w, h);
       }
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      break;
+    }
     // One-player and split HUD, pit board.
     case Look::Box:
       Panel(cr, x, y, w, h, w < 12 || h < 12 ? 1.0 : 4.0);
