@@ -5,6 +5,11 @@
 
 namespace {
 
+// Six state writes before the sprites and one after, five writes a textured sprite: a
+// block of 15 sprites (82 writes) fits either half of VU1's double buffer, whose upper
+// half has room for the output of 84 writes before data memory ends.
+constexpr int kSpritesPerBlock = 15;
+
 void Build(gfx_PacketBuilder* b, const hud_Sprite* sprites, int count, int textured) {
   b->Begin(0, 0);
   b->BeginTag();
@@ -13,6 +18,12 @@ void Build(gfx_PacketBuilder* b, const hud_Sprite* sprites, int count, int textu
   b->SetAlpha(0, 1, 0, 1, 0);
   b->SetSpritePrim(1, textured);
   for (int i = 0; i < count; ++i) {
+    // A long list goes in several blocks (the GS keeps its registers from one to the
+    // next).
+    if (i > 0 && i % kSpritesPerBlock == 0) {
+      b->EndGsRegs();
+      b->BeginGsRegs(0);
+    }
     const hud_Sprite& s = sprites[i];
     b->AddSprite(s.x0, s.y0, s.x1, s.y1, s.colour, s.u0, s.v0, s.u1, s.v1);
   }
