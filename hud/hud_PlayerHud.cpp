@@ -275,7 +275,7 @@ void hud_PlayerHud::DrawDelta(int now) {
   }
   const int magnitude = r.lapDelta < 0 ? -r.lapDelta : r.lapDelta;
   const char* sign = r.lapDelta > 0 ? "+" : "-";
-  char text[32];
+  char text[16];  // a lap time is ten characters: with the sign it fits the shown text
   FormatLapTime(text, sizeof text, magnitude);
   std::snprintf(m_Shown.delta, sizeof m_Shown.delta, "%s%s", text, sign);
   m_pTimerDigits->SetColour(WithAlpha(kBlack, alpha));
