@@ -106,6 +106,7 @@ void game_Application::Run() {
   // The developer's commands of this build.
   AddCommand("play", &game_Application::CmdPlay);
   AddCommand("runsession", &game_Application::CmdRunSession);
+  AddCommand("pitboard", &game_Application::CmdPitBoard);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("rainlevel", &game_Application::CmdRainLevel);

@@ -79,6 +79,9 @@ class game_Application : public sys_Application {
   // driven from pad 0 (or wheel 0, by the options) and the player camera follows it. The lights and green light run, and the running
   // order with each car's lap and sector times and the classification follow.
   int CmdRunSession(int argc, char** argv);
+  // "pitboard KIND": a pit crew's request of kind 0-7 for player 0's car, shown on the
+  // client's pit board (game_Application_Hud.cpp).
+  int CmdPitBoard(int argc, char** argv);
   void PrintTiming();
   // "frontend": the start-up screens, then one pass of the mode loop with the front
   // end, as the game boots without command lines.

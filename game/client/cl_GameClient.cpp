@@ -9,6 +9,11 @@
 #include "core/system/Options.h"
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
+#include "game/client/cl_HudFeed.h"
+#include "hud/hud_PitBoard.h"
+#include "hud/hud_SplitHud.h"
+#include "server/race/race_LapTracker.h"
+#include "server/race/vantrasv_Server.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
@@ -100,6 +105,10 @@ cl_GameClient::~cl_GameClient() {
   // HUD: the one-player HUD reads this client's car: it goes with the client.
   if (PlayerHud() != nullptr) hud_DisplayMode::Get()->SetHud(nullptr);
   m_pPlayerHud = nullptr;
+  if (m_pSplitHud != nullptr && hud_DisplayMode::Get()->Hud() == static_cast<hud_GaugePanel*>(m_pSplitHud))
+    hud_DisplayMode::Get()->SetHud(nullptr);
+  m_pSplitHud = nullptr;
+  SetPitBoard(nullptr);
   delete m_pFader;
   m_pFader = nullptr;
   CmdDisconnect(0, nullptr);
@@ -133,23 +142,78 @@ hud_PlayerHud* cl_GameClient::PlayerHud() const {
 }
 
 void cl_GameClient::UpdatePlayerHud() {
+  // The split-screen HUD: both cars' readings.
+  if (m_pSplitHud != nullptr && hud_DisplayMode::Get()->Hud() == static_cast<hud_GaugePanel*>(m_pSplitHud)) {
+    const vantrasv_Server* server = vantrasv_Server::Get();
+    m_pSplitHud->m_Now = static_cast<int>((server != nullptr ? server->Clock() : GetTime()) * 1000.0f);
+    for (int i = 0; i < 2; ++i) {
+      if (cl_Car* car = CarInSlot(m_SplitHudCarIds[i])) cl_FillSplitCar(m_pSplitHud->m_Cars[i], car);
+    }
+  }
+  // The pit board: what it reads of the race, for player 0's car.
+  if (m_pPitBoard != nullptr) {
+    cl_Car* car = FindPlayerCar(0);
+    hud_PitBoard::Frame& frame = m_pPitBoard->m_Frame;
+    frame.hasCar = car != nullptr ? 1 : 0;
+    frame.fuel = car != nullptr ? car->Record().fuel : 0.0f;
+    frame.clientTime = GetTime();
+    frame.chequered = SessionOver();
+    if (car != nullptr) car->UpdatePitSignal();
+  }
+  // The HUD writes the car's records back through this object while it draws, which
+  // happens after this update in the same tick.
+  static cl_HudRecords s_Records;
   hud_PlayerHud* hud = PlayerHud();
   cl_Car* car = hud != nullptr ? CarInSlot(m_PlayerHudCarId) : nullptr;
-  if (car == nullptr) return;
-  hud_PlayerHud::Readout& r = hud->m_Readout;
-  const cl_CarRecord& record = car->Record();
-  r.speed = record.speed;
-  r.rpm = record.engineSpeed;
-  // The car's maximum engine speed (rad/s) in rpm, less 200.
+  s_Records.car = car;
+  if (car == nullptr) {
+    if (hud != nullptr) hud->SetRecords(nullptr);
+    return;
+  }
+  hud->SetRecords(&s_Records);
+  cl_FillHudReadout(hud->m_Readout, this, car);
+}
+
+void cl_GameClient::SetPitBoard(hud_PitBoard* board) {
+  if (board == m_pPitBoard) return;
+  delete m_pPitBoard;
+  m_pPitBoard = board;
+}
+
+void cl_GameClient::PitBoardSelect() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->OnSelect();
+}
+
+void cl_GameClient::PitBoardDown() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->OnDown();
+}
+
+void cl_GameClient::PitBoardUp() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->OnUp();
+}
+
+void cl_GameClient::PitBoardRelease() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->ReleaseButton();
+}
+
+void cl_GameClient::PitBoardRequest(int kind) {
+  cl_Car* car = FindPlayerCar(0);
+  if (car == nullptr) {
+    std::printf("pitboard: player 0 has no car\n");
+    return;
+  }
+  if (m_pPitBoard == nullptr) SetPitBoard(new hud_PitBoard);
+  hud_PitBoard::Request request;
+  request.kind = kind;
+  request.fuel = car->Record().fuel;
   const sim_SetupEntry* entry = car->Entry();
-  r.maximumRpm = entry != nullptr && entry->team != nullptr ? entry->team->engineMaxRpm * 9.549296f - 200.0f : 0.0f;
-  r.gear = record.gear;
-  r.fuel = record.fuel;
-  const race_GrandPrix* description = m_pRaceDescription;
-  r.fuelPerLap = description != nullptr && description->track != nullptr ? description->track->FuelPerLap : 1.0f;
-  r.timeAttack = description != nullptr && race_GrandPrix::IsTimeAttack(description->kind) ? 1 : 0;
-  r.soundId = car->SoundId();
-  r.raceMs = static_cast<int>(GetTime() * 1000.0f);
+  request.lapNumber = entry != nullptr && entry->tracker != nullptr ? entry->tracker->laps : car->Timing().lapsCompleted + 1;
+  request.laps = m_pRaceDescription != nullptr ? m_pRaceDescription->laps : 0;
+  request.fuelPerLap = m_pRaceDescription != nullptr && m_pRaceDescription->track != nullptr ? m_pRaceDescription->track->FuelPerLap : 1.0f;
+  request.pitPlan = entry != nullptr ? entry->pitPlan : nullptr;
+  m_pPitBoard->Begin(request);
+  std::printf("pitboard: request %d for player 0's car, state %d, fuel target %.0f laps\n", kind, m_pPitBoard->State(),
+              static_cast<double>(m_pPitBoard->TargetFuel()));
 }
 
 // ---- Cars ------------------------------------------------------------------------------

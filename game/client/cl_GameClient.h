@@ -24,6 +24,8 @@
 class cam_PlayerView;
 class hud_Fader;
 class hud_PlayerHud;
+class hud_PitBoard;
+class hud_SplitHud;
 class cam_RaceDirector;
 class tv_Director;
 class cam_Rail;
@@ -117,11 +119,17 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int IsHeldView(int player) override;
   void PauseLoop(int player) override;
   void PitRequestButton(int held) override;
-  int HasPitBoard() override { return 0; }
-  void PitBoardSelect() override {}
-  void PitBoardDown() override {}
-  void PitBoardUp() override {}
-  void PitBoardRelease() override {}
+  int HasPitBoard() override { return m_pPitBoard != nullptr ? 1 : 0; }
+  void PitBoardSelect() override;
+  void PitBoardDown() override;
+  void PitBoardUp() override;
+  void PitBoardRelease() override;
+  hud_PitBoard* PitBoard() const { return m_pPitBoard; }
+  // The pit board the client holds (it owns it; null deletes the one it had).
+  void SetPitBoard(hud_PitBoard* board);
+  // A pit crew's request of kind 0-7 for player 0's car on the pit board (made on first
+  // use).
+  void PitBoardRequest(int kind);
 
   // State.
   const char* TrackFolderName() const { return m_TrackFolder; }
@@ -261,6 +269,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   hud_Fader* m_pFader = nullptr;          // owned
   hud_PlayerHud* m_pPlayerHud = nullptr;  // the display mode owns it
   int m_PlayerHudCarId = -1;
+  hud_SplitHud* m_pSplitHud = nullptr;    // the display mode owns it
+  int m_SplitHudCarIds[2] = {-1, -1};
+  hud_PitBoard* m_pPitBoard = nullptr;    // owned
   int m_CarCount = 0;
   cl_Car* m_Cars[kMaxCars] = {};
   cl_Car* m_ViewedCar[2] = {};

@@ -51,15 +51,33 @@ void Frame() {
   cam_Manager::Get()->PostRender();
 }
 
-// Lap 2 of a race: 27.8 m/s in third at 10,500 of 18,000 rpm, 1.5 laps of fuel.
+// Lap 2 of 20 of a race: third of 10, 27.8 m/s at 10,500 of 18,000 rpm, 1.5 laps of
+// fuel, 95 s into the race and 5 s into the lap, a best lap, and both gap panels in
+// place.
 void LapTwo(hud_PlayerHud& hud) {
-  hud.m_Readout.speed = 27.8f;
-  hud.m_Readout.rpm = 10500.0f;
-  hud.m_Readout.maximumRpm = 18000.0f;
-  hud.m_Readout.gear = 3;
-  hud.m_Readout.fuel = 3.0f;
-  hud.m_Readout.fuelPerLap = 2.0f;
-  hud.m_Readout.raceMs = 95000;
+  hud_PlayerHud::Readout& r = hud.m_Readout;
+  r.speed = 27.8f;
+  r.rpm = 10500.0f;
+  r.maximumRpm = 18000.0f;
+  r.gear = 3;
+  r.fuel = 3.0f;
+  r.fuelPerLap = 2.0f;
+  r.raceMs = 95000;
+  r.sessionKind = 7;
+  r.laps = 20;
+  r.drivers = 10;
+  r.carsRunning = 10;
+  r.racePosition = 2;
+  r.lapNumber = 2;
+  r.lapStart = 90000;
+  r.bestLap = 83456;
+  r.ahead = {"Castell", "BOREALIS", 1234, 0, 94000, 0};
+  r.behind = {"Brevik", "ARCADIA", 2345, 0, 94000, 2};
+  r.partState = 0x2F;
+  r.map.player = {1, 200.0f, 300.0f, 2, 0};
+  r.map.leader = {1, -400.0f, 600.0f, 0, 0};
+  r.map.ahead = {1, 100.0f, -200.0f, 1, 0};
+  r.map.behind = {1, 500.0f, 100.0f, 3, 0};
 }
 
 // Shows the last frame and returns the picture.
@@ -77,7 +95,7 @@ TEST(HudGolden, GaugesAtLapTwo) {
     Still still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
-    hud_PlayerHud* hud = new hud_PlayerHud;
+    hud_PlayerHud* hud = new hud_PlayerHud(10, 1);  // with the track map of row 10
     LapTwo(*hud);
     for (int i = 0; i < 3; ++i) Frame();
     picture = Shown();

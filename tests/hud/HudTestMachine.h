@@ -30,6 +30,7 @@
 #include "tools/font/FontWriter.h"
 #include "tools/hud/HudAtlas.h"
 #include "tools/hud/RpmBarsWriter.h"
+#include "tools/hud/TrackMaps.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/strings/StringTableWriter.h"
 
@@ -42,6 +43,9 @@ inline void AddHudDisc(iso::Tree& t, bool bars = true, bool microbus = true) {
   }
   hudfiles::AddHudBitmaps(t);
   if (bars) hudfiles::AddRpmBars(t);
+  // The track map of the goldens: row 10 from its circuit, and the dot.
+  t.AddFile(hudfiles::TrackMapName(10), hudfiles::TrackMapBytes(10, circuit::Generate(10)));
+  t.AddFile("maps\\blobs.dmp", hudfiles::BlobBytes());
 }
 
 // The disc of the HUD's tests, built once per process.

@@ -9,6 +9,7 @@
 #include "tools/font/FontWriter.h"
 #include "tools/hud/CarViewBitmaps.h"
 #include "tools/hud/HudAtlas.h"
+#include "tools/hud/TrackMaps.h"
 #include "tools/landscape/LandscapeGenerator.h"
 #include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
@@ -46,6 +47,8 @@ iso::Tree BuildDemoDisc() {
   descriptions::AddSetups(pack);
   const std::vector<circuit::Circuit> circuits = circuit::GenerateAll();
   circuit::AddCircuits(pack, circuits);
+  hudfiles::AddTrackMaps(pack, circuits);
+  hudfiles::AddHudPackBitmaps(pack);
   landscape::AddLandscapes(pack, circuits);
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);
