@@ -318,10 +318,9 @@ void BM_QuickRaceEveryCircuit(benchmark::State& state) {
         g_GameApp->SetStepsPerTick(30);
         vantrasv_Server* server = g_GameApp->Server();
         const int cars = static_cast<int>(server->Simulator().Cars().size());
-        const int client = server->RaceState().localClient;
         const float raceBefore = g_GameApp->RaceTime();
         const Clock::time_point start = Clock::now();
-        for (int tick = 0; tick < 60 * 60 && server->GetClientState(client) != 6; ++tick) {
+        for (int tick = 0; tick < 60 * 60 && g_GameApp->Client()->ClassificationScreen() == nullptr; ++tick) {
           g_GameApp->Tick(0);
           FrameWait(tick);
         }

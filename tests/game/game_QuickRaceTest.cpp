@@ -130,11 +130,11 @@ TEST_P(QuickRace, ThreeLapsOfTheFullFieldEndWithAnEntryForEveryCar) {
     vantrasv_Server* server = g_GameApp->Server();
     const int cars = static_cast<int>(server->Simulator().Cars().size());
     EXPECT_EQ(cars, 22);
-    const int client = server->RaceState().localClient;
     // Three laps take under 6 minutes on every circuit; the classification follows
-    // within seconds of the winner.
-    EXPECT_TRUE(TickUntil(600.0f, [&] { return server->GetClientState(client) == 6; }))
-        << names::kCircuits[c] << ": the classification was not seen by " << g_GameApp->RaceTime() << " s";
+    // within seconds of the winner (it is shown; seeing it takes drawn frames and a
+    // button).
+    EXPECT_TRUE(TickUntil(600.0f, [&] { return g_GameApp->Client()->ClassificationScreen() != nullptr; }))
+        << names::kCircuits[c] << ": the classification was not shown by " << g_GameApp->RaceTime() << " s";
     const race_Results* results = g_GameApp->Client()->Results();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->Count(), cars) << names::kCircuits[c];
@@ -170,13 +170,12 @@ TEST(QuickRaceDeterminism, ADrawnRaceAndAHeadlessOneRunTheSame) {
       race_GrandPrix* race = StartRace(3, 1, 5);
       g_GameApp->SetStepsPerTick(60);
       vantrasv_Server* server = g_GameApp->Server();
-      const int client = server->RaceState().localClient;
       // The records are the host's: they outlive the machine.
       EXPECT_TRUE(TickUntil(600.0f, [&] {
         const std::uint64_t hash = server->StateHash();
         mem_HostAllocScope host;
         run.hashes.push_back(hash);
-        return server->GetClientState(client) == 6;
+        return g_GameApp->Client()->ClassificationScreen() != nullptr;
       }, run.drawn));
       if (const race_Results* results = g_GameApp->Client()->Results()) {
         mem_HostAllocScope host;
