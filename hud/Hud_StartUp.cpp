@@ -6,6 +6,7 @@
 #include "hud/gui/gui_Layer.h"
 #include "hud/gui/menu_ListMenu.h"
 #include "hud/hud_Resources.h"
+#include "hud/screens/scr_Podium.h"
 #include "hud/screens/scr_SessionPause.h"
 
 void Hud_StartUp() {
@@ -16,4 +17,5 @@ void Hud_StartUp() {
   garage_ForgetMachine();
   garage_Screen::ForgetMachine();
   scr_SessionPause::ForgetMachine();
+  scr_Podium::ForgetMachine();
 }

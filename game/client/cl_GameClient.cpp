@@ -89,6 +89,7 @@ cl_GameClient::~cl_GameClient() {
   delete m_pResults;
   m_pResults = nullptr;
   DeleteClassificationScreen();
+  DeletePodium();
   delete m_pCameraPositions;
   m_pCameraPositions = nullptr;
   delete m_pCameraEvents;

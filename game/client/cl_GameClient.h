@@ -35,6 +35,8 @@ class crv_CurveSet;
 class race_GrandPrix;
 class race_Results;
 class scr_RaceClassification;
+class cam_Podium;
+struct scr_PodiumRecord;
 class trk_EventList;
 class trk_GridPositions;
 
@@ -96,6 +98,13 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // Deletes the classification page when there is one: true when there was.
   bool DeleteClassificationScreen();
   scr_RaceClassification* ClassificationScreen() const { return m_pClassification; }
+  // The podium: the trackside ceremony (the default finishers {1, 2, 6} unless finishers
+  // names three team slots) placed on the track's "podium" path, the podium camera
+  // selected, and the podium screen of the record (placeholder places when null) made
+  // the current one.
+  void ShowPodium(const scr_PodiumRecord* record, const int* finishers);
+  // The ceremony, the podium screen and the podium camera deleted (the client's end).
+  void DeletePodium();
   // Every listed car's track events of the camera event list.
   void CheckTrackEvents();
 
@@ -256,6 +265,7 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int m_TimeAttackSession = 0;
   race_Results* m_pResults = nullptr;
   scr_RaceClassification* m_pClassification = nullptr;
+  cam_Podium* m_pPodiumCamera = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;
   trk_EventList* m_pCameraEvents = nullptr;
   crv_CurveSet* m_pCurves = nullptr;
