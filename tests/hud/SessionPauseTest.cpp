@@ -90,7 +90,9 @@ TEST(SessionPause, TimingTableGapsSectorsAndThePlayersRow) {
     // The player's row: the stripe at its y on the rebuild, two lower afterwards.
     EXPECT_EQ(screen.HighlightY(), 23 + 17);
     for (const scr_SessionPause::Cell& c : screen.TableCells()) {
-      if (c.y == 40.0f) EXPECT_EQ(c.colour, 0xCC000000u) << c.text;
+      if (c.y == 40.0f) {
+        EXPECT_EQ(c.colour, 0xCC000000u) << c.text;
+      }
     }
     std::vector<std::string> laps = Column(screen, 452.0f);
     EXPECT_EQ(laps[1], "5");
