@@ -74,6 +74,7 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   // F7 and F8 name commands zone "cl" does not have: the two keys do nothing.
   console->Bind("+F7", "cl", "previous_car");
   console->Bind("+F8", "cl", "next_car");
+  RegisterReplayStrip();
 
   m_LastPauseTime = GetTime();
   m_RestartTime = GetTime();
@@ -90,6 +91,7 @@ cl_GameClient::~cl_GameClient() {
   m_pResults = nullptr;
   DeleteClassificationScreen();
   DeletePodium();
+  UnregisterReplayStrip();
   delete m_pCameraPositions;
   m_pCameraPositions = nullptr;
   delete m_pCameraEvents;

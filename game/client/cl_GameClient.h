@@ -36,6 +36,7 @@ class race_GrandPrix;
 class race_Results;
 class scr_RaceClassification;
 class cam_Podium;
+class hud_ReplaySource;
 struct scr_PodiumRecord;
 class trk_EventList;
 class trk_GridPositions;
@@ -105,6 +106,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void ShowPodium(const scr_PodiumRecord* record, const int* finishers);
   // The ceremony, the podium screen and the podium camera deleted (the client's end).
   void DeletePodium();
+  // The director strip's source: this client (registered for the client's life).
+  void RegisterReplayStrip();
+  void UnregisterReplayStrip();
   // Every listed car's track events of the camera event list.
   void CheckTrackEvents();
 
@@ -120,6 +124,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // Console commands of zone "cl".
   int CmdDisconnect(int argc, char** argv);
   int CmdNewCar(int argc, char** argv);
+  // "replay": the pause menu's replay request for player 0, with the director strip.
+  int CmdReplay(int argc, char** argv);
 
   // The control schemes' host.
   void SendControl(int objectId, int mode, float steering, float throttle, float brake, int flags,
@@ -266,6 +272,7 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   race_Results* m_pResults = nullptr;
   scr_RaceClassification* m_pClassification = nullptr;
   cam_Podium* m_pPodiumCamera = nullptr;
+  hud_ReplaySource* m_pReplayStrip = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;
   trk_EventList* m_pCameraEvents = nullptr;
   crv_CurveSet* m_pCurves = nullptr;
