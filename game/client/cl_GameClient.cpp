@@ -65,6 +65,8 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_Classification, static_cast<Handler>(&cl_GameClient::OnClassification));
   SetHandler(msg_ShowClassification, static_cast<Handler>(&cl_GameClient::OnShowClassification));
   SetHandler(msg_Event66, static_cast<Handler>(&cl_GameClient::OnRailCamera));
+  SetHandler(msg_ServerMessage, static_cast<Handler>(&cl_GameClient::OnServerMessage));
+  SetHandler(msg_ChequeredFlag, static_cast<Handler>(&cl_GameClient::OnChequeredFlag));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -91,6 +93,7 @@ cl_GameClient::~cl_GameClient() {
   m_pResults = nullptr;
   DeleteClassificationScreen();
   DeletePodium();
+  DeleteMessageOverlays();
   UnregisterReplayStrip();
   delete m_pCameraPositions;
   m_pCameraPositions = nullptr;

@@ -36,6 +36,8 @@ class race_GrandPrix;
 class race_Results;
 class scr_RaceClassification;
 class cam_Podium;
+class hud_Banner;
+class hud_ServerMessage;
 class hud_ReplaySource;
 struct scr_PodiumRecord;
 class trk_EventList;
@@ -250,6 +252,11 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void OnShowClassification(net_MessageReader& reader);
   // The rail camera on a car of the pit lane (66; cl_GameClient_Cameras.cpp).
   void OnRailCamera(net_MessageReader& reader);
+  // The server message's band (58, replacing the previous one) and the chequered flag
+  // (60: the HUD off, the view locked, the banner up until the classification comes).
+  void OnServerMessage(net_MessageReader& reader);
+  void OnChequeredFlag(net_MessageReader& reader);
+  void DeleteMessageOverlays();
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.
@@ -272,6 +279,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   race_Results* m_pResults = nullptr;
   scr_RaceClassification* m_pClassification = nullptr;
   cam_Podium* m_pPodiumCamera = nullptr;
+  hud_Banner* m_pBanner = nullptr;
+  hud_ServerMessage* m_pServerMessage = nullptr;
   hud_ReplaySource* m_pReplayStrip = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;
   trk_EventList* m_pCameraEvents = nullptr;

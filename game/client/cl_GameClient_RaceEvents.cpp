@@ -9,6 +9,7 @@
 #include "game/client/cl_GameClient.h"
 #include "server/physics/sim_Setup.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/screens/hud_SessionMessages.h"
 #include "hud/screens/scr_RaceClassification.h"
 #include "server/net/net_MessageReader.h"
 #include "server/race/info_Driver.h"
@@ -36,6 +37,9 @@ void cl_GameClient::OnClassification(net_MessageReader& reader) {
 void cl_GameClient::OnShowClassification(net_MessageReader&) {
   if (m_pClassification != nullptr) return;
   hud_DisplayMode::Get()->SetMode(0);
+  // The page replaces the chequered-flag banner.
+  delete m_pBanner;
+  m_pBanner = nullptr;
   std::vector<scr_ClassificationRow> rows;
   if (m_pResults != nullptr) {
     // The entries come in classification order.
