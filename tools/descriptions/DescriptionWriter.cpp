@@ -218,6 +218,12 @@ std::string FullFieldList() {
   return text;
 }
 
+std::string ThreeDriverList() {
+  std::string text = "3\n";
+  for (int i = 0; i < 3; ++i) text += std::string(names::kDrivers[i].name) + "\n";
+  return text;
+}
+
 namespace {
 std::vector<std::uint8_t> Bytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 }  // namespace
@@ -234,6 +240,7 @@ void AddDescriptions(wad::PackWriter& pack, TrackFigures (*figures)(int circuit)
     pack.Add(std::string("tracks\\") + StrategyFileName(c), Bytes(StrategyFile(c)));
   }
   pack.Add(kFullFieldList, Bytes(FullFieldList()));
+  pack.Add(kThreeDriverList, Bytes(ThreeDriverList()));
 }
 
 }  // namespace descriptions
