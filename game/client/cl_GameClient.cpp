@@ -65,6 +65,8 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_Classification, static_cast<Handler>(&cl_GameClient::OnClassification));
   SetHandler(msg_ShowClassification, static_cast<Handler>(&cl_GameClient::OnShowClassification));
   SetHandler(msg_Event66, static_cast<Handler>(&cl_GameClient::OnRailCamera));
+  SetHandler(msg_ServerMessage, static_cast<Handler>(&cl_GameClient::OnServerMessage));
+  SetHandler(msg_ChequeredFlag, static_cast<Handler>(&cl_GameClient::OnChequeredFlag));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -74,6 +76,7 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   // F7 and F8 name commands zone "cl" does not have: the two keys do nothing.
   console->Bind("+F7", "cl", "previous_car");
   console->Bind("+F8", "cl", "next_car");
+  RegisterReplayStrip();
 
   m_LastPauseTime = GetTime();
   m_RestartTime = GetTime();
@@ -89,6 +92,9 @@ cl_GameClient::~cl_GameClient() {
   delete m_pResults;
   m_pResults = nullptr;
   DeleteClassificationScreen();
+  DeletePodium();
+  DeleteMessageOverlays();
+  UnregisterReplayStrip();
   delete m_pCameraPositions;
   m_pCameraPositions = nullptr;
   delete m_pCameraEvents;

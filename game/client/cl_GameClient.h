@@ -35,6 +35,11 @@ class crv_CurveSet;
 class race_GrandPrix;
 class race_Results;
 class scr_RaceClassification;
+class cam_Podium;
+class hud_Banner;
+class hud_ServerMessage;
+class hud_ReplaySource;
+struct scr_PodiumRecord;
 class trk_EventList;
 class trk_GridPositions;
 
@@ -96,6 +101,16 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // Deletes the classification page when there is one: true when there was.
   bool DeleteClassificationScreen();
   scr_RaceClassification* ClassificationScreen() const { return m_pClassification; }
+  // The podium: the trackside ceremony (the default finishers {1, 2, 6} unless finishers
+  // names three team slots) placed on the track's "podium" path, the podium camera
+  // selected, and the podium screen of the record (placeholder places when null) made
+  // the current one.
+  void ShowPodium(const scr_PodiumRecord* record, const int* finishers);
+  // The ceremony, the podium screen and the podium camera deleted (the client's end).
+  void DeletePodium();
+  // The director strip's source: this client (registered for the client's life).
+  void RegisterReplayStrip();
+  void UnregisterReplayStrip();
   // Every listed car's track events of the camera event list.
   void CheckTrackEvents();
 
@@ -111,6 +126,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // Console commands of zone "cl".
   int CmdDisconnect(int argc, char** argv);
   int CmdNewCar(int argc, char** argv);
+  // "replay": the pause menu's replay request for player 0, with the director strip.
+  int CmdReplay(int argc, char** argv);
 
   // The control schemes' host.
   void SendControl(int objectId, int mode, float steering, float throttle, float brake, int flags,
@@ -235,6 +252,11 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void OnShowClassification(net_MessageReader& reader);
   // The rail camera on a car of the pit lane (66; cl_GameClient_Cameras.cpp).
   void OnRailCamera(net_MessageReader& reader);
+  // The server message's band (58, replacing the previous one) and the chequered flag
+  // (60: the HUD off, the view locked, the banner up until the classification comes).
+  void OnServerMessage(net_MessageReader& reader);
+  void OnChequeredFlag(net_MessageReader& reader);
+  void DeleteMessageOverlays();
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.
@@ -256,6 +278,10 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int m_TimeAttackSession = 0;
   race_Results* m_pResults = nullptr;
   scr_RaceClassification* m_pClassification = nullptr;
+  cam_Podium* m_pPodiumCamera = nullptr;
+  hud_Banner* m_pBanner = nullptr;
+  hud_ServerMessage* m_pServerMessage = nullptr;
+  hud_ReplaySource* m_pReplayStrip = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;
   trk_EventList* m_pCameraEvents = nullptr;
   crv_CurveSet* m_pCurves = nullptr;

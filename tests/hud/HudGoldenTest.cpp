@@ -1,6 +1,6 @@
 // Pictures drawn through the real render path: the gauges over a still frame, the fader
-// halfway through its fade-in, and a three-item list menu open over the frame in regions
-// 0 and 2 (jig font, upper case).
+// halfway through its fade-in, a three-item list menu open over the frame in regions
+// 0 and 2 (jig font, upper case), and the split-screen HUD.
 #include <gtest/gtest.h>
 
 #include "core/system/Region.h"
@@ -8,6 +8,7 @@
 #include "hud/gui/menu_ListMenu.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
+#include "hud/hud_SplitHud.h"
 #include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/Renderer.h"
@@ -170,3 +171,25 @@ void MenuOverTheFrame(int region, const char* golden) {
 TEST(HudGolden, ListMenuOverARaceFrame) { MenuOverTheFrame(0, "list_menu_region0.png"); }
 
 TEST(HudGolden, ListMenuOverARaceFrameInRegionTwo) { MenuOverTheFrame(2, "list_menu_region2.png"); }
+
+TEST(HudGolden, SplitHudOfTwoCars) {
+  host::gs::Picture picture;
+  RunHudMachine([&] {
+    Backdrop backdrop;
+    Still still;
+    cam_Manager::Get()->Add(&still);
+    cam_Manager::Get()->Select(&still);
+    // Lap 3 of 20 of 10 drivers: the bottom car leads, the top one 1.2 s behind it with
+    // its shift light on and a best lap set long ago.
+    hud_SplitHud* hud = new hud_SplitHud(20, 10);
+    hud->m_Now = 40000;
+    hud->m_Cars[0] = {0, 3, 3, 30000, 0, 83456, 0, 5, 17500.0f, 1900.0f, 61.0f, 0, 0, 1200};
+    hud->m_Cars[1] = {0, 2, 3, 29000, 0, 82100, 0, -1, 4000.0f, 1900.0f, 4.5f, 0, 0, 900};
+    for (int i = 0; i < 3; ++i) Frame();
+    picture = Shown();
+    delete hud;
+    cam_Manager::Get()->Remove(&still);
+  });
+  ExpectHudGolden(picture, "split_hud.png");
+}
+

@@ -29,6 +29,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tools/font/FontWriter.h"
 #include "tools/hud/HudAtlas.h"
+#include "tools/hud/ScreenBitmaps.h"
 #include "tools/hud/RpmBarsWriter.h"
 #include "tools/hud/TrackMaps.h"
 #include "tools/iso/IsoTree.h"
@@ -42,6 +43,7 @@ inline void AddHudDisc(iso::Tree& t, bool bars = true, bool microbus = true) {
     if (microbus || design.name != "fonts\\microbus") font::AddFont(t, design);
   }
   hudfiles::AddHudBitmaps(t);
+  hudfiles::AddScreenBitmaps(t);
   if (bars) hudfiles::AddRpmBars(t);
   // The track map of the goldens: row 10 from its circuit, and the dot.
   t.AddFile(hudfiles::TrackMapName(10), hudfiles::TrackMapBytes(10, circuit::Generate(10)));

@@ -330,6 +330,16 @@ const std::vector<AtlasPiece>& AtlasPieces() {
       {kPitA, 2, 11, 4, 41, Look::Pointer},
       {kPitA, 35, 10, 37, 42, Look::Pointer},
       {kPitA, 2, 59, 81, 86, Look::ScaleBar},
+      // Session messages and replay director strip
+      // The session-end message and the banner share the end-of-session banner's strip
+      // (hudbitsb 0-12 x 102-125), painted above.
+      // The replay strip's frames: the lower layer's run and caps, the upper layer's
+      // rim, the gauge's fill and the two button icons.
+      {kReplay, 23, 22, 50, 42, Look::StripFill},
+      {kReplay, 39, 0, 64, 21, Look::Highlight},
+      {kReplay, 51, 22, 53, 42, Look::FuelScale},
+      {kReplay, 0, 24, 20, 42, Look::WarningLamp},
+      {kReplay, 10, 44, 26, 64, Look::WarningLamp},
   };
   return kPieces;
 }

@@ -9,6 +9,7 @@
 #include "tools/font/FontWriter.h"
 #include "tools/hud/CarViewBitmaps.h"
 #include "tools/hud/HudAtlas.h"
+#include "tools/hud/ScreenBitmaps.h"
 #include "tools/hud/TrackMaps.h"
 #include "tools/landscape/LandscapeGenerator.h"
 #include "tools/loading/LoadingTableWriter.h"
@@ -37,6 +38,8 @@ iso::Tree BuildDemoDisc() {
   texture::AddDemoTextures(tree);
   timeattack::AddResultCodeFile(tree);
   hudfiles::AddHudFiles(tree);
+  hudfiles::AddScreenBitmaps(tree);
+  hudfiles::AddScreenSkins(pack);
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
   rig::AddDemoSkins(pack);
