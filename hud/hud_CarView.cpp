@@ -1,10 +1,9 @@
 #include "hud/hud_CarView.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "core/maths/Matrix44.h"
+#include "core/maths/math_Float.h"
 #include "core/system/Options.h"
 #include "core/system/SessionSettings.h"
 #include "hud/hud_Resources.h"
@@ -239,8 +238,8 @@ void hud_CarView::UpdateEye() {
       const float swing = 0.02f * static_cast<float>(i / 2);
       const float a = i < 2 ? a0 : (i % 2 == 0 ? a0 - swing : a0 + swing);
       if (i >= 2 && i % 2 == 0 && a < a0 - kPi) break;
-      const float back = 0.01f * m_TermA + 0.0002f * m_TermB * m_TermB + std::cos(a) * m_Distance;
-      const float across = m_Distance * std::sin(a);
+      const float back = 0.01f * m_TermA + 0.0002f * m_TermB * m_TermB + Float_Cos(a) * m_Distance;
+      const float across = m_Distance * Float_Sin(a);
       eye = Vec4{p.x - back * c.x + s.x * across, p.y - back * c.y + s.y * across + m_EyeHeight,
                  p.z - back * c.z + s.z * across, 1.0f};
       Vec4 probe = eye;
@@ -254,8 +253,8 @@ void hud_CarView::UpdateEye() {
   if (m_ViewMode < 0 || m_ViewMode >= kModeCount) return;
   const Vec4 pivot{p.x + forward.x * m_PivotDistance, p.y + forward.y * m_PivotDistance,
                    p.z + forward.z * m_PivotDistance, 1.0f};
-  const float back = m_Distance * std::cos(m_YawOffset);
-  const float across = m_Distance * std::sin(m_YawOffset);
+  const float back = m_Distance * Float_Cos(m_YawOffset);
+  const float across = m_Distance * Float_Sin(m_YawOffset);
   m_Eye = Vec3{pivot.x - forward.x * back + side.x * across + up.x * m_EyeHeight,
                pivot.y - forward.y * back + side.y * across + up.y * m_EyeHeight,
                pivot.z - forward.z * back + side.z * across + up.z * m_EyeHeight};
@@ -285,23 +284,9 @@ void hud_CarView::DrawMirror() {
 }
 
 void hud_CarView::FillListener(snd_Listener& out, int player) const {
-  std::memset(&out, 0, sizeof out);
-  out.position.x = static_cast<std::int32_t>(m_Eye.x);
-  out.position.y = static_cast<std::int32_t>(m_Eye.y);
-  out.position.z = static_cast<std::int32_t>(m_Eye.z);
-  const float w = m_Orientation.w, x = m_Orientation.x, y = m_Orientation.y, z = m_Orientation.z;
-  const float r[3][3] = {{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - w * z), 2.0f * (x * z + w * y)},
-                         {2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - w * x)},
-                         {2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y)}};
-  for (int i = 0; i < 3; ++i) {
-    out.rotation[i].x = static_cast<std::int32_t>(r[i][0] * 4096.0f);
-    out.rotation[i].y = static_cast<std::int32_t>(r[i][1] * 4096.0f);
-    out.rotation[i].z = static_cast<std::int32_t>(r[i][2] * 4096.0f);
-  }
-  out.player = player;
-  out.viewWord = m_ViewMode;
-  out.viewKind = 2;
-  out.followedCar = m_pCar != nullptr ? m_pCar->ViewSoundId() : 0;
+  const float eye[3] = {m_Eye.x, m_Eye.y, m_Eye.z};
+  out = snd_MakeListener(eye, m_Orientation.w, m_Orientation.x, m_Orientation.y, m_Orientation.z, player, m_ViewMode, 2,
+                         m_pCar != nullptr ? m_pCar->ViewSoundId() : 0);
 }
 
 void hud_CarView::UpdateListener(int player) {

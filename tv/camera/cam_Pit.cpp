@@ -1,8 +1,7 @@
 #include "tv/camera/cam_Pit.h"
 
-#include <cmath>
-
 #include "core/maths/Matrix44.h"
+#include "core/maths/math_Float.h"
 #include "hud/hud_ViewedCar.h"
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
@@ -58,8 +57,8 @@ int cam_Pit::PlaceEye() {
   Vec3::Normalise(u);
   Vec3::Normalise(w);
   const float px = m.m[3][0], py = m.m[3][1], pz = m.m[3][2];
-  const float back = a * std::cos(d);
-  const float across = a * std::sin(d);
+  const float back = a * Float_Cos(d);
+  const float across = a * Float_Sin(d);
   m_Eye[0] = px - u.x * back + w.x * across;
   m_Eye[1] = py + b;
   m_Eye[2] = pz - u.z * back + w.z * across;
@@ -84,7 +83,8 @@ void cam_Pit::Render() {
 }
 
 void cam_Pit::FillListener(snd_Listener& out) const {
-  cam_FillListener(out, m_Eye, m_Orientation, 2, m_pCar != nullptr ? m_pCar->ViewSoundId() : 0);
+  out = snd_MakeListener(m_Eye, m_Orientation.w, m_Orientation.x, m_Orientation.y, m_Orientation.z, 0, 0, 2,
+                         m_pCar != nullptr ? m_pCar->ViewSoundId() : 0);
 }
 
 void cam_Pit::PostRender() {
