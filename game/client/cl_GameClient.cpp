@@ -60,6 +60,7 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_Classification, static_cast<Handler>(&cl_GameClient::OnClassification));
   SetHandler(msg_ShowClassification, static_cast<Handler>(&cl_GameClient::OnShowClassification));
   SetHandler(msg_Event66, static_cast<Handler>(&cl_GameClient::OnRailCamera));
+  SetUpPresentationCameras();
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -96,6 +97,7 @@ cl_GameClient::~cl_GameClient() {
   m_pDirectorCamera = nullptr;
   delete m_pRailCamera;
   m_pRailCamera = nullptr;
+  DeletePresentationCameras();
   DeletePlayerCamera();
   // HUD: the one-player HUD reads this client's car: it goes with the client.
   if (PlayerHud() != nullptr) hud_DisplayMode::Get()->SetHud(nullptr);
@@ -122,6 +124,7 @@ void cl_GameClient::Update(float dt) {
   CheckTrackEvents();
   UpdatePlayerHud();
   if (m_pTvDirector != nullptr) m_pTvDirector->Update();
+  UpdateIntroduction();
 }
 
 // ---- HUD -------------------------------------------------------------------------------
