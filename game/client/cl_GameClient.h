@@ -147,8 +147,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   cam_Rail* RailCamera() const { return m_pRailCamera; }
   // The introduction flight and the pit camera (cl_GameClient_Cameras.cpp), each null
   // while there is none. ShowIntroduction makes the flight current (message 56); the
-  // client's Update deletes it once it is skipped or has flown a lap, handing the view
-  // to the player camera (else the director's). ShowPitCamera makes the pit camera
+  // client's Update deletes it once it is skipped, has flown a lap (handing the view to
+  // the player camera, else the director's) or is no longer current. ShowPitCamera makes the pit camera
   // current on the car in slot id, in its position 0, unless one exists (65);
   // SetPitCameraStage gives the position 1 or 2 when it follows that car (68, 69, 70);
   // EndPitCamera deletes it when it follows that car, the player camera current (67).

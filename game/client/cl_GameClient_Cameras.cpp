@@ -138,12 +138,15 @@ void cl_GameClient::ShowIntroduction() {
 }
 
 // The flight's input sink swallows the pads while the camera exists, so the camera goes
-// as soon as the flight is over: skipped with a button, or once round the racing line.
+// as soon as the flight is over: skipped with a button, once round the racing line, or
+// when another camera has taken the screen (a flight not drawn neither moves nor sees
+// the button that would skip it).
 void cl_GameClient::UpdateIntroduction() {
   if (m_pIntroCamera == nullptr) return;
-  if (!m_pIntroCamera->SkipRequested() && m_pIntroCamera->Laps() < 1) return;
   cam_Manager* cameras = cam_Manager::Get();
-  if (cameras->GetCurrent() == m_pIntroCamera) ShowDrivingCamera();
+  const bool current = cameras->GetCurrent() == m_pIntroCamera;
+  if (current && !m_pIntroCamera->SkipRequested() && m_pIntroCamera->Laps() < 1) return;
+  if (current) ShowDrivingCamera();
   cameras->Remove(m_pIntroCamera);
   delete m_pIntroCamera;
   m_pIntroCamera = nullptr;

@@ -202,9 +202,13 @@ TEST(GameClient, IntroductionAndPitCameraComeAndGoWithTheirMessages) {
     EXPECT_EQ(cameras->GetCurrent(), client->PlayerCamera());
     EXPECT_EQ(client->ViewOverride(), 0);
 
-    // Both made again and left to the client's end, which takes them out of the ring.
+    // A flight that another camera has replaced goes too; the pit camera is left to the
+    // client's end, which takes it out of the ring.
     c.Deliver(msg_ShowIntroduction);
     car(msg_PitCamera, 5);
+    EXPECT_EQ(cameras->GetCurrent(), client->PitCamera());
+    client->Update(1.0f / 60.0f);
+    EXPECT_EQ(client->IntroductionCamera(), nullptr);
     EXPECT_EQ(cameras->GetCurrent(), client->PitCamera());
   });
   EXPECT_EQ(r.status, 0) << r.text;
