@@ -67,6 +67,7 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_Event66, static_cast<Handler>(&cl_GameClient::OnRailCamera));
   SetHandler(msg_ServerMessage, static_cast<Handler>(&cl_GameClient::OnServerMessage));
   SetHandler(msg_ChequeredFlag, static_cast<Handler>(&cl_GameClient::OnChequeredFlag));
+  SetUpPresentationCameras();
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -107,6 +108,7 @@ cl_GameClient::~cl_GameClient() {
   m_pDirectorCamera = nullptr;
   delete m_pRailCamera;
   m_pRailCamera = nullptr;
+  DeletePresentationCameras();
   DeletePlayerCamera();
   // HUD: the one-player HUD reads this client's car: it goes with the client.
   if (PlayerHud() != nullptr) hud_DisplayMode::Get()->SetHud(nullptr);
@@ -137,6 +139,7 @@ void cl_GameClient::Update(float dt) {
   CheckTrackEvents();
   UpdatePlayerHud();
   if (m_pTvDirector != nullptr) m_pTvDirector->Update();
+  UpdateIntroduction();
 }
 
 // ---- HUD -------------------------------------------------------------------------------

@@ -28,6 +28,8 @@ class hud_PitBoard;
 class hud_SplitHud;
 class cam_RaceDirector;
 class tv_Director;
+class cam_Introduction;
+class cam_Pit;
 class cam_Rail;
 class cl_Car;
 class crv_Curve;
@@ -128,6 +130,10 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int CmdNewCar(int argc, char** argv);
   // "replay": the pause menu's replay request for player 0, with the director strip.
   int CmdReplay(int argc, char** argv);
+  // Developer commands of zone "cl" (cl_GameClient_Cameras.cpp), which do what the
+  // presentation messages below do: "introduction" and "pitcamera [ID | position 1|2 | off]".
+  int CmdIntroduction(int argc, char** argv);
+  int CmdPitCamera(int argc, char** argv);
 
   // The control schemes' host.
   void SendControl(int objectId, int mode, float steering, float throttle, float brake, int flags,
@@ -164,6 +170,19 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   hud_PlayerHud* PlayerHud() const;
   cam_RaceDirector* DirectorCamera() const { return m_pDirectorCamera; }
   cam_Rail* RailCamera() const { return m_pRailCamera; }
+  // The introduction flight and the pit camera (cl_GameClient_Cameras.cpp), each null
+  // while there is none. ShowIntroduction makes the flight current (message 56); the
+  // client's Update deletes it once it is skipped, has flown a lap (handing the view to
+  // the player camera, else the director's) or is no longer current. ShowPitCamera makes the pit camera
+  // current on the car in slot id, in its position 0, unless one exists (65);
+  // SetPitCameraStage gives the position 1 or 2 when it follows that car (68, 69, 70);
+  // EndPitCamera deletes it when it follows that car, the player camera current (67).
+  cam_Introduction* IntroductionCamera() const { return m_pIntroCamera; }
+  cam_Pit* PitCamera() const { return m_pPitCamera; }
+  void ShowIntroduction();
+  void ShowPitCamera(int id);
+  void SetPitCameraStage(int id, int stage);
+  void EndPitCamera(int id);
   int HasRailCamera() const override { return m_pRailCamera != nullptr; }
   // cam_RaceClient: what the race cameras read and set of the client
   // (cl_GameClient_Cameras.cpp). The view-override flag is the view lock.
@@ -257,6 +276,19 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void OnServerMessage(net_MessageReader& reader);
   void OnChequeredFlag(net_MessageReader& reader);
   void DeleteMessageOverlays();
+  // The introduction (56) and the pit camera (65, 67-70): handlers, commands and their
+  // deletion with the client.
+  void SetUpPresentationCameras();
+  void OnShowIntroduction(net_MessageReader& reader);
+  void OnPitCamera(net_MessageReader& reader);
+  void OnPitCameraEnd(net_MessageReader& reader);
+  void OnPitCameraStage1(net_MessageReader& reader);
+  void OnPitCameraStage2(net_MessageReader& reader);
+  void OnPitCameraDone(net_MessageReader& reader);
+  void UpdateIntroduction();
+  void DeletePresentationCameras();
+  // Makes the player camera current, else the director's.
+  void ShowDrivingCamera();
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.
@@ -287,6 +319,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   crv_CurveSet* m_pCurves = nullptr;
   crv_Curve* m_pRacingLine = nullptr;
   cam_Rail* m_pRailCamera = nullptr;
+  cam_Introduction* m_pIntroCamera = nullptr;
+  cam_Pit* m_pPitCamera = nullptr;
   cam_RaceDirector* m_pDirectorCamera = nullptr;
   tv_Director* m_pTvDirector = nullptr;
   int m_TvHidden = 0;

@@ -35,7 +35,7 @@ iso::Tree BuildDemoDisc() {
   loading::AddLoadingTable(tree);
   camera::AddRoverScript(tree);
   font::AddDemoFonts(tree);
-  texture::AddDemoTextures(tree);
+  texture::AddDemoTextures(tree, pack);
   timeattack::AddResultCodeFile(tree);
   hudfiles::AddHudFiles(tree);
   hudfiles::AddScreenBitmaps(tree);
