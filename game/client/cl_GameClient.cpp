@@ -60,6 +60,31 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_Classification, static_cast<Handler>(&cl_GameClient::OnClassification));
   SetHandler(msg_ShowClassification, static_cast<Handler>(&cl_GameClient::OnShowClassification));
   SetHandler(msg_Event66, static_cast<Handler>(&cl_GameClient::OnRailCamera));
+  SetHandler(msg_RaceFlag, static_cast<Handler>(&cl_GameClient::OnRaceFlag));
+  SetHandler(msg_StartLights, static_cast<Handler>(&cl_GameClient::OnStartLights));
+  SetHandler(msg_RaceStarted, static_cast<Handler>(&cl_GameClient::OnRaceStarted));
+  SetHandler(msg_LapInfo, static_cast<Handler>(&cl_GameClient::OnLapInfo));
+  SetHandler(msg_Event48, static_cast<Handler>(&cl_GameClient::OnCarRetired));
+  SetHandler(msg_PitStopEnter, static_cast<Handler>(&cl_GameClient::OnPitLaneEnter));
+  SetHandler(msg_PitStopStage1, static_cast<Handler>(&cl_GameClient::OnPitBoxArrive));
+  SetHandler(msg_PitStopStage2, static_cast<Handler>(&cl_GameClient::OnPitStopStart));
+  SetHandler(msg_PitStopStage3, static_cast<Handler>(&cl_GameClient::OnPitStopTime));
+  SetHandler(msg_PitStopLeave, static_cast<Handler>(&cl_GameClient::OnPitLaneLeave));
+  SetHandler(msg_CarEvent59, static_cast<Handler>(&cl_GameClient::OnCarStopped));
+  SetHandler(msg_ChequeredFlag, static_cast<Handler>(&cl_GameClient::OnChequeredFlag));
+  SetHandler(msg_WrongWay, static_cast<Handler>(&cl_GameClient::OnWrongWay));
+  SetHandler(msg_PitRequestState, static_cast<Handler>(&cl_GameClient::OnPitRequestState));
+  SetHandler(msg_LapTime, static_cast<Handler>(&cl_GameClient::OnLapTime));
+  SetHandler(msg_SectorTime, static_cast<Handler>(&cl_GameClient::OnSectorTime));
+  SetHandler(msg_Event30, static_cast<Handler>(&cl_GameClient::OnDirectorMode));
+  SetHandler(msg_ReplayRequested, static_cast<Handler>(&cl_GameClient::OnReplayRequested));
+  SetHandler(msg_SessionScreenMode, static_cast<Handler>(&cl_GameClient::OnSessionScreenMode));
+  SetHandler(msg_Event64, static_cast<Handler>(&cl_GameClient::OnIntroductionOver));
+  SetHandler(msg_HudOn, static_cast<Handler>(&cl_GameClient::OnHudOn));
+  SetHandler(msg_HudOff, static_cast<Handler>(&cl_GameClient::OnHudOff));
+  SetHandler(msg_HudMode, static_cast<Handler>(&cl_GameClient::OnHudMode));
+  SetHandler(msg_DirectorCamera, static_cast<Handler>(&cl_GameClient::OnDirectorCamera));
+  SetHandler(msg_Event80, static_cast<Handler>(&cl_GameClient::OnFadeOut));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
