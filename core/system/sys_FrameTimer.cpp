@@ -39,7 +39,15 @@ float sys_FrameTimer::Advance() {
   return s_GameTime;
 }
 
-void sys_FrameTimer::SetTime(float seconds) { s_GameTime = seconds; }
+void sys_FrameTimer::SetTime(float seconds) {
+  s_GameTime = seconds;
+  // mend: the frame counter moved only with the live frame-time source, so a replayed
+  // journal left it at its start and whatever reads it (the frame milliseconds, the
+  // weather's seed) went differently from the recording. It follows the time it is
+  // given (live, the count Advance has just made).
+  const float frames = (seconds + s_StartTime) * 60.0f;
+  if (frames >= 0.0f) g_FrameCounter = static_cast<int>(frames + 0.5f);
+}
 
 float sys_FrameTimer::GetTime() { return s_GameTime; }
 

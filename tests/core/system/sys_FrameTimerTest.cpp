@@ -28,14 +28,15 @@ TEST(FrameTimer, CountsFramesInSixtiethsOfASecond) {
     EXPECT_FLOAT_EQ(time, static_cast<float>(c.frames) * 0.016666668f) << c.frames;
     if (c.frames == 60) { EXPECT_FLOAT_EQ(time, 1.0f); }
   }
-  // A replayed frame-time event sets the clock; nothing advances it then.
+  // A replayed frame-time event sets the clock, and the frame counter follows it (as it
+  // stood when the event was recorded).
   sys_FrameTimer::SetTime(12.5f);
   EXPECT_EQ(sys_FrameTimer::GetTime(), 12.5f);
-  EXPECT_EQ(Sys_FrameMilliseconds(), 60000);
+  EXPECT_EQ(Sys_FrameMilliseconds(), 12500);
   sys_FrameTimer::Tick();
   sys_FrameTimer::Advance();
   sys_FrameTimer::Tick();
-  EXPECT_EQ(sys_FrameTimer::CurrentMilliseconds(), 60016);
+  EXPECT_EQ(sys_FrameTimer::CurrentMilliseconds(), 12516);
   EXPECT_EQ(sys_FrameTimer::DeltaMilliseconds(), 16);
 }
 
