@@ -159,6 +159,7 @@ Tables RunWeekend(const std::vector<int>& sessions, std::vector<int>* qualifying
     }
     tables = ReadTables();
     app->SetTickHook(nullptr);
+    app->SetAutopilot(0);
   });
   return tables;
 }
