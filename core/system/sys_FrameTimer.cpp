@@ -45,8 +45,10 @@ void sys_FrameTimer::SetTime(float seconds) {
   // journal left it at its start and whatever reads it (the frame milliseconds, the
   // weather's seed) went differently from the recording. It follows the time it is
   // given (live, the count Advance has just made).
-  const float frames = (seconds + s_StartTime) * 60.0f;
-  if (frames >= 0.0f) g_FrameCounter = static_cast<int>(frames + 0.5f);
+  // A time the counter cannot hold (a damaged journal: negative, huge, not a number)
+  // leaves the counter as it is.
+  const float frames = (seconds + s_StartTime) * 60.0f + 0.5f;
+  if (frames >= 0.0f && frames < 2147483520.0f) g_FrameCounter = static_cast<int>(frames);
 }
 
 float sys_FrameTimer::GetTime() { return s_GameTime; }

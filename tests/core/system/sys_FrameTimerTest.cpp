@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
@@ -38,6 +40,11 @@ TEST(FrameTimer, CountsFramesInSixtiethsOfASecond) {
   sys_FrameTimer::Tick();
   EXPECT_EQ(sys_FrameTimer::CurrentMilliseconds(), 12516);
   EXPECT_EQ(sys_FrameTimer::DeltaMilliseconds(), 16);
+  // A time the counter cannot hold leaves it as it is.
+  for (const float bad : {1.05e33f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    sys_FrameTimer::SetTime(bad);
+    EXPECT_EQ(Sys_FrameMilliseconds(), 12516) << bad;
+  }
 }
 
 // The second clock counts the lines of timer 3, across its 16-bit wrap.
