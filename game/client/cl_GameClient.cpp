@@ -10,8 +10,10 @@
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
+#include "hud/screens/scr_SessionPause.h"
 #include "platform/gslib/libgraph.h"
 #include "render/camera/cam_Manager.h"
 #include "render/scene/scn_Scene.h"
@@ -450,7 +452,14 @@ int cl_GameClient::CanPause() {
   if (m_SessionOver) return 0;
   const int kind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
   const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 0;
-  if (kind == 7 && (gameType == 0 || gameType == 3 || gameType == 4)) return m_IntroductionOver ? 1 : 0;
+  // The garage and the session screens take the pad while they are up.
+  const bool garageUp = g_GarageScreen != nullptr && g_GarageScreen->IsOpen();
+  if (kind >= 1 && kind <= 6) {
+    const scr_SessionPause* screen = scr_SessionPause::Live();
+    return garageUp || (screen != nullptr && screen->Visible()) ? 0 : 1;
+  }
+  if (kind == 7 && (gameType == 0 || gameType == 3 || gameType == 4)) return !garageUp && m_IntroductionOver ? 1 : 0;
+  if (kind == 8) return garageUp ? 0 : 1;
   if (kind == 9 || kind == 10) {
     const cam_Camera* current = cam_Manager::Get()->GetCurrent();
     if (current != nullptr &&

@@ -18,6 +18,8 @@
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
+#include "hud/screens/scr_SessionPause.h"
 #include "platform/host/Host.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
@@ -31,6 +33,7 @@
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
+#include "server/race/sim_Simulator.h"
 #include "server/race/vantrasv_Server.h"
 #include "tests/support/DiscImage.h"
 #include "tools/circuit/CircuitFiles.h"
@@ -172,6 +175,53 @@ TEST(ClientRaceEvents, TwoReplayMessagesStartAndEndAReplay) {
     Send(server, msg_ReplayRequested, {0, 0});
     Send(server, msg_ReplayRequested, {0, 0});
     EXPECT_EQ(client.GetViewedCar(0), client.Car(2));
+  });
+}
+
+// Whether the pause menu may open, by the session: the garage and a shown session screen
+// hold it in a weekend's practice, qualifying and warm-up; the garage and the unfinished
+// introduction in a weekend's race; the garage in a test session; nothing in a quick
+// race. And never within half a second of the last pause.
+TEST(ClientRaceEvents, ThePauseIsHeldByTheGarageTheSessionScreenAndTheIntroduction) {
+  OnRace([](vantrasv_Server& server, cl_GameClient& client) {
+    race_GrandPrix* race = client.RaceDescription();
+    ASSERT_NE(race, nullptr);
+    ASSERT_EQ(sim_Simulator::PieceDetached(), 0);
+    garage_Screen* garage = new garage_Screen;
+    scr_SessionPause* screen = new scr_SessionPause(&server.RaceState());
+    struct Case {
+      int kind, gameType;
+      bool garageOpen, screenShown, introductionOver;
+      int canPause;
+    };
+    const Case cases[] = {
+        {3, 3, false, false, false, 1}, {3, 3, true, false, true, 0},   {3, 3, false, true, true, 0},
+        {6, 4, false, true, true, 0},   {7, 3, false, false, false, 0}, {7, 3, true, false, true, 0},
+        {7, 4, false, true, true, 1},   {7, 5, true, false, false, 1},  {8, 2, true, false, true, 0},
+        {8, 2, false, true, true, 1},
+    };
+    client.SetLastPauseTime(client.GetTime() - 1.0f);
+    for (const Case& c : cases) {
+      race->kind = c.kind;
+      race->gameType = c.gameType;
+      if (c.garageOpen) {
+        garage->Open();
+      } else {
+        garage->Close();
+      }
+      screen->SetVisible(c.screenShown ? 1 : 0);
+      client.SetIntroductionOver(c.introductionOver ? 1 : 0);
+      EXPECT_EQ(client.CanPause(), c.canPause) << "kind " << c.kind << " type " << c.gameType << " garage "
+                                               << c.garageOpen << " screen " << c.screenShown;
+    }
+    screen->SetVisible(0);
+    garage->Close();
+    client.SetLastPauseTime(client.GetTime());
+    EXPECT_EQ(client.CanPause(), 0);
+    delete screen;
+    delete garage;
+    race->kind = race_GrandPrix::kRace;
+    race->gameType = 5;
   });
 }
 
