@@ -55,7 +55,7 @@ void cl_GameClient::OnReplayRequested(net_MessageReader& reader) {
     m_ReplayPlayer = player;
     if (m_pDirectorCamera != nullptr) {
       cam_Manager::Get()->Select(m_pDirectorCamera);
-      if (cl_Car* own = FindPlayerCar(player)) m_pDirectorCamera->SetTarget(0, &own->ViewMatrix());
+      if (cl_Car* own = FindPlayerCar(player)) m_pDirectorCamera->SetTarget(0, own);
     }
     snd_Interface::Get()->SetReplayActive(1);
     m_ReplayActive = 1;

@@ -282,7 +282,7 @@ void cl_GameClient::OnChequeredFlag(net_MessageReader& reader) {
   inp_PadManager::Get()->SetVibration(1);
   inp_WheelManager::Get()->SetForcePause(1);
   if (m_pDirectorCamera != nullptr && car != nullptr) {
-    m_pDirectorCamera->SetTarget(0, &car->ViewMatrix());
+    m_pDirectorCamera->SetTarget(0, car);
     cam_Manager::Get()->Select(m_pDirectorCamera);
   }
   hud_DisplayMode::Get()->SetMode(0);
