@@ -63,6 +63,8 @@ void game_Application::StartUp() {
   app->m_CommandLineCount = 0;
   app->m_pRunnerDescription = nullptr;
   app->m_TickHook = nullptr;
+  app->m_Autopilot = 0;
+  app->m_AutopilotApplied = -1;
   g_BroadcastCount = 0;
   g_WeekendSkipFrames = 0;
 }

@@ -15,8 +15,10 @@
 #include "server/race/race_LapTracker.h"
 #include "server/race/vantrasv_Server.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
+#include "hud/screens/scr_SessionPause.h"
 #include "platform/gslib/libgraph.h"
 #include "render/camera/cam_Manager.h"
 #include "render/scene/scn_Scene.h"
@@ -66,8 +68,32 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_ShowClassification, static_cast<Handler>(&cl_GameClient::OnShowClassification));
   SetHandler(msg_Event66, static_cast<Handler>(&cl_GameClient::OnRailCamera));
   SetHandler(msg_ServerMessage, static_cast<Handler>(&cl_GameClient::OnServerMessage));
-  SetHandler(msg_ChequeredFlag, static_cast<Handler>(&cl_GameClient::OnChequeredFlag));
   SetUpPresentationCameras();
+  SetHandler(msg_RaceFlag, static_cast<Handler>(&cl_GameClient::OnRaceFlag));
+  SetHandler(msg_StartLights, static_cast<Handler>(&cl_GameClient::OnStartLights));
+  SetHandler(msg_RaceStarted, static_cast<Handler>(&cl_GameClient::OnRaceStarted));
+  SetHandler(msg_LapInfo, static_cast<Handler>(&cl_GameClient::OnLapInfo));
+  SetHandler(msg_Event48, static_cast<Handler>(&cl_GameClient::OnCarRetired));
+  SetHandler(msg_PitStopEnter, static_cast<Handler>(&cl_GameClient::OnPitLaneEnter));
+  SetHandler(msg_PitStopStage1, static_cast<Handler>(&cl_GameClient::OnPitBoxArrive));
+  SetHandler(msg_PitStopStage2, static_cast<Handler>(&cl_GameClient::OnPitStopStart));
+  SetHandler(msg_PitStopStage3, static_cast<Handler>(&cl_GameClient::OnPitStopTime));
+  SetHandler(msg_PitStopLeave, static_cast<Handler>(&cl_GameClient::OnPitLaneLeave));
+  SetHandler(msg_CarEvent59, static_cast<Handler>(&cl_GameClient::OnCarStopped));
+  SetHandler(msg_ChequeredFlag, static_cast<Handler>(&cl_GameClient::OnChequeredFlag));
+  SetHandler(msg_WrongWay, static_cast<Handler>(&cl_GameClient::OnWrongWay));
+  SetHandler(msg_PitRequestState, static_cast<Handler>(&cl_GameClient::OnPitRequestState));
+  SetHandler(msg_LapTime, static_cast<Handler>(&cl_GameClient::OnLapTime));
+  SetHandler(msg_SectorTime, static_cast<Handler>(&cl_GameClient::OnSectorTime));
+  SetHandler(msg_Event30, static_cast<Handler>(&cl_GameClient::OnDirectorMode));
+  SetHandler(msg_ReplayRequested, static_cast<Handler>(&cl_GameClient::OnReplayRequested));
+  SetHandler(msg_SessionScreenMode, static_cast<Handler>(&cl_GameClient::OnSessionScreenMode));
+  SetHandler(msg_Event64, static_cast<Handler>(&cl_GameClient::OnIntroductionOver));
+  SetHandler(msg_HudOn, static_cast<Handler>(&cl_GameClient::OnHudOn));
+  SetHandler(msg_HudOff, static_cast<Handler>(&cl_GameClient::OnHudOff));
+  SetHandler(msg_HudMode, static_cast<Handler>(&cl_GameClient::OnHudMode));
+  SetHandler(msg_DirectorCamera, static_cast<Handler>(&cl_GameClient::OnDirectorCamera));
+  SetHandler(msg_Event80, static_cast<Handler>(&cl_GameClient::OnFadeOut));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -498,7 +524,14 @@ int cl_GameClient::CanPause() {
   if (m_SessionOver) return 0;
   const int kind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
   const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 0;
-  if (kind == 7 && (gameType == 0 || gameType == 3 || gameType == 4)) return m_IntroductionOver ? 1 : 0;
+  // The garage and the session screens take the pad while they are up.
+  const bool garageUp = g_GarageScreen != nullptr && g_GarageScreen->IsOpen();
+  if (kind >= 1 && kind <= 6) {
+    const scr_SessionPause* screen = scr_SessionPause::Live();
+    return garageUp || (screen != nullptr && screen->Visible()) ? 0 : 1;
+  }
+  if (kind == 7 && (gameType == 0 || gameType == 3 || gameType == 4)) return !garageUp && m_IntroductionOver ? 1 : 0;
+  if (kind == 8) return garageUp ? 0 : 1;
   if (kind == 9 || kind == 10) {
     const cam_Camera* current = cam_Manager::Get()->GetCurrent();
     if (current != nullptr &&

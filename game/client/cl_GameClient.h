@@ -271,10 +271,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void OnShowClassification(net_MessageReader& reader);
   // The rail camera on a car of the pit lane (66; cl_GameClient_Cameras.cpp).
   void OnRailCamera(net_MessageReader& reader);
-  // The server message's band (58, replacing the previous one) and the chequered flag
-  // (60: the HUD off, the view locked, the banner up until the classification comes).
+  // The server message's band (58, replacing the previous one); the chequered flag's
+  // banner (put up by OnChequeredFlag) stays until the classification comes.
   void OnServerMessage(net_MessageReader& reader);
-  void OnChequeredFlag(net_MessageReader& reader);
   void DeleteMessageOverlays();
   // The introduction (56) and the pit camera (65, 67-70): handlers, commands and their
   // deletion with the client.
@@ -289,6 +288,45 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void DeletePresentationCameras();
   // Makes the player camera current, else the director's.
   void ShowDrivingCamera();
+  // The race's course (cl_GameClient_Timing.cpp): flags (13), the start lights (44) and
+  // the start (45), laps (46, 79) and sectors (82), retirements (48), pit stops (49-53),
+  // a car out of the race (59), the chequered flag (60), wrong way (76) and the pit
+  // request (77).
+  void OnRaceFlag(net_MessageReader& reader);
+  void OnStartLights(net_MessageReader& reader);
+  void OnRaceStarted(net_MessageReader& reader);
+  void OnLapInfo(net_MessageReader& reader);
+  void OnCarRetired(net_MessageReader& reader);
+  void OnPitLaneEnter(net_MessageReader& reader);
+  void OnPitBoxArrive(net_MessageReader& reader);
+  void OnPitStopStart(net_MessageReader& reader);
+  void OnPitStopTime(net_MessageReader& reader);
+  void OnPitLaneLeave(net_MessageReader& reader);
+  void OnCarStopped(net_MessageReader& reader);
+  void OnChequeredFlag(net_MessageReader& reader);
+  void OnWrongWay(net_MessageReader& reader);
+  void OnPitRequestState(net_MessageReader& reader);
+  void OnLapTime(net_MessageReader& reader);
+  void OnSectorTime(net_MessageReader& reader);
+  // Presentation (cl_GameClient_Presentation.cpp): director mode (30), the instant
+  // replay (54), the session screens' mode (55, read and passed over), the end of the
+  // introduction (64), the HUD's display mode (73-75), the
+  // director camera (78) and the fade out (80).
+  void OnDirectorMode(net_MessageReader& reader);
+  void OnReplayRequested(net_MessageReader& reader);
+  void OnSessionScreenMode(net_MessageReader& reader);
+  void OnIntroductionOver(net_MessageReader& reader);
+  void OnHudOn(net_MessageReader& reader);
+  void OnHudOff(net_MessageReader& reader);
+  void OnHudMode(net_MessageReader& reader);
+  void OnDirectorCamera(net_MessageReader& reader);
+  void OnFadeOut(net_MessageReader& reader);
+  // The server's race clock in whole milliseconds (the client's clock without a
+  // server), the race description's session kind (0 without one) and the local
+  // players (1 or 2).
+  int RaceClockMs();
+  int SessionKind() const;
+  int LocalPlayers() const;
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.

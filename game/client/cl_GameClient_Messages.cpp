@@ -1,7 +1,7 @@
 // The game client's overlays of server messages: the server message's band (58) and
-// the chequered-flag banner (60), which the classification page replaces (62).
+// the chequered-flag banner (60, put up by the race-event handler), which the
+// classification page replaces (62).
 #include "game/client/cl_GameClient.h"
-#include "hud/display/hud_DisplayMode.h"
 #include "hud/screens/hud_SessionMessages.h"
 #include "server/net/net_MessageReader.h"
 
@@ -14,14 +14,6 @@ void cl_GameClient::OnServerMessage(net_MessageReader& reader) {
   reader.SkipRecord();
   delete m_pServerMessage;
   m_pServerMessage = new hud_ServerMessage(record);
-}
-
-void cl_GameClient::OnChequeredFlag(net_MessageReader& reader) {
-  reader.SkipRecord();
-  hud_DisplayMode::Get()->SetMode(0);
-  SetViewLock(1);
-  delete m_pBanner;
-  m_pBanner = new hud_Banner;
 }
 
 void cl_GameClient::DeleteMessageOverlays() {
