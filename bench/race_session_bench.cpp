@@ -149,9 +149,14 @@ void OnMachine(Body body) {
 }
 
 // A quick race of the full field at circuit c, up to its start.
-race_GrandPrix* StartQuickRace(int c, int laps) {
+race_GrandPrix* StartQuickRace(int c, int laps, bool player = false) {
   auto* list = new race_DriverList;
   list->LoadFile(descriptions::kFullFieldList);
+  if (player && list->Count() > 0) {
+    // The first entry is player 0's, so that the race is seen through the player camera.
+    list->At(0)->controller = 0;
+    list->At(0)->player = 0;
+  }
   auto* gp = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[c]), list, laps, 5, race_GrandPrix::kRace);
   g_GameApp->NewSession();
   g_GameApp->RunRaceSession(gp);
@@ -266,7 +271,8 @@ BENCHMARK(BM_QuickRaceSession)
     ->UseRealTime();
 
 // The same race drawn: one tick of the application with drawing on at 1 step a tick,
-// the field seen through the race's camera (the cars' LOD meshes, wheels, shadows and
+// the field seen through the player camera from the first car, which the computer
+// drives (the cars' LOD meshes, wheels, shadows and
 // effects, the landscape, the HUD and the sound sources' pass), the picture made by the
 // GS model. Reported: the host's wall time of a drawn frame, and the machine time it
 // stands for.
@@ -275,9 +281,13 @@ void BM_QuickRaceDrawnFrame(benchmark::State& state) {
     g_Options.rules = 1;
     g_Options.damage = 1;
     g_GameApp->SetRender(1);
-    race_GrandPrix* gp = StartQuickRace(0, 50);
+    race_GrandPrix* gp = StartQuickRace(0, 50, true);
     const int cars = static_cast<int>(g_GameApp->Server()->Simulator().Cars().size());
     g_GameApp->SetStepsPerTick(1);
+    // The client binds the player's car and makes the player camera; then the computer
+    // drives it, as "autopilot 1" does.
+    for (int i = 0; i < 3; ++i) g_GameApp->Tick(1);
+    for (vantrasv_CarDynamics* car : g_GameApp->Server()->Simulator().Cars()) car->SetAutopilot(1);
     // Under way: the field has left the grid.
     for (int i = 0; i < 600; ++i) g_GameApp->Tick(1);
     const std::uint64_t nowBefore = host::Now();

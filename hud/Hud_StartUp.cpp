@@ -5,7 +5,9 @@
 #include "hud/garage/garage_Setup.h"
 #include "hud/gui/gui_Layer.h"
 #include "hud/gui/menu_ListMenu.h"
+#include "hud/hud_DirectorBar.h"
 #include "hud/hud_Resources.h"
+#include "hud/screens/scr_Podium.h"
 #include "hud/screens/scr_SessionPause.h"
 
 void Hud_StartUp() {
@@ -16,4 +18,6 @@ void Hud_StartUp() {
   garage_ForgetMachine();
   garage_Screen::ForgetMachine();
   scr_SessionPause::ForgetMachine();
+  scr_Podium::ForgetMachine();
+  hud_DirectorBar::ForgetMachine();
 }

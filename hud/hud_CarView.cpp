@@ -1,11 +1,10 @@
 #include "hud/hud_CarView.h"
 #include "core/maths/math_Float.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "core/maths/Matrix44.h"
+#include "core/maths/math_Float.h"
 #include "core/system/Options.h"
 #include "core/system/SessionSettings.h"
 #include "hud/hud_Resources.h"
@@ -286,23 +285,9 @@ void hud_CarView::DrawMirror() {
 }
 
 void hud_CarView::FillListener(snd_Listener& out, int player) const {
-  std::memset(&out, 0, sizeof out);
-  out.position.x = static_cast<std::int32_t>(m_Eye.x);
-  out.position.y = static_cast<std::int32_t>(m_Eye.y);
-  out.position.z = static_cast<std::int32_t>(m_Eye.z);
-  const float w = m_Orientation.w, x = m_Orientation.x, y = m_Orientation.y, z = m_Orientation.z;
-  const float r[3][3] = {{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - w * z), 2.0f * (x * z + w * y)},
-                         {2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - w * x)},
-                         {2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y)}};
-  for (int i = 0; i < 3; ++i) {
-    out.rotation[i].x = static_cast<std::int32_t>(r[i][0] * 4096.0f);
-    out.rotation[i].y = static_cast<std::int32_t>(r[i][1] * 4096.0f);
-    out.rotation[i].z = static_cast<std::int32_t>(r[i][2] * 4096.0f);
-  }
-  out.player = player;
-  out.viewWord = m_ViewMode;
-  out.viewKind = 2;
-  out.followedCar = m_pCar != nullptr ? m_pCar->ViewSoundId() : 0;
+  const float eye[3] = {m_Eye.x, m_Eye.y, m_Eye.z};
+  out = snd_MakeListener(eye, m_Orientation.w, m_Orientation.x, m_Orientation.y, m_Orientation.z, player, m_ViewMode, 2,
+                         m_pCar != nullptr ? m_pCar->ViewSoundId() : 0);
 }
 
 void hud_CarView::UpdateListener(int player) {

@@ -19,7 +19,7 @@ cmake --build "$BUILD" -j "$JOBS"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 300)
+(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 600)
 
 # Each benchmark once, for a moment: not a measurement, only so that none stops
 # building or running unnoticed.

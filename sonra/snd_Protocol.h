@@ -235,6 +235,32 @@ struct snd_Listener {
 static_assert(sizeof(snd_Listener) == 96 && offsetof(snd_Listener, player) == 80 &&
               offsetof(snd_Listener, followedCar) == 92);
 
+// The listener record of a view with its eye at eye[0..2] and its orientation the unit
+// quaternion (w, x, y, z): velocity 0; the eye truncated toward zero; row r of the
+// rotation the quaternion stands for, each element x 4096 truncated; then the player,
+// view word, kind and followed car's sound id. Every camera that tells the sound module
+// where it listens builds its record here.
+inline snd_Listener snd_MakeListener(const float* eye, float w, float x, float y, float z, std::int32_t player,
+                                     std::int32_t viewWord, std::int32_t viewKind, std::int32_t followedCar) {
+  snd_Listener out{};
+  out.position.x = static_cast<std::int32_t>(eye[0]);
+  out.position.y = static_cast<std::int32_t>(eye[1]);
+  out.position.z = static_cast<std::int32_t>(eye[2]);
+  const float r[3][3] = {{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - w * z), 2.0f * (x * z + w * y)},
+                         {2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - w * x)},
+                         {2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y)}};
+  for (int i = 0; i < 3; ++i) {
+    out.rotation[i].x = static_cast<std::int32_t>(r[i][0] * 4096.0f);
+    out.rotation[i].y = static_cast<std::int32_t>(r[i][1] * 4096.0f);
+    out.rotation[i].z = static_cast<std::int32_t>(r[i][2] * 4096.0f);
+  }
+  out.player = player;
+  out.viewWord = viewWord;
+  out.viewKind = viewKind;
+  out.followedCar = followedCar;
+  return out;
+}
+
 // Command 63: one car's sound state for one frame.
 struct snd_CarState {
   snd_Vector velocity;       // whole numbers

@@ -23,16 +23,18 @@ inline constexpr const char* kTeams[kTeamCount] = {
 
 struct Driver {
   const char* name;
-  int team;  // index into kTeams
+  int team;             // index into kTeams
+  const char* nat_tla;  // three-letter nationality; names the podium's flag bitmap
 };
 
 // Two drivers per team, in team order.
 inline constexpr Driver kDrivers[kDriverCount] = {
-    {"aldana", 0},  {"brevik", 0},  {"castell", 1}, {"duvane", 1},  {"eklund", 2},
-    {"farrow", 2},  {"galvani", 3}, {"holtz", 3},   {"iriarte", 4}, {"jansky", 4},
-    {"korvela", 5}, {"lavelle", 5}, {"moravec", 6}, {"nordahl", 6}, {"oakes", 7},
-    {"pellan", 7},  {"quarles", 8}, {"rasmus", 8},  {"solano", 9},  {"tavener", 9},
-    {"ulmann", 10}, {"varga", 10},
+    {"aldana", 0, "ESP"},  {"brevik", 0, "NOR"},  {"castell", 1, "ITA"}, {"duvane", 1, "FRA"},
+    {"eklund", 2, "SWE"},  {"farrow", 2, "GBR"},  {"galvani", 3, "ITA"}, {"holtz", 3, "GER"},
+    {"iriarte", 4, "ARG"}, {"jansky", 4, "CZE"},  {"korvela", 5, "FIN"}, {"lavelle", 5, "FRA"},
+    {"moravec", 6, "CZE"}, {"nordahl", 6, "DEN"}, {"oakes", 7, "AUS"},   {"pellan", 7, "BEL"},
+    {"quarles", 8, "USA"}, {"rasmus", 8, "DEN"},  {"solano", 9, "BRA"},  {"tavener", 9, "GBR"},
+    {"ulmann", 10, "AUT"}, {"varga", 10, "HUN"},
 };
 
 // The pit garages: team t (its number t + 1, 1-11) has the garages 2t + 1 and 2t + 2,

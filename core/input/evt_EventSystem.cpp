@@ -150,6 +150,11 @@ void evt_EventSystem::Poll(evt_EventQueue* queue) {
         if (m_Record && m_pJournalWriter) m_pJournalWriter->PutByte(0);
         continue;
       }
+      // The live poll still runs and its events are dropped: the devices' own traffic
+      // (the pad's requests, the wheel kit's enumeration and its worker) is then the
+      // recording's, so a replay spends the same machine time and shows the same fields.
+      const int live = source->EventCount();
+      for (int i = 0; i < live; ++i) delete source->Poll();
       const int n = m_pJournalReader->ReadByte();
       for (int i = 0; i < n; ++i) {
         if (evt_Event* event = source->ReadEvent(m_pJournalReader)) queue->Push(event);

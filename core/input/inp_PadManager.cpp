@@ -1,5 +1,6 @@
 #include "core/input/inp_PadManager.h"
 
+#include "core/input/evt_Event.h"
 #include "core/input/inp_AnalogPad.h"
 #include "core/input/inp_DigitalPad.h"
 #include "core/input/inp_Pad2.h"
@@ -149,7 +150,23 @@ void inp_PadManager::Read(int port, evt_Event* event) {
 
 evt_Event* inp_PadManager::MakeSnapshot(int port) { return m_pDevice[port] ? m_pDevice[port]->MakeSnapshot() : nullptr; }
 
-int inp_PadManager::Parse(int port, evt_Event* event) { return m_pDevice[port] ? m_pDevice[port]->Parse(event) : 0; }
+int inp_PadManager::Parse(int port, evt_Event* event) {
+  // mend: a replayed journal's pad events were dropped when the port had no device (a
+  // run replayed from its start, where only the live poll, which a replay skips, makes
+  // the devices): the race went differently. A pad event for a port without a device
+  // makes the device of the kind the event's ID byte names.
+  if (m_pDevice[port] == nullptr && event != nullptr) {
+    const int id = static_cast<const evt_PadEvent*>(event)->m_Data[1] >> 4;
+    switch (id) {
+      case 2: m_pDevice[port] = new inp_Pad2(port, 0); break;
+      case 4: m_pDevice[port] = new inp_DigitalPad(port, 0); break;
+      case 7: m_pDevice[port] = new inp_AnalogPad(port, 0); break;
+      default: return 0;
+    }
+    m_TerminalId[port] = id;
+  }
+  return m_pDevice[port] ? m_pDevice[port]->Parse(event) : 0;
+}
 
 void inp_PadManager::Reset(int port) {
   if (m_pDevice[port]) m_pDevice[port]->Reset();

@@ -39,7 +39,17 @@ float sys_FrameTimer::Advance() {
   return s_GameTime;
 }
 
-void sys_FrameTimer::SetTime(float seconds) { s_GameTime = seconds; }
+void sys_FrameTimer::SetTime(float seconds) {
+  s_GameTime = seconds;
+  // mend: the frame counter moved only with the live frame-time source, so a replayed
+  // journal left it at its start and whatever reads it (the frame milliseconds, the
+  // weather's seed) went differently from the recording. It follows the time it is
+  // given (live, the count Advance has just made).
+  // A time the counter cannot hold (a damaged journal: negative, huge, not a number)
+  // leaves the counter as it is.
+  const float frames = (seconds + s_StartTime) * 60.0f + 0.5f;
+  if (frames >= 0.0f && frames < 2147483520.0f) g_FrameCounter = static_cast<int>(frames);
+}
 
 float sys_FrameTimer::GetTime() { return s_GameTime; }
 

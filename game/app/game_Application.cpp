@@ -63,6 +63,8 @@ void game_Application::StartUp() {
   app->m_CommandLineCount = 0;
   app->m_pRunnerDescription = nullptr;
   app->m_TickHook = nullptr;
+  app->m_Autopilot = 0;
+  app->m_AutopilotApplied = -1;
   g_BroadcastCount = 0;
   g_WeekendSkipFrames = 0;
 }
@@ -106,6 +108,7 @@ void game_Application::Run() {
   // The developer's commands of this build.
   AddCommand("play", &game_Application::CmdPlay);
   AddCommand("runsession", &game_Application::CmdRunSession);
+  AddCommand("pitboard", &game_Application::CmdPitBoard);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("rainlevel", &game_Application::CmdRainLevel);

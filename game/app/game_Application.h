@@ -79,6 +79,9 @@ class game_Application : public sys_Application {
   // driven from pad 0 (or wheel 0, by the options) and the player camera follows it. The lights and green light run, and the running
   // order with each car's lap and sector times and the classification follow.
   int CmdRunSession(int argc, char** argv);
+  // "pitboard KIND": a pit crew's request of kind 0-7 for player 0's car, shown on the
+  // client's pit board (game_Application_Hud.cpp).
+  int CmdPitBoard(int argc, char** argv);
   void PrintTiming();
   // "frontend": the start-up screens, then one pass of the mode loop with the front
   // end, as the game boots without command lines.
@@ -144,6 +147,10 @@ class game_Application : public sys_Application {
   // time after both players' cars have stopped.
   void RunSplitScreenSession(race_GrandPrix* description);
   void RunSplitScreenLoop();
+  // Game mode 2's test session: the player's car alone on the track, started in its
+  // garage (the garage screen), driven out by the computer down the pit lane, and back
+  // to the garage whenever the computer has parked it; until the session is quit.
+  void RunTestSession(const char* trackName);
   // "quickrace TRACK LAPS DRIVERLIST SLOT" and "quickquickrace" (whose player entry gets
   // player order 0 too): a quick race (game type 5, kind 7) of the list's drivers; slot
   // n makes entry n - 1 (at most the last) the local player's, slot 0 (or below) leaves
@@ -275,6 +282,8 @@ class game_Application : public sys_Application {
   void EndPass();
   int LocalClientState() const;
   static bool HasPlayerEntry(const race_GrandPrix& description);
+  // The test session's loop (RunTestSession).
+  void RunTestLoop();
   // The session screens' buttons pressed for a player without a pad.
   void PressSessionScreen();
   // Ticks until every client is ready (at most a minute of frames).

@@ -11,6 +11,7 @@
 #include "core/text/loc_StringTable.h"
 #include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
+#include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/gui/gui_Layer.h"
 #include "hud/menus/menu_RaceMenu.h"
@@ -80,6 +81,21 @@ void DrawnFrame() {
 }
 
 }  // namespace
+
+int game_Application::CmdPitBoard(int argc, char** argv) {
+  char* end = nullptr;
+  const long kind = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
+  if (argc != 2 || end == argv[1] || *end != '\0' || kind < 0 || kind > 7) {
+    std::printf("usage: pitboard KIND (0 to 7)\n");
+    return 0;
+  }
+  if (Client() == nullptr) {
+    std::printf("pitboard: no race session\n");
+    return 0;
+  }
+  Client()->PitBoardRequest(static_cast<int>(kind));
+  return 0;
+}
 
 int game_Application::CmdHud(int argc, char** argv) {
   char* end = nullptr;

@@ -225,6 +225,19 @@ void game_Application::RunModePass(bool frontEnd) {
     case 0:
       RunSingleRaceMode(track, laps);
       break;
+    case 2: {
+      const SavedOptions saved1(1, 1);
+      const SavedOptions saved5(5, 5);
+      SetOptionWord(1, 0);
+      SetOptionWord(5, 0);
+      NewSession();
+      StartSessionSound(snd::kStartPractice, false);
+      RunTestSession(track->name);
+      saved1.Restore();
+      saved5.Restore();
+      EndSession();
+      break;
+    }
     case 3:
     case 4:
       RunWeekendMode(g_GameMode, track, laps);

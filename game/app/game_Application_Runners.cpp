@@ -7,11 +7,15 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_LoaderQueue.h"
 #include "core/text/str_String.h"
+#include "hud/display/hud_DisplayMode.h"
 #include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/gfx_LoadingScreen.h"
+#include "server/ai/ai_Tracking.h"
 #include "server/race/sv_QualScreens.h"
+#include "server/race/sv_ReplayRecorder.h"
+#include "tv/camera/cam_Rail.h"
 #include "tv/camera/cam_Player.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
@@ -401,6 +405,95 @@ int game_Application::CmdQuickRace2(int argc, char** argv) {
   RunSplitScreenSession(&description);
   RunSplitScreenLoop();
   return 0;
+}
+
+void game_Application::RunTestSession(const char* trackName) {
+  m_RestartRequest = 0;
+  race_DriverList* list = new race_DriverList;
+  race_DriverEntry* entry =
+      new race_DriverEntry(g_PlayerDriver >= 0 && g_PlayerDriver < 22 ? g_DriverNames[g_PlayerDriver] : "");
+  entry->controller = 0;
+  entry->player = 0;
+  list->Add(entry);
+  info_Track* track = info_TrackList::Get()->Find(trackName);
+  race_GrandPrix description(track, list, 99999, 2, race_GrandPrix::kTestSession);
+  m_pServer->RaceState().startMode = sv_RaceState::kGarageStart;
+  m_pServer->StartSession(&description);
+  m_pServer->SendControlledCars();
+  m_pServer->Simulator().Pause();
+  for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
+  m_pServer->SendDisplayMode(0);
+  sys_LoaderQueue::Get().WaitIdle();
+  sys_LoaderQueue::Get().Resume();
+  TickUntilReady(0);
+  if (m_pServer->Simulator().Paused() == 0) std::printf("Simulator already started\n");
+  m_pServer->Simulator().SetCollisions(1);
+  m_pServer->Simulator().Resume();
+  m_pServer->SendSetUpViews();
+  m_pServer->SendDisplayMode(2);
+  m_pServer->Rules().Start(m_pServer);
+  RunTestLoop();
+}
+
+void game_Application::RunTestLoop() {
+  if (race_GrandPrix* race = m_pClient->RaceDescription()) race->startTime = 0.0f;
+  m_pClient->SetLastPauseTime(0.0f);
+  m_pClient->SetIntroductionOver(1);
+  if (g_GarageScreen == nullptr) new garage_Screen;
+  m_RestartRequest = 0;
+  bool inGarage = true;
+  int countdown = 0;
+  g_GarageScreen->Open();
+  vantrasv_CarDynamics* car = m_pServer->GetControlledCar(0);
+  if (car != nullptr && car->Tracking() != nullptr) car->Tracking()->UpdateGoFlag();
+  if (race_GrandPrix* race = m_pServer->RaceState().grandPrix) race->startTime = 1.0f;
+  // A test session has no end of its own (99999 laps): it runs until it is quit, or
+  // for at most a day of race time.
+  const float limit = 24.0f * 3600.0f;
+  while (!Quit() && LocalClientState() != 6) {
+    if (m_RestartRequest) {
+      m_RestartRequest = 0;
+      inGarage = true;
+      car = m_pServer->GetControlledCar(0);
+      if (car != nullptr && car->Tracking() != nullptr) car->Tracking()->UpdateGoFlag();
+      if (g_GarageScreen != nullptr) g_GarageScreen->Open();
+      countdown = 10;
+    }
+    ai_Tracking* record = car != nullptr ? car->Tracking() : nullptr;
+    if (countdown > 0) {
+      --countdown;
+    } else if (!inGarage && record != nullptr && record->state == ai_Tracking::kAutopilot) {
+      // The computer has the car parked in its garage: the garage screen opens again.
+      inGarage = true;
+      if (sv_ReplayRecorder::Get()->IsPlaying() || g_GarageScreen == nullptr) {
+        record->SendToPits();
+      } else {
+        g_GarageScreen->Open();
+      }
+      countdown = 30;
+    } else if (inGarage && g_GarageScreen != nullptr && (!g_GarageScreen->IsOpen() || g_GarageScreen->DriveOut())) {
+      // The player drives out: the computer takes the car out of the garage, the rail
+      // camera follows it down the pit lane.
+      inGarage = false;
+      g_GarageScreen->Close();
+      sv_ReplayRecorder::Get()->Restart();
+      countdown = 30;
+      hud_DisplayMode::Get()->SetMode(0);
+      if (record != nullptr) record->SendToPits();
+      if (cam_Rail* rail = m_pClient->RailCamera()) {
+        if (!rail->SelectRail("pitrail2") && !rail->SelectRail("pitrail1")) rail->SelectRail("pitrail");
+      }
+    }
+    Tick(1);
+    if (RaceTime() > limit) {
+      std::printf("The test session did not end within %.0f s of race time\n", static_cast<double>(limit));
+      break;
+    }
+  }
+  FadeOut();
+  delete g_GarageScreen;
+  g_GarageScreen = nullptr;
+  CloseSession();
 }
 
 int game_Application::CmdQuickRace(int argc, char** argv) { return QuickRace(argc, argv, false); }

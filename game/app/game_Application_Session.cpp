@@ -126,7 +126,14 @@ void game_Application::TickLight(int draw) {
 }
 
 void game_Application::ApplyAutopilot() {
-  if (m_Autopilot == m_AutopilotApplied) return;
+  if (m_Autopilot == m_AutopilotApplied) {
+    // A restart (the warm-up lap's end, the pause menu's) gives the car back to its
+    // player: the computer takes it again.
+    if (m_Autopilot == 0) return;
+    vantrasv_CarDynamics* car = HiddenMenu_FirstPlayerCar(m_pServer);
+    if (car != nullptr && car->Autopilot() == 0) car->SetAutopilot(1);
+    return;
+  }
   vantrasv_CarDynamics* car = HiddenMenu_FirstPlayerCar(m_pServer);
   if (car == nullptr) return;
   car->SetAutopilot(m_Autopilot != 0 ? 1 : 0);

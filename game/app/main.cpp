@@ -7,6 +7,7 @@
 
 #include "core/console/con_Console.h"
 #include "core/console/con_Function.h"
+#include "core/input/evt_EventSystem.h"
 #include "core/input/inp_PadManager.h"
 #include "core/iop/iop_Modules.h"
 #include "core/system/sys_ArgList.h"
@@ -39,6 +40,9 @@ int GameMain(int argc, char* argv[]) {
   inp_PadManager::Get()->Update(0);
   sys_FrameTimer::Start();
   app->Run();
+  // mend: the input journal was written through a buffer that nothing flushed at the
+  // program's end, so a recording lost its last frames (a short run all of them).
+  if (evt_EventSystem* events = evt_EventSystem::Made()) events->FlushJournal();
 
   Renderer::Get()->Shutdown();
   app->SetRender(0);

@@ -215,6 +215,8 @@ class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Rende
 
  private:
   friend class cl_CarTest;
+  // The race-event messages keep the car's flags and its out-of-the-race word.
+  friend class cl_GameClient;
   // Applies one car event of the record (code and, for 5-9, its three parameter bytes).
   void ApplyEvent(int code, const std::uint8_t* parameters, bool& firstContact);
   void ReadWheel(int i, net_MessageReader& reader, int hidden, float forwardSpeed, float speedSquared);

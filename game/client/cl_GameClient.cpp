@@ -9,9 +9,16 @@
 #include "core/system/Options.h"
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
+#include "game/client/cl_HudFeed.h"
+#include "hud/hud_PitBoard.h"
+#include "hud/hud_SplitHud.h"
+#include "server/race/race_LapTracker.h"
+#include "server/race/vantrasv_Server.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
+#include "hud/screens/scr_SessionPause.h"
 #include "platform/gslib/libgraph.h"
 #include "render/camera/cam_Manager.h"
 #include "render/scene/scn_Scene.h"
@@ -60,6 +67,33 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_Classification, static_cast<Handler>(&cl_GameClient::OnClassification));
   SetHandler(msg_ShowClassification, static_cast<Handler>(&cl_GameClient::OnShowClassification));
   SetHandler(msg_Event66, static_cast<Handler>(&cl_GameClient::OnRailCamera));
+  SetHandler(msg_ServerMessage, static_cast<Handler>(&cl_GameClient::OnServerMessage));
+  SetUpPresentationCameras();
+  SetHandler(msg_RaceFlag, static_cast<Handler>(&cl_GameClient::OnRaceFlag));
+  SetHandler(msg_StartLights, static_cast<Handler>(&cl_GameClient::OnStartLights));
+  SetHandler(msg_RaceStarted, static_cast<Handler>(&cl_GameClient::OnRaceStarted));
+  SetHandler(msg_LapInfo, static_cast<Handler>(&cl_GameClient::OnLapInfo));
+  SetHandler(msg_Event48, static_cast<Handler>(&cl_GameClient::OnCarRetired));
+  SetHandler(msg_PitStopEnter, static_cast<Handler>(&cl_GameClient::OnPitLaneEnter));
+  SetHandler(msg_PitStopStage1, static_cast<Handler>(&cl_GameClient::OnPitBoxArrive));
+  SetHandler(msg_PitStopStage2, static_cast<Handler>(&cl_GameClient::OnPitStopStart));
+  SetHandler(msg_PitStopStage3, static_cast<Handler>(&cl_GameClient::OnPitStopTime));
+  SetHandler(msg_PitStopLeave, static_cast<Handler>(&cl_GameClient::OnPitLaneLeave));
+  SetHandler(msg_CarEvent59, static_cast<Handler>(&cl_GameClient::OnCarStopped));
+  SetHandler(msg_ChequeredFlag, static_cast<Handler>(&cl_GameClient::OnChequeredFlag));
+  SetHandler(msg_WrongWay, static_cast<Handler>(&cl_GameClient::OnWrongWay));
+  SetHandler(msg_PitRequestState, static_cast<Handler>(&cl_GameClient::OnPitRequestState));
+  SetHandler(msg_LapTime, static_cast<Handler>(&cl_GameClient::OnLapTime));
+  SetHandler(msg_SectorTime, static_cast<Handler>(&cl_GameClient::OnSectorTime));
+  SetHandler(msg_Event30, static_cast<Handler>(&cl_GameClient::OnDirectorMode));
+  SetHandler(msg_ReplayRequested, static_cast<Handler>(&cl_GameClient::OnReplayRequested));
+  SetHandler(msg_SessionScreenMode, static_cast<Handler>(&cl_GameClient::OnSessionScreenMode));
+  SetHandler(msg_Event64, static_cast<Handler>(&cl_GameClient::OnIntroductionOver));
+  SetHandler(msg_HudOn, static_cast<Handler>(&cl_GameClient::OnHudOn));
+  SetHandler(msg_HudOff, static_cast<Handler>(&cl_GameClient::OnHudOff));
+  SetHandler(msg_HudMode, static_cast<Handler>(&cl_GameClient::OnHudMode));
+  SetHandler(msg_DirectorCamera, static_cast<Handler>(&cl_GameClient::OnDirectorCamera));
+  SetHandler(msg_Event80, static_cast<Handler>(&cl_GameClient::OnFadeOut));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -69,6 +103,7 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   // F7 and F8 name commands zone "cl" does not have: the two keys do nothing.
   console->Bind("+F7", "cl", "previous_car");
   console->Bind("+F8", "cl", "next_car");
+  RegisterReplayStrip();
 
   m_LastPauseTime = GetTime();
   m_RestartTime = GetTime();
@@ -84,6 +119,9 @@ cl_GameClient::~cl_GameClient() {
   delete m_pResults;
   m_pResults = nullptr;
   DeleteClassificationScreen();
+  DeletePodium();
+  DeleteMessageOverlays();
+  UnregisterReplayStrip();
   delete m_pCameraPositions;
   m_pCameraPositions = nullptr;
   delete m_pCameraEvents;
@@ -96,10 +134,15 @@ cl_GameClient::~cl_GameClient() {
   m_pDirectorCamera = nullptr;
   delete m_pRailCamera;
   m_pRailCamera = nullptr;
+  DeletePresentationCameras();
   DeletePlayerCamera();
   // HUD: the one-player HUD reads this client's car: it goes with the client.
   if (PlayerHud() != nullptr) hud_DisplayMode::Get()->SetHud(nullptr);
   m_pPlayerHud = nullptr;
+  if (m_pSplitHud != nullptr && hud_DisplayMode::Get()->Hud() == static_cast<hud_GaugePanel*>(m_pSplitHud))
+    hud_DisplayMode::Get()->SetHud(nullptr);
+  m_pSplitHud = nullptr;
+  SetPitBoard(nullptr);
   delete m_pFader;
   m_pFader = nullptr;
   CmdDisconnect(0, nullptr);
@@ -122,6 +165,7 @@ void cl_GameClient::Update(float dt) {
   CheckTrackEvents();
   UpdatePlayerHud();
   if (m_pTvDirector != nullptr) m_pTvDirector->Update();
+  UpdateIntroduction();
 }
 
 // ---- HUD -------------------------------------------------------------------------------
@@ -133,23 +177,78 @@ hud_PlayerHud* cl_GameClient::PlayerHud() const {
 }
 
 void cl_GameClient::UpdatePlayerHud() {
+  // The split-screen HUD: both cars' readings.
+  if (m_pSplitHud != nullptr && hud_DisplayMode::Get()->Hud() == static_cast<hud_GaugePanel*>(m_pSplitHud)) {
+    const vantrasv_Server* server = vantrasv_Server::Get();
+    m_pSplitHud->m_Now = static_cast<int>((server != nullptr ? server->Clock() : GetTime()) * 1000.0f);
+    for (int i = 0; i < 2; ++i) {
+      if (cl_Car* car = CarInSlot(m_SplitHudCarIds[i])) cl_FillSplitCar(m_pSplitHud->m_Cars[i], car);
+    }
+  }
+  // The pit board: what it reads of the race, for player 0's car.
+  if (m_pPitBoard != nullptr) {
+    cl_Car* car = FindPlayerCar(0);
+    hud_PitBoard::Frame& frame = m_pPitBoard->m_Frame;
+    frame.hasCar = car != nullptr ? 1 : 0;
+    frame.fuel = car != nullptr ? car->Record().fuel : 0.0f;
+    frame.clientTime = GetTime();
+    frame.chequered = SessionOver();
+    if (car != nullptr) car->UpdatePitSignal();
+  }
+  // The HUD writes the car's records back through this object while it draws, which
+  // happens after this update in the same tick.
+  static cl_HudRecords s_Records;
   hud_PlayerHud* hud = PlayerHud();
   cl_Car* car = hud != nullptr ? CarInSlot(m_PlayerHudCarId) : nullptr;
-  if (car == nullptr) return;
-  hud_PlayerHud::Readout& r = hud->m_Readout;
-  const cl_CarRecord& record = car->Record();
-  r.speed = record.speed;
-  r.rpm = record.engineSpeed;
-  // The car's maximum engine speed (rad/s) in rpm, less 200.
+  s_Records.car = car;
+  if (car == nullptr) {
+    if (hud != nullptr) hud->SetRecords(nullptr);
+    return;
+  }
+  hud->SetRecords(&s_Records);
+  cl_FillHudReadout(hud->m_Readout, this, car);
+}
+
+void cl_GameClient::SetPitBoard(hud_PitBoard* board) {
+  if (board == m_pPitBoard) return;
+  delete m_pPitBoard;
+  m_pPitBoard = board;
+}
+
+void cl_GameClient::PitBoardSelect() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->OnSelect();
+}
+
+void cl_GameClient::PitBoardDown() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->OnDown();
+}
+
+void cl_GameClient::PitBoardUp() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->OnUp();
+}
+
+void cl_GameClient::PitBoardRelease() {
+  if (m_pPitBoard != nullptr) m_pPitBoard->ReleaseButton();
+}
+
+void cl_GameClient::PitBoardRequest(int kind) {
+  cl_Car* car = FindPlayerCar(0);
+  if (car == nullptr) {
+    std::printf("pitboard: player 0 has no car\n");
+    return;
+  }
+  if (m_pPitBoard == nullptr) SetPitBoard(new hud_PitBoard);
+  hud_PitBoard::Request request;
+  request.kind = kind;
+  request.fuel = car->Record().fuel;
   const sim_SetupEntry* entry = car->Entry();
-  r.maximumRpm = entry != nullptr && entry->team != nullptr ? entry->team->engineMaxRpm * 9.549296f - 200.0f : 0.0f;
-  r.gear = record.gear;
-  r.fuel = record.fuel;
-  const race_GrandPrix* description = m_pRaceDescription;
-  r.fuelPerLap = description != nullptr && description->track != nullptr ? description->track->FuelPerLap : 1.0f;
-  r.timeAttack = description != nullptr && race_GrandPrix::IsTimeAttack(description->kind) ? 1 : 0;
-  r.soundId = car->SoundId();
-  r.raceMs = static_cast<int>(GetTime() * 1000.0f);
+  request.lapNumber = entry != nullptr && entry->tracker != nullptr ? entry->tracker->laps : car->Timing().lapsCompleted + 1;
+  request.laps = m_pRaceDescription != nullptr ? m_pRaceDescription->laps : 0;
+  request.fuelPerLap = m_pRaceDescription != nullptr && m_pRaceDescription->track != nullptr ? m_pRaceDescription->track->FuelPerLap : 1.0f;
+  request.pitPlan = entry != nullptr ? entry->pitPlan : nullptr;
+  m_pPitBoard->Begin(request);
+  std::printf("pitboard: request %d for player 0's car, state %d, fuel target %.0f laps\n", kind, m_pPitBoard->State(),
+              static_cast<double>(m_pPitBoard->TargetFuel()));
 }
 
 // ---- Cars ------------------------------------------------------------------------------
@@ -425,7 +524,14 @@ int cl_GameClient::CanPause() {
   if (m_SessionOver) return 0;
   const int kind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
   const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 0;
-  if (kind == 7 && (gameType == 0 || gameType == 3 || gameType == 4)) return m_IntroductionOver ? 1 : 0;
+  // The garage and the session screens take the pad while they are up.
+  const bool garageUp = g_GarageScreen != nullptr && g_GarageScreen->IsOpen();
+  if (kind >= 1 && kind <= 6) {
+    const scr_SessionPause* screen = scr_SessionPause::Live();
+    return garageUp || (screen != nullptr && screen->Visible()) ? 0 : 1;
+  }
+  if (kind == 7 && (gameType == 0 || gameType == 3 || gameType == 4)) return !garageUp && m_IntroductionOver ? 1 : 0;
+  if (kind == 8) return garageUp ? 0 : 1;
   if (kind == 9 || kind == 10) {
     const cam_Camera* current = cam_Manager::Get()->GetCurrent();
     if (current != nullptr &&

@@ -24,8 +24,12 @@
 class cam_PlayerView;
 class hud_Fader;
 class hud_PlayerHud;
+class hud_PitBoard;
+class hud_SplitHud;
 class cam_RaceDirector;
 class tv_Director;
+class cam_Introduction;
+class cam_Pit;
 class cam_Rail;
 class cl_Car;
 class crv_Curve;
@@ -33,6 +37,11 @@ class crv_CurveSet;
 class race_GrandPrix;
 class race_Results;
 class scr_RaceClassification;
+class cam_Podium;
+class hud_Banner;
+class hud_ServerMessage;
+class hud_ReplaySource;
+struct scr_PodiumRecord;
 class trk_EventList;
 class trk_GridPositions;
 
@@ -94,6 +103,16 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // Deletes the classification page when there is one: true when there was.
   bool DeleteClassificationScreen();
   scr_RaceClassification* ClassificationScreen() const { return m_pClassification; }
+  // The podium: the trackside ceremony (the default finishers {1, 2, 6} unless finishers
+  // names three team slots) placed on the track's "podium" path, the podium camera
+  // selected, and the podium screen of the record (placeholder places when null) made
+  // the current one.
+  void ShowPodium(const scr_PodiumRecord* record, const int* finishers);
+  // The ceremony, the podium screen and the podium camera deleted (the client's end).
+  void DeletePodium();
+  // The director strip's source: this client (registered for the client's life).
+  void RegisterReplayStrip();
+  void UnregisterReplayStrip();
   // Every listed car's track events of the camera event list.
   void CheckTrackEvents();
 
@@ -109,6 +128,12 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // Console commands of zone "cl".
   int CmdDisconnect(int argc, char** argv);
   int CmdNewCar(int argc, char** argv);
+  // "replay": the pause menu's replay request for player 0, with the director strip.
+  int CmdReplay(int argc, char** argv);
+  // Developer commands of zone "cl" (cl_GameClient_Cameras.cpp), which do what the
+  // presentation messages below do: "introduction" and "pitcamera [ID | position 1|2 | off]".
+  int CmdIntroduction(int argc, char** argv);
+  int CmdPitCamera(int argc, char** argv);
 
   // The control schemes' host.
   void SendControl(int objectId, int mode, float steering, float throttle, float brake, int flags,
@@ -117,11 +142,17 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int IsHeldView(int player) override;
   void PauseLoop(int player) override;
   void PitRequestButton(int held) override;
-  int HasPitBoard() override { return 0; }
-  void PitBoardSelect() override {}
-  void PitBoardDown() override {}
-  void PitBoardUp() override {}
-  void PitBoardRelease() override {}
+  int HasPitBoard() override { return m_pPitBoard != nullptr ? 1 : 0; }
+  void PitBoardSelect() override;
+  void PitBoardDown() override;
+  void PitBoardUp() override;
+  void PitBoardRelease() override;
+  hud_PitBoard* PitBoard() const { return m_pPitBoard; }
+  // The pit board the client holds (it owns it; null deletes the one it had).
+  void SetPitBoard(hud_PitBoard* board);
+  // A pit crew's request of kind 0-7 for player 0's car on the pit board (made on first
+  // use).
+  void PitBoardRequest(int kind);
 
   // State.
   const char* TrackFolderName() const { return m_TrackFolder; }
@@ -139,6 +170,19 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   hud_PlayerHud* PlayerHud() const;
   cam_RaceDirector* DirectorCamera() const { return m_pDirectorCamera; }
   cam_Rail* RailCamera() const { return m_pRailCamera; }
+  // The introduction flight and the pit camera (cl_GameClient_Cameras.cpp), each null
+  // while there is none. ShowIntroduction makes the flight current (message 56); the
+  // client's Update deletes it once it is skipped, has flown a lap (handing the view to
+  // the player camera, else the director's) or is no longer current. ShowPitCamera makes the pit camera
+  // current on the car in slot id, in its position 0, unless one exists (65);
+  // SetPitCameraStage gives the position 1 or 2 when it follows that car (68, 69, 70);
+  // EndPitCamera deletes it when it follows that car, the player camera current (67).
+  cam_Introduction* IntroductionCamera() const { return m_pIntroCamera; }
+  cam_Pit* PitCamera() const { return m_pPitCamera; }
+  void ShowIntroduction();
+  void ShowPitCamera(int id);
+  void SetPitCameraStage(int id, int stage);
+  void EndPitCamera(int id);
   int HasRailCamera() const override { return m_pRailCamera != nullptr; }
   // cam_RaceClient: what the race cameras read and set of the client
   // (cl_GameClient_Cameras.cpp). The view-override flag is the view lock.
@@ -227,6 +271,62 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void OnShowClassification(net_MessageReader& reader);
   // The rail camera on a car of the pit lane (66; cl_GameClient_Cameras.cpp).
   void OnRailCamera(net_MessageReader& reader);
+  // The server message's band (58, replacing the previous one); the chequered flag's
+  // banner (put up by OnChequeredFlag) stays until the classification comes.
+  void OnServerMessage(net_MessageReader& reader);
+  void DeleteMessageOverlays();
+  // The introduction (56) and the pit camera (65, 67-70): handlers, commands and their
+  // deletion with the client.
+  void SetUpPresentationCameras();
+  void OnShowIntroduction(net_MessageReader& reader);
+  void OnPitCamera(net_MessageReader& reader);
+  void OnPitCameraEnd(net_MessageReader& reader);
+  void OnPitCameraStage1(net_MessageReader& reader);
+  void OnPitCameraStage2(net_MessageReader& reader);
+  void OnPitCameraDone(net_MessageReader& reader);
+  void UpdateIntroduction();
+  void DeletePresentationCameras();
+  // Makes the player camera current, else the director's.
+  void ShowDrivingCamera();
+  // The race's course (cl_GameClient_Timing.cpp): flags (13), the start lights (44) and
+  // the start (45), laps (46, 79) and sectors (82), retirements (48), pit stops (49-53),
+  // a car out of the race (59), the chequered flag (60), wrong way (76) and the pit
+  // request (77).
+  void OnRaceFlag(net_MessageReader& reader);
+  void OnStartLights(net_MessageReader& reader);
+  void OnRaceStarted(net_MessageReader& reader);
+  void OnLapInfo(net_MessageReader& reader);
+  void OnCarRetired(net_MessageReader& reader);
+  void OnPitLaneEnter(net_MessageReader& reader);
+  void OnPitBoxArrive(net_MessageReader& reader);
+  void OnPitStopStart(net_MessageReader& reader);
+  void OnPitStopTime(net_MessageReader& reader);
+  void OnPitLaneLeave(net_MessageReader& reader);
+  void OnCarStopped(net_MessageReader& reader);
+  void OnChequeredFlag(net_MessageReader& reader);
+  void OnWrongWay(net_MessageReader& reader);
+  void OnPitRequestState(net_MessageReader& reader);
+  void OnLapTime(net_MessageReader& reader);
+  void OnSectorTime(net_MessageReader& reader);
+  // Presentation (cl_GameClient_Presentation.cpp): director mode (30), the instant
+  // replay (54), the session screens' mode (55, read and passed over), the end of the
+  // introduction (64), the HUD's display mode (73-75), the
+  // director camera (78) and the fade out (80).
+  void OnDirectorMode(net_MessageReader& reader);
+  void OnReplayRequested(net_MessageReader& reader);
+  void OnSessionScreenMode(net_MessageReader& reader);
+  void OnIntroductionOver(net_MessageReader& reader);
+  void OnHudOn(net_MessageReader& reader);
+  void OnHudOff(net_MessageReader& reader);
+  void OnHudMode(net_MessageReader& reader);
+  void OnDirectorCamera(net_MessageReader& reader);
+  void OnFadeOut(net_MessageReader& reader);
+  // The server's race clock in whole milliseconds (the client's clock without a
+  // server), the race description's session kind (0 without one) and the local
+  // players (1 or 2).
+  int RaceClockMs();
+  int SessionKind() const;
+  int LocalPlayers() const;
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.
@@ -248,11 +348,17 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int m_TimeAttackSession = 0;
   race_Results* m_pResults = nullptr;
   scr_RaceClassification* m_pClassification = nullptr;
+  cam_Podium* m_pPodiumCamera = nullptr;
+  hud_Banner* m_pBanner = nullptr;
+  hud_ServerMessage* m_pServerMessage = nullptr;
+  hud_ReplaySource* m_pReplayStrip = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;
   trk_EventList* m_pCameraEvents = nullptr;
   crv_CurveSet* m_pCurves = nullptr;
   crv_Curve* m_pRacingLine = nullptr;
   cam_Rail* m_pRailCamera = nullptr;
+  cam_Introduction* m_pIntroCamera = nullptr;
+  cam_Pit* m_pPitCamera = nullptr;
   cam_RaceDirector* m_pDirectorCamera = nullptr;
   tv_Director* m_pTvDirector = nullptr;
   int m_TvHidden = 0;
@@ -261,6 +367,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   hud_Fader* m_pFader = nullptr;          // owned
   hud_PlayerHud* m_pPlayerHud = nullptr;  // the display mode owns it
   int m_PlayerHudCarId = -1;
+  hud_SplitHud* m_pSplitHud = nullptr;    // the display mode owns it
+  int m_SplitHudCarIds[2] = {-1, -1};
+  hud_PitBoard* m_pPitBoard = nullptr;    // owned
   int m_CarCount = 0;
   cl_Car* m_Cars[kMaxCars] = {};
   cl_Car* m_ViewedCar[2] = {};

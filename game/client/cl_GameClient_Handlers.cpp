@@ -13,7 +13,10 @@
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_Fader.h"
+#include "game/client/cl_HudFeed.h"
 #include "hud/hud_PlayerHud.h"
+#include "hud/hud_SplitHud.h"
+#include "server/race/race_DriverList.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/RenderDevice.h"
 #include "render/landscape/LandscapeRenderable.h"
@@ -253,12 +256,20 @@ void cl_GameClient::OnControlledCars(net_MessageReader& reader) {
   cl_Car* second = ids.size() >= 2 ? CarInSlot(ids[1]) : nullptr;
   if (ids.size() == 1) {
     // HUD: the one-player HUD for the car, attached to the display mode (which owns it).
-    m_pPlayerHud = new hud_PlayerHud;
+    int introNo = -1, othersShown = 0;
+    cl_HudMapSetup(this, introNo, othersShown);
+    m_pPlayerHud = new hud_PlayerHud(introNo, othersShown);
     m_PlayerHudCarId = ids[0];
     hud_DisplayMode::Get()->SetHud(m_pPlayerHud);
     m_pPlayerCamera = new cam_Player(first);
     if (m_pDirectorCamera != nullptr) m_pDirectorCamera->SetTarget(0, first);
   } else if (ids.size() == 2) {
+    // HUD: the split-screen HUD for the two cars, attached to the display mode.
+    const race_GrandPrix* d = m_pRaceDescription;
+    m_pSplitHud = new hud_SplitHud(d != nullptr ? d->laps : 0, d != nullptr && d->drivers != nullptr ? d->drivers->Count() : 0);
+    m_SplitHudCarIds[0] = ids[0];
+    m_SplitHudCarIds[1] = ids[1];
+    hud_DisplayMode::Get()->SetHud(m_pSplitHud);
     m_pPlayerCamera = new cam_TwoPlayer(first, second, m_TrackFolder);
   }
   if (m_pPlayerCamera != nullptr) {

@@ -9,12 +9,15 @@
 #include "game/client/cl_GameClient.h"
 #include "server/physics/sim_Setup.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "hud/screens/hud_SessionMessages.h"
 #include "hud/screens/scr_RaceClassification.h"
 #include "server/net/net_MessageReader.h"
 #include "server/race/info_Driver.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_Results.h"
+#include "server/race/sv_RaceState.h"
+#include "server/race/vantrasv_Server.h"
 
 void cl_GameClient::OnClassification(net_MessageReader& reader) {
   std::uint8_t bytes[race_ResultEntry::kBytes];
@@ -34,6 +37,9 @@ void cl_GameClient::OnClassification(net_MessageReader& reader) {
 void cl_GameClient::OnShowClassification(net_MessageReader&) {
   if (m_pClassification != nullptr) return;
   hud_DisplayMode::Get()->SetMode(0);
+  // The page replaces the chequered-flag banner.
+  delete m_pBanner;
+  m_pBanner = nullptr;
   std::vector<scr_ClassificationRow> rows;
   if (m_pResults != nullptr) {
     // The entries come in classification order.
@@ -46,8 +52,13 @@ void cl_GameClient::OnShowClassification(net_MessageReader&) {
       }
       // The client's copy of the list does not learn the cars' ids: the car's set-up
       // entry names its driver.
-      const cl_Car* car = driver == nullptr ? CarInSlot(entry->carId) : nullptr;
-      if (car != nullptr && car->Entry() != nullptr) driver = car->Entry()->driver;
+      const cl_Car* car = CarInSlot(entry->carId);
+      if (driver == nullptr && car != nullptr && car->Entry() != nullptr) driver = car->Entry()->driver;
+      if (car != nullptr) row.bestLap = car->Timing().bestLap;
+      // A driver of the list with a controlling client is a human's.
+      for (int i = 0; list != nullptr && driver != nullptr && i < list->Count(); ++i) {
+        if (list->At(i)->driver == driver && list->At(i)->controller != -1) row.human = 1;
+      }
       if (driver != nullptr) {
         std::snprintf(row.driver, sizeof row.driver, "%s", driver->initname);
         for (char* c = row.driver; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
@@ -64,8 +75,16 @@ void cl_GameClient::OnShowClassification(net_MessageReader&) {
     }
   }
   const int laps = m_pRaceDescription != nullptr ? m_pRaceDescription->laps : 0;
+  const int players = m_pRaceDescription != nullptr ? m_pRaceDescription->players : 1;
+  const int drivers = m_pRaceDescription != nullptr && m_pRaceDescription->drivers != nullptr
+                          ? m_pRaceDescription->drivers->Count()
+                          : static_cast<int>(rows.size());
+  // The server's classification turns final when it ends the session.
+  const vantrasv_Server* server = vantrasv_Server::Get();
+  const race_Results* results = server != nullptr ? server->RaceState().results : nullptr;
   m_pClassification = new scr_RaceClassification(
-      laps, rows, [](void* client) { static_cast<cl_GameClient*>(client)->SendProgress(6); }, this);
+      laps, rows, [](void* client) { static_cast<cl_GameClient*>(client)->SendProgress(6); }, this, players, drivers,
+      results != nullptr ? &results->final : nullptr);
 }
 
 bool cl_GameClient::DeleteClassificationScreen() {

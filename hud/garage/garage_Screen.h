@@ -23,6 +23,9 @@ class garage_Screen {
   void Close();
 
   int IsOpen() const { return m_Open; }
+  // The page's drive-out word: the page is not there, so an open screen asks to drive
+  // out at once.
+  int DriveOut() const { return m_Open; }
   // Frames until the screen closes; 0 = not closing.
   int CloseCountdown() const { return m_CloseCountdown; }
 

@@ -73,6 +73,8 @@ class net_Client {
   net_ServerList* ServerList() const { return m_pServerList; }
   net_Message* Output() const { return m_pOutput; }
   int Paused() const { return m_Paused; }
+  // The pause word itself, for a reader that follows it (the podium ceremony).
+  const int* PausedWord() const { return &m_Paused; }
 
   // The object in slot id; null for an empty slot and for an id outside 0..511.
   // mend: ids came from the server's records unchecked and indexed the 512 slots

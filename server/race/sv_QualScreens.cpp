@@ -14,6 +14,7 @@
 #include "server/race/race_GrandPrix.h"
 #include "server/race/sv_RaceState.h"
 #include "server/race/sv_ReplayRecorder.h"
+#include "server/race/sv_TimingTable.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Interface.h"
 
@@ -62,7 +63,7 @@ sv_QualScreens::~sv_QualScreens() {
 
 void sv_QualScreens::CreateScreen(sv_RaceState& state) {
   delete m_pScreen;
-  m_pScreen = new scr_SessionPause(&state);
+  m_pScreen = new scr_SessionPause(&state, new sv_TimingTable(&state, m_pServer));
   m_DriveOut = 1;
 }
 

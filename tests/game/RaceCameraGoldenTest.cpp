@@ -84,7 +84,7 @@ const std::string& DemoDiscImage() {
     mkdisc::AddIopModules(tree);
     strings::AddLanguageFiles(tree);
     font::AddDemoFonts(tree);
-    texture::AddDemoTextures(tree);
+    texture::AddDemoTextures(tree, pack);
     hudfiles::AddHudFiles(tree);
     hudfiles::AddCarViewBitmaps(pack);
     sky::AddSkyFiles(tree);

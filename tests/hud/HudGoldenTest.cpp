@@ -1,6 +1,6 @@
 // Pictures drawn through the real render path: the gauges over a still frame, the fader
-// halfway through its fade-in, and a three-item list menu open over the frame in regions
-// 0 and 2 (jig font, upper case).
+// halfway through its fade-in, a three-item list menu open over the frame in regions
+// 0 and 2 (jig font, upper case), and the split-screen HUD.
 #include <gtest/gtest.h>
 
 #include "core/system/Region.h"
@@ -8,6 +8,7 @@
 #include "hud/gui/menu_ListMenu.h"
 #include "hud/hud_Fader.h"
 #include "hud/hud_PlayerHud.h"
+#include "hud/hud_SplitHud.h"
 #include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/Renderer.h"
@@ -51,15 +52,33 @@ void Frame() {
   cam_Manager::Get()->PostRender();
 }
 
-// Lap 2 of a race: 27.8 m/s in third at 10,500 of 18,000 rpm, 1.5 laps of fuel.
+// Lap 2 of 20 of a race: third of 10, 27.8 m/s at 10,500 of 18,000 rpm, 1.5 laps of
+// fuel, 95 s into the race and 5 s into the lap, a best lap, and both gap panels in
+// place.
 void LapTwo(hud_PlayerHud& hud) {
-  hud.m_Readout.speed = 27.8f;
-  hud.m_Readout.rpm = 10500.0f;
-  hud.m_Readout.maximumRpm = 18000.0f;
-  hud.m_Readout.gear = 3;
-  hud.m_Readout.fuel = 3.0f;
-  hud.m_Readout.fuelPerLap = 2.0f;
-  hud.m_Readout.raceMs = 95000;
+  hud_PlayerHud::Readout& r = hud.m_Readout;
+  r.speed = 27.8f;
+  r.rpm = 10500.0f;
+  r.maximumRpm = 18000.0f;
+  r.gear = 3;
+  r.fuel = 3.0f;
+  r.fuelPerLap = 2.0f;
+  r.raceMs = 95000;
+  r.sessionKind = 7;
+  r.laps = 20;
+  r.drivers = 10;
+  r.carsRunning = 10;
+  r.racePosition = 2;
+  r.lapNumber = 2;
+  r.lapStart = 90000;
+  r.bestLap = 83456;
+  r.ahead = {"Castell", "BOREALIS", 1234, 0, 94000, 0};
+  r.behind = {"Brevik", "ARCADIA", 2345, 0, 94000, 2};
+  r.partState = 0x2F;
+  r.map.player = {1, 200.0f, 300.0f, 2, 0};
+  r.map.leader = {1, -400.0f, 600.0f, 0, 0};
+  r.map.ahead = {1, 100.0f, -200.0f, 1, 0};
+  r.map.behind = {1, 500.0f, 100.0f, 3, 0};
 }
 
 // Shows the last frame and returns the picture.
@@ -77,7 +96,7 @@ TEST(HudGolden, GaugesAtLapTwo) {
     Still still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
-    hud_PlayerHud* hud = new hud_PlayerHud;
+    hud_PlayerHud* hud = new hud_PlayerHud(10, 1);  // with the track map of row 10
     LapTwo(*hud);
     for (int i = 0; i < 3; ++i) Frame();
     picture = Shown();
@@ -152,3 +171,25 @@ void MenuOverTheFrame(int region, const char* golden) {
 TEST(HudGolden, ListMenuOverARaceFrame) { MenuOverTheFrame(0, "list_menu_region0.png"); }
 
 TEST(HudGolden, ListMenuOverARaceFrameInRegionTwo) { MenuOverTheFrame(2, "list_menu_region2.png"); }
+
+TEST(HudGolden, SplitHudOfTwoCars) {
+  host::gs::Picture picture;
+  RunHudMachine([&] {
+    Backdrop backdrop;
+    Still still;
+    cam_Manager::Get()->Add(&still);
+    cam_Manager::Get()->Select(&still);
+    // Lap 3 of 20 of 10 drivers: the bottom car leads, the top one 1.2 s behind it with
+    // its shift light on and a best lap set long ago.
+    hud_SplitHud* hud = new hud_SplitHud(20, 10);
+    hud->m_Now = 40000;
+    hud->m_Cars[0] = {0, 3, 3, 30000, 0, 83456, 0, 5, 17500.0f, 1900.0f, 61.0f, 0, 0, 1200};
+    hud->m_Cars[1] = {0, 2, 3, 29000, 0, 82100, 0, -1, 4000.0f, 1900.0f, 4.5f, 0, 0, 900};
+    for (int i = 0; i < 3; ++i) Frame();
+    picture = Shown();
+    delete hud;
+    cam_Manager::Get()->Remove(&still);
+  });
+  ExpectHudGolden(picture, "split_hud.png");
+}
+

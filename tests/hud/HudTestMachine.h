@@ -29,7 +29,9 @@
 #include "tests/support/GoldenImage.h"
 #include "tools/font/FontWriter.h"
 #include "tools/hud/HudAtlas.h"
+#include "tools/hud/ScreenBitmaps.h"
 #include "tools/hud/RpmBarsWriter.h"
+#include "tools/hud/TrackMaps.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/strings/StringTableWriter.h"
 
@@ -41,7 +43,11 @@ inline void AddHudDisc(iso::Tree& t, bool bars = true, bool microbus = true) {
     if (microbus || design.name != "fonts\\microbus") font::AddFont(t, design);
   }
   hudfiles::AddHudBitmaps(t);
+  hudfiles::AddScreenBitmaps(t);
   if (bars) hudfiles::AddRpmBars(t);
+  // The track map of the goldens: row 10 from its circuit, and the dot.
+  t.AddFile(hudfiles::TrackMapName(10), hudfiles::TrackMapBytes(10, circuit::Generate(10)));
+  t.AddFile("maps\\blobs.dmp", hudfiles::BlobBytes());
 }
 
 // The disc of the HUD's tests, built once per process.

@@ -15,16 +15,13 @@ namespace {
 
 struct DriverData {
   const char* forename;
-  const char* nationality;
 };
 
-// In names::kDrivers order.
+// In names::kDrivers order (the nationalities are the names table's).
 constexpr DriverData kDriverData[names::kDriverCount] = {
-    {"Diego", "ESP"},  {"Lars", "NOR"},    {"Paolo", "ITA"},  {"Henri", "FRA"},  {"Mikael", "SWE"},
-    {"James", "GBR"},  {"Luca", "ITA"},    {"Stefan", "GER"}, {"Tomas", "ARG"},  {"Pavel", "CZE"},
-    {"Antti", "FIN"},  {"Olivier", "FRA"}, {"Jan", "CZE"},    {"Erik", "DEN"},   {"Daniel", "AUS"},
-    {"Yves", "BEL"},   {"Nathan", "USA"},  {"Kristian", "DEN"}, {"Rafael", "BRA"}, {"Oliver", "GBR"},
-    {"Jonas", "AUT"},  {"Zoltan", "HUN"},
+    {"Diego"},  {"Lars"},    {"Paolo"},  {"Henri"},  {"Mikael"}, {"James"},    {"Luca"},   {"Stefan"},
+    {"Tomas"},  {"Pavel"},   {"Antti"},  {"Olivier"}, {"Jan"},   {"Erik"},     {"Daniel"}, {"Yves"},
+    {"Nathan"}, {"Kristian"}, {"Rafael"}, {"Oliver"}, {"Jonas"},  {"Zoltan"},
 };
 
 struct CircuitData {
@@ -100,7 +97,7 @@ std::string DriverScript(int driver) {
   script.Text("surname", surname, 19);
   script.Text("initname", std::string(1, data.forename[0]) + ". " + surname, 23);
   script.Text("uppername", Upper(name), 23);
-  script.Text("nat_tla", data.nationality, 3);
+  script.Text("nat_tla", names::kDrivers[driver].nat_tla, 3);
   script.Text("abbrev", Upper(name).substr(0, 3), 7);
   script.Int("car_num", driver < 12 ? driver + 1 : driver + 2);  // no car 13
   script.Int("soundid", driver);
@@ -221,6 +218,12 @@ std::string FullFieldList() {
   return text;
 }
 
+std::string ThreeDriverList() {
+  std::string text = "3\n";
+  for (int i = 0; i < 3; ++i) text += std::string(names::kDrivers[i].name) + "\n";
+  return text;
+}
+
 namespace {
 std::vector<std::uint8_t> Bytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 }  // namespace
@@ -237,6 +240,7 @@ void AddDescriptions(wad::PackWriter& pack, TrackFigures (*figures)(int circuit)
     pack.Add(std::string("tracks\\") + StrategyFileName(c), Bytes(StrategyFile(c)));
   }
   pack.Add(kFullFieldList, Bytes(FullFieldList()));
+  pack.Add(kThreeDriverList, Bytes(ThreeDriverList()));
 }
 
 }  // namespace descriptions

@@ -19,6 +19,9 @@ namespace descriptions {
 
 // The driver-list file of all 22 drivers, in championship order (team by team).
 inline constexpr const char* kFullFieldList = "fullfield.txt";
+// A three-driver list (the first three of the championship): a race whose finishers
+// all stand on the podium.
+inline constexpr const char* kThreeDriverList = "threedrivers.txt";
 
 // The figures of a circuit that follow from its generated geometry.
 struct TrackFigures {
@@ -37,6 +40,7 @@ std::string ExhaustFile(int team);
 std::vector<std::uint8_t> CarDataFile(int team);
 std::string StrategyFile(int circuit);
 std::string FullFieldList();
+std::string ThreeDriverList();
 
 // Their names on the disc.
 std::string DriverScriptName(int driver);

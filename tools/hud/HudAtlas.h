@@ -9,6 +9,7 @@
 
 #include "platform/image/Png.h"
 #include "tools/iso/IsoTree.h"
+#include "tools/wad/PackWriter.h"
 
 namespace hudfiles {
 
@@ -30,6 +31,17 @@ enum class Look {
   BoardBoxMiddle, // its plain run
   BoardBoxRight,  // its rounded right end
   BoardBand,      // the lap board's glass band over the box (a light rim, clear inside)
+  // One-player and split HUD, pit board.
+  Box,            // a dark read-out box with a light rim
+  CarFrame,       // the car diagram's frame
+  CarOutline,     // the car seen from above, white (the HUD tints it)
+  Lamp,           // a damage light or dot: white, soft edged (the HUD colours it)
+  Plate,          // a light plate (the pit board's panels)
+  Pointer,        // a thin upright pointer
+  Mark,           // a ring (the pit board's reference mark and selection)
+  ScaleBar,       // a fuel scale run, red to green
+  Marker,         // the split HUD's leader arrow
+  ShiftLight,     // the split HUD's shift light
 };
 
 struct AtlasBitmap {
@@ -48,8 +60,10 @@ const std::vector<AtlasBitmap>& AtlasBitmaps();
 const std::vector<AtlasPiece>& AtlasPieces();
 // The painted picture of one bitmap (RGBA words, R lowest, alpha 0-128).
 host::image::Image PaintBitmap(int bitmap);
-// Adds every bitmap's ".dmp".
+// Adds every bitmap's ".dmp" (those under "skins" go into the pack: the file system asks
+// the first source only for them).
 void AddHudBitmaps(iso::Tree& tree);
+void AddHudPackBitmaps(wad::PackWriter& pack);
 // The HUD's disc files: the bitmaps and "rpmBars.txt".
 void AddHudFiles(iso::Tree& tree);
 

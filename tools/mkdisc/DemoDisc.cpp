@@ -9,6 +9,8 @@
 #include "tools/font/FontWriter.h"
 #include "tools/hud/CarViewBitmaps.h"
 #include "tools/hud/HudAtlas.h"
+#include "tools/hud/ScreenBitmaps.h"
+#include "tools/hud/TrackMaps.h"
 #include "tools/landscape/LandscapeGenerator.h"
 #include "tools/loading/LoadingTableWriter.h"
 #include "tools/mkdisc/IopModules.h"
@@ -34,9 +36,11 @@ iso::Tree BuildDemoDisc() {
   loading::AddLoadingTable(tree);
   camera::AddRoverScript(tree);
   font::AddDemoFonts(tree);
-  texture::AddDemoTextures(tree);
+  texture::AddDemoTextures(tree, pack);
   timeattack::AddResultCodeFile(tree);
   hudfiles::AddHudFiles(tree);
+  hudfiles::AddScreenBitmaps(tree);
+  hudfiles::AddScreenSkins(pack);
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
   rig::AddDemoSkins(pack);
@@ -48,6 +52,8 @@ iso::Tree BuildDemoDisc() {
   descriptions::AddSetups(pack);
   const std::vector<circuit::Circuit> circuits = circuit::GenerateAll();
   circuit::AddCircuits(pack, circuits);
+  hudfiles::AddTrackMaps(pack, circuits);
+  hudfiles::AddHudPackBitmaps(pack);
   landscape::AddLandscapes(pack, circuits);
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);

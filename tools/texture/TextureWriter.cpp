@@ -232,10 +232,11 @@ Texture Solid(int width, int height, std::uint32_t rgba) {
   return t;
 }
 
-void AddDemoTextures(iso::Tree& tree) {
+void AddDemoTextures(iso::Tree& tree, wad::PackWriter& pack) {
   AddDump(tree, "tracks\\textures\\linewhite", Solid(16, 16, 0xffffffff));
-  // The race rules' flag texture: a small square of one colour.
-  AddDump(tree, "skins\\textures\\hudflag", Solid(16, 16, 0xff00ffff));
+  // The race rules' flag texture, a small square of one colour, goes into the pack:
+  // "skins" names are asked of the first source only.
+  pack.Add("skins\\textures\\hudflag.dmp", DumpBytes(Solid(16, 16, 0xff00ffff)));
 }
 
 }  // namespace texture

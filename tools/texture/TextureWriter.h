@@ -15,6 +15,7 @@
 
 #include "platform/image/Png.h"
 #include "tools/iso/IsoTree.h"
+#include "tools/wad/PackWriter.h"
 
 namespace texture {
 
@@ -70,7 +71,8 @@ void AddMipFiles(iso::Tree& tree, const std::string& name, const Texture& textur
 Texture Solid(int width, int height, std::uint32_t rgba);
 
 // The textures of the demo disc: the white 3-D line texture
-// ("tracks\textures\linewhite") and the race rules' flag ("skins\textures\hudflag").
-void AddDemoTextures(iso::Tree& tree);
+// ("tracks\textures\linewhite") on the disc and the race rules' flag
+// ("skins\textures\hudflag") in the pack.
+void AddDemoTextures(iso::Tree& tree, wad::PackWriter& pack);
 
 }  // namespace texture

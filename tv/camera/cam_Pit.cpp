@@ -1,9 +1,8 @@
 #include "tv/camera/cam_Pit.h"
 #include "core/maths/math_Float.h"
 
-#include <cmath>
-
 #include "core/maths/Matrix44.h"
+#include "core/maths/math_Float.h"
 #include "hud/hud_ViewedCar.h"
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
@@ -85,7 +84,8 @@ void cam_Pit::Render() {
 }
 
 void cam_Pit::FillListener(snd_Listener& out) const {
-  cam_FillListener(out, m_Eye, m_Orientation, 2, m_pCar != nullptr ? m_pCar->ViewSoundId() : 0);
+  out = snd_MakeListener(m_Eye, m_Orientation.w, m_Orientation.x, m_Orientation.y, m_Orientation.z, 0, 0, 2,
+                         m_pCar != nullptr ? m_pCar->ViewSoundId() : 0);
 }
 
 void cam_Pit::PostRender() {

@@ -22,10 +22,3 @@ class cam_RaceCamera : public cam_Camera {
 // The render sequence shared by the race cameras: make the view current, clear it,
 // select viewport 0 and draw layers first to last of the scene.
 void cam_DrawThroughView(gfx_View* view, int first, int last);
-
-struct Quaternion;
-struct snd_Listener;
-// A listener record of a race camera: the eye truncated to integers, the orientation's
-// rotation in 4.12 fixed point, player and view-mode words 0, the kind word and the
-// followed car's sound id.
-void cam_FillListener(snd_Listener& out, const float* eye, const Quaternion& orientation, int kind, int soundId);

@@ -449,7 +449,7 @@ void cam_RaceDirector::FillListener(snd_Listener& out) const {
   const Vec4 target = m_pTarget != nullptr ? PlaceOf(m_pTarget) : Vec4{0.0f, 0.0f, 0.0f, 1.0f};
   Quaternion q;
   Quaternion::LookRotation(q, Vec3{target.x - eye[0], target.y - eye[1], target.z - eye[2]}, kVec3UnitY);
-  cam_FillListener(out, eye, q, 1, m_pTarget != nullptr ? m_pTarget->ViewSoundId() : 0);
+  out = snd_MakeListener(eye, q.w, q.x, q.y, q.z, 0, 0, 1, m_pTarget != nullptr ? m_pTarget->ViewSoundId() : 0);
 }
 
 void cam_RaceDirector::PostRender() {

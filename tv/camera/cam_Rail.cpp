@@ -137,7 +137,7 @@ void cam_Rail::FillListener(snd_Listener& out) const {
   Quaternion q;
   Quaternion::LookRotation(q, Vec3{m_Aim.x - m_Eye.x, m_Aim.y - m_Eye.y, m_Aim.z - m_Eye.z}, kVec3UnitY);
   const float eye[3] = {m_Eye.x, m_Eye.y, m_Eye.z};
-  cam_FillListener(out, eye, q, 1, m_pTarget != nullptr ? m_pTarget->ViewSoundId() : 0);
+  out = snd_MakeListener(eye, q.w, q.x, q.y, q.z, 0, 0, 1, m_pTarget != nullptr ? m_pTarget->ViewSoundId() : 0);
 }
 
 void cam_Rail::PostRender() {

@@ -5,6 +5,9 @@
 
 #include "core/files/fs_FileSystem.h"
 #include "core/files/io_Stream.h"
+#include "hud/screens/scr_Podium.h"
+#include "world/skinned/sko_Podium.h"
+#include "world/skinned/sko_Timer.h"
 
 namespace {
 
@@ -56,7 +59,38 @@ bool sko_Manager::LoadInfo(const char* trackName) {
 
 void sko_Manager::Forget() { s_State.infoLoaded = 0; }
 
-void sko_Manager::ForgetMachine() { std::memset(&s_State, 0, sizeof s_State); }
+void sko_Manager::ForgetMachine() {
+  std::memset(&s_State, 0, sizeof s_State);
+  sko_Timer::ForgetMachine();
+}
+
+namespace {
+
+int PodiumFade() { return s_State.podium != nullptr ? s_State.podium->GetFade() : scr_Podium::kVeilThreshold; }
+
+}  // namespace
+
+sko_Podium* sko_Manager::CreatePodium(const int* paused) {
+  if (s_State.timer == nullptr) s_State.timer = sko_Timer::Get() != nullptr ? sko_Timer::Get() : new sko_Timer;
+  delete s_State.podium;
+  s_State.podium = new sko_Podium(paused);
+  static const int kDefaultFinishers[3] = {1, 2, 6};
+  s_State.podium->SetFinishers(kDefaultFinishers);
+  scr_Podium::SetFadeHook(&PodiumFade);
+  return s_State.podium;
+}
+
+void sko_Manager::DestroyAll() {
+  delete s_State.podium;
+  s_State.podium = nullptr;
+  delete s_State.timer;
+  s_State.timer = nullptr;
+  // The podium screen never survives into the next race.
+  delete scr_Podium::Current();
+  scr_Podium::SetCurrent(nullptr);
+  scr_Podium::SetFadeHook(nullptr);
+  s_State.infoLoaded = 0;
+}
 
 void race_ClampSectorTimes() {
   for (auto& row : s_State.trackInfo.sectorTimes) {

@@ -10,11 +10,15 @@
 //   240  33 rows of 12 sector times in seconds: row 0 the reference of every driver,
 //        row 1 + driverid that driver's own; column = skill level + 4 x sector
 //
-// The skinned figures this manager places (pit crews, marshals, podium) are not part of
-// the program yet: the record holds the track information only.
+// Of the skinned figures this manager places, the podium ceremony (as far as the podium
+// screen and the game flow need it) and the animation clock are there; pit crews and
+// marshals are not part of the program yet.
 #pragma once
 
 #include <cstdint>
+
+class sko_Podium;
+class sko_Timer;
 
 // The sector-time table: 33 rows of 12 floats (seconds).
 using race_SectorTimes = float[33][12];
@@ -34,6 +38,8 @@ struct sko_ManagerState {
   sko_TrackInfo trackInfo;  // first, so the file's offsets hold from the record's address
   std::int32_t infoLoaded;  // 1 once the track information was read in this session
   char trackName[40];       // the track it was read for
+  sko_Podium* podium;       // the podium ceremony, or null
+  sko_Timer* timer;         // the animation clock, or null
 };
 
 namespace sko_Manager {
@@ -49,6 +55,15 @@ bool LoadInfo(const char* trackName);
 void ReadInfo(const std::uint8_t* bytes, int count);
 // The session is over: the next LoadInfo reads again.
 void Forget();
+// Starts the podium ceremony: makes sure the animation clock exists, makes the ceremony
+// (paused, borrowed and may be null, is the client's pause word) with the default
+// finishers {1, 2, 6}, and hands the podium screen the ceremony's fade level. The
+// caller seats the real finishers and places it.
+sko_Podium* CreatePodium(const int* paused = nullptr);
+// Tears the trackside figures down: the podium ceremony and the animation clock, then
+// the current podium screen, each pointer cleared; the next LoadInfo reads again.
+// Twice in a row is harmless.
+void DestroyAll();
 // host: the record of an earlier machine is not this one's: zeroed.
 void ForgetMachine();
 

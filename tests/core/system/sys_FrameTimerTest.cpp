@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
@@ -28,15 +30,21 @@ TEST(FrameTimer, CountsFramesInSixtiethsOfASecond) {
     EXPECT_FLOAT_EQ(time, static_cast<float>(c.frames) * 0.016666668f) << c.frames;
     if (c.frames == 60) { EXPECT_FLOAT_EQ(time, 1.0f); }
   }
-  // A replayed frame-time event sets the clock; nothing advances it then.
+  // A replayed frame-time event sets the clock, and the frame counter follows it (as it
+  // stood when the event was recorded).
   sys_FrameTimer::SetTime(12.5f);
   EXPECT_EQ(sys_FrameTimer::GetTime(), 12.5f);
-  EXPECT_EQ(Sys_FrameMilliseconds(), 60000);
+  EXPECT_EQ(Sys_FrameMilliseconds(), 12500);
   sys_FrameTimer::Tick();
   sys_FrameTimer::Advance();
   sys_FrameTimer::Tick();
-  EXPECT_EQ(sys_FrameTimer::CurrentMilliseconds(), 60016);
+  EXPECT_EQ(sys_FrameTimer::CurrentMilliseconds(), 12516);
   EXPECT_EQ(sys_FrameTimer::DeltaMilliseconds(), 16);
+  // A time the counter cannot hold leaves it as it is.
+  for (const float bad : {1.05e33f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    sys_FrameTimer::SetTime(bad);
+    EXPECT_EQ(Sys_FrameMilliseconds(), 12516) << bad;
+  }
 }
 
 // The second clock counts the lines of timer 3, across its 16-bit wrap.

@@ -1,5 +1,6 @@
-// The game client's set-up handlers as the server's records drive them, and what a
-// player's car does with its pad or wheel: force feedback and pad vibration.
+// The game client's set-up handlers as the server's records drive them, the
+// introduction and pit cameras its presentation messages make, and what a player's car
+// does with its pad or wheel: force feedback and pad vibration.
 #include "game/client/cl_GameClient.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include "soundclient/snd_Interface.h"
 #include "tests/game/car/CarMachine.h"
 #include "tests/support/SoundRecords.h"
+#include "tv/camera/cam_Introduction.h"
+#include "tv/camera/cam_Pit.h"
 #include "tv/camera/cam_PlayerView.h"
 
 namespace {
@@ -134,6 +137,79 @@ TEST(GameClient, HandlersTakeOnlyTheCarsAndEntriesThatExist) {
     EXPECT_EQ(std::string(client->TrackFolderName()), longName.substr(0, 31));
     c.Deliver(msg_TrackLoaded, [](net_Message& m) { m.WriteString("elsewhere\\spa"); });
     EXPECT_EQ(std::string(client->TrackFolderName()), longName.substr(0, 31)) << "no known prefix keeps the name";
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+TEST(GameClient, IntroductionAndPitCameraComeAndGoWithTheirMessages) {
+  const host::RunResult r = RunWithCarModels([] {
+    Client c;
+    cl_GameClient* client = c.client;
+    c.AddCar(3, 4, 0, 0);
+    c.AddCar(5, 0, -1, 0);
+    c.Drive(3);
+    cam_Manager* cameras = cam_Manager::Get();
+    ASSERT_EQ(cameras->GetCurrent(), client->PlayerCamera());
+    auto car = [&](int type, int id) {
+      c.Deliver(type, [&](net_Message& m) { m.WriteInt(id); });
+    };
+
+    // The introduction: current at once, one at a time; it stays while unskipped and
+    // goes on the client's next update once a button has skipped it.
+    c.Deliver(msg_ShowIntroduction);
+    cam_Introduction* intro = client->IntroductionCamera();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(cameras->GetCurrent(), intro);
+    c.Deliver(msg_ShowIntroduction);
+    EXPECT_EQ(client->IntroductionCamera(), intro);
+    intro->Advance(0.0f);
+    client->Update(1.0f / 60.0f);
+    ASSERT_EQ(client->IntroductionCamera(), intro);
+    intro->InputSink().Press();
+    intro->Advance(0.1f);
+    ASSERT_EQ(intro->SkipRequested(), 1);
+    client->Update(1.0f / 60.0f);
+    EXPECT_EQ(client->IntroductionCamera(), nullptr);
+    EXPECT_EQ(cameras->Find("introduction"), nullptr);
+    EXPECT_EQ(cameras->GetCurrent(), client->PlayerCamera());
+
+    // The pit camera on car 3: made once, current, holding the view; the stage
+    // messages and the end touch it only for the car it follows.
+    car(msg_PitCamera, 3);
+    cam_Pit* pit = client->PitCamera();
+    ASSERT_NE(pit, nullptr);
+    EXPECT_EQ(cameras->GetCurrent(), pit);
+    EXPECT_EQ(pit->GetTarget(0), client->CarInSlot(3));
+    EXPECT_EQ(pit->GetPosition(), 0);
+    EXPECT_EQ(client->ViewOverride(), 1);
+    car(msg_PitCamera, 5);
+    EXPECT_EQ(client->PitCamera(), pit);
+    EXPECT_EQ(pit->GetTarget(0), client->CarInSlot(3));
+    struct Step {
+      int type, id, position;
+    };
+    for (const Step& s : {Step{msg_PitCameraStage1, 5, 0}, Step{msg_PitCameraStage1, 3, 1},
+                          Step{msg_PitCameraStage2, 3, 2}, Step{msg_PitCameraDone, 3, 1}}) {
+      car(s.type, s.id);
+      EXPECT_EQ(pit->GetPosition(), s.position) << "message " << s.type << " for car " << s.id;
+    }
+    car(msg_PitCameraEnd, 5);
+    car(msg_PitCameraEnd, 600);
+    ASSERT_EQ(client->PitCamera(), pit);
+    car(msg_PitCameraEnd, 3);
+    EXPECT_EQ(client->PitCamera(), nullptr);
+    EXPECT_EQ(cameras->Find("pit"), nullptr);
+    EXPECT_EQ(cameras->GetCurrent(), client->PlayerCamera());
+    EXPECT_EQ(client->ViewOverride(), 0);
+
+    // A flight that another camera has replaced goes too; the pit camera is left to the
+    // client's end, which takes it out of the ring.
+    c.Deliver(msg_ShowIntroduction);
+    car(msg_PitCamera, 5);
+    EXPECT_EQ(cameras->GetCurrent(), client->PitCamera());
+    client->Update(1.0f / 60.0f);
+    EXPECT_EQ(client->IntroductionCamera(), nullptr);
+    EXPECT_EQ(cameras->GetCurrent(), client->PitCamera());
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -34,7 +34,8 @@ std::vector<u64> Writes(u32 reg) {
 
 TEST(ImmediateDrawing, RectanglesSpritesAndLines) {
   iso::Tree disc;
-  texture::AddDemoTextures(disc);
+  wad::PackWriter pack;  // not mounted: the line texture is on the disc
+  texture::AddDemoTextures(disc, pack);
   const host::RunResult r = RunTextureMachine(disc, [] {
     gfx_Draw* draw = gfx_Draw::Get();
     draw->FillRect(0xFF0000FF, 10.7f, 20.2f, 30.5f, 40.0f);

@@ -34,6 +34,9 @@ TEST(MkdiscTest, WritesTheDemoDiscThatStandardToolsRead) {
   ASSERT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out " + isotest::Quote(image)), 0);
 
   const iso::Tree tree = mkdisc::BuildDemoDisc();
+  // The game asks for "skins" names of the first source only, the pack: a skin on the
+  // disc itself would never be found.
+  EXPECT_EQ(tree.Root().folders.count("SKINS"), 0u);
   const std::vector<std::string> listed = isotest::IsoinfoFiles(image);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "\\IOP\\SIO2MAN.IRX;1"), listed.end());
   EXPECT_NE(std::find(listed.begin(), listed.end(), "\\IOP\\IOPRP23.IMG;1"), listed.end());

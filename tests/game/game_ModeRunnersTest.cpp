@@ -1,7 +1,8 @@
-// A race weekend run by the mode loop's weekend mode on a circuit, with few cars: its
+// The mode loop's runners on a circuit, undrawn, with few cars. A race weekend: its
 // sessions in turn (practice, qualifying and the warm-up skipped to their end by the
 // session screens, which the game presses for a player without a pad), the race driven
-// by the computer for the player, then the season's tables.
+// by the computer for the player, then the season's tables. A test session: the
+// player's car driven out of its garage by the computer, until the session is quit.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
+#include "hud/garage/garage_Screen.h"
 #include "platform/host/Host.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
@@ -55,8 +57,18 @@ namespace {
 // The application's tick hook: the end of a frame every 60 ticks, as the drawn loop
 // waits for its frame.
 int s_Ticks = 0;
+// The tick at which the hook sets quit (0 never), and whether the player's car has been
+// out of its garage's hold.
+int s_QuitAt = 0;
+bool s_LeftGarage = false;
 void FrameWait() {
-  if (++s_Ticks % 60 == 0) testsupport::FrameWait();
+  ++s_Ticks;
+  if (s_QuitAt != 0 && s_Ticks >= s_QuitAt) g_GameApp->SetQuit(1);
+  if (const vantrasv_CarDynamics* car = g_GameApp->FindPlayerCar(0)) {
+    if (car->Tracking() != nullptr && car->Tracking()->state != ai_Tracking::kAutopilot) s_LeftGarage = true;
+  }
+  if (s_Ticks % 60 != 0) return;
+  testsupport::FrameWait();
 }
 
 // Runs body on a machine whose disc holds the race data, the cars (shapes, models and
@@ -71,7 +83,7 @@ void OnMachine(int c, const std::function<void()>& body) {
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);
   model::AddWheelFiles(disc);
-  const std::string path = ::testing::TempDir() + "weekend_" + std::to_string(getpid()) + ".iso";
+  const std::string path = ::testing::TempDir() + "mode_runners_" + std::to_string(getpid()) + ".iso";
   testsupport::WriteDiscWithModules(&disc, path);
   host::MachineOptions options;
   options.disc = path;
@@ -118,7 +130,7 @@ Tables ReadTables() {
   return t;
 }
 
-constexpr int kCircuit = 3;
+constexpr int kCircuit = 0;
 
 // Runs the weekend's sessions (mode 4, the season's weekend) with six cars and a one-lap
 // race; qualifyingAfter receives g_QualifyingDone after each session.
@@ -144,6 +156,7 @@ Tables RunWeekend(const std::vector<int>& sessions, std::vector<int>* qualifying
     }
     tables = ReadTables();
     app->SetTickHook(nullptr);
+    app->SetAutopilot(0);
   });
   return tables;
 }
@@ -158,12 +171,47 @@ TEST(Weekend, PracticeLeavesTheGridRandomAndQualifyingTakesIt) {
   EXPECT_EQ(std::unique(six.begin(), six.end()), six.end());
 }
 
-TEST(Weekend, TwoRunsGiveTheSameTables) {
+// A weekend's qualifying and race: the six cars score 10, 6, 4, 3, 2 and 1, the standings
+// and the top six follow, the next weekend's grid is random again, and a second run on a
+// fresh machine gives the same tables.
+TEST(Weekend, TheRaceScoresAndTwoRunsGiveTheSameTables) {
   std::vector<int> q1, q2;
-  const Tables a = RunWeekend({4}, &q1);
-  const Tables b = RunWeekend({4}, &q2);
+  const Tables a = RunWeekend({4, 6}, &q1);
+  EXPECT_EQ(q1, (std::vector<int>{1, 0}));
+  std::vector<int> points;
+  for (int i = 0; i < 6; ++i) points.push_back(a.drivers[static_cast<std::size_t>(i)].second);
+  EXPECT_EQ(points, (std::vector<int>{10, 6, 4, 3, 2, 1}));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(a.top6[static_cast<std::size_t>(i)], a.drivers[static_cast<std::size_t>(i)].first);
+  int teamPoints = 0;
+  for (const auto& team : a.teams) teamPoints += team.second;
+  EXPECT_EQ(teamPoints, 26);
+  const Tables b = RunWeekend({4, 6}, &q2);
   EXPECT_EQ(q1, q2);
   EXPECT_TRUE(a == b);
+}
+
+// A test session: the garage opens and, the page not being there, drives out at once;
+// the computer takes the car out of its garage; quit ends the session and deletes the
+// client, the server and the garage screen.
+TEST(TestSession, TheCarIsDrivenOutOfItsGarageUntilTheSessionIsQuit) {
+  OnMachine(kCircuit, [&] {
+    g_PlayerDriver = 0;
+    game_Application* app = g_GameApp;
+    s_Ticks = 0;
+    s_QuitAt = 900;
+    s_LeftGarage = false;
+    app->SetTickHook(&FrameWait);
+    app->NewSession();
+    app->RunTestSession(names::kCircuits[kCircuit]);
+    EXPECT_TRUE(s_LeftGarage);
+    EXPECT_GE(s_Ticks, 900);
+    EXPECT_EQ(app->Server(), nullptr);
+    EXPECT_EQ(app->Client(), nullptr);
+    EXPECT_EQ(g_GarageScreen, nullptr);
+    EXPECT_EQ(app->Quit(), 0);
+    app->SetTickHook(nullptr);
+    s_QuitAt = 0;
+  });
 }
 
 }  // namespace

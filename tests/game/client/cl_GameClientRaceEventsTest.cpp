@@ -1,0 +1,228 @@
+// The game client's race-event and presentation messages, sent through a race session's
+// loopback as the server sends them: the lap messages keep the cars' timing (the first
+// lap from the start, the gap to the car ahead, a car laps down shown as laps apart), and
+// two instant-replay messages start and end a replay.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/console/con_Console.h"
+#include "core/files/RaceNames.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/system/sys_StartUp.h"
+#include "game/app/Game_StartUp.h"
+#include "game/app/game_Application.h"
+#include "game/car/cl_Car.h"
+#include "game/client/cl_GameClient.h"
+#include "hud/display/hud_DisplayMode.h"
+#include "hud/garage/garage_Screen.h"
+#include "hud/screens/scr_SessionPause.h"
+#include "platform/host/Host.h"
+#include "render/device/Render_StartUp.h"
+#include "render/device/Renderer.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/net/net_Message.h"
+#include "server/net/net_MessageTypes.h"
+#include "server/physics/sim_Setup.h"
+#include "server/race/Server_StartUp.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
+#include "server/race/sim_Simulator.h"
+#include "server/race/vantrasv_Server.h"
+#include "tests/support/DiscImage.h"
+#include "tools/circuit/CircuitFiles.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/descriptions/DescriptionWriter.h"
+#include "tools/descriptions/SetupWriter.h"
+#include "tools/mkdisc/PackArchive.h"
+#include "tools/model/CarModels.h"
+#include "tools/model/WheelFiles.h"
+#include "tools/track/CarShapes.h"
+#include "tools/wad/PackWriter.h"
+#include "world/weather/World_StartUp.h"
+
+namespace {
+
+constexpr int kCircuit = 3;
+
+// A quick race of the first three drivers of the full field on a circuit, the first the
+// player's, loaded and started; body runs with the session.
+void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body) {
+  iso::Tree disc;
+  wad::PackWriter pack;
+  descriptions::AddDescriptions(pack);
+  descriptions::AddSetups(pack);
+  track::AddCarShapes(pack);
+  circuit::AddCircuits(pack, {circuit::Generate(kCircuit)});
+  mkdisc::AddPackArchive(disc, pack);
+  model::AddDemoModels(disc);
+  model::AddWheelFiles(disc);
+  const std::string path = ::testing::TempDir() + "race_events_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(&disc, path);
+  host::MachineOptions options;
+  options.disc = path;
+  const host::RunResult r = host::RunMachine(options, [&] {
+    Sys_StartUp();
+    Render_StartUp();
+    World_StartUp();
+    Server_StartUp();
+    Game_StartUp();
+    con_Console::Get()->Init();
+    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
+    Renderer::Get()->Init();
+    ai_Tracking::RegisterHandler();
+    race_LapTracker::RegisterHandler();
+    auto* full = new race_DriverList;
+    EXPECT_TRUE(full->LoadFile(descriptions::kFullFieldList));
+    auto* list = new race_DriverList;
+    for (int i = 0; i < 3; ++i) list->Add(new race_DriverEntry(full->At(i)->driver->name));
+    delete full;
+    list->At(0)->controller = 0;
+    list->At(0)->player = 0;
+    auto* race = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 5, 5,
+                                    race_GrandPrix::kRace);
+    game_Application* app = g_GameApp;
+    app->NewSession();
+    app->RunRaceSession(race);
+    body(*app->Server(), *app->Client());
+    app->EndSession();
+    delete race;
+    Renderer::Get()->Shutdown();
+    sim_Setup::Destroy();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  std::remove(path.c_str());
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// One record of ints into client 0's area; the next tick delivers it.
+void Send(vantrasv_Server& server, int type, std::initializer_list<int> words) {
+  net_Message* area = server.ClientArea(0);
+  ASSERT_NE(area, nullptr);
+  area->Begin();
+  area->WriteType(type);
+  for (int w : words) area->WriteInt(w);
+  area->End();
+  g_GameApp->Tick(0);
+}
+
+TEST(ClientRaceEvents, LapMessagesKeepTheCarsTiming) {
+  OnRace([](vantrasv_Server& server, cl_GameClient& client) {
+    ASSERT_EQ(client.CarCount(), 3);
+    cl_Car* a = client.Car(0);
+    cl_Car* b = client.Car(1);
+    cl_Car* c = client.Car(2);
+    const int id[3] = {a->Id(), b->Id(), c->Id()};
+    // The start: every car's line crossing is the start time, so the first lap and the
+    // first gap count from it.
+    const int before = static_cast<int>(server.Clock() * 1000.0f);
+    Send(server, msg_RaceStarted, {});
+    const int start = a->Timing().lineCrossingTime;
+    EXPECT_GE(start, before);
+    EXPECT_LE(start, before + 17) << "the race clock when the client took the message";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.Car(i)->Timing().lineCrossingTime, start) << i;
+    Send(server, msg_LapInfo, {id[0], start + 90000, 90000, 1, -1, id[1]});
+    EXPECT_EQ(a->Timing().previousCrossingTime, start);
+    EXPECT_EQ(a->Timing().lastLap[0], 90000);
+    EXPECT_EQ(a->Timing().bestLap, 90000);
+    EXPECT_EQ(a->Timing().bestLapNumber, 0);
+    EXPECT_EQ(a->Timing().gapAhead, 0);
+    EXPECT_NE(a->Timing().behindDriver, nullptr);
+    Send(server, msg_LapInfo, {id[1], start + 91500, 91500, 1, id[0], id[2]});
+    EXPECT_EQ(b->Timing().gapAhead, 1500);
+    EXPECT_EQ(a->Timing().gapBehind, 1500);
+    EXPECT_EQ(b->Timing().lapsApartAhead, 0);
+    EXPECT_NE(b->Timing().aheadDriver, nullptr);
+    // A second lap, slower: the best lap stays the first.
+    Send(server, msg_LapInfo, {id[0], start + 181000, 91000, 2, -1, id[1]});
+    EXPECT_EQ(a->Timing().lastLap[1], 90000);
+    EXPECT_EQ(a->Timing().bestLap, 90000);
+    EXPECT_EQ(a->Timing().lastMinusBest, 1000);
+    Send(server, msg_LapInfo, {id[0], start + 271000, 90000, 3, -1, id[2]});
+    // The third car, two laps down on the leader: laps apart instead of a name.
+    Send(server, msg_LapInfo, {id[2], start + 272000, 272000, 1, id[0], -1});
+    EXPECT_EQ(c->Timing().lapsApartAhead, 2);
+    EXPECT_EQ(c->Timing().aheadDriver, nullptr);
+    // The line-crossing message alone moves the crossing and the laps.
+    Send(server, msg_LapTime, {id[2], start + 300000, 2});
+    EXPECT_EQ(c->Timing().lineCrossingTime, start + 300000);
+    EXPECT_EQ(c->Timing().lapsCompleted, 2);
+  });
+}
+
+TEST(ClientRaceEvents, TwoReplayMessagesStartAndEndAReplay) {
+  OnRace([](vantrasv_Server& server, cl_GameClient& client) {
+    cl_Car* own = client.FindPlayerCar(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(client.GetViewedCar(0), own);
+    Send(server, msg_ReplayRequested, {0, 0});
+    EXPECT_EQ(client.ReplayActive(), 1);
+    EXPECT_EQ(hud_DisplayMode::Get()->Mode(), 3);
+    // The player looks at another car during the replay; its end brings the own car back.
+    client.SetViewedCar(0, client.Car(1));
+    Send(server, msg_ReplayRequested, {0, 0});
+    EXPECT_EQ(client.ReplayActive(), 0);
+    EXPECT_EQ(client.GetViewedCar(0), own);
+    EXPECT_EQ(hud_DisplayMode::Get()->Mode(), 2);
+    // Without a look elsewhere the viewed car stays as it was.
+    client.SetViewedCar(0, client.Car(2));
+    Send(server, msg_ReplayRequested, {0, 0});
+    Send(server, msg_ReplayRequested, {0, 0});
+    EXPECT_EQ(client.GetViewedCar(0), client.Car(2));
+  });
+}
+
+// Whether the pause menu may open, by the session: the garage and a shown session screen
+// hold it in a weekend's practice, qualifying and warm-up; the garage and the unfinished
+// introduction in a weekend's race; the garage in a test session; nothing in a quick
+// race. And never within half a second of the last pause.
+TEST(ClientRaceEvents, ThePauseIsHeldByTheGarageTheSessionScreenAndTheIntroduction) {
+  OnRace([](vantrasv_Server& server, cl_GameClient& client) {
+    race_GrandPrix* race = client.RaceDescription();
+    ASSERT_NE(race, nullptr);
+    ASSERT_EQ(sim_Simulator::PieceDetached(), 0);
+    garage_Screen* garage = new garage_Screen;
+    scr_SessionPause* screen = new scr_SessionPause(&server.RaceState());
+    struct Case {
+      int kind, gameType;
+      bool garageOpen, screenShown, introductionOver;
+      int canPause;
+    };
+    const Case cases[] = {
+        {3, 3, false, false, false, 1}, {3, 3, true, false, true, 0},   {3, 3, false, true, true, 0},
+        {6, 4, false, true, true, 0},   {7, 3, false, false, false, 0}, {7, 3, true, false, true, 0},
+        {7, 4, false, true, true, 1},   {7, 5, true, false, false, 1},  {8, 2, true, false, true, 0},
+        {8, 2, false, true, true, 1},
+    };
+    client.SetLastPauseTime(client.GetTime() - 1.0f);
+    for (const Case& c : cases) {
+      race->kind = c.kind;
+      race->gameType = c.gameType;
+      if (c.garageOpen) {
+        garage->Open();
+      } else {
+        garage->Close();
+      }
+      screen->SetVisible(c.screenShown ? 1 : 0);
+      client.SetIntroductionOver(c.introductionOver ? 1 : 0);
+      EXPECT_EQ(client.CanPause(), c.canPause) << "kind " << c.kind << " type " << c.gameType << " garage "
+                                               << c.garageOpen << " screen " << c.screenShown;
+    }
+    screen->SetVisible(0);
+    garage->Close();
+    client.SetLastPauseTime(client.GetTime());
+    EXPECT_EQ(client.CanPause(), 0);
+    delete screen;
+    delete garage;
+    race->kind = race_GrandPrix::kRace;
+    race->gameType = 5;
+  });
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "tools/hud/TrackMaps.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "hud/hud_TrackMap.h"
+#include "tools/texture/TextureWriter.h"
+
+namespace hudfiles {
+
+namespace {
+
+host::image::Image FromSurface(cairo_surface_t* surface, int width, int height) {
+  cairo_surface_flush(surface);
+  host::image::Image image;
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = row[x];  // premultiplied 0xAARRGGBB
+      const std::uint32_t a = p >> 24;
+      std::uint32_t r = 0, g = 0, b = 0;
+      if (a != 0) {
+        r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
+        g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
+        b = ((p & 0xff) * 255 + a / 2) / a;
+      }
+      image.rgba[static_cast<std::size_t>(y * width + x)] = r | g << 8 | b << 16 | ((a * 128 + 127) / 255) << 24;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+void MapTexel(int row, double x, double z, double& u, double& v) {
+  const hud_MapRow& r = hud_kMapTable[row];
+  const double mx = x / r.xScale;
+  const double mz = -z / r.yScale;
+  const double radians = r.rotation * 0.017453292519943295;
+  const double c = std::cos(radians), s = std::sin(radians);
+  const double rx = r.rotation != 0.0 ? mx * c + mz * s : mx;
+  const double rz = r.rotation != 0.0 ? -mx * s + mz * c : mz;
+  u = rx + r.xOffset + 64.0;
+  v = rz + r.yOffset + 64.0;
+}
+
+host::image::Image PaintTrackMap(int row, const circuit::Circuit& circuit) {
+  const circuit::Curve* line = circuit.Find("racingline");
+  if (line == nullptr || line->points.size() < 2) throw std::runtime_error("track map: no racing line");
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (std::size_t i = 0; i < line->points.size(); ++i) {
+    double u = 0.0, v = 0.0;
+    MapTexel(row, line->points[i].x, line->points[i].z, u, v);
+    if (i == 0) {
+      cairo_move_to(cr, u, v);
+    } else {
+      cairo_line_to(cr, u, v);
+    }
+  }
+  cairo_close_path(cr);
+  // A dark border under a light track.
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.8);
+  cairo_set_line_width(cr, 5.0);
+  cairo_stroke_preserve(cr);
+  cairo_set_source_rgba(cr, 0.92, 0.92, 0.95, 1.0);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  // The start line.
+  double u = 0.0, v = 0.0;
+  MapTexel(row, line->points[0].x, line->points[0].z, u, v);
+  cairo_arc(cr, u, v, 2.5, 0, 6.2831853);
+  cairo_set_source_rgba(cr, 0.95, 0.2, 0.1, 1.0);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  host::image::Image image = FromSurface(surface, 128, 128);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+host::image::Image PaintBlob() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* cr = cairo_create(surface);
+  cairo_arc(cr, 4.0, 4.0, 3.5, 0, 6.2831853);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  host::image::Image image = FromSurface(surface, 8, 8);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+std::string TrackMapName(int row) { return std::string("maps\\") + hud_kMapTable[row].name + ".dmp"; }
+
+std::vector<std::uint8_t> TrackMapBytes(int row, const circuit::Circuit& circuit) {
+  return texture::DumpBytes(texture::Quantise(PaintTrackMap(row, circuit)));
+}
+
+std::vector<std::uint8_t> BlobBytes() { return texture::DumpBytes(texture::Quantise(PaintBlob())); }
+
+void AddTrackMaps(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits) {
+  for (int row = 0; row < hud_kMapRows && row < static_cast<int>(circuits.size()); ++row)
+    pack.Add(TrackMapName(row), TrackMapBytes(row, circuits[static_cast<std::size_t>(row)]));
+  pack.Add("maps\\blobs.dmp", BlobBytes());
+}
+
+}  // namespace hudfiles
