@@ -2,6 +2,8 @@
 
 #include "sonra/SndCdStream.h"
 #include "sonra/SndStreamClaim.h"
+#include "sonra/commentary/SndEventTable.h"
+#include "platform/iop/iopkernel.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ struct State {
   int loaded = 0;
   int variables[8] = {};
   int speechToken = -1;
+  SndEventTable* table = nullptr;
 };
 State g;
 
@@ -49,7 +52,15 @@ int SndCommentary_CommentarySwitch() { return g.commentary; }
 int SndCommentary_RadioSwitch() { return g.radio; }
 void SndCommentary_SetQueueOn(int on) { g.queueOn = on; }
 
-int SndCommentary_Init(int) { return 0; }
+int SndCommentary_Init(int language) {
+  g.table = SndCommentary_Load(language);
+  g.loaded = g.table != nullptr ? 1 : 0;
+  if (!g.loaded) {
+    iop::printf("sonra: speech off (no commentary in language %d)\n", language);
+    g.commentary = g.radio = 0;
+  }
+  return g.loaded;
+}
 int SndCommentary_Loaded() { return g.loaded; }
 
 void SndCommentary_SetVariable(int index, int value) {

@@ -25,7 +25,8 @@ int SndCommentary_RadioSwitch();
 // The speech queue's switch (StopRaceSound turns it off).
 void SndCommentary_SetQueueOn(int on);
 
-// Loads a language's commentary (not built: nothing is loaded). -> 1 when loaded.
+// Loads a language's commentary files (0-6). -> 1 when loaded; otherwise both speech
+// switches stay off for the module's life.
 int SndCommentary_Init(int language);
 int SndCommentary_Loaded();
 
