@@ -126,8 +126,9 @@ Bytes CommentaryTable() {
   b.SetRoot(2, choose);
   b.SetRoot(3, choose);
   const Bytes tab = b.Write();
-  Bytes out = {3, 0};
-  out.insert(out.end(), tab.begin(), tab.end());
+  Bytes out(tab.size() + 2, 0);
+  out[0] = 3;
+  std::copy(tab.begin(), tab.end(), out.begin() + 2);
   return out;
 }
 
