@@ -320,6 +320,7 @@ int SndCommentary_PlayEvent(int event, int subject, int force) {
   g.vars[7 + event] = SndClock_Get();
   g.speaking = SndSpeechQueue_RecentSubject();
   Note(event, subject, list);
+  iop::printf("sonra: speech event %d about car %d, %d phrases\n", event, subject, list.count);
   SndCdStream_SetCallback(SndCommentary_PhraseDone);
   if (list.count == 0) return 0;
   return SndCdStream_Play(&list.list) != 0 ? 1 : 0;
