@@ -50,7 +50,9 @@ TEST(snd_CommentaryTriggers, SpacingCollisionGateAndLapThresholds) {
       c.Init();
       g_Lines.clear();
       EXPECT_EQ(c.OnLapTime(View(now), l.ms, l.laps, l.best, l.fastest), l.sent ? 1 : 0) << l.ms;
-      if (l.ms == 95400) EXPECT_EQ(g_Lines.size(), 1u);
+      if (l.ms == 95400) {
+        EXPECT_EQ(g_Lines.size(), 1u);
+      }
       now += 10.0f;
     }
 
