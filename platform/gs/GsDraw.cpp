@@ -548,17 +548,18 @@ bool g_contextDrew = false;  // a primitive has been drawn with it
 void DrawPrimitiveUnprofiled(State& s, int type, const Vertex* v) {
   if (s.contextStamp != g_contextStamp) {
     // The pages the context leaving may have written count as written now.
-    if (g_contextDrew) {
-      MarkWritten(g_context.framePages);
-      if (g_context.span.zte) MarkWritten(g_context.depthPages);
-      g_contextDrew = false;
-    }
+    FlushDrawingWrites();
     g_contextDrawable = MakeContext(s, &g_context);
     g_contextStamp = s.contextStamp;
   }
   if (!g_contextDrawable) return;
-  g_contextDrew = true;
   Context& c = g_context;
+  // A transfer that only compares its words goes on writing them before the
+  // primitive may draw where they go.
+  if (const PageSet* transfer = MatchingTransferPages()) {
+    if (c.framePages.Meets(*transfer) || (c.span.zte && c.depthPages.Meets(*transfer))) StopMatchingTransfer(s);
+  }
+  g_contextDrew = true;
   switch (type) {
     case 0: DrawPoint(c, v[0]); break;
     case 1:
@@ -574,6 +575,13 @@ void DrawPrimitiveUnprofiled(State& s, int type, const Vertex* v) {
 DrawProfile g_profile;
 
 }  // namespace
+
+void FlushDrawingWrites() {
+  if (!g_contextDrew) return;
+  MarkWritten(g_context.framePages);
+  if (g_context.span.zte) MarkWritten(g_context.depthPages);
+  g_contextDrew = false;
+}
 
 DrawProfile& Profile() { return g_profile; }
 
