@@ -319,7 +319,12 @@ class RowBatch {
     if (c.tme) LookUpTexels(c);
     const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
     const SpanKernels& kernels = ActiveSpanKernels();
-    m_kernel = ConstantRows(p, pl, shaded) ? kernels.constant[p.zte] : kernels.kernel[tex][shaded][p.abe][p.zte];
+    if (ConstantRows(p, pl, shaded))
+      m_kernel = kernels.constant[p.zte];
+    else if (CommonPipeline(p))
+      m_kernel = kernels.common[tex - 1][shaded];
+    else
+      m_kernel = kernels.kernel[tex][shaded][p.abe][p.zte];
   }
   RowBatch(const RowBatch&) = delete;
   RowBatch& operator=(const RowBatch&) = delete;
