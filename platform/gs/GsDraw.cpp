@@ -380,12 +380,12 @@ struct EdgeWalk {
     rStep = 16 * dx - xStep * d;
   }
   void Step() {
-    x += xStep;
+    // Without a branch: whether the remainder goes below zero follows the edge's
+    // slope in no pattern a predictor learns.
     r -= rStep;
-    if (r < 0) {
-      r += d;
-      ++x;
-    }
+    const i64 under = r >> 63;  // -1 when r < 0
+    r += d & under;
+    x += xStep - under;
   }
 };
 
