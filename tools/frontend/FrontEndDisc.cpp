@@ -193,7 +193,12 @@ texture::Texture DrawPicture(const Picture& picture) {
   level.height = picture.height;
   level.indices.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
   const Flag* flag = FindFlag(picture.name);
-  if (flag) {
+  // The backdrop's bands: a calm banner, deep red to orange along its length, with a
+  // light edge above and below; the frames move the shading along.
+  const bool band = picture.name.rfind("backgd", 0) == 0;
+  if (band) {
+    t.palette = Ramp(Rgba(90, 8, 16), Rgba(240, 150, 40));
+  } else if (flag) {
     t.palette[0] = flag->a;
     t.palette[1] = flag->b;
     t.palette[2] = flag->c;
@@ -206,7 +211,11 @@ texture::Texture DrawPicture(const Picture& picture) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       int v;
-      if (flag) {
+      if (band) {
+        const double fx = static_cast<double>(x) / picture.width;
+        const bool edge = y < 3 || y >= picture.height - 3;
+        v = edge ? 255 : static_cast<int>(std::lround(127.0 + 96.0 * std::sin(2.0 * 3.14159 * fx + phase)));
+      } else if (flag) {
         const int along = flag->vertical ? x * 3 / picture.width : y * 3 / picture.height;
         v = along;
       } else {
