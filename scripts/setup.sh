@@ -14,6 +14,7 @@ PACKAGES=(
   ffmpeg  # test-only: decodes the FLIC writer's files and checks the movies
   libmpeg2-4-dev  # decodes the movies
   libavcodec-dev libavutil-dev  # the movie muxer encodes the demo disc's movies
+  espeak-ng libespeak-ng-dev libsoxr-dev  # speaks and resamples the commentary's phrases
 )
 
 missing=()

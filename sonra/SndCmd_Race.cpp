@@ -30,7 +30,7 @@ bool ValidPosition(int p, const char* what) {
 }
 
 // The commentary's race-event slot k.
-void Slot(int k, int car = -1, int value = 0) { SndCommentary_Event(k, car, value); }
+void Slot(int k, int car = -1, int value = 0, int extra = 0) { SndCommentary_Event(k, car, value, extra); }
 
 bool Replay() { return Race().replay != 0; }
 
@@ -140,7 +140,7 @@ void SndCmd_ReportResults(const snd_Results* results) {
   SndRace_SetEnded(1);
   SndCmd_StopCarSounds();
   if (SndRegion_Get() == 1 && Race().mode == kSndModeQuickRace) SndCmd_SetMusicOn(0);
-  Slot(19);
+  Slot(20);
 }
 
 void SndCmd_ShowClassification() {
@@ -151,7 +151,7 @@ void SndCmd_ShowClassification() {
 void SndCmd_ReportPlayerFinished(int car) {
   SndRaceState& r = Race();
   if (Replay()) return;
-  if (SndCommentary_CommentarySwitch()) Slot(20, car);
+  if (SndCommentary_IsSpeechOn()) Slot(19, car);
   if (r.mode == kSndModeQuickRace && r.players[1] != nullptr) SndPlayerSet_Stop(r.players[1]);
   r.playerFinished = 1;
   SndMusic_RegionRule(0);
@@ -226,7 +226,7 @@ void SndCmd_ReportRetired(int car) {
 
 void SndCmd_ReportRulesEvent(const snd_RulesEvent* event) {
   if (event == nullptr || Replay()) return;
-  Slot(13, event->car, event->kind);
+  Slot(13, event->car, event->kind, event->parameter);
 }
 
 void SndCmd_ReportLapTime(const snd_LapReport* report) {

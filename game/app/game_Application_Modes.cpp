@@ -194,6 +194,9 @@ void game_Application::RunModePass(bool frontEnd) {
   // front end's boot starts it; later passes only count.
   snd_Interface::Get()->SetRegion(g_Region);
   snd_Interface::Get()->Init();
+  // A pass without the front end's boot (a command-line "play") chooses the commentary's
+  // language here; the module keeps the first language it is given.
+  fe_SetCommentaryLanguage(Game_CommentaryLanguage(g_Region, g_Options.language < 0 ? 0 : g_Options.language));
   snd_Interface::Get()->EnterFrontEnd();
   EmptyFrame();
   EmptyFrame();

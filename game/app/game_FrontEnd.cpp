@@ -16,6 +16,12 @@
 #include "render/device/gfx_LoadingScreen.h"
 #include "soundclient/snd_Interface.h"
 
+int Game_CommentaryLanguage(int region, int language) {
+  if (region == 1) return 0;
+  if (region == 2) return language == 0 ? 6 : 0;
+  return language;
+}
+
 void Game_ChooseLanguages(int region, int language) {
   loc_StringTable* strings = loc_StringTable::Get();
   switch (region) {

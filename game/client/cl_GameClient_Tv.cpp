@@ -7,6 +7,7 @@
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
+#include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_ViewedCar.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/sim_Setup.h"
@@ -89,6 +90,9 @@ void cl_GameClient::DirectorDetectEvents(hud_ViewedCar* viewed) {
   view.now = GetTime();
   view.sessionKind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
   view.followed = GetViewedCar(0) == car;
+  view.car = car->SourceCarId();
+  // The speech requests' names go to the debug sink's channel 3.
+  snd_Commentary::SetDebugSink([](const char* line) { hud_DebugPrintf(3, "%s\n", line); });
   view.finishedOrOut = car->Retired();
   const Vec4 velocity = car->ViewVelocity();
   view.speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;

@@ -368,6 +368,7 @@ void SndEngine_UseRecord(int r) {
 }
 
 std::uint32_t SndNoise_Get() { return g_Noise; }
+void SndNoise_Set(std::uint32_t value) { g_Noise = value; }
 
 void SndEngine_ResetData() {
   g = State{};

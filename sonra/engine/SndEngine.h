@@ -59,6 +59,8 @@ void SndEngine_UseRecord(int r);
 
 // The module-wide noise word the engine mix stirs.
 std::uint32_t SndNoise_Get();
+// The commentary's random choices step it by one; tests fix it.
+void SndNoise_Set(std::uint32_t value);
 
 // host: the module's fresh state.
 void SndEngine_ResetData();

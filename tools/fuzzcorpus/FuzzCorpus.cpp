@@ -8,6 +8,7 @@
 
 #include "tools/camera/CameraFileWriter.h"
 #include "tools/camera/CameraScriptWriter.h"
+#include "tools/commentary/EventTabWriter.h"
 #include "tools/frontend/FrontEndDataWriter.h"
 #include "tools/iso/IsoWriter.h"
 #include "tools/landscape/LandscapeWriter.h"
@@ -113,6 +114,24 @@ Bytes LandscapePatch() {
 
 Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
+// A commentary event table with a node of each kind (a link that is also a root among
+// them), after its index's 2-byte phrase count, and that index.
+Bytes CommentaryTable() {
+  commentary::TreeBuilder b;
+  for (int e = 0; e < snd::kSndSpeechEventCount; ++e) b.SetRoot(e, b.Silent());
+  std::vector<commentary::TreeBuilder::Node> subjects;
+  for (int s = 0; s < snd::kSndSubjectValues; ++s) subjects.push_back(b.Phrase(s % 3, 0x10002));
+  const auto choose = b.Choose(snd::kSndVarSubject, subjects);
+  b.SetRoot(1, b.Sequence({b.Phrase(0), b.Random({choose, b.Phrase(-1)}), b.Link(b.Phrase(2))}));
+  b.SetRoot(2, choose);
+  b.SetRoot(3, choose);
+  const Bytes tab = b.Write();
+  Bytes out(tab.size() + 2, 0);
+  out[0] = 3;
+  std::copy(tab.begin(), tab.end(), out.begin() + 2);
+  return out;
+}
+
 }  // namespace
 
 std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
@@ -143,6 +162,9 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
   seeds.push_back({"fuzz_fe_flag_packets", "strip.flag",
                    fedata::FlagFileBytes({.x = 10, .y = 20, .width = 100, .height = 30, .packets = 3, .columns = 4})});
   seeds.push_back({"fuzz_iso_image", "iop.iso", SmallImage(disc)});
+  // The first two bytes: the phrase count of the index the table is checked against.
+  seeds.push_back({"fuzz_comm_eventtab", "eventtab.bin", CommentaryTable()});
+  seeds.push_back({"fuzz_comm_idx", "comm.idx", commentary::IndexFile({{0, 4000}, {4096, 0}, {4096, 2048}})});
   fromDisc("fuzz_loc_string_file", "english.str", "resource/english.str");
   fromDisc("fuzz_loc_string_file", "japanese.str", "resource/japanese.str");
   {

@@ -2,6 +2,7 @@
 
 #include "tools/camera/RoverScript.h"
 #include "tools/circuit/CircuitFiles.h"
+#include "tools/commentary/CommentaryFiles.h"
 #include "tools/frontend/FrontEndDisc.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
@@ -48,6 +49,7 @@ iso::Tree BuildDemoDisc() {
   flic::AddDemoAnimation(tree);
   movie::AddDemoMovies(tree);
   sound::AddDemoSounds(tree);
+  commentary::AddCommentary(tree, VANTRA_COMMENTARY_DIR);
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
   const std::vector<circuit::Circuit> circuits = circuit::GenerateAll();
