@@ -236,6 +236,7 @@ void BM_RaceFrameStages(benchmark::State& state) {
   DrawProfile& profile = host::gs::detail::Profile();
   profile = DrawProfile{};
   profile.on = true;
+  const std::uint64_t matchedBefore = host::gs::detail::TransferWordsMatched();
   std::uint64_t transferNs = 0, totalNs = 0;
   using Clock = std::chrono::steady_clock;
   const auto ns = [](Clock::time_point a, Clock::time_point b) {
@@ -271,6 +272,9 @@ void BM_RaceFrameStages(benchmark::State& state) {
     drawn += profile.ns[k];
   }
   state.counters["transfers%"] = 100.0 * static_cast<double>(transferNs) / total;
+  // Image data words that matched what memory held and were only compared.
+  state.counters["words_compared/frame"] =
+      static_cast<double>(host::gs::detail::TransferWordsMatched() - matchedBefore) / static_cast<double>(state.iterations());
   state.counters["rest%"] = 100.0 * (total - static_cast<double>(drawn + transferNs)) / total;
 }
 BENCHMARK(BM_RaceFrameStages)->Unit(benchmark::kMillisecond)->Iterations(20);

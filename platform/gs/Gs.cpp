@@ -135,7 +135,7 @@ State& GetState() { return g_state; }
 std::uint8_t* Mem() { return g_memory; }
 
 void ResetDrawing(State& s) {
-  FlushTransferWrites(s);  // before the transfer is forgotten
+  CloseTransfer(s);  // its pages marked before it is forgotten
   State fresh;
   // The display side and the event registers belong to the privileged bus.
   fresh.pmode = s.pmode;
@@ -170,14 +170,15 @@ using detail::GetState;
 using detail::State;
 
 void Reset() {
-  detail::FlushTransferWrites(detail::g_state);
+  detail::CloseTransfer(detail::g_state);
   std::memset(detail::g_memory, 0, sizeof detail::g_memory);
   detail::MarkAllWritten();
   detail::g_state = State{};
 }
 
 std::uint8_t* LocalMemory() {
-  // The caller may write anywhere.
+  // The caller may write anywhere, also where a transfer only compares.
+  detail::StopMatchingTransfer(detail::g_state);
   detail::MarkAllWritten();
   return detail::g_memory;
 }
@@ -260,7 +261,7 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   }
 }
 
-void WriteHwreg(std::uint64_t data) { detail::TransferData(GetState(), data); }
+void WriteHwreg(std::uint64_t data) { detail::TransferData(detail::g_state, data); }
 
 std::uint64_t ReadPrivileged(std::uint32_t addr) {
   const State& s = GetState();

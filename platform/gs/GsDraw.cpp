@@ -319,7 +319,12 @@ class RowBatch {
     if (c.tme) LookUpTexels(c);
     const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
     const SpanKernels& kernels = ActiveSpanKernels();
-    m_kernel = ConstantRows(p, pl, shaded) ? kernels.constant[p.zte] : kernels.kernel[tex][shaded][p.abe][p.zte];
+    if (ConstantRows(p, pl, shaded))
+      m_kernel = kernels.constant[p.zte];
+    else if (CommonPipeline(p))
+      m_kernel = kernels.common[tex - 1][shaded];
+    else
+      m_kernel = kernels.kernel[tex][shaded][p.abe][p.zte];
   }
   RowBatch(const RowBatch&) = delete;
   RowBatch& operator=(const RowBatch&) = delete;
@@ -375,12 +380,12 @@ struct EdgeWalk {
     rStep = 16 * dx - xStep * d;
   }
   void Step() {
-    x += xStep;
+    // Without a branch: whether the remainder goes below zero follows the edge's
+    // slope in no pattern a predictor learns.
     r -= rStep;
-    if (r < 0) {
-      r += d;
-      ++x;
-    }
+    const i64 under = r >> 63;  // -1 when r < 0
+    r += d & under;
+    x += xStep - under;
   }
 };
 
@@ -548,17 +553,18 @@ bool g_contextDrew = false;  // a primitive has been drawn with it
 void DrawPrimitiveUnprofiled(State& s, int type, const Vertex* v) {
   if (s.contextStamp != g_contextStamp) {
     // The pages the context leaving may have written count as written now.
-    if (g_contextDrew) {
-      MarkWritten(g_context.framePages);
-      if (g_context.span.zte) MarkWritten(g_context.depthPages);
-      g_contextDrew = false;
-    }
+    FlushDrawingWrites();
     g_contextDrawable = MakeContext(s, &g_context);
     g_contextStamp = s.contextStamp;
   }
   if (!g_contextDrawable) return;
-  g_contextDrew = true;
   Context& c = g_context;
+  // A transfer that only compares its words goes on writing them before the
+  // primitive may draw where they go.
+  if (const PageSet* transfer = MatchingTransferPages()) {
+    if (c.framePages.Meets(*transfer) || (c.span.zte && c.depthPages.Meets(*transfer))) StopMatchingTransfer(s);
+  }
+  g_contextDrew = true;
   switch (type) {
     case 0: DrawPoint(c, v[0]); break;
     case 1:
@@ -574,6 +580,13 @@ void DrawPrimitiveUnprofiled(State& s, int type, const Vertex* v) {
 DrawProfile g_profile;
 
 }  // namespace
+
+void FlushDrawingWrites() {
+  if (!g_contextDrew) return;
+  MarkWritten(g_context.framePages);
+  if (g_context.span.zte) MarkWritten(g_context.depthPages);
+  g_contextDrew = false;
+}
 
 DrawProfile& Profile() { return g_profile; }
 

@@ -173,7 +173,7 @@ bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error) {
   if (!r.AtEnd()) return refuse("bytes after the memory");
   // Only the pages that change are marked as written (GsPages.h), after the transfer
   // that is dropped has marked its own.
-  detail::FlushTransferWrites(detail::GetState());
+  detail::CloseTransfer(detail::GetState());
   std::uint8_t* mem = detail::Mem();
   const std::uint8_t* at = data + pagesAt;
   static const std::uint8_t kZeroPage[kPageBytes] = {};

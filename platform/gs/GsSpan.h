@@ -107,6 +107,9 @@ struct SpanKernels {
   // (ConstantSpan), by whether the depth buffer is written through a test that every
   // pixel passes.
   SpanKernel constant[2];
+  // Textured (0 UV, 1 STQ), blended, depth-tested rows in the common pipeline
+  // (CommonPipeline), by whether colour varies along the row.
+  SpanKernel common[2][2];
 };
 
 // Whether a primitive's rows may go to SpanKernels::constant: untextured, its colour
@@ -117,6 +120,16 @@ struct SpanKernels {
 inline bool ConstantRows(const SpanSetup& p, const Planes& pl, bool shaded) {
   return !p.tme && !shaded && !p.abe && !p.fge && !p.ate && !p.date && !p.dither && !p.sequential && !p.frame16 &&
          (!p.zte || (p.ztst == 1 && pl.p[kZ].gx == 0 && p.zpsm != kPsmZ16 && p.zpsm != kPsmZ16s));
+}
+
+// Whether a textured, blended, depth-tested primitive uses the pipeline most of a
+// race's pixels go through, for which SpanKernels::common are built: a 24-bit frame
+// buffer, a 24-bit depth buffer written through its test, no fog, destination test,
+// PABE, FBA or dithering, COLCLAMP on, blending (Cs - Cd) x As + Cd and the texture
+// modulating the colour. The same bits as the general kernel.
+inline bool CommonPipeline(const SpanSetup& p) {
+  return p.tme && p.abe && p.zte && !p.zmsk && p.frame24 && p.zpsm == kPsmZ24 && !p.date && !p.fge && !p.pabe &&
+         p.colclamp && !p.fba && !p.dither && p.ba == 0 && p.bb == 1 && p.bc == 0 && p.bd == 1 && p.tex->tfx == 0;
 }
 
 // The kernels of each build; Avx2 and Sse41 are null where the host compiler does not

@@ -74,6 +74,23 @@ void TransferData(State& s, std::uint64_t data);
 // Marks the pages of the host-to-local transfer written since the last call as
 // written (GsPages.h); transfers mark their pages only when something asks.
 void FlushTransferWrites(const State& s);
+// Ends the open transfer, its pages marked (Reset, LoadState and the CSR reset).
+void CloseTransfer(State& s);
+// The pages of the open transfer while it only compares the words it is sent with
+// the ones memory already holds (GsTransfer.cpp), else null; StopMatchingTransfer
+// makes it write from where it is on. Anything about to write those pages stops it
+// first.
+struct PageSet;
+const PageSet* MatchingTransferPages();
+void StopMatchingTransfer(State& s);
+// Whether transfers sent again may compare their words instead of writing them (on
+// unless turned off; the tests turn it off for a reference), and how many words have
+// been taken that way.
+void SetTransferMatching(bool on);
+std::uint64_t TransferWordsMatched();
+
+// Marks the pages the current drawing context has drawn into as written.
+void FlushDrawingWrites();
 
 // Host time spent drawing each kind of primitive, kept only while `on` (bench_gs sets
 // it to report where a frame's time goes).

@@ -122,7 +122,8 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     std::memcpy(e->lut, lut, sizeof(std::uint32_t) * static_cast<std::size_t>(e->lutCount));
     e->lutStamp = lutStamp;
   }
-  e->texels.resize(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h));
+  // One texel more than the level holds: a 64-bit read at its last texel stays inside.
+  e->texels.resize(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) + 1);
   DecodeLevel(t, level, e->texels.data());
   e->checked = WriteSerial();
   return e;

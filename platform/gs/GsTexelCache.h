@@ -23,7 +23,8 @@ inline constexpr int kMaxDecodedTexels = 256 * 256;
 // kMaxDecodedTexels. lut: the CLUT colours of an indexed format (entry i the colour of
 // index i), unused for the others; lutStamp names those colours (the same stamp, the
 // same colours), so that a level that matched them once is not compared again. The
-// texels stay valid until the next call of TrimDecodedLevels.
+// texels stay valid until the next call of TrimDecodedLevels; one word more follows
+// the last texel, so that two texels may be read at once anywhere in the level.
 const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut, std::uint64_t lutStamp);
 
 // Drops the levels used least lately while the cache holds more than its budget.

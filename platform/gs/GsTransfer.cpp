@@ -5,6 +5,10 @@
 #include "platform/gs/GsSwizzle.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace host::gs::detail {
 namespace {
@@ -12,18 +16,181 @@ namespace {
 // Data has reached the open host-to-local transfer since its pages were last marked.
 bool g_transferWritten = false;
 
-// Marks the pages of a rectangle of a buffer as written (every page when it wraps
-// round the 2048-pixel coordinate space).
-void MarkRectangle(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, std::uint32_t x, std::uint32_t y,
-                   std::uint32_t w, std::uint32_t h) {
-  if (w == 0 || h == 0) return;
+
+// The pages of a rectangle of a buffer (every page when it wraps round the 2048-pixel
+// coordinate space).
+PageSet RectanglePages(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, std::uint32_t x, std::uint32_t y,
+                       std::uint32_t w, std::uint32_t h) {
   PageSet set;
+  if (w == 0 || h == 0) return set;
   if (x + w > 2048 || y + h > 2048)
     set.AddAll();
   else
     AddPages(set, psm, bp & 0x3fff, bw, static_cast<int>(x), static_cast<int>(x + w - 1), static_cast<int>(y),
              static_cast<int>(y + h - 1));
-  MarkWritten(set);
+  return set;
+}
+
+// Marks the pages of a rectangle of a buffer as written.
+void MarkRectangle(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, std::uint32_t x, std::uint32_t y,
+                   std::uint32_t w, std::uint32_t h) {
+  if (w == 0 || h == 0) return;
+  MarkWritten(RectanglePages(psm, bp, bw, x, y, w, h));
+}
+
+bool PagesUnwrittenSince(const PageSet& set, std::uint64_t serial) {
+  for (int i = 0; i < kPageCount / 64; ++i)
+    for (std::uint64_t b = set.bits[i]; b; b &= b - 1)
+      if (PageWritten(static_cast<std::uint32_t>(i * 64 + __builtin_ctzll(b))) > serial) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Transfers sent again. A program that sends the same image to the same place every
+// frame (textures that stay in local memory) would rewrite bytes that memory already
+// holds. The words of each destination's last transfer are kept, with a copy of the
+// memory blocks its pixels lie in as they were when it ended. While a new transfer to
+// that destination brings the same words, and memory still holds the copy (none of
+// its pages written since, or its blocks compared equal), the words are only
+// compared. At the first word that differs, or before any write that may reach its
+// pages (a primitive drawn into them, or the caller's own writes), the transfer goes
+// on writing from where it is, exactly as if every word before had been written
+// again: those words were already in memory.
+//
+// A record is kept only when nothing but the transfer wrote its pages from its start
+// to its end, so that its words alone give what its pixels hold.
+
+struct SentKey {
+  std::uint32_t psm, bp, bw, x0, y0, width, height;
+  bool operator==(const SentKey& o) const {
+    return psm == o.psm && bp == o.bp && bw == o.bw && x0 == o.x0 && y0 == o.y0 && width == o.width &&
+           height == o.height;
+  }
+};
+struct SentKeyHash {
+  std::size_t operator()(const SentKey& k) const {
+    std::uint64_t h = k.psm;
+    for (std::uint32_t v : {k.bp, k.bw, k.x0, k.y0, k.width, k.height}) h = h * 0x9E3779B97F4A7C15ull + v;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
+constexpr std::uint32_t kBlockBytes = 256;
+
+// Consecutive memory blocks.
+struct BlockRun {
+  std::uint32_t block, count;
+};
+
+struct Sent {
+  std::vector<std::uint64_t> words;  // as they arrived, up to the one that reached the last pixel
+  bool complete = false;             // the words reached the transfer's last pixel
+  PageSet pages;                     // of its rectangle
+  std::vector<BlockRun> runs;        // the blocks its pixels lie in
+  std::vector<std::uint8_t> bytes;   // what they held when it ended
+  std::uint64_t serial = 0;          // write serial when memory last held `bytes`; 0: no copy
+  std::size_t Size() const { return 8 * words.size() + bytes.size(); }
+};
+
+// The bytes kept for all destinations, at most; past it every record is dropped.
+constexpr std::size_t kSentBudgetBytes = std::size_t{32} << 20;
+
+std::unordered_map<SentKey, Sent, SentKeyHash> g_sent;
+std::size_t g_sentBytes = 0;
+// The open transfer's record: words compared (matching) or written and kept
+// (recording), or neither.
+Sent* g_matching = nullptr;
+std::size_t g_matched = 0;
+// The matching record's words, its word count and whether they reached its last
+// pixel, held apart for the per-word comparison.
+const std::uint64_t* g_matchWords = nullptr;
+std::size_t g_matchCount = 0;
+bool g_matchComplete = false;
+bool g_matchingOn = true;
+std::uint64_t g_wordsMatched = 0;  // by transfers that have stopped matching
+Sent* g_recording = nullptr;
+// While recording: the serial of its own last marks (or of its start), and whether
+// nothing else has written its pages since it started.
+std::uint64_t g_recordSince = 0;
+bool g_recordClean = false;
+
+// The blocks of the pixels [x0, x0 + w) x [y0, y0 + h) (wrapping at 2048): a pixel every
+// 8 in each direction and the last row and column meet every block (blocks are at
+// least 8 pixels wide and high).
+std::vector<BlockRun> BlocksOf(const Transfer& t) {
+  std::vector<std::uint32_t> blocks;
+  auto each = [](std::uint32_t n, auto f) {
+    for (std::uint32_t i = 0; i < n; i += 8) f(i);
+    if ((n - 1) % 8 != 0) f(n - 1);
+  };
+  each(t.height, [&](std::uint32_t j) {
+    each(t.width, [&](std::uint32_t i) {
+      std::uint32_t a = PixelAddress(t.psm, t.bp & 0x3fff, t.bw, (t.x0 + i) & 2047, (t.y0 + j) & 2047);
+      if (t.psm == kPsmT4) a >>= 1;
+      blocks.push_back((a / kBlockBytes) % (kLocalMemorySize / kBlockBytes));
+    });
+  });
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  std::vector<BlockRun> runs;
+  for (std::uint32_t b : blocks) {
+    if (!runs.empty() && runs.back().block + runs.back().count == b)
+      ++runs.back().count;
+    else
+      runs.push_back(BlockRun{b, 1});
+  }
+  return runs;
+}
+
+bool BlocksHold(const Sent& e) {
+  const std::uint8_t* mem = Mem();
+  std::size_t at = 0;
+  for (const BlockRun& r : e.runs) {
+    const std::size_t n = std::size_t{r.count} * kBlockBytes;
+    if (std::memcmp(mem + std::size_t{r.block} * kBlockBytes, e.bytes.data() + at, n) != 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+void StartRecording(Sent& e) {
+  g_sentBytes -= e.Size();
+  e.words.clear();
+  e.bytes.clear();
+  e.serial = 0;
+  e.complete = false;
+  g_recording = &e;
+  g_recordSince = WriteSerial();
+  g_recordClean = true;
+}
+
+// Called when the recording's pages have just been marked at the current serial;
+// cleanBefore: nothing else had written them since its last marks.
+void RecordingMarked(bool cleanBefore) {
+  if (!g_recording) return;
+  g_recordClean = g_recordClean && cleanBefore;
+  g_recordSince = WriteSerial();
+}
+
+// Ends the recording: the copy of its blocks is made when nothing else wrote them
+// while it was open. Its own writes and every drawing are marked by then.
+void FinishRecording() {
+  if (!g_recording) return;
+  Sent& e = *g_recording;
+  g_recording = nullptr;
+  if (e.words.empty() || !g_recordClean || !PagesUnwrittenSince(e.pages, g_recordSince)) return;
+  const std::uint8_t* mem = Mem();
+  for (const BlockRun& r : e.runs) {
+    const std::uint8_t* from = mem + std::size_t{r.block} * kBlockBytes;
+    e.bytes.insert(e.bytes.end(), from, from + std::size_t{r.count} * kBlockBytes);
+  }
+  g_sentBytes += e.bytes.size();
+  e.serial = WriteSerial();
+}
+
+void RecordWord(std::uint64_t data) {
+  g_recording->words.push_back(data);
+  g_sentBytes += 8;
 }
 
 // Bits per pixel in the transfer stream (the 24-bit formats arrive packed in 3 bytes).
@@ -152,52 +319,9 @@ void CopyLocalToLocal(State& s) {
   MarkRectangle(dpsm, dbp, dbw, dx, dy, w, h);
 }
 
-}  // namespace
-
-void FlushTransferWrites(const State& s) {
-  if (!g_transferWritten) return;
-  g_transferWritten = false;
-  const Transfer& t = s.trx;
-  MarkRectangle(t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height);
-}
-
-void StartTransfer(State& s, std::uint64_t trxdir) {
-  FlushTransferWrites(s);
-  s.trx.active = false;
-  s.trx.pendingBytes = 0;
-  switch (trxdir & 3) {
-    case 0: {
-      const std::uint64_t buf = s.reg[kRegBitbltbuf];
-      Transfer& t = s.trx;
-      t.bp = static_cast<std::uint32_t>(Field(buf, 32, 14));
-      t.bw = static_cast<std::uint32_t>(Field(buf, 48, 6));
-      t.psm = static_cast<std::uint32_t>(Field(buf, 56, 6));
-      t.x0 = static_cast<std::uint32_t>(Field(s.reg[kRegTrxpos], 32, 11));
-      t.y0 = static_cast<std::uint32_t>(Field(s.reg[kRegTrxpos], 48, 11));
-      t.width = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 0, 12));
-      t.height = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 32, 12));
-      t.x = t.y = 0;
-      t.partRow = ~0u;
-      if (!IsKnownPsm(t.psm)) {
-        ReportOnce("host-to-local transfer of an unknown storage mode", buf);
-        return;
-      }
-      t.active = t.width > 0 && t.height > 0;
-      return;
-    }
-    case 1:
-      // host: nothing reads local memory back through the GIF; the data is not produced.
-      ReportOnce("local-to-host transfer", trxdir);
-      return;
-    case 2: CopyLocalToLocal(s); return;
-    default: return;  // transfer off
-  }
-}
-
-void TransferData(State& s, std::uint64_t data) {
+// One 64-bit word of the open host-to-local transfer, written.
+void WriteTransferWord(State& s, std::uint64_t data) {
   Transfer& t = s.trx;
-  if (!t.active) return;
-  g_transferWritten = true;
   if (t.pendingBytes == 0 && StoreWordFast(s, data)) return;
   for (int i = 0; i < 8; ++i) t.pending[t.pendingBytes++] = static_cast<std::uint8_t>(data >> (8 * i));
   const int bits = TransferBits(t.psm);
@@ -223,6 +347,142 @@ void TransferData(State& s, std::uint64_t data) {
   }
   for (int k = used; k < t.pendingBytes; ++k) t.pending[k - used] = t.pending[k];
   t.pendingBytes -= used;
+}
+
+}  // namespace
+
+void FlushTransferWrites(const State& s) {
+  if (!g_transferWritten) return;
+  g_transferWritten = false;
+  const Transfer& t = s.trx;
+  const bool clean = g_recording && PagesUnwrittenSince(g_recording->pages, g_recordSince);
+  MarkRectangle(t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height);
+  RecordingMarked(clean);
+}
+
+void CloseTransfer(State& s) {
+  FlushTransferWrites(s);
+  FlushDrawingWrites();
+  FinishRecording();
+  if (g_matching) g_wordsMatched += g_matched;
+  g_matching = nullptr;
+  s.trx.active = false;
+}
+
+void SetTransferMatching(bool on) { g_matchingOn = on; }
+
+std::uint64_t TransferWordsMatched() { return g_wordsMatched + (g_matching ? g_matched : 0); }
+
+const PageSet* MatchingTransferPages() { return g_matching ? &g_matching->pages : nullptr; }
+
+void StopMatchingTransfer(State& s) {
+  if (!g_matching) return;
+  Sent& e = *g_matching;
+  g_matching = nullptr;
+  g_wordsMatched += g_matched;
+  Transfer& t = s.trx;
+  // Where the words matched so far have taken the transfer (they did not reach its
+  // last pixel, or it would have ended).
+  const std::uint64_t bytes = 8 * std::uint64_t{g_matched};
+  const int bits = TransferBits(t.psm);
+  std::uint64_t pixels = bits == 4 ? 2 * bytes : bytes / static_cast<std::uint64_t>(bits / 8);
+  t.pendingBytes = bits == 4 ? 0 : static_cast<int>(bytes % static_cast<std::uint64_t>(bits / 8));
+  for (int k = 0; k < t.pendingBytes; ++k)
+    t.pending[k] = static_cast<std::uint8_t>(e.words[g_matched - 1] >> (8 * (8 - t.pendingBytes + k)));
+  t.x = static_cast<std::uint32_t>(pixels % t.width);
+  t.y = static_cast<std::uint32_t>(pixels / t.width);
+  t.partRow = ~0u;
+  // The record goes on from the words memory holds.
+  std::vector<std::uint64_t> prefix = std::move(e.words);
+  prefix.resize(g_matched);
+  StartRecording(e);
+  e.words = std::move(prefix);
+  g_sentBytes += 8 * e.words.size();
+}
+
+void StartTransfer(State& s, std::uint64_t trxdir) {
+  CloseTransfer(s);
+  s.trx.pendingBytes = 0;
+  switch (trxdir & 3) {
+    case 0: {
+      const std::uint64_t buf = s.reg[kRegBitbltbuf];
+      Transfer& t = s.trx;
+      t.bp = static_cast<std::uint32_t>(Field(buf, 32, 14));
+      t.bw = static_cast<std::uint32_t>(Field(buf, 48, 6));
+      t.psm = static_cast<std::uint32_t>(Field(buf, 56, 6));
+      t.x0 = static_cast<std::uint32_t>(Field(s.reg[kRegTrxpos], 32, 11));
+      t.y0 = static_cast<std::uint32_t>(Field(s.reg[kRegTrxpos], 48, 11));
+      t.width = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 0, 12));
+      t.height = static_cast<std::uint32_t>(Field(s.reg[kRegTrxreg], 32, 12));
+      t.x = t.y = 0;
+      t.partRow = ~0u;
+      if (!IsKnownPsm(t.psm)) {
+        ReportOnce("host-to-local transfer of an unknown storage mode", buf);
+        return;
+      }
+      t.active = t.width > 0 && t.height > 0;
+      if (!t.active || !g_matchingOn) return;
+      // A transfer to the place of one kept: compared while memory still holds it.
+      if (g_sentBytes > kSentBudgetBytes) {
+        g_sent.clear();
+        g_sentBytes = 0;
+      }
+      Sent& e = g_sent[SentKey{t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height}];
+      if (e.serial != 0 && (PagesUnwrittenSince(e.pages, e.serial) || BlocksHold(e))) {
+        e.serial = WriteSerial();
+        g_matching = &e;
+        g_matched = 0;
+        g_matchWords = e.words.data();
+        g_matchCount = e.words.size();
+        g_matchComplete = e.complete;
+        return;
+      }
+      if (e.runs.empty()) {
+        e.pages = RectanglePages(t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height);
+        e.runs = BlocksOf(t);
+      }
+      StartRecording(e);
+      return;
+    }
+    case 1:
+      // host: nothing reads local memory back through the GIF; the data is not produced.
+      ReportOnce("local-to-host transfer", trxdir);
+      return;
+    case 2: CopyLocalToLocal(s); return;
+    default: return;  // transfer off
+  }
+}
+
+namespace {
+
+// Data that the comparison does not take: the transfer stops matching, or writes.
+[[gnu::noinline]] void TransferDataWritten(State& s, std::uint64_t data) {
+  Transfer& t = s.trx;
+  if (!t.active) return;
+  if (g_matching) {
+    // The words matched are all of a record that did not reach its last pixel, or this
+    // one differs.
+    StopMatchingTransfer(s);
+  }
+  g_transferWritten = true;
+  if (g_recording) RecordWord(data);
+  WriteTransferWord(s, data);
+  if (!t.active && g_recording) g_recording->complete = true;
+}
+
+}  // namespace
+
+void TransferData(State& s, std::uint64_t data) {
+  // The words of a transfer sent again, compared with the ones memory holds.
+  if (g_matching && g_matched < g_matchCount && g_matchWords[g_matched] == data && s.trx.active) {
+    if (++g_matched == g_matchCount && g_matchComplete) {
+      s.trx.active = false;
+      g_matching = nullptr;
+      g_wordsMatched += g_matched;
+    }
+    return;
+  }
+  TransferDataWritten(s, data);
 }
 
 }  // namespace host::gs::detail

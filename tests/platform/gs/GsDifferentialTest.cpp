@@ -485,3 +485,64 @@ TEST(GsDifferential, RowsOfOneColourAndDepth) {
     EXPECT_TRUE(d.Same(c.name, {{6, {a, b, b}}, {3, {flat[0], flat[1], flat[2]}}}));
   }
 }
+
+// The kernels built for the pipeline most of a race's pixels take (24-bit frame and
+// depth buffers, textures modulating the colour, blended by source alpha, see
+// CommonPipeline), over random textures and primitives, and the states one field
+// away from it, which take the general kernels.
+TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
+  Differential d;
+  struct Case {
+    const char* name;
+    std::function<void(Random& r)> change;  // after the common state is written
+  };
+  const Case cases[] = {
+      {"the common state", [](Random&) {}},
+      {"dithering asked of a 24-bit frame", [](Random&) { Put(kRegDthe, 1); }},
+      {"a 32-bit frame", [](Random& r) { Put(kRegFrame1, Frame(Page(r), 2, kPsmCt32)); }},
+      {"a 32-bit depth buffer", [](Random& r) { Put(kRegZbuf1, Zbuf(Page(r), kPsmZ32)); }},
+      {"depth masked", [](Random& r) { Put(kRegZbuf1, Zbuf(Page(r), kPsmZ24, true)); }},
+      {"fog", [](Random& r) { Put(kRegPrim, Prim(3, r.Chance(50), true, true, true, r.Chance(30))); }},
+      {"decal", [](Random& r) { Put(kRegTex0_1, Tex0{.tbp = Page(r) * 32, .tbw = 2, .psm = kPsmCt32, .tw = 5, .th = 5, .tfx = 1}.Value()); }},
+      {"blended by a fixed factor", [](Random&) { Put(kRegAlpha1, Alpha(0, 1, 2, 1, 0x50)); }},
+      {"blended towards zero", [](Random&) { Put(kRegAlpha1, Alpha(0, 2, 0, 1)); }},
+      {"PABE", [](Random&) { Put(kRegPabe, 1); }},
+      {"FBA", [](Random&) { Put(kRegFba1, 1); }},
+      {"colours wrapped, not clamped", [](Random&) { Put(kRegColclamp, 0); }},
+      {"the destination alpha test", [](Random&) { Put(kRegTest1, TestBits(false, 0, 0, 0, true, 3, true, true)); }},
+  };
+  for (const Case& c : cases) {
+    for (int n = 0; n < 24; ++n) {
+      Random r(5000 + static_cast<u64>(n));
+      d.Start();
+      const Area area = RandomState(r);
+      Put(kRegPrmodecont, 1);
+      Put(kRegPrim, Prim(3, r.Chance(50), true, false, true, r.Chance(30)));
+      Put(kRegFrame1, Frame(Page(r), 1 + r.Below(4), kPsmCt24, r.Chance(50) ? 0xff000000u : 0));
+      Put(kRegZbuf1, Zbuf(Page(r), kPsmZ24));
+      Put(kRegTest1, TestBits(r.Chance(50), r.Below(8), r.Below(256), r.Below(4), true, 2 + r.Below(2)));
+      Put(kRegAlpha1, Alpha(0, 1, 0, 1));
+      Put(kRegPabe, 0);
+      Put(kRegColclamp, 1);
+      Put(kRegFba1, 0);
+      Put(kRegDthe, 0);
+      Tex0 t;
+      t.tbp = Page(r) * 32;
+      t.tbw = 2;
+      t.psm = r.Chance(50) ? kPsmT8 : kPsmCt32;
+      t.tw = 2 + r.Below(6);
+      t.th = 2 + r.Below(6);
+      t.tcc = r.Chance(50);
+      t.tfx = 0;
+      t.cbp = Page(r) * 32;
+      t.cld = 1;
+      Put(kRegTex0_1, t.Value());
+      Put(kRegTex1_1, Tex1(0, r.Below(5), 1, r.Chance(70) ? 5 : r.Below(6), r.Below(2), 0));
+      Put(kRegClamp1, Clamp(0, 0));
+      c.change(r);
+      std::vector<Primitive> prims = RandomPrimitives(r, area);
+      for (Primitive& p : prims) p.type = r.Chance(80) ? 3 : 6;
+      if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
+    }
+  }
+}
