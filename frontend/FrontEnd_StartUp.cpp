@@ -6,6 +6,7 @@
 #include "frontend/gadget/fe_Texture.h"
 #include "frontend/gadget/fe_TexturePack.h"
 #include "frontend/card/mc_Manager.h"
+#include "frontend/helpers/fe_GameSlot.h"
 #include "frontend/helpers/fe_Helpers.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/outline/fe_TrackOutline.h"
@@ -26,6 +27,7 @@ void FrontEnd_StartUp() {
   fe_ForgetPages();
   fe_ForgetPrompts();
   fe_ForgetHelpers();
+  fe_ForgetGameSlot();
   fe_ForgetTrackOutlines();
   fe_ForgetPopup();
   fe_ForgetStartUpScreens();

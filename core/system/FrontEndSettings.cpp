@@ -15,6 +15,9 @@ int g_WeekendSession = -1;
 int g_NumPlayers = 1;
 int g_NumCars = 22;
 int g_PlayerDriver = 8;
+int g_ModeTrack[kFeGameModes] = {};
+int g_WeekendWord = -1;
+int g_SeasonSeed = 0;
 int g_SeasonDrivers[22] = {8, 15, 9, 14, 6, 2, 7, 13, 3, 12, 21, 10, 20, 18, 19, 0, 11, 16, 1, 4, 5, 17};
 int g_QuickRaceField[22] = {8, 15, 9, 14, 6, 2, 7, 13, 3, 12, 21, 10, 20, 18, 19, 0, 11, 16, 1, 4, 5, 17};
 int g_GarageBeforeRace = 0;
@@ -50,4 +53,7 @@ void FrontEndSettings_StartUp() {
   std::memcpy(g_SeasonDrivers, g_DefaultGridOrder, sizeof g_SeasonDrivers);
   std::memcpy(g_QuickRaceField, g_DefaultGridOrder, sizeof g_QuickRaceField);
   g_GarageBeforeRace = 0;
+  for (int& t : g_ModeTrack) t = 0;
+  g_WeekendWord = -1;
+  g_SeasonSeed = 0;
 }

@@ -40,6 +40,14 @@ extern int g_SeasonDrivers[22];
 extern int g_QuickRaceField[22];
 // 1 makes a weekend session start in the garage screen.
 extern int g_GarageBeforeRace;
+// The track cursor of each game mode; the season (4) keeps its next track here, 17 when
+// the season is over.
+inline constexpr int kFeGameModes = 6;
+extern int g_ModeTrack[kFeGameModes];
+// The last weekend session handed over: -1 before the first, 7 a finished weekend.
+extern int g_WeekendWord;
+// The season's random seed (14 bits, drawn when a season starts).
+extern int g_SeasonSeed;
 // The 22 driver and 11 team file names, by name index (the description lists' record
 // names).
 extern const char* const g_DriverNames[22];

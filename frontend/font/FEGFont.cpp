@@ -238,7 +238,8 @@ bool fe_TextTransition(int mode, int frame, int depth, int alphaByte, int x, int
 }
 
 void fe_DrawText(const fe_Gadget* gadget, const char16_t* text, FEGFont* font, int mode, int frame) {
-  if (!font || !text || !font->Texture() || !font->Texture()->levels) return;
+  // The font's texture is resident: uploaded once when it was loaded, its packets freed.
+  if (!font || !text || !font->Texture() || font->Texture()->width <= 0) return;
   int alpha = 0, offset = 0;
   if (!fe_TextTransition(mode, frame, gadget->depth, static_cast<int>(gadget->alpha >> 24), gadget->x, &alpha, &offset))
     return;

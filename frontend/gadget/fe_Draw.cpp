@@ -88,11 +88,17 @@ void fe_DrawSetState(const gfx_TextureRecord* texture, fe_Blend blend, bool near
     q = Ad(q, gfx::GsTex1({.lcm = 1, .mmag = filter, .mmin = filter}), gfx::kGsTex1_1);
     // The palette is loaded with every selection: all front-end textures of an area share
     // its palette's address.
+    // A front-end texture keeps its palette after its picture in its area; a resident
+    // one (the fonts', placed once when loaded) keeps it at its address and the picture
+    // four blocks on.
+    const bool resident = !texture->managed && texture->paletteAddress == 0;
+    const s32 image = resident ? texture->vramAddress + 4 : texture->vramAddress;
+    const s32 palette = resident ? texture->vramAddress : texture->paletteAddress;
     q = Ad(q,
-           gfx::GsTex0({.tbp0 = static_cast<u32>(texture->vramAddress),
-                        .tbw = static_cast<u32>((texture->width + 63) / 64), .psm = gfx::kGsPsmT8,
-                        .tw = static_cast<u32>(texture->log2Width), .th = static_cast<u32>(texture->log2Height),
-                        .tcc = 1, .cbp = static_cast<u32>(texture->paletteAddress), .cld = 1}),
+           gfx::GsTex0({.tbp0 = static_cast<u32>(image), .tbw = static_cast<u32>((texture->width + 63) / 64),
+                        .psm = gfx::kGsPsmT8, .tw = static_cast<u32>(texture->log2Width),
+                        .th = static_cast<u32>(texture->log2Height), .tcc = 1, .cbp = static_cast<u32>(palette),
+                        .cld = 1}),
            gfx::kGsTex0_1);
     const u32 wrap = repeat ? gfx::kGsClampRepeat : gfx::kGsClampClamp;
     q = Ad(q, gfx::GsClamp({.wms = wrap, .wmt = wrap}), gfx::kGsClamp_1);

@@ -24,13 +24,37 @@ bool TexturePath(char (&path)[sizeof(gfx_TextureRecord::name)], const char* name
   return n > 0 && n < static_cast<int>(sizeof path);
 }
 
+// The blocks a one-level 8-bit picture covers in video memory. Its pages are 128 x 64
+// texels, 32 blocks of 16 x 16 in the GS's block order, so a picture lower than a page
+// still reaches into the page's later blocks: a 256 x 32 picture covers 56 blocks, not
+// the 32 its bytes fill.
+s32 ImageBlocks(const gfx_TextureRecord* record) {
+  if (record->levelCount != 1) return Texture_ImageBlocks(record);
+  static constexpr int kBlockOrder[4][8] = {{0, 1, 4, 5, 16, 17, 20, 21},
+                                            {2, 3, 6, 7, 18, 19, 22, 23},
+                                            {8, 9, 12, 13, 24, 25, 28, 29},
+                                            {10, 11, 14, 15, 26, 27, 30, 31}};
+  const int pagesWide = (record->width + 127) / 128;
+  const int blocksWide = (record->width + 15) / 16, blocksHigh = (record->height + 15) / 16;
+  int last = -1;
+  for (int by = 0; by < blocksHigh; ++by) {
+    for (int bx = 0; bx < blocksWide; ++bx) {
+      const int block = ((by / 4) * pagesWide + bx / 8) * 32 + kBlockOrder[by % 4][bx % 8];
+      if (block > last) last = block;
+    }
+  }
+  return last + 1;
+}
+
 // Puts the record in its area, the palette after the picture. false (nothing changed)
 // when the area is not reserved or the picture does not fit it.
 bool Place(gfx_TextureRecord* record) {
   const int area = fe_TextureArea(record);
   const s32 base = area == FE_AREA_WIDE ? TextureManager_GetFrontEndBlock() : g_TextureSlotAddress[0];
   const s32 size = area == FE_AREA_WIDE ? kWideAreaBlocks : TextureManager_SlotBlocks(0);
-  const s32 image = Texture_ImageBlocks(record);
+  // The palette goes after every block the picture covers (after its byte count it
+  // would lie inside a picture lower than a page).
+  const s32 image = ImageBlocks(record);
   if (base == 0 || image + kPaletteBlocks > size) {
     std::printf("Front end: texture %s (%d blocks) does not fit its video-memory area\n", record->name,
                 image + kPaletteBlocks);

@@ -104,6 +104,8 @@ namespace {
 fe_Gadget* s_StepPage = nullptr;
 }  // namespace
 
+fe_Gadget* fe_StepPage() { return s_StepPage; }
+
 void fe_ScreenStep(fe_Gadget* page) {
   s_StepPage = page;
   fe_Frame([] { fe_SendMessage(s_StepPage, FE_MSG_DRAW, 0, 0); });

@@ -83,6 +83,9 @@ void fe_ReadPad();
 u32 fe_ButtonMask();
 // One frame that shows a single page with mode 0.
 void fe_ScreenStep(fe_Gadget* page);
+// The page that the frame of fe_ScreenStep in progress shows (null between them): what
+// a start-up page's loop is showing, for the host's observers.
+fe_Gadget* fe_StepPage();
 // One frame around a step: input events, frame begin, viewport 0, the front end's
 // pixel test, the step, frame end.
 void fe_Frame(void (*step)());

@@ -84,8 +84,10 @@ fedata::PackEntry Entry(const char* name, int width, int height, int levels) {
 }
 
 TEST(FrontEndTextures, ThePackIsFoundByNameAndUploadsItsLevels) {
+  // "band" is lower than a video-memory page: its picture covers 56 blocks, and its
+  // palette must lie after all of them.
   const std::vector<fedata::PackEntry> entries = {Entry("packa", 64, 32, 2), Entry("packb", 16, 16, 1),
-                                                  Entry("wide", 512, 64, 1)};
+                                                  Entry("wide", 512, 64, 1), Entry("band", 256, 32, 1)};
   const fedata::Bytes pack = fedata::TexturePackBytes(entries);
   iso::Tree disc;
   disc.AddFile("fife\\FeData\\fetex", pack);

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/files/RaceNames.h"
+#include "frontend/runtime/fe_PictureNames.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/strings/StringTableWriter.h"
 
@@ -52,36 +54,28 @@ struct Flag {
   bool vertical;
 };
 const Flag kFlags[] = {
-    {"uk", Rgba(1, 33, 105), Rgba(200, 16, 46), Rgba(255, 255, 255), false},
-    {"germany", Rgba(0, 0, 0), Rgba(221, 0, 0), Rgba(255, 206, 0), false},
-    {"france", Rgba(0, 35, 149), Rgba(255, 255, 255), Rgba(237, 41, 57), true},
-    {"italy", Rgba(0, 146, 70), Rgba(255, 255, 255), Rgba(206, 43, 55), true},
-    {"spain", Rgba(170, 21, 27), Rgba(241, 191, 0), Rgba(170, 21, 27), false},
-    {"finland", Rgba(255, 255, 255), Rgba(0, 47, 108), Rgba(255, 255, 255), false},
-    {"japan", Rgba(255, 255, 255), Rgba(188, 0, 45), Rgba(255, 255, 255), true},
-    {"australia", Rgba(0, 0, 139), Rgba(255, 255, 255), Rgba(228, 0, 43), false},
+    {"australi", Rgba(0, 0, 139), Rgba(255, 255, 255), Rgba(228, 0, 43), false},
     {"malaysia", Rgba(204, 0, 1), Rgba(255, 255, 255), Rgba(1, 0, 102), false},
     {"brazil", Rgba(0, 156, 59), Rgba(255, 223, 0), Rgba(0, 39, 118), false},
-    {"sanmarino", Rgba(255, 255, 255), Rgba(94, 182, 228), Rgba(94, 182, 228), false},
+    {"sanmarin", Rgba(255, 255, 255), Rgba(94, 182, 228), Rgba(94, 182, 228), false},
+    {"spain", Rgba(170, 21, 27), Rgba(241, 191, 0), Rgba(170, 21, 27), false},
     {"austria", Rgba(237, 41, 57), Rgba(255, 255, 255), Rgba(237, 41, 57), false},
     {"monaco", Rgba(206, 17, 38), Rgba(255, 255, 255), Rgba(255, 255, 255), false},
     {"canada", Rgba(255, 0, 0), Rgba(255, 255, 255), Rgba(255, 0, 0), true},
-    {"europe", Rgba(0, 51, 153), Rgba(255, 204, 0), Rgba(0, 51, 153), false},
+    {"eu", Rgba(0, 51, 153), Rgba(255, 204, 0), Rgba(0, 51, 153), false},
+    {"france", Rgba(0, 35, 149), Rgba(255, 255, 255), Rgba(237, 41, 57), true},
+    {"uk", Rgba(1, 33, 105), Rgba(200, 16, 46), Rgba(255, 255, 255), false},
+    {"germany", Rgba(0, 0, 0), Rgba(221, 0, 0), Rgba(255, 206, 0), false},
     {"hungary", Rgba(206, 41, 57), Rgba(255, 255, 255), Rgba(71, 112, 80), false},
     {"belgium", Rgba(0, 0, 0), Rgba(253, 218, 36), Rgba(239, 51, 64), true},
+    {"italy", Rgba(0, 146, 70), Rgba(255, 255, 255), Rgba(206, 43, 55), true},
     {"usa", Rgba(178, 34, 52), Rgba(255, 255, 255), Rgba(60, 59, 110), false},
-    {"netherlands", Rgba(174, 28, 40), Rgba(255, 255, 255), Rgba(33, 70, 139), false},
-    {"ireland", Rgba(22, 155, 98), Rgba(255, 255, 255), Rgba(255, 136, 62), true},
-    {"sweden", Rgba(0, 106, 167), Rgba(254, 204, 0), Rgba(0, 106, 167), false},
-    {"denmark", Rgba(198, 12, 48), Rgba(255, 255, 255), Rgba(198, 12, 48), false},
-    {"switzerland", Rgba(255, 0, 0), Rgba(255, 255, 255), Rgba(255, 0, 0), false},
-    {"portugal", Rgba(0, 102, 0), Rgba(255, 0, 0), Rgba(255, 0, 0), true},
-    {"argentina", Rgba(116, 172, 223), Rgba(255, 255, 255), Rgba(116, 172, 223), false},
-    {"colombia", Rgba(252, 209, 22), Rgba(0, 56, 147), Rgba(206, 17, 38), false},
-    {"poland", Rgba(255, 255, 255), Rgba(255, 255, 255), Rgba(220, 20, 60), false},
-    {"norway", Rgba(186, 12, 47), Rgba(0, 32, 91), Rgba(186, 12, 47), false},
-    {"scotland", Rgba(0, 94, 184), Rgba(255, 255, 255), Rgba(0, 94, 184), false},
-    {"southafrica", Rgba(222, 56, 49), Rgba(0, 122, 77), Rgba(0, 35, 149), false},
+    {"japan", Rgba(255, 255, 255), Rgba(188, 0, 45), Rgba(255, 255, 255), true},
+    {"argentin", Rgba(116, 172, 223), Rgba(255, 255, 255), Rgba(116, 172, 223), false},
+    {"finland", Rgba(255, 255, 255), Rgba(0, 47, 108), Rgba(255, 255, 255), false},
+    {"luxembou", Rgba(237, 41, 57), Rgba(255, 255, 255), Rgba(0, 161, 222), false},
+    {"netherla", Rgba(174, 28, 40), Rgba(255, 255, 255), Rgba(33, 70, 139), false},
+    {"columbia", Rgba(252, 209, 22), Rgba(0, 56, 147), Rgba(206, 17, 38), false},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -95,21 +89,85 @@ const Flag* FindFlag(const std::string& name) {
 const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> pictures = [] {
     std::vector<Picture> p = {
-        {"pressstart", 512, 512},       {"ntscpressstart", 512, 512}, {"legalscreen2", 512, 512},
-        {"legalscreen_NTSC", 512, 512}, {"legal_new_NTSC", 512, 512}, {"webaddress_eu", 512, 512},
-        {"webaddress_us", 512, 512},    {"webaddress_jp", 512, 512},  {"backdrop_ntsc", 512, 512},
-        {"envmap", 64, 64},             {"noisemap", 128, 128},       {"popup1", 128, 128},
-        {"popup2", 128, 128},           {"flipflop", 64, 32},         {"memcard1", 64, 64},
-        {"memcard2", 64, 64},           {"one", 32, 32},              {"two", 32, 32},
-        {"button-triangle", 16, 16},    {"button-cross", 16, 16},     {"button-circle", 16, 16},
+        // The start-up pages and the backdrop.
+        {"pressstart", 512, 512},
+        {"ntscpressstart", 512, 512},
+        {"legalscreen2", 512, 512},
+        {"legalscreen_NTSC", 512, 512},
+        {"legal_new_NTSC", 512, 512},
+        {"webaddress_eu", 512, 512},
+        {"webaddress_us", 512, 512},
+        {"webaddress_jp", 512, 512},
+        {"backdrop_ntsc", 512, 512},
+        // The noise and reflection maps, the card and pop-up pictures.
+        {"envmap", 64, 64},
+        {"noisemap", 128, 128},
+        {"popup1", 128, 128},
+        {"popup2", 128, 128},
+        {"flipflop", 64, 32},
+        {"memcard1", 64, 64},
+        {"memcard2", 64, 64},
+        {"one", 32, 32},
+        {"two", 32, 32},
+        // The button prompts.
+        {"button-triangle", 16, 16},
+        {"button-cross", 16, 16},
+        {"button-circle", 16, 16},
+        // The menus' single pictures.
+        {"ring", 64, 64},
+        {"bigring", 128, 128},
+        {"dot", 16, 16},
+        {"clock", 64, 64},
+        {"practspl", 64, 64},
+        {"snglespl", 64, 64},
+        {"lapsel", 128, 128},
+        {"player2x", 64, 64},
+        {"lap2x", 64, 64},
+        {"tanormal", 64, 64},
+        {"tachall", 64, 64},
+        {"gridmark", 64, 64},
+        {"p1icon", 32, 32},
+        {"p2icon", 32, 32},
+        {"thinline", 64, 4},
     };
     for (const char* d : {"down", "up", "left", "right"}) {
       p.push_back({std::string("dpad-") + d + "-outline", 16, 16});
       p.push_back({std::string("dpad-") + d + "-press", 16, 16});
     }
     for (const char* h : {"highl_a", "highl_b", "highl_c", "highl_d"}) p.push_back({h, 128, 128});
-    for (int i = 1; i <= 5; ++i) p.push_back({"backgd0" + std::to_string(i), 256, 32});
+    // The animated sets, each frame a step further round (the bands are 256 x 32).
+    for (const fe_AnimatedSet& set : kFeAnimatedSets) {
+      const bool band = std::string(set.name) == "backgd";
+      for (int f = 1; f <= set.frames; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%02d", set.name, f);
+        p.push_back({name, band ? 256 : 64, band ? 32 : 64, static_cast<double>(f - 1) / set.frames});
+      }
+    }
     for (const Flag& f : kFlags) p.push_back({f.name, 64, 64});
+    for (const char* icon : kFeForecastIcon) p.push_back({icon, 32, 32});
+    char name[32];
+    for (int t = 0; t < kFeRosterTeams; ++t) {
+      std::snprintf(name, sizeof name, kFeTeamCarPicture, t);
+      p.push_back({name, 128, 128});
+      std::snprintf(name, sizeof name, kFeTeamLogoPicture, t);
+      p.push_back({name, 64, 64});
+    }
+    for (int d = 0; d < kFeRosterDrivers; ++d) {
+      std::snprintf(name, sizeof name, kFeDriverPortraitPicture, d);
+      p.push_back({name, 64, 64});
+      std::snprintf(name, sizeof name, kFeDriverBadgePicture, d);
+      p.push_back({name, 32, 32});
+      std::snprintf(name, sizeof name, kFeDriverPicture, d);
+      p.push_back({name, 64, 64});
+    }
+    for (int set = 0; set < kFeGallerySets; ++set) {
+      for (int e = 0; e < kFeGalleryPictures; ++e) {
+        std::snprintf(name, sizeof name, kFeGalleryPicture, set, e);
+        p.push_back({name, 128, 128});
+        p.push_back({std::string(name) + "thb", 32, 32});
+      }
+    }
     return p;
   }();
   return pictures;
@@ -135,7 +193,12 @@ texture::Texture DrawPicture(const Picture& picture) {
   level.height = picture.height;
   level.indices.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
   const Flag* flag = FindFlag(picture.name);
-  if (flag) {
+  // The backdrop's bands: a calm banner, deep red to orange along its length, with a
+  // light edge above and below; the frames move the shading along.
+  const bool band = picture.name.rfind("backgd", 0) == 0;
+  if (band) {
+    t.palette = Ramp(Rgba(90, 8, 16), Rgba(240, 150, 40));
+  } else if (flag) {
     t.palette[0] = flag->a;
     t.palette[1] = flag->b;
     t.palette[2] = flag->c;
@@ -144,16 +207,21 @@ texture::Texture DrawPicture(const Picture& picture) {
                      Rgba(160 + static_cast<int>(h >> 18 & 63), 160 + static_cast<int>(h >> 24 & 63), 200));
   }
   const double frequency = 2.0 + (h >> 8 & 7);
+  const double phase = 2.0 * 3.14159 * picture.phase;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       int v;
-      if (flag) {
+      if (band) {
+        const double fx = static_cast<double>(x) / picture.width;
+        const bool edge = y < 3 || y >= picture.height - 3;
+        v = edge ? 255 : static_cast<int>(std::lround(127.0 + 96.0 * std::sin(2.0 * 3.14159 * fx + phase)));
+      } else if (flag) {
         const int along = flag->vertical ? x * 3 / picture.width : y * 3 / picture.height;
         v = along;
       } else {
         // A diagonal gradient with soft waves and a frame: every picture its own.
         const double fx = static_cast<double>(x) / picture.width, fy = static_cast<double>(y) / picture.height;
-        double s = 0.55 * (fx + fy) + 0.2 * std::sin(frequency * 3.14159 * fx) * std::cos(frequency * 2.1 * fy);
+        double s = 0.55 * (fx + fy) + 0.2 * std::sin(frequency * 3.14159 * fx + phase) * std::cos(frequency * 2.1 * fy);
         const bool edge = x < 2 || y < 2 || x >= picture.width - 2 || y >= picture.height - 2;
         if (edge) s = 1.0;
         v = static_cast<int>(std::lround(std::fmin(1.0, std::fmax(0.0, s)) * 255.0));
@@ -225,12 +293,23 @@ std::vector<Outline> TrackOutlines(int points) {
     const circuit::Circuit c = circuit::Generate(index);
     const circuit::Curve* line = c.Find("racingline");
     if (!line || line->points.size() < 2) throw std::runtime_error(std::string("no racing line of ") + name);
-    // Evenly along the line by index; the outline is (x, height, z) in metres.
+    // Evenly along the line by index, (x, height, z). The text form's units are sized so
+    // that the loader's scale (0.3, or 0.2 for the sixteenth track) makes every circuit
+    // 360 units across its longer side, as wide as the outline view shows well.
     Outline o;
     const std::size_t n = line->points.size();
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (const circuit::Point& p : line->points) {
+      lo[0] = std::min(lo[0], p.x);
+      hi[0] = std::max(hi[0], p.x);
+      lo[1] = std::min(lo[1], p.z);
+      hi[1] = std::max(hi[1], p.z);
+    }
+    const float extent = std::max({hi[0] - lo[0], hi[1] - lo[1], 1.0f});
+    const float units = 360.0f / (out.size() == 15 ? 0.2f : 0.3f) / extent;
     for (int i = 0; i < points; ++i) {
       const circuit::Point& p = line->points[static_cast<std::size_t>(i) * n / static_cast<std::size_t>(points)];
-      o.push_back({p.x, p.y, p.z});
+      o.push_back({p.x * units, p.y * units, p.z * units});
     }
     out.push_back(std::move(o));
   }

@@ -14,10 +14,12 @@
 
 namespace fedata {
 
-// The pictures: name, size, and how each is drawn.
+// The pictures: name, size, and for a frame of an animated set how far round the set it
+// is (0 to 1).
 struct Picture {
   std::string name;
   int width, height;
+  double phase = 0.0;
 };
 const std::vector<Picture>& Pictures();
 // The picture of that name as a texture (8-bit, its own palette).
