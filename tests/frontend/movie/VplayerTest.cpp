@@ -180,7 +180,9 @@ TEST(VplayerAudio, TheSoundStartsOnceItsBufferIsFullAndPlaysTheStreamsTone) {
     const double hz = ToneFrequency(LeftChannel(wav));
     std::remove(wav.c_str());
     EXPECT_NEAR(hz, 1000.0, 25.0);  // whole-sample periods: 48 samples
-    if (std::string(k.movie) == "long.pss") EXPECT_GE(p.audioSent, static_cast<std::uint32_t>(kVplayerAudioIopBytes));
+    if (std::string(k.movie) == "long.pss") {
+      EXPECT_GE(p.audioSent, static_cast<std::uint32_t>(kVplayerAudioIopBytes));
+    }
   }
 }
 
