@@ -244,9 +244,11 @@ void BuildPacket(Slot& slot, int b) {
   }
   u64* end = q;
   q += 2;
-  *q++ = 13 | 1ull << 15 | 1ull << 60;  // GIF tag: 13 x A+D, end of packet
+  *q++ = 15 | 1ull << 15 | 1ull << 60;  // GIF tag: 15 x A+D, end of packet
   *q++ = 0xE;
   q = PutAd(q, 0, 0x3F);  // TEXFLUSH
+  q = PutAd(q, 1, 0x1A);  // PRMODECONT: the primitive's own attributes
+  q = PutAd(q, 0x80808080ull, 0x01);  // RGBAQ
   q = PutAd(q, static_cast<u64>(b ? kBuffer1Page : 0) | static_cast<u64>(8) << 16, 0x4C);  // FRAME_1
   q = PutAd(q, 1ull << 32, 0x4E);                                                         // ZBUF_1
   q = PutAd(q, 0, 0x18);                                                                  // XYOFFSET_1
@@ -686,7 +688,9 @@ bool Vplayer_DiscPath(const char* name, char* path, int size) {
 VplayerStats Vplayer_LastStats() { return g_Stats; }
 
 int Vplayer_Run(const char* name) {
+  const u64 displayBase = g.displayBase;  // set by Vplayer_SetDisplay
   g = Player{};
+  g.displayBase = displayBase;
   g.skipLock = kSkipLockFields;
   // Buffers.
   g.readRing = AlignedAlloc(kReadRingBytes);

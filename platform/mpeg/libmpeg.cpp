@@ -18,6 +18,8 @@ namespace {
 // unit's read position (what the time-stamp callback looks at) stays close to the
 // decoder's.
 constexpr std::size_t kReadBytes = 256;
+// The largest piece of a picture one channel-3 transfer takes.
+constexpr std::size_t kOutputPiece = 0x8000 * 16;
 
 struct Callback {
   sceMpegCallback func = nullptr;
@@ -214,13 +216,23 @@ int sceMpegGetPicture(sceMpeg* mp, u8* out, int mbCount) {
           lib->converted.resize(bytes);
           lib->decoder.ConvertMacroblocks(lib->converted.data(), bytes);
         }
-        HwWrite32(D3_MADR, host::EeAddress(out));
-        HwWrite32(D3_QWC, static_cast<u32>(bytes / 16));
-        HwWrite32(D3_CHCR, 0x100);
-        std::size_t sent;
+        // Channel 3 counts at most 0xFFFF quadwords: a large picture goes in pieces.
+        std::size_t sent = 0;
+        while (sent < bytes) {
+          const std::size_t piece = bytes - sent < kOutputPiece ? bytes - sent : kOutputPiece;
+          HwWrite32(D3_MADR, host::EeAddress(out + sent));
+          HwWrite32(D3_QWC, static_cast<u32>(piece / 16));
+          HwWrite32(D3_CHCR, 0x100);
+          std::size_t taken;
+          {
+            host::HostCodeScope hostCode;
+            taken = host::ipu::WriteOutput(lib->converted.data() + sent, piece);
+          }
+          sent += taken;
+          if (taken != piece) break;
+        }
         {
           host::HostCodeScope hostCode;
-          sent = host::ipu::WriteOutput(lib->converted.data(), bytes);
           if (lib->decoder.EndPending()) lib->ended = true;
         }
         Call(mp, sceMpegCbRestoreInput, &data);

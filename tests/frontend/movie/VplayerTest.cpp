@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "frontend/movie/VplayerAudio.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "soundclient/snd_Interface.h"
+#include "platform/image/Png.h"
 #include "tests/frontend/FrontEndTestMachine.h"
+#include "tests/support/GoldenImage.h"
 #include "tools/movie/MovieWriter.h"
 
 namespace {
@@ -41,6 +44,9 @@ const iso::Tree& Disc() {
     tiny.frames = 6;
     std::vector<std::uint8_t> sound = movie::SoundStream(tiny);
     t.AddFile("fife\\tinysound.pss", movie::MuxPss(movie::EncodeVideo(kShort), sound));
+    // The demo disc's introduction.
+    const movie::DiscMovie& intro = movie::DemoMovies()[1];
+    t.AddFile(intro.path, movie::MovieFile(intro.spec));
     return t;
   }();
   return tree;
@@ -57,7 +63,7 @@ struct Played {
 // sound's remote control) and the pad script, core 1's output into wav when given;
 // -> the player's figures.
 Played Play(const char* name, const std::string& script = "0 pad 0 attach 7\n", int region = 1,
-            const std::string& wav = "") {
+            const std::string& wav = "", const std::string& frameDir = "", const std::string& frameList = "") {
   Played p;
   host::MachineOptions options;
   const std::string stem = ::testing::TempDir() + "vplayer_" + std::to_string(getpid());
@@ -68,6 +74,8 @@ Played Play(const char* name, const std::string& script = "0 pad 0 attach 7\n", 
   testsupport::WriteDiscWithModules(&Disc(), stem + ".iso");
   options.disc = stem + ".iso";
   options.soundOut = wav;
+  options.frameDir = frameDir;
+  options.frameList = frameList;
   const host::RunResult r = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
     Sys_StartUp();
@@ -154,6 +162,26 @@ TEST(Vplayer, TheSkipLockAndTheButtonsOfEachRegion) {
       EXPECT_EQ(s.pictures, kLong.frames);
     }
   }
+}
+
+// Three fields of the introduction, start held from the first field (the skip lock
+// keeps it playing): an even and an odd field of one picture (buffer 0's even lines,
+// buffer 1's odd ones) and one from later on.
+TEST(Vplayer, FieldsOfTheIntroduction) {
+  const std::string dir = ::testing::TempDir() + "vplayer_frames_" + std::to_string(getpid());
+  const Played p = Play("Vantra_Intro.pss", "0 pad 0 attach 7\n0 pad 0 buttons 0x8\n", 1, "", dir, "60,61,150");
+  EXPECT_EQ(p.stats.pictures, movie::DemoMovies()[1].spec.frames);
+  for (const char* field : {"000060", "000061", "000150"}) {
+    host::image::Image image;
+    std::string error;
+    ASSERT_TRUE(host::image::ReadPng(dir + "/frame" + field + ".png", &image, &error)) << error;
+    host::gs::Picture picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgba = image.rgba;
+    testsupport::ExpectGolden(picture, std::string("movie/golden/intro_") + field + ".png");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Vplayer, AMissingMovieIsReportedAndSkipped) {
