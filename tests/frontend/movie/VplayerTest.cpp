@@ -137,31 +137,40 @@ TEST(Vplayer, AMovieShorterThanTheReadRingPlaysToItsEnd) {
   EXPECT_LT(s.missed, 20);
 }
 
-TEST(Vplayer, TheSkipLockAndTheButtonsOfEachRegion) {
-  struct Case {
-    const char* name;
-    const char* script;
-    int region;
-    bool skips;
-  };
-  // Pad buttons in the script's mask: start 0x8, circle 0x2000, cross 0x4000.
-  const Case cases[] = {
-      {"start held from the first field", "0 pad 0 attach 7\n0 pad 0 buttons 0x8\n", 1, false},
-      {"start pressed at field 300", "0 pad 0 attach 7\n300 pad 0 buttons 0x8\n310 pad 0 buttons 0\n", 1, true},
-      {"cross pressed at field 300", "0 pad 0 attach 7\n300 pad 0 buttons 0x4000\n310 pad 0 buttons 0\n", 0, true},
-      {"circle outside Japan", "0 pad 0 attach 7\n300 pad 0 buttons 0x2000\n310 pad 0 buttons 0\n", 1, false},
-      {"circle in Japan", "0 pad 0 attach 7\n300 pad 0 buttons 0x2000\n310 pad 0 buttons 0\n", 2, true},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    const VplayerStats s = Play("long.pss", k.script, k.region).stats;
-    EXPECT_EQ(s.skipped, k.skips ? 1 : 0);
-    if (k.skips) {
-      EXPECT_LT(s.pictures, kLong.frames);
-    } else {
-      EXPECT_EQ(s.pictures, kLong.frames);
-    }
+struct SkipCase {
+  const char* name;
+  const char* script;
+  int region;
+  bool skips;
+};
+
+void ExpectSkips(const SkipCase& k) {
+  SCOPED_TRACE(k.name);
+  const VplayerStats s = Play("long.pss", k.script, k.region).stats;
+  EXPECT_EQ(s.skipped, k.skips ? 1 : 0);
+  if (k.skips) {
+    EXPECT_LT(s.pictures, kLong.frames);
+  } else {
+    EXPECT_EQ(s.pictures, kLong.frames);
   }
+}
+
+// Pad buttons in the script's mask: start 0x8, circle 0x2000, cross 0x4000. The movie
+// starts at about field 20, so field 300 is well past the skip lock's 120 fields.
+TEST(Vplayer, TheSkipLockHoldsOffAStartHeldFromTheBeginning) {
+  ExpectSkips({"start held from the first field", "0 pad 0 attach 7\n0 pad 0 buttons 0x8\n", 1, false});
+}
+
+TEST(Vplayer, StartOrCrossPressedAfterTheLockSkips) {
+  for (const SkipCase& k : {SkipCase{"start at field 300", "0 pad 0 attach 7\n300 pad 0 buttons 0x8\n310 pad 0 buttons 0\n", 1, true},
+                            SkipCase{"cross at field 300", "0 pad 0 attach 7\n300 pad 0 buttons 0x4000\n310 pad 0 buttons 0\n", 0, true}})
+    ExpectSkips(k);
+}
+
+TEST(Vplayer, CircleSkipsOnlyInJapan) {
+  const char* circle = "0 pad 0 attach 7\n300 pad 0 buttons 0x2000\n310 pad 0 buttons 0\n";
+  for (const SkipCase& k : {SkipCase{"circle outside Japan", circle, 1, false}, SkipCase{"circle in Japan", circle, 2, true}})
+    ExpectSkips(k);
 }
 
 // Three fields of the introduction, start held from the first field (the skip lock
