@@ -20,6 +20,7 @@
 #include "core/text/str_String.h"
 #include "game/app/game_FrontEnd.h"
 #include "frontend/card/mc_Manager.h"
+#include "frontend/font/FEGFont.h"
 #include "frontend/movie/Vplayer.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
@@ -165,6 +166,10 @@ void game_Application::PlayMovie(const char* name, int width, int height) {
   Vplayer_Play(name, width, height);
   RenderDevice_BeginFrame();
   RenderDevice_EndFrame(1, 1);
+  // The movie used the video memory: the front end's fonts load their textures again.
+  for (int i = 0; i < 4; ++i) {
+    if (g_FeFonts[i]) FEGFont::Reload(g_FeFonts[i]);
+  }
   for (int i = 0; i < 2; ++i) {
     RenderDevice_BeginFrame();
     RenderDevice_EndFrame(1, 1);
