@@ -89,9 +89,19 @@ TEST(TvDirector, RaisesCaptionsWhenTheirTimeHasCome) {
     EXPECT_EQ(raised(), before);
     At(42.0f, d);
     EXPECT_EQ(raised(), before - 1);
-    for (int i = 0; i < 30 && d.Caption() == nullptr; ++i) At(43.0f + 0.1f * static_cast<float>(i), d);
-    ASSERT_NE(d.Caption(), nullptr);
-    EXPECT_EQ(d.CaptionKind(), 2);
+    // Each later draw, 25 s after the last caption left, takes another raised one; the
+    // fastest-lap candidate stays raised until its turn comes and makes its caption.
+    bool fastestShown = false;
+    float t = 43.0f;
+    for (int i = 0; i < 40 && !fastestShown; ++i) {
+      if (d.Caption() != nullptr) {
+        fastestShown = d.CaptionKind() == 2;
+        d.Caption()->done = 1;
+      }
+      At(t, d);
+      t += 26.0f;
+    }
+    EXPECT_TRUE(fastestShown);
 
     // The last lap of the viewed car: the final-lap caption, once per race.
     tv_Director last(&field);
