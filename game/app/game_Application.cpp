@@ -28,6 +28,7 @@
 #include "world/weather/wx_Profiles.h"
 #include "server/race/race_LapTracker.h"
 #include "server/race/vantrasv_Server.h"
+#include "tv/Tv_StartUp.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void game_Application::Run() {
   AddCommand("rainlevel", &game_Application::CmdRainLevel);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   AddCommand("hud", &game_Application::CmdHud);
+  Tv_RegisterCommands();
   console->Bind("p", "root", "pause");
   // 2. The console takes no key input.
   console->SetState(con_Console::kClosedIdle);

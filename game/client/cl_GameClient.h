@@ -27,9 +27,11 @@ class hud_PlayerHud;
 class hud_PitBoard;
 class hud_SplitHud;
 class cam_RaceDirector;
+class tv_CarInfoCaption;
 class tv_Director;
 class cam_Introduction;
 class cam_Pit;
+class tv_WeekendIntro;
 class cam_Rail;
 class cl_Car;
 class crv_Curve;
@@ -221,6 +223,18 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   cam_Camera* DirectorPitCamera() const override;
   cam_Camera* DirectorRailCamera() const override;
   float DirectorClock() const override;
+  const race_GrandPrix* IntroGrandPrix() const override { return m_pRaceDescription; }
+  hud_ViewedCar* IntroGridCar(int slot) const override;
+  void IntroSetRaceReady() override { m_RaceReady = 1; }
+  // The weekend introduction made on track load (null: none); the warm-up-lap start (63)
+  // sets it animating, the end of the introduction deletes it.
+  tv_WeekendIntro* WeekendIntro() const { return m_pWeekendIntro; }
+  void EndWeekendIntro();
+  int RaceReady() const { return m_RaceReady; }
+  // The caption of the car that took the chequered flag (null: none); kept until the
+  // session is torn down.
+  tv_CarInfoCaption* CarInfoCaption() const { return m_pCarInfoCaption; }
+  void ShowCarInfoCaption(cl_Car* car);
   // The TV director of message 41 (hidden while the TV presentation is switched off),
   // made current with the director camera and the automatic car choice on; deleted with
   // the race's objects.
@@ -327,6 +341,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int RaceClockMs();
   int SessionKind() const;
   int LocalPlayers() const;
+  // The warm-up-lap start of a presented race (63): the weekend introduction plays.
+  void OnWarmupLapStart(net_MessageReader& reader);
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.
@@ -361,6 +377,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   cam_Pit* m_pPitCamera = nullptr;
   cam_RaceDirector* m_pDirectorCamera = nullptr;
   tv_Director* m_pTvDirector = nullptr;
+  tv_WeekendIntro* m_pWeekendIntro = nullptr;
+  tv_CarInfoCaption* m_pCarInfoCaption = nullptr;
+  int m_RaceReady = 1;
   int m_TvHidden = 0;
   std::map<const hud_ViewedCar*, snd_Commentary> m_Commentary;
   cam_PlayerView* m_pPlayerCamera = nullptr;

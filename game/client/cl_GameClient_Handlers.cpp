@@ -36,6 +36,7 @@
 #include "tv/camera/cam_Player.h"
 #include "tv/camera/cam_RaceDirector.h"
 #include "tv/camera/cam_Rail.h"
+#include "tv/intro/tv_WeekendIntro.h"
 #include "tv/camera/cam_TwoPlayer.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/particles/part_Manager.h"
@@ -89,6 +90,7 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
   char path[256];
   reader.ReadString(path, sizeof path);
   DeleteTvDirector();
+  EndWeekendIntro();
   delete m_pDirectorCamera;
   m_pDirectorCamera = nullptr;
   DeleteAllEntities();
@@ -140,6 +142,8 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
     weather->Start(track, boundsMin, boundsMax);
   }
   if (trk_StartLights* lights = trk_StartLights::Get()) lights->BuildFromScene(track);
+  // The weekend introduction, waiting for the warm-up-lap start of a presented race.
+  m_pWeekendIntro = new tv_WeekendIntro(this);
   // HUD: the race's fader, black at first and clearing over 20 frames.
   delete m_pFader;
   m_pFader = new hud_Fader;

@@ -26,6 +26,7 @@
 #include "tools/texture/TextureWriter.h"
 #include "tools/timeattack/TimeAttackFiles.h"
 #include "tools/track/CarShapes.h"
+#include "tools/tv/TvPictures.h"
 
 namespace mkdisc {
 
@@ -57,6 +58,7 @@ iso::Tree BuildDemoDisc() {
   hudfiles::AddTrackMaps(pack, circuits);
   hudfiles::AddHudPackBitmaps(pack);
   landscape::AddLandscapes(pack, circuits);
+  tvfiles::AddTvPictures(tree, pack, circuits);
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);
   model::AddWheelFiles(tree);
