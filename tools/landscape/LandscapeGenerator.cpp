@@ -592,7 +592,8 @@ class Builder {
       const int column = i / 2, row = i % 2;
       model::Light spot;
       spot.kind = model::Light::kSpot;
-      spot.name = "startlight" + std::to_string(6 + 10 * column + row);
+      const int number = 6 + 10 * column + row;
+      spot.name = std::string("startlight") + static_cast<char>('0' + number / 10) + static_cast<char>('0' + number % 10);
       spot.colour = {1.0f, 0.08f, 0.05f, 0.0f};
       spot.position = {start.x + static_cast<float>(column - 2), start.y + 6.5f + 0.5f * static_cast<float>(row), start.z};
       spot.direction = {0.0f, -0.447f, -0.894f};

@@ -34,7 +34,7 @@ float Density(const Sprite& s, float dx, float dy, int x, int y) {
   const float r = std::sqrt(dx * dx + dy * dy);
   switch (s.shape) {
     case Shape::kPuff: {
-      const float lumps = 0.6f + 0.4f * Noise(static_cast<float>(x), static_cast<float>(y), s.size / 4, s.size);
+      const float lumps = 0.6f + 0.4f * Noise(static_cast<float>(x), static_cast<float>(y), s.size / 4, static_cast<int>(s.rgb & 0xffffu));
       const float edge = Clamp01((1.0f - r) * 1.6f);
       return Clamp01(edge * edge * lumps * 1.3f);
     }
@@ -70,18 +70,18 @@ float Density(const Sprite& s, float dx, float dy, int x, int y) {
 
 const std::vector<Sprite>& Sprites() {
   static const std::vector<Sprite> kSprites = {
-      {"particle\\gravspec", 16, Shape::kSpeck, 0x8098a8},
-      {"particle\\grasscloud", 32, Shape::kPuff, 0x70b090},
-      {"particle\\dustcloud2", 32, Shape::kPuff, 0x90b0c8},
-      {"particle\\flare", 16, Shape::kGlow, 0x80e0ff},
-      {"particle\\exflame", 32, Shape::kFlame, 0x3080ff},
-      {"particle\\oilsmokecloud", 32, Shape::kPuff, 0x606060},
-      {"particle\\skidsmokecloud3", 32, Shape::kPuff, 0xf0f0f0},
-      {"particle\\waterspray", 32, Shape::kPuff, 0xfff0e8},
-      {"particle\\taillight1", 16, Shape::kGlow, 0x2020ff},
-      {"particle\\taillightflare2", 32, Shape::kStar, 0x3030ff},
-      {"particle\\testflare", 32, Shape::kStar, 0xffffff},
-      {"particle\\bubbly", 16, Shape::kRing, 0xfff8f0},
+      {"particle\\gravspec", 64, Shape::kSpeck, 0x8098a8},
+      {"particle\\grasscloud", 64, Shape::kPuff, 0x70b090},
+      {"particle\\dustcloud2", 64, Shape::kPuff, 0x90b0c8},
+      {"particle\\flare", 64, Shape::kGlow, 0x80e0ff},
+      {"particle\\exflame", 64, Shape::kFlame, 0x3080ff},
+      {"particle\\oilsmokecloud", 64, Shape::kPuff, 0x606060},
+      {"particle\\skidsmokecloud3", 64, Shape::kPuff, 0xf0f0f0},
+      {"particle\\waterspray", 64, Shape::kPuff, 0xfff0e8},
+      {"particle\\taillight1", 64, Shape::kGlow, 0x2020ff},
+      {"particle\\taillightflare2", 64, Shape::kStar, 0x3030ff},
+      {"particle\\testflare", 64, Shape::kStar, 0xffffff},
+      {"particle\\bubbly", 64, Shape::kRing, 0xfff8f0},
   };
   return kSprites;
 }

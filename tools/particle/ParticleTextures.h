@@ -2,7 +2,8 @@
 // grass and spray, the gravel speck, the spark and flash flares, the exhaust flame, the
 // tail light's lens and glow, and the fountain's bubble. Each is 8-bit with a palette
 // whose entry i has alpha i / 2 (the GS's scale, 128 opaque) over a colour that grows
-// with i, so a texel's index is its density.
+// with i, so a texel's index is its density. All are 64 x 64: the sprite program spans
+// 64 texels across a sprite.
 #pragma once
 
 #include <string>

@@ -142,7 +142,7 @@ void AddStartLightFiles(iso::Tree& tree) {
   tree.AddFile("startlight\\startlight.lts", GantryLightBytes());
   texture::AddDump(tree, "startlight\\gantry", Frame());
   texture::AddDump(tree, "startlight\\panel", Panel());
-  texture::AddDump(tree, "startlight\\startlightflare", Glow(32, 0x2020ff, LampGlow));
+  texture::AddDump(tree, "startlight\\startlightflare", Glow(64, 0x2020ff, LampGlow));
   texture::AddDump(tree, "startlight\\lightflare", Glow(64, 0xd0f0ff, Beam));
 }
 

@@ -4,7 +4,7 @@
 //                         "panel.tga" (the dark face the lamps sit in);
 //   "startlight.lts"      its lamps "startlightNN", two per column, numbered 06/07,
 //                         16/17, 26/27, 36/37 and 46/47 (one pair in each group);
-//   "startlightflare.tga" the lamps' glow; "lightflare.tga" the floodlights' beams (the
+//   "startlightflare.tga" the lamps' glow (64 x 64, the texels a sprite spans); "lightflare.tga" the floodlights' beams (the
 //                         upper right quarter the upright strips, the lower half the pool
 //                         of light on the ground).
 //

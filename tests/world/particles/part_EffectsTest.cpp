@@ -35,7 +35,9 @@ Seen Read(const part_System& s) {
 }
 
 void Expect(float expected, float seen, const std::string& what) {
-  if (!std::isnan(expected)) EXPECT_NEAR(seen, expected, 1e-4f) << what;
+  if (!std::isnan(expected)) {
+    EXPECT_NEAR(seen, expected, 1e-4f) << what;
+  }
 }
 
 TEST(ParticleEffects, CurvesAndTimersByAge) {
@@ -114,7 +116,9 @@ TEST(ParticleEffects, CurvesAndTimersByAge) {
         Expect(row.expected.colourStart[c], seen.colourStart[c], row.name + " colour start " + std::to_string(c));
         Expect(row.expected.colourEnd[c], seen.colourEnd[c], row.name + " colour end " + std::to_string(c));
       }
-      if (row.expected.emitting >= 0) EXPECT_EQ(seen.emitting, row.expected.emitting) << row.name;
+      if (row.expected.emitting >= 0) {
+        EXPECT_EQ(seen.emitting, row.expected.emitting) << row.name;
+      }
     }
 
     // A spent flame finishes once its particles (0.075 to 0.08 s) have died.

@@ -52,7 +52,9 @@ TEST(ParticleSystem, ThePoolHoldsRateTimesTheLongestLifeRoundedUp) {
       // Every slot has its own hidden vertex pair in the packet.
       for (int i = 0; i < s.Count(); ++i) {
         EXPECT_TRUE(Hidden(s.Particle(i)));
-        if (i > 0) EXPECT_NE(s.Particle(i).vertex, s.Particle(i - 1).vertex);
+        if (i > 0) {
+          EXPECT_NE(s.Particle(i).vertex, s.Particle(i - 1).vertex);
+        }
       }
     }
   });
@@ -81,7 +83,9 @@ TEST(ParticleSystem, EmitsTheRateOverASecondCarryingTheFractionAndDrawsInGroupsO
           // The group's first draw reads without advancing: r4 repeats r3, and r0
           // repeats the previous particle's r7.
           EXPECT_EQ(r[4], r[3]);
-          if (n == 1 && previousLast >= 0.0f) EXPECT_EQ(r[0], previousLast);
+          if (n == 1 && previousLast >= 0.0f) {
+            EXPECT_EQ(r[0], previousLast);
+          }
           previousLast = r[7];
         }
         for (int i = 0; i < 8; ++i) {
