@@ -32,6 +32,8 @@
 #include "server/race/race_GrandPrix.h"
 #include "core/system/Region.h"
 #include "soundclient/snd_Interface.h"
+#include "world/lights/trk_StartLights.h"
+#include "world/particles/part_Manager.h"
 
 namespace {
 
@@ -166,6 +168,9 @@ void game_Application::LoadRaceAssets() {
     }
   }
   hud_Resources::Get()->Preload();
+  // The race's particle manager and start lights.
+  part_Manager::Get();
+  trk_StartLights::Get();
 }
 
 void game_Application::UnloadRaceAssets() {
@@ -180,6 +185,9 @@ void game_Application::UnloadRaceAssets() {
   s_RaceAssets = nullptr;
   s_RaceAssetCount = 0;
   hud_Resources::Get()->ReleaseAll();
+  part_Manager::Destroy();
+  part_LightFlare::FreeSharedMesh();
+  trk_StartLights::Destroy();
   Scene_FlushFreeList();
 }
 

@@ -19,8 +19,10 @@
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
 #include "tools/movie/MovieWriter.h"
+#include "tools/particle/ParticleTextures.h"
 #include "tools/rig/DemoFigures.h"
 #include "tools/sound/DemoSounds.h"
+#include "tools/startlight/StartLightFiles.h"
 #include "tools/sky/SkyTextures.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
@@ -45,6 +47,8 @@ iso::Tree BuildDemoDisc() {
   hudfiles::AddScreenSkins(pack);
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
+  particle::AddParticleTextures(tree);
+  startlight::AddStartLightFiles(tree);
   rig::AddDemoSkins(pack);
   hudfiles::AddCarViewBitmaps(pack);
   flic::AddDemoAnimation(tree);
