@@ -19,6 +19,7 @@
 #include "tools/model/WheelFiles.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rig/DemoFigures.h"
+#include "tools/rig/TracksideFigures.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/sky/SkyTextures.h"
 #include "tools/strings/StringTableWriter.h"
@@ -44,6 +45,7 @@ iso::Tree BuildDemoDisc() {
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
   rig::AddDemoSkins(pack);
+  rig::AddTracksideFigures(pack);
   hudfiles::AddCarViewBitmaps(pack);
   flic::AddDemoAnimation(tree);
   movie::AddDemoMovies(tree);
