@@ -40,6 +40,10 @@ class sko_Cockpit : public scn_Renderable, public scn_SceneObject {
 
   void Draw() override;
   void Update() override;
+  // A car that goes is no longer drawn from.
+  void ForgetCar(const sko_Car* car) {
+    if (m_pCar == car) m_pCar = nullptr;
+  }
 
   // The frame of the arms' steering sweep (0-39) for an angle in radians.
   static float SteeringFrame(float angle);

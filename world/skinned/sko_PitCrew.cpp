@@ -481,6 +481,15 @@ void sko_PitCrew::Abort() {
   m_pCar = nullptr;
 }
 
+void sko_PitCrew::ForgetCar(const sko_Car* car) {
+  if (car == nullptr) return;
+  if (m_pSpareCar == car) {
+    RemoveSpareParts();
+    m_pSpareCar = nullptr;
+  }
+  if (m_pCar == car) Abort();
+}
+
 // ---- The sequence -----------------------------------------------------------------------------
 
 void sko_PitCrew::ClearGroups() {

@@ -101,6 +101,8 @@ class sko_PitCrew : public scn_Renderable {
   bool Serves(const sko_Car* car) const { return m_Active && car != nullptr && car == m_pCar; }
 
   void Draw() override;
+  // A car that goes: a stop of it is cancelled and its spare parts leave it.
+  void ForgetCar(const sko_Car* car);
 
   // -1 without a car; the kind a car's state asks for, with or without refuelling.
   static int ChooseKind(const sko_Car* car);
