@@ -57,6 +57,22 @@ std::uint32_t TeamColour(int team, int shade) {
   return Rgb(c[0] * shade / 4, c[1] * shade / 4, c[2] * shade / 4);
 }
 
+// The texture with levels - 1 further levels, each every other texel of the one before
+// (the cockpit reads helmets with their first two levels dropped).
+texture::Texture WithLevels(texture::Texture t, int levels) {
+  while (static_cast<int>(t.levels.size()) < levels) {
+    const texture::Level& last = t.levels.back();
+    texture::Level next;
+    next.width = last.width / 2;
+    next.height = last.height / 2;
+    for (int v = 0; v < next.height; ++v)
+      for (int u = 0; u < next.width; ++u)
+        next.indices.push_back(last.indices[static_cast<std::size_t>(2 * v * last.width + 2 * u)]);
+    t.levels.push_back(std::move(next));
+  }
+  return t;
+}
+
 texture::Texture Striped(std::uint32_t main, std::uint32_t stripe) {
   return Paint({main, stripe}, [](int u, int) { return (u / 4) % 4 == 1 ? 1 : 0; });
 }
@@ -100,8 +116,10 @@ void AddBox(Mesh& m, const Part& p, int texture) {
 }
 
 // A figure of boxes on nodes, loaded at scale, with one animation per entry of frames.
+// The model library puts the animation set's own root above the file's first node, so
+// the file's root moves too when animateRoot is set (its part number is -1).
 Figure Rigid(const std::string& folder, float scale, const std::vector<Part>& parts, const std::vector<int>& frames,
-             const Motion& motion) {
+             const Motion& motion, bool animateRoot = false) {
   Figure f;
   f.folder = folder;
   Node root;
@@ -136,7 +154,7 @@ Figure Rigid(const std::string& folder, float scale, const std::vector<Part>& pa
         const Node& n = f.nodes[k];
         std::array<float, 3> move{0.0f, 0.0f, 0.0f};
         Quaternion q = kNoTurn;
-        if (k > 0 && motion) motion(static_cast<int>(a), t, static_cast<int>(k) - 1, q, move);
+        if ((k > 0 || animateRoot) && motion) motion(static_cast<int>(a), t, static_cast<int>(k) - 1, q, move);
         keys.push_back({{-ReadBack(n.transX) * scale + move[0], ReadBack(n.transY) * scale + move[1],
                          ReadBack(n.transZ) * scale + move[2]},
                         {q.w, q.x, q.y, q.z}});
@@ -209,22 +227,27 @@ Figure MechanicFigure() {
 }
 
 Figure DummyFigure(const char* name, int depth) {
-  // The carrying node sits under the root (depth 1) or under a second node (depth 2).
-  std::vector<Part> parts = {{"arm", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr}};
-  if (depth == 2) parts.push_back({"carrier", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr});
+  // The carrying node: the file's root, which sits under the set's root (depth 1), or
+  // its child "carrier" (depth 2).
+  std::vector<Part> parts;
+  if (depth == 2) parts.push_back({"carrier", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr});
   const bool car = std::string(name) == "car";
   const bool nose = depth == 2;
-  return Rigid(name, kCrewScale, parts, {30, 60}, [car, nose](int a, float t, int part, Quaternion&, std::array<float, 3>& m) {
-    if (part != 0) return;
-    if (car) {
-      if (a == 1) m[1] = 0.12f * Bump(t);  // the jacks lift the car and set it down
-    } else if (nose) {
-      // 0: the new nose comes in from the front; 1: the old one goes out to the front.
-      m[2] = a == 0 ? 1.2f * (1.0f - t) : 1.2f * t;
-    } else if (a == 1) {
-      m[0] = 0.7f * Bump(t);  // the wheel comes off and the other goes on
-    }
-  });
+  const int carrier = depth == 2 ? 0 : -1;
+  return Rigid(
+      name, kCrewScale, parts, {30, 60},
+      [car, nose, carrier](int a, float t, int part, Quaternion&, std::array<float, 3>& m) {
+        if (part != carrier) return;
+        if (car) {
+          if (a == 1) m[1] += 0.12f * Bump(t);  // the jacks lift the car and set it down
+        } else if (nose) {
+          // 0: the new nose comes in from the front; 1: the old one goes out to the front.
+          m[2] += a == 0 ? 1.2f * (1.0f - t) : 1.2f * t;
+        } else if (a == 1) {
+          m[0] += 0.7f * Bump(t);  // the wheel comes off and the other goes on
+        }
+      },
+      depth == 1);
 }
 
 Figure PropFigure(const char* name) {
@@ -337,18 +360,20 @@ void AddTracksideFigures(wad::PackWriter& pack) {
   for (int i = 0; i < 8; ++i)
     AddTexture(pack, "flags\\flag" + std::to_string(i + 1),
                Paint({kFlagColours[i][0], kFlagColours[i][1]}, [i](int u, int v) { return i % 2 ? (u / 11) % 2 : (v / 11) % 2; }));
-  // The driver: arms to a wheel, sweeping from full left (frame 0) to full right (39).
+  // The driver, seen from his eye at about (0, 0.45, 0.55) of the body: the arms from
+  // the shoulders to a wheel 0.5 ahead, sweeping from full left (frame 0) to full right
+  // (39).
   Figure arms = Rigid("driver", kCockpitScale,
-                      {{"shoulders", -1, 0, 0.55f, 0.2f, 0.25f, 0.08f, 0.1f, 0, 0, 0, "arm1"},
-                       {"larm", 0, 0.18f, 0, 0, 0.04f, 0.04f, 0.22f, 0, 0, 0.22f, "arm2"},
-                       {"rarm", 0, -0.18f, 0, 0, 0.04f, 0.04f, 0.22f, 0, 0, 0.22f, "arm2"},
-                       {"lhand", 1, 0, 0, 0.44f, 0.05f, 0.05f, 0.05f, 0, 0, 0, "hand1"},
-                       {"rhand", 2, 0, 0, 0.44f, 0.05f, 0.05f, 0.05f, 0, 0, 0, "hand2"}},
+                      {{"shoulders", -1, 0, 0.25f, 0.5f, 0.22f, 0.06f, 0.08f, 0, 0, 0, "arm1"},
+                       {"larm", 0, 0.17f, 0.02f, 0.0f, 0.035f, 0.035f, 0.24f, 0, 0, 0.24f, "arm2"},
+                       {"rarm", 0, -0.17f, 0.02f, 0.0f, 0.035f, 0.035f, 0.24f, 0, 0, 0.24f, "arm2"},
+                       {"lhand", 1, 0, 0.04f, 0.48f, 0.04f, 0.05f, 0.04f, 0, 0, 0, "hand1"},
+                       {"rhand", 2, 0, 0.04f, 0.48f, 0.04f, 0.05f, 0.04f, 0, 0, 0, "hand2"}},
                       {40}, [](int, float t, int part, Quaternion& q, std::array<float, 3>&) {
-                        const float turn = (t - 0.5f) * 1.4f;
-                        if (part == 1) q = Turn(0, 1, 0, -0.3f + turn * 0.5f);
-                        if (part == 2) q = Turn(0, 1, 0, 0.3f + turn * 0.5f);
-                        if (part == 0) q = Turn(0, 0, 1, -turn * 0.3f);
+                        const float turn = (t - 0.5f) * 1.2f;
+                        if (part == 1) q = Turn(0, 1, 0, -0.25f + turn * 0.4f);
+                        if (part == 2) q = Turn(0, 1, 0, 0.25f + turn * 0.4f);
+                        if (part == 0) q = Turn(0, 0, 1, -turn * 0.2f);
                       });
   arms.textures.clear();
   AddFigure(pack, arms, "");
@@ -359,8 +384,8 @@ void AddTracksideFigures(wad::PackWriter& pack) {
     AddTexture(pack, Team(slot) + "\\hand2", Plain(Rgb(30, 30, 34)));
     // The team's steering wheel turns from +90 degrees (frame 0) to -90 (frame 39).
     Figure wheel = Rigid("sw" + Team(slot), kCockpitScale,
-                         {{"column", -1, 0, 0.55f, 0.62f, 0.02f, 0.02f, 0.02f, 0, 0, 0, "swheel"},
-                          {"rim", 0, 0, 0, 0, 0.15f, 0.1f, 0.02f, 0, 0, 0, "swheel"}},
+                         {{"column", -1, 0, 0.3f, 1.05f, 0.03f, 0.03f, 0.08f, 0, 0, 0.08f, "swheel"},
+                          {"rim", 0, 0, 0, 0, 0.16f, 0.08f, 0.02f, 0, 0, 0, "swheel"}},
                          {40}, [](int, float t, int part, Quaternion& q, std::array<float, 3>&) {
                            if (part == 1) q = Turn(0, 0, 1, (0.5f - t) * kPi);
                          });
@@ -370,8 +395,9 @@ void AddTracksideFigures(wad::PackWriter& pack) {
   AddTexture(pack, "swheel", Plain(Rgb(40, 40, 44)));
   AddFigure(pack,
             Rigid("cockpit", kCockpitScale,
-                  {{"tub", -1, 0, 0.3f, 0.3f, 0.4f, 0.12f, 0.6f, 0, 0, 0, "cockpit"},
-                   {"dash", 0, 0, 0.18f, 0.45f, 0.3f, 0.06f, 0.05f, 0, 0, 0, "cockpit"}},
+                  {{"left", -1, 0.32f, 0.25f, 1.1f, 0.04f, 0.1f, 0.6f, 0, 0, 0, "cockpit"},
+                   {"right", -1, -0.32f, 0.25f, 1.1f, 0.04f, 0.1f, 0.6f, 0, 0, 0, "cockpit"},
+                   {"dash", -1, 0, 0.28f, 1.25f, 0.3f, 0.06f, 0.04f, 0, 0, 0, "cockpit"}},
                   {}, nullptr),
             "");
   AddTexture(pack, "cockpit", Plain(Rgb(50, 50, 56)));
@@ -379,15 +405,17 @@ void AddTracksideFigures(wad::PackWriter& pack) {
   // loads every other driver's into the same slots).
   const std::string first = std::string("helmets\\") + names::kDrivers[0].name;
   Figure helmet = Rigid("helmet", kHelmetScale,
-                        {{"shell", -1, 0, 0, 0, 0.13f, 0.14f, 0.15f, 0, 0, 0, nullptr},
-                         {"obj1_1", 0, 0, 0.02f, 0.13f, 0.1f, 0.04f, 0.02f, 0, 0, 0, nullptr}},
+                        {{"shell", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
+                         {"obj1_1", 0, 0, -0.1f, 0.12f, 0, 0, 0, 0, 0, 0, nullptr}},
                         {}, nullptr);
   const std::string shell = first + "1", visor = first + "2";
   for (const char* node : {"shell", "obj1_1"}) {
     Mesh mesh;
     const bool isShell = std::string(node) == "shell";
-    AddBox(mesh, isShell ? Part{"shell", -1, 0, 0, 0, 0.13f, 0.14f, 0.15f, 0, 0, 0, nullptr}
-                         : Part{"obj1_1", 0, 0, 0, 0, 0.1f, 0.04f, 0.02f, 0, 0, 0, nullptr},
+    // A cap above the eye line and a chin guard below it: the eye inside sees out
+    // between them.
+    AddBox(mesh, isShell ? Part{"shell", -1, 0, 0, 0, 0.13f, 0.06f, 0.15f, 0, 0.1f, 0, nullptr}
+                         : Part{"obj1_1", 0, 0, 0, 0, 0.12f, 0.04f, 0.03f, 0, 0, 0, nullptr},
            0);
     mesh.textures = {isShell ? shell : visor};
     helmet.meshes.push_back({node, mesh});
@@ -399,7 +427,7 @@ void AddTracksideFigures(wad::PackWriter& pack) {
     const std::uint32_t colour = TeamColour(names::kDrivers[d].team, d % 2 ? 3 : 4);
     for (int i = 0; i < 3; ++i)
       AddTexture(pack, std::string("helmets\\") + names::kDrivers[d].name + std::to_string(i + 1),
-                 i == 1 ? Plain(Rgb(20, 20, 30)) : Striped(colour, Rgb(250, 250, 250)));
+                 WithLevels(i == 1 ? Plain(Rgb(20, 20, 30)) : Striped(colour, Rgb(250, 250, 250)), 3));
   }
 }
 

@@ -105,6 +105,14 @@ void sko_Manager::CreatePitCrewAndCockpit(sko_Client* client) {
   if (s_State.cockpit == nullptr) s_State.cockpit = new sko_Cockpit(client, 0);
 }
 
+sko_PitCrew* sko_Manager::MakePitCrew(sko_Client* client) {
+  if (s_State.pitCrew == nullptr) {
+    s_State.pitCrew = new sko_PitCrew(client);
+    s_State.pitCrew->SetTeam(1);
+  }
+  return s_State.pitCrew;
+}
+
 void sko_Manager::CreateHelmets(sko_Client* client) {
   delete s_State.cockpit;
   s_State.cockpit = new sko_Cockpit(client, 1);

@@ -79,6 +79,9 @@ void Init(sko_Client* client);
 // single race) bound to entity 0 and reset; in every case the in-car cockpit unless
 // one exists.
 void CreatePitCrewAndCockpit(sko_Client* client);
+// The session's pit crew, made (reset, with the model team's textures) when there is
+// none.
+sko_PitCrew* MakePitCrew(sko_Client* client);
 // Two controlled cars: the cockpit in helmet mode.
 void CreateHelmets(sko_Client* client);
 // Cancels the pit crew's stop silently (messages 38 and 72).

@@ -434,7 +434,10 @@ void sko_PitCrew::EndStop() {
       if (w != nullptr) w->SetPitOverride(0, Matrix44::kIdentity);
     }
     m_pCar->SkoSetInPitBox(0);
-    if (m_InStop) Send({m_pCar->SkoCarId(), 0});
+    if (m_InStop) {
+      Send({m_pCar->SkoCarId(), 0});
+      std::printf("sko_PitCrew: the kind %d stop of car %d is done\n", m_Kind, m_pCar->SkoCarId());
+    }
     m_InStop = 0;
     if (!Chequered()) {
       if (m_pClient != nullptr) m_pClient->SkoSelectRailCamera(m_pCar);

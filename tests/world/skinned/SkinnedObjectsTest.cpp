@@ -260,7 +260,9 @@ TEST(Crowd, StandNamesPairUp) {
     char partner[64] = {};
     const bool made = sko_Marshals::PartnerName(c.name, partner, sizeof partner);
     EXPECT_EQ(made, c.partner != nullptr) << c.name;
-    if (c.partner != nullptr) EXPECT_STREQ(partner, c.partner) << c.name;
+    if (c.partner != nullptr) {
+      EXPECT_STREQ(partner, c.partner) << c.name;
+    }
   }
 }
 
@@ -280,8 +282,12 @@ TEST(Crowd, AStandHoldsFourFlagsAtMostAndFlashesWait) {
       int shown = 0;
       for (int i = 0; i < sko_Marshals::kFlags; ++i) shown += crowd.Flag(i)->m_Shown;
       EXPECT_LE(shown, sko_Marshals::kStandLimit) << draw;
-      if (draw == 0) EXPECT_EQ(crowd.FlashCursor(), 0) << "no flash attempt on the first draw";
-      if (draw == 1) EXPECT_EQ(crowd.FlashCursor(), 1) << "the first attempt on the second";
+      if (draw == 0) {
+        EXPECT_EQ(crowd.FlashCursor(), 0) << "no flash attempt on the first draw";
+      }
+      if (draw == 1) {
+        EXPECT_EQ(crowd.FlashCursor(), 1) << "the first attempt on the second";
+      }
     }
     // A posted flag stands in the stand's parallelogram.
     for (int i = 0; i < sko_Marshals::kFlags; ++i) {
