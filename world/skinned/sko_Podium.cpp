@@ -27,7 +27,6 @@ sko_Podium::sko_Podium(const int* paused)
   const sko_TrackInfo& info = sko_Manager::Get()->trackInfo;
   for (int i = 0; i < 3; ++i) m_Eye[i] = info.podiumEye[i];
   Mesh_SetTextureFolder("podium\\");
-  const float scale = g_ModelLoadScale;
   g_ModelLoadScale = kFigureScale;
   for (int i = 0; i < 3; ++i) {
     m_pFigures[i] = new sko_Model("podiumskin");
@@ -44,7 +43,6 @@ sko_Podium::sko_Podium(const int* paused)
   }
   m_pStand = new sko_Model("podium");
   g_ModelLoadScale = kSceneryScale;
-  (void)scale;
   PlaceModels();
   Mesh_SetTextureFolder(nullptr);
 }
