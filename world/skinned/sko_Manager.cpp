@@ -83,8 +83,10 @@ void sko_Manager::Init(sko_Client* client) {
   if (client == nullptr) return;
   const char* track = client->SkoTrackName();
   if (track != nullptr && std::strcmp(track, "test") != 0) LoadInfo(track);
-  if (s_State.marshals == nullptr && client->SkoHasRaceDescription() && client->SkoSpareWord() < 2)
-    s_State.marshals = new sko_Marshals(client);
+  // A crowd of an earlier track load stands in that track's stands: it goes.
+  delete s_State.marshals;
+  s_State.marshals = nullptr;
+  if (client->SkoHasRaceDescription() && client->SkoSpareWord() < 2) s_State.marshals = new sko_Marshals(client);
   EnsureTimer();
 }
 
