@@ -471,7 +471,7 @@ struct Builder {
   // Two grandstands on the far side of the straight, each a pair of curves: the first
   // runs along the stand's front (its length), the second across it (its depth).
   void Stands() {
-    const double front = pit.kerb + 12.0, depth = 14.0;
+    const double front = pit.kerb + 4.0, depth = 7.0;  // within the surface beside the track
     const struct {
       const char* name;
       double from, to;
