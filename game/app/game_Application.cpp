@@ -111,6 +111,7 @@ void game_Application::Run() {
   AddCommand("play", &game_Application::CmdPlay);
   AddCommand("runsession", &game_Application::CmdRunSession);
   AddCommand("pitboard", &game_Application::CmdPitBoard);
+  AddCommand("pitcrew", &game_Application::CmdPitCrew);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("rainlevel", &game_Application::CmdRainLevel);

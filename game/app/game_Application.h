@@ -82,6 +82,9 @@ class game_Application : public sys_Application {
   // "pitboard KIND": a pit crew's request of kind 0-7 for player 0's car, shown on the
   // client's pit board (game_Application_Hud.cpp).
   int CmdPitBoard(int argc, char** argv);
+  // "pitcrew [hold]": the pit crew (made when the session has none) serves player 0's car
+  // where it stands: the stop its state asks for, or a hold; its end is printed.
+  int CmdPitCrew(int argc, char** argv);
   void PrintTiming();
   // "frontend": the start-up screens, then one pass of the mode loop with the front
   // end, as the game boots without command lines.

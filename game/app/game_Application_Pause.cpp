@@ -23,6 +23,7 @@
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Interface.h"
 #include "world/particles/part_Manager.h"
+#include "world/skinned/sko_Timer.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -38,6 +39,7 @@ bool ReplayPlaying() { return sv_ReplayRecorder::Get()->IsPlaying() != 0; }
 void FreezeEffects(int paused) {
   if (whl_WheelRenderer* wheels = whl_WheelRenderer::Made()) wheels->SetPaused(paused);
   if (part_Manager* particles = part_Manager::Made()) particles->SetPaused(paused);
+  if (sko_Timer* clock = sko_Timer::Get()) clock->SetPaused(paused);
   wx_Weather::Get()->SetPaused(paused);
 }
 

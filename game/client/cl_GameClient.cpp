@@ -97,6 +97,7 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_DirectorCamera, static_cast<Handler>(&cl_GameClient::OnDirectorCamera));
   SetHandler(msg_Event80, static_cast<Handler>(&cl_GameClient::OnFadeOut));
   SetHandler(msg_Event63, static_cast<Handler>(&cl_GameClient::OnWarmupLapStart));
+  SetHandler(msg_PitCrewCar, static_cast<Handler>(&cl_GameClient::OnPitCrewCar));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -560,11 +561,6 @@ void cl_GameClient::PitRequestButton(int held) {
   } else {
     car->ClearPitButtonLatch();
   }
-}
-
-void cl_GameClient::SetUpTracksidePeople() {
-  // The pit crew, the cockpit and the helmets are the trackside world's, which makes
-  // no people yet.
 }
 
 // ---- Console -----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "soundclient/snd_Commentary.h"
 #include "tv/camera/cam_RaceClient.h"
 #include "tv/director/tv_DirectorClient.h"
+#include "world/skinned/sko_Client.h"
 
 class cam_PlayerView;
 class hud_Fader;
@@ -47,7 +48,11 @@ struct scr_PodiumRecord;
 class trk_EventList;
 class trk_GridPositions;
 
-class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceClient, public tv_DirectorClient {
+class cl_GameClient : public net_Client,
+                      public inp_SchemeHost,
+                      public cam_RaceClient,
+                      public tv_DirectorClient,
+                      public sko_Client {
  public:
   static constexpr int kMaxCars = 512;
   static constexpr int kFolderNameSize = 32;
@@ -235,6 +240,31 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // session is torn down.
   tv_CarInfoCaption* CarInfoCaption() const { return m_pCarInfoCaption; }
   void ShowCarInfoCaption(cl_Car* car);
+  // sko_Client: what the skinned trackside objects read and ask of the client
+  // (cl_GameClient_Trackside.cpp).
+  const char* SkoTrackName() const override;
+  int SkoHasRaceDescription() const override;
+  int SkoGameType() const override;
+  int SkoSessionKind() const override;
+  int SkoSpareWord() const override;
+  int SkoInvertedPits() const override;
+  int SkoPaused() const override;
+  int SkoChequered() const override;
+  sko_Car* SkoCar(int entity) override;
+  int SkoCurveCount() const override;
+  const char* SkoCurveName(int curve) const override;
+  int SkoCurvePointCount(int curve) const override;
+  Vec4 SkoCurvePoint(int curve, int point) const override;
+  int SkoFindCurve(const char* name) const override;
+  hud_PitBoard* SkoPitBoard() override;
+  void SkoCreatePitBoard() override;
+  void SkoPitBoardBegin(int kind, sko_Car* car) override;
+  void SkoSendObjectCommand(const int* words, int count) override;
+  cam_Camera* SkoCreatePitCamera(sko_Car* car) override;
+  void SkoSetPitCameraCar(cam_Camera* camera, sko_Car* car) override;
+  void SkoSetPitCameraPhase(cam_Camera* camera, int phase) override;
+  int SkoSelectRailCamera(sko_Car* car) override;
+  sko_StopWheel* SkoCreateStopWheel(int kind, int style) override;
   // The TV director of message 41 (hidden while the TV presentation is switched off),
   // made current with the director camera and the automatic car choice on; deleted with
   // the race's objects.
@@ -288,6 +318,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // The server message's band (58, replacing the previous one); the chequered flag's
   // banner (put up by OnChequeredFlag) stays until the classification comes.
   void OnServerMessage(net_MessageReader& reader);
+  // A car's model record (71; cl_GameClient_Trackside.cpp).
+  void OnPitCrewCar(net_MessageReader& reader);
   void DeleteMessageOverlays();
   // The introduction (56) and the pit camera (65, 67-70): handlers, commands and their
   // deletion with the client.
@@ -356,6 +388,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void SendCarQuery(int type, int player);
   // Sends the sound module the track's block (start/finish point, racing line, stands).
   void SendTrackSoundBlock();
+  // The trackside people for the controlled cars: the pit crew and cockpit for one,
+  // helmets for two (cl_GameClient_Trackside.cpp).
   void SetUpTracksidePeople();
   void BindScheme(int player, int port, cl_Car* car, bool replay);
 

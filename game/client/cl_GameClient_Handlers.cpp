@@ -40,6 +40,7 @@
 #include "tv/camera/cam_TwoPlayer.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/particles/part_Manager.h"
+#include "world/skinned/sko_Manager.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -141,6 +142,9 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
     weather->Reset();
     weather->Start(track, boundsMin, boundsMax);
   }
+  // The trackside people: the track's pit boxes and podium spot, the crowd and the
+  // animation clock.
+  sko_Manager::Init(this);
   if (trk_StartLights* lights = trk_StartLights::Get()) lights->BuildFromScene(track);
   // The weekend introduction, waiting for the warm-up-lap start of a presented race.
   m_pWeekendIntro = new tv_WeekendIntro(this);
@@ -239,6 +243,7 @@ void cl_GameClient::OnCarRemoved(net_MessageReader& reader) {
 
 void cl_GameClient::OnRestart(net_MessageReader& reader) {
   const int value = reader.ReadInt();
+  sko_Manager::ResetPitCrew();
   for (int i = 0; i < m_CarCount; ++i) m_Cars[i]->Reset(value);
   if (part_Manager* particles = part_Manager::Made()) particles->ResetAll();
   inp_PadManager::Get()->StopMotors();
@@ -340,6 +345,7 @@ void cl_GameClient::OnGridPosition(net_MessageReader& reader) {
 }
 
 void cl_GameClient::OnSessionReset(net_MessageReader& reader) {
+  sko_Manager::ResetPitCrew();
   DeleteAllEntities();
   DeletePlayerCamera();
   if (m_LoadedLandscape) scn_Scene::Get()->FreeLandscape();

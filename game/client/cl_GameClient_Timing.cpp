@@ -24,6 +24,7 @@
 #include "tv/director/tv_Director.h"
 #include "tv/camera/cam_Rail.h"
 #include "world/lights/trk_StartLights.h"
+#include "world/skinned/sko_PitCrew.h"
 
 namespace {
 
@@ -264,6 +265,9 @@ void cl_GameClient::OnPitStopTime(net_MessageReader& reader) {
 
 void cl_GameClient::OnPitLaneLeave(net_MessageReader& reader) {
   cl_Car* car = CarInSlot(reader.ReadInt());
+  // The pit crew that serves the car is done with it.
+  sko_PitCrew* crew = sko_PitCrew::Get();
+  if (crew != nullptr && crew->Serves(car)) crew->Reset();
   if (car == nullptr || m_ReplayActive) return;
   snd_Interface::Get()->ReportPitLaneExit(car->SoundId());
   const int kind = SessionKind();

@@ -21,6 +21,7 @@
 #include "tools/movie/MovieWriter.h"
 #include "tools/particle/ParticleTextures.h"
 #include "tools/rig/DemoFigures.h"
+#include "tools/rig/TracksideFigures.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/startlight/StartLightFiles.h"
 #include "tools/sky/SkyTextures.h"
@@ -50,6 +51,7 @@ iso::Tree BuildDemoDisc() {
   particle::AddParticleTextures(tree);
   startlight::AddStartLightFiles(tree);
   rig::AddDemoSkins(pack);
+  rig::AddTracksideFigures(pack);
   hudfiles::AddCarViewBitmaps(pack);
   flic::AddDemoAnimation(tree);
   movie::AddDemoMovies(tree);
