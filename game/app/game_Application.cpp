@@ -118,6 +118,7 @@ void game_Application::Run() {
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   AddCommand("hud", &game_Application::CmdHud);
   Tv_RegisterCommands();
+  AddCommand("garage", &game_Application::CmdGarage);
   console->Bind("p", "root", "pause");
   // 2. The console takes no key input.
   console->SetState(con_Console::kClosedIdle);
