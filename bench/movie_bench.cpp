@@ -13,9 +13,9 @@ namespace {
 // The coded stream of 30 pictures, ended.
 const std::vector<std::uint8_t>& Stream() {
   static const std::vector<std::uint8_t> es = [] {
-    const movie::Spec spec{512, 512, 30, 20, 440.0, 3};
+    const movie::Format format{512, 512, 30, 20, 440.0, 3};
     std::vector<std::uint8_t> s;
-    for (const movie::CodedPicture& p : movie::EncodeVideo(spec)) s.insert(s.end(), p.bytes.begin(), p.bytes.end());
+    for (const movie::CodedPicture& p : movie::EncodeVideo(format)) s.insert(s.end(), p.bytes.begin(), p.bytes.end());
     s.insert(s.end(), {0x00, 0x00, 0x01, 0xB7});
     return s;
   }();

@@ -30,7 +30,7 @@ int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // ---- Percent values -------------------------------------------------------------------------
 
-struct PercentSpec {
+struct PercentRange {
   float min, max;
   // partner: the left-hand value kept in step (-1 none); negate: camber's partner.
   int partner;
@@ -38,45 +38,45 @@ struct PercentSpec {
 };
 
 // The value of a percent tile, its range and its partner.
-float* PercentValue(const garage_TileContext& c, int tile, PercentSpec* spec, float** partner) {
+float* PercentValue(const garage_TileContext& c, int tile, PercentRange* range, float** partner) {
   const C& car = c.car;
   *partner = nullptr;
   switch (tile) {
     case 2:
-      *spec = {0.005f, 0.015f, -1, 0};
+      *range = {0.005f, 0.015f, -1, 0};
       return car.aeroFrontAngle;
     case 3:
-      *spec = {0.0f, 0.014f, -1, 0};
+      *range = {0.0f, 0.014f, -1, 0};
       return car.aeroRearAngle;
     case 8:
-      *spec = {0.059f, 0.1f, -1, 0};
+      *range = {0.059f, 0.1f, -1, 0};
       return car.rideHeight;
     case 9:
     case 12:
-      *spec = {-8000.0f, -6000.0f, tile == 9 ? C::kFrontLeft : C::kRearLeft, 0};
+      *range = {-8000.0f, -6000.0f, tile == 9 ? C::kFrontLeft : C::kRearLeft, 0};
       if (car.bumpDamping == nullptr) return nullptr;
-      *partner = &car.bumpDamping[spec->partner];
+      *partner = &car.bumpDamping[range->partner];
       return &car.bumpDamping[tile == 9 ? C::kFrontRight : C::kRearRight];
     case 11:
     case 14:
-      *spec = {-10000.0f, -9000.0f, tile == 11 ? C::kFrontLeft : C::kRearLeft, 0};
+      *range = {-10000.0f, -9000.0f, tile == 11 ? C::kFrontLeft : C::kRearLeft, 0};
       if (car.reboundDamping == nullptr) return nullptr;
-      *partner = &car.reboundDamping[spec->partner];
+      *partner = &car.reboundDamping[range->partner];
       return &car.reboundDamping[tile == 11 ? C::kFrontRight : C::kRearRight];
     case 15:
-      *spec = {30000.0f, 150000.0f, -1, 0};
+      *range = {30000.0f, 150000.0f, -1, 0};
       return car.antirollFront;
     case 16:
-      *spec = {125000.0f, 250000.0f, -1, 0};
+      *range = {125000.0f, 250000.0f, -1, 0};
       return car.antirollRear;
     case 17:
-      *spec = {1.4f, 2.0f, -1, 0};
+      *range = {1.4f, 2.0f, -1, 0};
       return car.steeringAngle;
     case 18:
     case 19:
-      *spec = {0.02f, 0.05f, tile == 18 ? C::kFrontLeft : C::kRearLeft, 1};
+      *range = {0.02f, 0.05f, tile == 18 ? C::kFrontLeft : C::kRearLeft, 1};
       if (car.camber == nullptr) return nullptr;
-      *partner = &car.camber[spec->partner];
+      *partner = &car.camber[range->partner];
       return &car.camber[tile == 18 ? C::kFrontRight : C::kRearRight];
     default:
       return nullptr;
@@ -85,22 +85,22 @@ float* PercentValue(const garage_TileContext& c, int tile, PercentSpec* spec, fl
 
 template <int Tile>
 void PercentText(const garage_TileContext& c, char* text, int size, int, float* fraction) {
-  PercentSpec spec;
+  PercentRange range;
   float* partner;
-  const float* v = PercentValue(c, Tile, &spec, &partner);
-  const float f = v != nullptr ? (*v - spec.min) / (spec.max - spec.min) : 0.0f;
+  const float* v = PercentValue(c, Tile, &range, &partner);
+  const float f = v != nullptr ? (*v - range.min) / (range.max - range.min) : 0.0f;
   *fraction = f;
   std::snprintf(text, static_cast<size_t>(size), "%i%%", static_cast<int>(f * 100.0f));
 }
 
 template <int Tile>
 void PercentStep(const garage_TileContext& c, int, int direction) {
-  PercentSpec spec;
+  PercentRange range;
   float* partner;
-  float* v = PercentValue(c, Tile, &spec, &partner);
+  float* v = PercentValue(c, Tile, &range, &partner);
   if (v == nullptr) return;
-  *v = Clamp(*v + static_cast<float>(direction) * (spec.max - spec.min) * 0.01f, spec.min, spec.max);
-  if (partner != nullptr) *partner = spec.negate ? -*v : *v;
+  *v = Clamp(*v + static_cast<float>(direction) * (range.max - range.min) * 0.01f, range.min, range.max);
+  if (partner != nullptr) *partner = range.negate ? -*v : *v;
 }
 
 // ---- Tyres ----------------------------------------------------------------------------------

@@ -250,9 +250,9 @@ std::vector<FuzzSeed> FuzzSeeds(const iso::Tree& disc) {
   {
     // A small movie: its program stream (the first byte places it in the ring) and its
     // video alone (the first byte: pieces of 64 bytes).
-    const movie::Spec spec{48, 32, 8, 40, 440.0, 8};
-    const std::vector<movie::CodedPicture> pictures = movie::EncodeVideo(spec);
-    seeds.push_back({"fuzz_pss_demux", "small.pss", Prefixed(3, movie::MuxPss(pictures, movie::SoundStream(spec)))});
+    const movie::Format format{48, 32, 8, 40, 440.0, 8};
+    const std::vector<movie::CodedPicture> pictures = movie::EncodeVideo(format);
+    seeds.push_back({"fuzz_pss_demux", "small.pss", Prefixed(3, movie::MuxPss(pictures, movie::SoundStream(format)))});
     Bytes video;
     for (const movie::CodedPicture& p : pictures) video.insert(video.end(), p.bytes.begin(), p.bytes.end());
     seeds.push_back({"fuzz_mpeg_decode", "small.m2v", Prefixed(63, video)});

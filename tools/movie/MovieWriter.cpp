@@ -15,10 +15,10 @@ namespace movie {
 
 namespace {
 
-void CheckSpec(const Spec& s) {
+void CheckFormat(const Format& s) {
   if (s.width < 16 || s.width > 512 || s.width % 16 || s.height < 16 || s.height > 512 || s.height % 16 ||
       s.frames < 1 || s.frames > 100000 || s.quantiser < 2 || s.quantiser > 31 || !(s.toneHz > 0 && s.toneHz < 20000))
-    throw std::invalid_argument("movie: spec out of range");
+    throw std::invalid_argument("movie: format out of range");
 }
 
 void HueToRgb(int hue, double value, std::uint8_t* rgb) {
@@ -187,13 +187,13 @@ struct Muxer {
 
 }  // namespace
 
-std::vector<std::uint8_t> GenerateFrame(const Spec& spec, int index) {
-  const int w = spec.width, h = spec.height;
+std::vector<std::uint8_t> GenerateFrame(const Format& format, int index) {
+  const int w = format.width, h = format.height;
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 3);
   // A colour ramp that scrolls down.
   for (int y = 0; y < h; ++y) {
     std::uint8_t rgb[3];
-    HueToRgb(spec.hue, 0.25 + 0.5 * (((y + 4 * index) % h) / static_cast<double>(h)), rgb);
+    HueToRgb(format.hue, 0.25 + 0.5 * (((y + 4 * index) % h) / static_cast<double>(h)), rgb);
     for (int x = 0; x < w; ++x) std::copy(rgb, rgb + 3, &px[(static_cast<std::size_t>(y) * w + x) * 3]);
   }
   // Bars that move to the right.
@@ -208,7 +208,7 @@ std::vector<std::uint8_t> GenerateFrame(const Spec& spec, int index) {
   const int pos = (8 * index) % (2 * span);
   const int y = pos < span ? pos : 2 * span - pos;
   std::uint8_t square[3];
-  HueToRgb(spec.hue + 180, 1.0, square);
+  HueToRgb(format.hue + 180, 1.0, square);
   FillRect(px, w, h, w / 8, y, w / 8 + side, y + side, square);
   // The frame number, three digits.
   const int size = std::min(w, h) / 8;
@@ -224,8 +224,8 @@ std::vector<std::uint8_t> GenerateFrame(const Spec& spec, int index) {
   return px;
 }
 
-std::vector<std::uint8_t> SoundStream(const Spec& spec) {
-  const std::int64_t samples = static_cast<std::int64_t>(spec.frames) * kSampleRate / kFramesPerSecond;
+std::vector<std::uint8_t> SoundStream(const Format& format) {
+  const std::int64_t samples = static_cast<std::int64_t>(format.frames) * kSampleRate / kFramesPerSecond;
   const std::int64_t blocks = (samples + 255) / 256;
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(blocks * 1024);
   std::vector<std::uint8_t> out = {'V', 'T', 'N', 'E'};
@@ -236,7 +236,7 @@ std::vector<std::uint8_t> SoundStream(const Spec& spec) {
   PutLe32(out, kSoundBlockBytes);
   PutLe32(out, dataBytes);
   out.resize(kSoundHeaderBytes, 0);
-  const double step = 2 * M_PI * spec.toneHz / kSampleRate;
+  const double step = 2 * M_PI * format.toneHz / kSampleRate;
   for (std::int64_t b = 0; b < blocks; ++b) {
     for (int channel = 0; channel < 2; ++channel) {
       for (int i = 0; i < 256; ++i) {
@@ -250,8 +250,8 @@ std::vector<std::uint8_t> SoundStream(const Spec& spec) {
   return out;
 }
 
-std::vector<CodedPicture> EncodeVideo(const Spec& spec) {
-  CheckSpec(spec);
+std::vector<CodedPicture> EncodeVideo(const Format& format) {
+  CheckFormat(format);
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
   if (!codec) throw std::runtime_error("movie: libavcodec has no MPEG-2 encoder");
   AVCodecContext* c = avcodec_alloc_context3(codec);
@@ -265,8 +265,8 @@ std::vector<CodedPicture> EncodeVideo(const Spec& spec) {
     throw std::runtime_error(std::string("movie: ") + what);
   };
   if (!c || !frame || !packet) fail("out of memory");
-  c->width = spec.width;
-  c->height = spec.height;
+  c->width = format.width;
+  c->height = format.height;
   c->time_base = AVRational{1, kFramesPerSecond};
   c->framerate = AVRational{kFramesPerSecond, 1};
   c->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -274,7 +274,7 @@ std::vector<CodedPicture> EncodeVideo(const Spec& spec) {
   c->max_b_frames = 2;
   c->thread_count = 1;
   c->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
-  c->global_quality = FF_QP2LAMBDA * spec.quantiser;
+  c->global_quality = FF_QP2LAMBDA * format.quantiser;
   c->bit_rate = 0;
   if (avcodec_open2(c, codec, nullptr) < 0) fail("the MPEG-2 encoder cannot be opened");
   frame->format = c->pix_fmt;
@@ -294,22 +294,22 @@ std::vector<CodedPicture> EncodeVideo(const Spec& spec) {
       av_packet_unref(packet);
     }
   };
-  for (int i = 0; i < spec.frames; ++i) {
+  for (int i = 0; i < format.frames; ++i) {
     if (av_frame_make_writable(frame) < 0) fail("frame not writable");
-    const std::vector<std::uint8_t> rgb = GenerateFrame(spec, i);
+    const std::vector<std::uint8_t> rgb = GenerateFrame(format, i);
     // BT.601 with video levels, chroma averaged over 2 x 2.
-    for (int y = 0; y < spec.height; ++y) {
-      for (int x = 0; x < spec.width; ++x) {
-        const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * spec.width + x) * 3];
+    for (int y = 0; y < format.height; ++y) {
+      for (int x = 0; x < format.width; ++x) {
+        const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * format.width + x) * 3];
         frame->data[0][y * frame->linesize[0] + x] =
             static_cast<std::uint8_t>((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) / 256 + 16);
       }
     }
-    for (int y = 0; y < spec.height / 2; ++y) {
-      for (int x = 0; x < spec.width / 2; ++x) {
+    for (int y = 0; y < format.height / 2; ++y) {
+      for (int x = 0; x < format.width / 2; ++x) {
         int r = 0, g = 0, b = 0;
         for (int k = 0; k < 4; ++k) {
-          const std::uint8_t* p = &rgb[(static_cast<std::size_t>(2 * y + k / 2) * spec.width + 2 * x + k % 2) * 3];
+          const std::uint8_t* p = &rgb[(static_cast<std::size_t>(2 * y + k / 2) * format.width + 2 * x + k % 2) * 3];
           r += p[0];
           g += p[1];
           b += p[2];
@@ -387,22 +387,22 @@ std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, cons
   return m.out;
 }
 
-std::vector<std::uint8_t> MovieFile(const Spec& spec) {
-  CheckSpec(spec);
-  return MuxPss(EncodeVideo(spec), SoundStream(spec));
+std::vector<std::uint8_t> MovieFile(const Format& format) {
+  CheckFormat(format);
+  return MuxPss(EncodeVideo(format), SoundStream(format));
 }
 
 const std::vector<DiscMovie>& DemoMovies() {
   static const std::vector<DiscMovie> movies = {
-      {"fife\\pelk.pss", Spec{512, 384, 90, 200, 330.0, 3}},
-      {"fife\\Vantra_Intro.pss", Spec{512, 512, 90, 20, 440.0, 3}},
-      {"fife\\Credits.pss", Spec{512, 512, 90, 120, 550.0, 3}},
+      {"fife\\pelk.pss", Format{512, 384, 90, 200, 330.0, 3}},
+      {"fife\\Vantra_Intro.pss", Format{512, 512, 90, 20, 440.0, 3}},
+      {"fife\\Credits.pss", Format{512, 512, 90, 120, 550.0, 3}},
   };
   return movies;
 }
 
 void AddDemoMovies(iso::Tree& tree) {
-  for (const DiscMovie& m : DemoMovies()) tree.AddFile(m.path, MovieFile(m.spec));
+  for (const DiscMovie& m : DemoMovies()) tree.AddFile(m.path, MovieFile(m.format));
 }
 
 }  // namespace movie

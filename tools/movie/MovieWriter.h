@@ -37,7 +37,7 @@ inline constexpr int kSoundBlockBytes = 512;  // one channel's half of a 1024-by
 inline constexpr std::uint8_t kPcmPrefix0 = 0xA1;
 inline constexpr std::uint32_t kSoundLag = 448 * 1024;
 
-struct Spec {
+struct Format {
   int width = 512;   // 16 to 512, a multiple of 16
   int height = 512;  // 16 to 512, a multiple of 16
   int frames = 90;
@@ -46,14 +46,14 @@ struct Spec {
   int quantiser = 3;  // 2 (finest) to 31
 };
 
-// Frame index of spec as rows of RGB bytes (width x height x 3).
-std::vector<std::uint8_t> GenerateFrame(const Spec& spec, int index);
+// Frame index of format as rows of RGB bytes (width x height x 3).
+std::vector<std::uint8_t> GenerateFrame(const Format& format, int index);
 
 // The sound stream: the 40-byte header ("VTNE", then little-endian u32s: rate, channels
 // 2, bytes per sample 2, block bytes 512, the bytes of sample data after the header,
 // and zeros) and frames / 30 seconds of the tone in whole 1024-byte blocks, its left
 // channel the tone, its right the tone in opposite phase, at a quarter of full scale.
-std::vector<std::uint8_t> SoundStream(const Spec& spec);
+std::vector<std::uint8_t> SoundStream(const Format& format);
 
 // One coded picture in decoding order, with its time stamps in 1/30 s.
 struct CodedPicture {
@@ -61,20 +61,20 @@ struct CodedPicture {
   std::int64_t pts = 0;
   std::int64_t dts = 0;
 };
-// Encodes the spec's frames. Throws std::runtime_error when libavcodec refuses.
-std::vector<CodedPicture> EncodeVideo(const Spec& spec);
+// Encodes the format's frames. Throws std::runtime_error when libavcodec refuses.
+std::vector<CodedPicture> EncodeVideo(const Format& format);
 
 // The program stream of coded pictures and a sound stream (empty: none).
 std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, const std::vector<std::uint8_t>& sound);
 
-// A whole movie file. Throws std::invalid_argument for a spec out of range.
-std::vector<std::uint8_t> MovieFile(const Spec& spec);
+// A whole movie file. Throws std::invalid_argument for a format out of range.
+std::vector<std::uint8_t> MovieFile(const Format& format);
 
-// The demo disc's movies and their specs, three seconds each: "fife\pelk.pss" (512 x
+// The demo disc's movies and their formats, three seconds each: "fife\pelk.pss" (512 x
 // 384), "fife\Vantra_Intro.pss" and "fife\Credits.pss" (512 x 512).
 struct DiscMovie {
   const char* path;
-  Spec spec;
+  Format format;
 };
 const std::vector<DiscMovie>& DemoMovies();
 void AddDemoMovies(iso::Tree& tree);

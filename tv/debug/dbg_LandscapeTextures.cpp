@@ -55,7 +55,8 @@ dbg_LandscapeTextures::dbg_LandscapeTextures(const char* source)
       const gfx_TextureRecord* record = landscape->Texture(i);
       if (record == nullptr) continue;
       char name[gfx_TextureCache::kNameSize];
-      std::snprintf(name, sizeof name, "%s.dmp", record->name);
+      // A name too long for the texture cache has no picture to show.
+      if (std::snprintf(name, sizeof name, "%s.dmp", record->name) >= static_cast<int>(sizeof name)) continue;
       m_Thumbnails.push_back(gfx_TextureCache::Get()->Load(name, -1));
       m_Slots.push_back(record->slot);
       m_Names.emplace_back(record->name);

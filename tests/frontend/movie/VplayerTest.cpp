@@ -31,8 +31,8 @@ namespace {
 
 // 64 x 48, 40 pictures (80 fields, under the 120 of the skip lock is too short to skip,
 // so the skip tests take 200 pictures); under the read ring's 320 KB.
-const movie::Spec kShort{64, 48, 40, 60, 1000.0, 4};
-const movie::Spec kLong{64, 48, 200, 60, 1000.0, 4};
+const movie::Format kShort{64, 48, 40, 60, 1000.0, 4};
+const movie::Format kLong{64, 48, 200, 60, 1000.0, 4};
 
 const iso::Tree& Disc() {
   static const iso::Tree tree = [] {
@@ -40,13 +40,13 @@ const iso::Tree& Disc() {
     t.AddFile("fife\\short.pss", movie::MovieFile(kShort));
     t.AddFile("fife\\long.pss", movie::MovieFile(kLong));
     // A sound stream of 8 KB: shorter than the I/O-processor buffer.
-    movie::Spec tiny = kShort;
+    movie::Format tiny = kShort;
     tiny.frames = 6;
     std::vector<std::uint8_t> sound = movie::SoundStream(tiny);
     t.AddFile("fife\\tinysound.pss", movie::MuxPss(movie::EncodeVideo(kShort), sound));
     // The demo disc's introduction.
     const movie::DiscMovie& intro = movie::DemoMovies()[1];
-    t.AddFile(intro.path, movie::MovieFile(intro.spec));
+    t.AddFile(intro.path, movie::MovieFile(intro.format));
     return t;
   }();
   return tree;
@@ -179,7 +179,7 @@ TEST(Vplayer, CircleSkipsOnlyInJapan) {
 TEST(Vplayer, FieldsOfTheIntroduction) {
   const std::string dir = ::testing::TempDir() + "vplayer_frames_" + std::to_string(getpid());
   const Played p = Play("Vantra_Intro.pss", "0 pad 0 attach 7\n0 pad 0 buttons 0x8\n", 1, "", dir, "60,61,150");
-  EXPECT_EQ(p.stats.pictures, movie::DemoMovies()[1].spec.frames);
+  EXPECT_EQ(p.stats.pictures, movie::DemoMovies()[1].format.frames);
   for (const char* field : {"000060", "000061", "000150"}) {
     host::image::Image image;
     std::string error;

@@ -18,7 +18,7 @@ using host::mpeg::DemuxPss;
 using host::mpeg::PesPacket;
 using host::mpeg::RingWindow;
 
-const movie::Spec kSpec{64, 48, 24, 90, 1000.0, 3};
+const movie::Format kFormat{64, 48, 24, 90, 1000.0, 3};
 
 struct Stream {
   std::vector<movie::CodedPicture> pictures;
@@ -29,8 +29,8 @@ struct Stream {
 const Stream& TestStream() {
   static const Stream s = [] {
     Stream t;
-    t.pictures = movie::EncodeVideo(kSpec);
-    t.sound = movie::SoundStream(kSpec);
+    t.pictures = movie::EncodeVideo(kFormat);
+    t.sound = movie::SoundStream(kFormat);
     t.file = movie::MuxPss(t.pictures, t.sound);
     return t;
   }();
@@ -233,20 +233,20 @@ Decoded Decode(const std::vector<std::uint8_t>& es, std::size_t chunk) {
 TEST(MpegDecoder, PicturesComeBackCloseToTheGeneratedOnesInMacroblockColumns) {
   const Decoded d = Decode(VideoElementaryStream(), 700);
   EXPECT_TRUE(d.ended);
-  ASSERT_EQ(static_cast<int>(d.rows.size()), kSpec.frames);
-  for (int i = 0; i < kSpec.frames; ++i) {
-    EXPECT_GT(Psnr(d.rows[i], movie::GenerateFrame(kSpec, i)), 30.0) << "picture " << i;
+  ASSERT_EQ(static_cast<int>(d.rows.size()), kFormat.frames);
+  for (int i = 0; i < kFormat.frames; ++i) {
+    EXPECT_GT(Psnr(d.rows[i], movie::GenerateFrame(kFormat, i)), 30.0) << "picture " << i;
     for (std::size_t p = 3; p < d.rows[i].size(); p += 4) ASSERT_EQ(d.rows[i][p], 0x80);
   }
   // Macroblocks column by column: pixel (x, y) of the picture sits in macroblock
   // (x / 16) * rows + y / 16 at row y % 16, column x % 16.
-  const int mbRows = kSpec.height / 16;
+  const int mbRows = kFormat.height / 16;
   const auto& rows = d.rows[5];
   const auto& mbs = d.macroblocks[5];
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{17, 3}, std::pair{63, 47}, std::pair{40, 20}}) {
     const std::size_t mb = static_cast<std::size_t>((x / 16) * mbRows + y / 16);
     const std::size_t at = mb * 1024 + static_cast<std::size_t>((y % 16) * 16 + x % 16) * 4;
-    EXPECT_EQ(std::memcmp(&mbs[at], &rows[(static_cast<std::size_t>(y) * kSpec.width + x) * 4], 4), 0) << x << "," << y;
+    EXPECT_EQ(std::memcmp(&mbs[at], &rows[(static_cast<std::size_t>(y) * kFormat.width + x) * 4], 4), 0) << x << "," << y;
   }
 }
 

@@ -25,8 +25,8 @@ std::string Shell(const std::string& command) {
 
 TEST(MovieWriter, FfprobeReadsAnMpeg2ProgramStream) {
   if (!HaveFfprobe()) GTEST_SKIP() << "ffprobe is not installed (scripts/setup.sh installs ffmpeg)";
-  const movie::Spec spec{512, 384, 20, 200, 330.0, 3};
-  const std::vector<std::uint8_t> file = movie::MovieFile(spec);
+  const movie::Format format{512, 384, 20, 200, 330.0, 3};
+  const std::vector<std::uint8_t> file = movie::MovieFile(format);
   EXPECT_EQ(file.size() % movie::kPackBytes, 0u);
   const std::string path = ::testing::TempDir() + "movie_" + std::to_string(getpid()) + ".pss";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
@@ -43,8 +43,8 @@ TEST(MovieWriter, FfprobeReadsAnMpeg2ProgramStream) {
 }
 
 TEST(MovieWriter, RefusesSpecsOutOfRange) {
-  for (const movie::Spec& bad : {movie::Spec{640, 480}, movie::Spec{520, 512}, movie::Spec{512, 0},
-                                 movie::Spec{512, 512, 0}}) {
+  for (const movie::Format& bad : {movie::Format{640, 480}, movie::Format{520, 512}, movie::Format{512, 0},
+                                 movie::Format{512, 512, 0}}) {
     EXPECT_THROW(movie::MovieFile(bad), std::invalid_argument) << bad.width << " x " << bad.height;
   }
 }
