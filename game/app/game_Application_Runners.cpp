@@ -8,6 +8,7 @@
 #include "core/system/sys_LoaderQueue.h"
 #include "core/text/str_String.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "game/client/cl_GarageHost.h"
 #include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Manager.h"
@@ -104,6 +105,15 @@ void game_Application::RunSingleRace(race_GrandPrix* description) {
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
   m_pServer->SendDisplayMode(0);
+  // The player's set-up: tyres for the weather, the session's default, then the set-up
+  // kept from the weekend's last session, which is kept again for the next.
+  if (cl_GarageHost(m_pClient).HasCar()) {
+    cl_GarageSessionCar car(m_pClient);
+    garage_FitTyresForWeather(car);
+    garage_SaveDefaultSetup(car);
+    garage_ApplyStoredSetup(car);
+    garage_StoreSetup(car);
+  }
   sys_LoaderQueue::Get().WaitIdle();
   sys_LoaderQueue::Get().Resume();
   TickUntilReady(1);
@@ -159,7 +169,7 @@ void game_Application::RunRaceSession(race_GrandPrix* description) {
 }
 
 void game_Application::RunWeekendSession(race_GrandPrix* description) {
-  if (g_GarageScreen == nullptr) new garage_Screen;
+  if (g_GarageScreen == nullptr) new garage_Screen(new cl_GarageHost(m_pClient));
   m_pServer->StartSession(description);
   m_pServer->SendControlledCars();
   m_pServer->Simulator().Pause();
