@@ -121,32 +121,11 @@ void tv_WeekendIntro::TrackPicturePath(const char* picture, char* out, int size)
 }
 
 tv_WeekendIntro::tv_WeekendIntro(tv_DirectorClient* client)
-    : scn_Renderable(25),
-      m_pClient(client),
-      m_pClassic(MakeText(hud_Resources::Get()->TvClassicFont())),
-      m_pTitle(MakeText(hud_Resources::Get()->TvClassicTitleFont())),
-      m_pGridNames(MakeText(hud_Resources::Get()->TvClassicGridNamesFont())),
-      m_pGridNums(MakeText(hud_Resources::Get()->TvClassicGridNumsFont())) {
-  gfx_TextureCache* cache = gfx_TextureCache::Get();
-  m_pLogo = cache->Load("screens\\Orvel_logo.tga", -1);
-  m_pStartLine1 = cache->Load("screens\\sg_1.tga", -1);
-  m_pStartLine2 = cache->Load("screens\\sg_2.tga", -1);
-  m_pNumberPlate = cache->Load("screens\\sg_num.tga", -1);
+    : scn_Renderable(25), m_pClient(client) {
   if (const info_Track* track = Track()) {
     m_OriginX = track->introOffsetX;
     m_OriginY = track->introOffsetY;
     m_Durations[0] = TitleCardTime(track->introNo);
-    // A number outside the table has no pictures.
-    if (track->introNo >= 0 && track->introNo < tv_kTrackGuides) {
-      const tv_TrackGuide& guide = tv_kTrackGuideTable[track->introNo];
-      for (int slot = 0; slot < kGuideSlots; ++slot) {
-        if ((guide.slots & (1u << slot)) == 0) continue;
-        char picture[40], path[96];
-        std::snprintf(picture, sizeof picture, "%s_%c%c", guide.name, 'a' + slot / 3, '1' + slot % 3);
-        TrackPicturePath(picture, path, static_cast<int>(sizeof path));
-        m_pPictures[slot] = cache->Load(path, -1);
-      }
-    }
   }
   m_pClampOn = ClampPacket(1);
   m_pClampOff = ClampPacket(0);
@@ -173,11 +152,39 @@ const info_Track* tv_WeekendIntro::Track() const {
   return race != nullptr ? race->track : nullptr;
 }
 
+void tv_WeekendIntro::LoadPictures() {
+  // The fonts and pictures are taken when the sequence first plays, so a race that is
+  // not presented leaves the texture slots as they were.
+  if (m_PicturesLoaded) return;
+  m_PicturesLoaded = 1;
+  m_pClassic = MakeText(hud_Resources::Get()->TvClassicFont());
+  m_pTitle = MakeText(hud_Resources::Get()->TvClassicTitleFont());
+  m_pGridNames = MakeText(hud_Resources::Get()->TvClassicGridNamesFont());
+  m_pGridNums = MakeText(hud_Resources::Get()->TvClassicGridNumsFont());
+  gfx_TextureCache* cache = gfx_TextureCache::Get();
+  m_pLogo = cache->Load("screens\\Orvel_logo.tga", -1);
+  m_pStartLine1 = cache->Load("screens\\sg_1.tga", -1);
+  m_pStartLine2 = cache->Load("screens\\sg_2.tga", -1);
+  m_pNumberPlate = cache->Load("screens\\sg_num.tga", -1);
+  const info_Track* track = Track();
+  // A number outside the table has no pictures.
+  if (track == nullptr || track->introNo < 0 || track->introNo >= tv_kTrackGuides) return;
+  const tv_TrackGuide& guide = tv_kTrackGuideTable[track->introNo];
+  for (int slot = 0; slot < kGuideSlots; ++slot) {
+    if ((guide.slots & (1u << slot)) == 0) continue;
+    char picture[40], path[96];
+    std::snprintf(picture, sizeof picture, "%s_%c%c", guide.name, 'a' + slot / 3, '1' + slot % 3);
+    TrackPicturePath(picture, path, static_cast<int>(sizeof path));
+    m_pPictures[slot] = cache->Load(path, -1);
+  }
+}
+
 void tv_WeekendIntro::SetAnimating(int animating) {
   animating = animating != 0;
   if (animating == m_Animating) return;
   m_Animating = animating;
   if (animating) {
+    LoadPictures();
     if (m_pOverlay == nullptr) m_pOverlay = new tv_FlcOverlay;
   } else {
     m_pClient->IntroSetRaceReady();
