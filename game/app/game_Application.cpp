@@ -114,6 +114,7 @@ void game_Application::Run() {
   AddCommand("rainlevel", &game_Application::CmdRainLevel);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   AddCommand("hud", &game_Application::CmdHud);
+  AddCommand("garage", &game_Application::CmdGarage);
   console->Bind("p", "root", "pause");
   // 2. The console takes no key input.
   console->SetState(con_Console::kClosedIdle);

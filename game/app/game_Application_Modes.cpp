@@ -14,6 +14,7 @@
 #include "core/system/SessionSettings.h"
 #include "core/text/str_String.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "hud/garage/garage_SetupRecord.h"
 #include "game/app/champ_Season.h"
 #include "game/app/game_Application.h"
 #include "game/app/game_FrontEnd.h"
@@ -436,6 +437,9 @@ int game_Application::CmdPlay(int argc, char** argv) {
       return 0;
     }
   }
+  // A new game forgets the set-up kept from the last one and keeps set-ups from now on.
+  garage_SetKeepSetup(0);
+  garage_SetKeepSetup(1);
   g_GameMode = static_cast<int>(mode);
   g_TrackIndex = trackIndex;
   g_PlayerDriver = driver;

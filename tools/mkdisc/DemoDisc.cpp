@@ -8,6 +8,7 @@
 #include "tools/flic/FlicWriter.h"
 #include "tools/font/FontWriter.h"
 #include "tools/hud/CarViewBitmaps.h"
+#include "tools/hud/GarageBitmaps.h"
 #include "tools/hud/HudAtlas.h"
 #include "tools/hud/ScreenBitmaps.h"
 #include "tools/hud/TrackMaps.h"
@@ -41,6 +42,7 @@ iso::Tree BuildDemoDisc() {
   hudfiles::AddHudFiles(tree);
   hudfiles::AddScreenBitmaps(tree);
   hudfiles::AddScreenSkins(pack);
+  hudfiles::AddGarageSkins(pack);
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
   rig::AddDemoSkins(pack);
