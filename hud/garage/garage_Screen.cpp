@@ -531,9 +531,9 @@ void garage_Screen::DrawTyreChoice() {
     const int id = tile == 4 ? (i == 0 ? 398 : 397) : (i == 0 ? 400 : 399);
     const int x = 196 + 120 * i;
     if (i == current) {
-      char word[96], text[104];
-      garage_TextOf(id, word, sizeof(word));
-      std::snprintf(text, sizeof(text), "> %s <", word);
+      char name[96], text[104];
+      garage_TextOf(id, name, sizeof(name));
+      std::snprintf(text, sizeof(text), "> %s <", name);
       Text(x, 351, 1, m_TileActive ? kWhite : kAmber, text);
     } else {
       TextId(x, 351, 1, kGrey, id);

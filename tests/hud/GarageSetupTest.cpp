@@ -210,7 +210,9 @@ TEST(GarageTiles, ValuesStepInsideTheirRanges) {
     for (int k = 1; k <= 4; ++k) {
       ASSERT_GE(car.pit[k], k);
       ASSERT_LE(car.pit[k], 60 - 4 + k);
-      if (k > 1) ASSERT_GT(car.pit[k], car.pit[k - 1]);
+      if (k > 1) {
+        ASSERT_GT(car.pit[k], car.pit[k - 1]);
+      }
     }
   }
   // No stops: the list shows "--".
