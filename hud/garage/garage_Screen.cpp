@@ -212,6 +212,9 @@ void garage_Screen::Run() {
   if (m_pHost != nullptr && m_pHost->Fader() != nullptr) m_pHost->Fader()->FadeIn();
   while (m_Open) {
     evt_EventQueue* queue = evt_EventQueue::Get();
+    // A GUI layer that went since the last frame (a fader's sink) put the defaults back:
+    // the garage's table is in force again before this frame's events are handed on.
+    if (m_pHost != nullptr) InstallHandlers();
     evt_EventSystem::Get()->Poll(queue);
     evt_EventSystem::Get()->Dispatch(queue);
     con_Console::Get()->Execute();
