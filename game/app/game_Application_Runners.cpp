@@ -7,6 +7,7 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_LoaderQueue.h"
 #include "core/text/str_String.h"
+#include "game/client/cl_GarageHost.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "game/client/cl_GarageHost.h"
 #include "hud/garage/garage_Screen.h"
@@ -449,7 +450,11 @@ void game_Application::RunTestLoop() {
   if (race_GrandPrix* race = m_pClient->RaceDescription()) race->startTime = 0.0f;
   m_pClient->SetLastPauseTime(0.0f);
   m_pClient->SetIntroductionOver(1);
-  if (g_GarageScreen == nullptr) new garage_Screen;
+  // Without a pad in the first port nobody could work the garage's page: the screen is
+  // made without it and lets the car drive out at once.
+  if (g_GarageScreen == nullptr) {
+    new garage_Screen(inp_PadManager::Get()->IsConnected(0) ? new cl_GarageHost(m_pClient) : nullptr);
+  }
   m_RestartRequest = 0;
   bool inGarage = true;
   int countdown = 0;

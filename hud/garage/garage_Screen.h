@@ -70,9 +70,9 @@ class garage_Screen : public scn_Renderable {
   garage_TileContext TileContext();
 
   int IsOpen() const { return m_Open; }
-  // The page's drive-out word: the page is not there, so an open screen asks to drive
-  // out at once.
-  int DriveOut() const { return m_Open; }
+  // Whether the car is to drive out of the garage now: a screen without its page (no
+  // host) asks at once; one with its page closes when the player leaves it.
+  int DriveOut() const { return m_pHost == nullptr ? m_Open : 0; }
   int CloseCountdown() const { return m_CloseCountdown; }
   int State() const { return m_State; }
   int InputMode() const { return m_InputMode; }
