@@ -2,7 +2,7 @@
 
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/garage/garage_Screen.h"
-#include "hud/garage/garage_Setup.h"
+#include "hud/garage/garage_SetupRecord.h"
 #include "hud/gui/gui_Layer.h"
 #include "hud/gui/menu_ListMenu.h"
 #include "hud/hud_DirectorBar.h"

@@ -9,4 +9,5 @@ void Tv_StartUp() {
   g_FlcOverlayActive = 0;
   tv_Director::ResetRefreshCounter();
   tv_ForgetCaptionBitmaps();
+  Tv_ForgetDebugViews();
 }

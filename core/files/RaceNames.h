@@ -16,6 +16,24 @@ inline constexpr const char* kCircuits[kCircuitCount] = {
     "nurburgr", "silverst", "spa",      "austria",  "suzuka",
 };
 
+// What the presentation calls each circuit, in kCircuits order: the number of its weekend
+// introduction ("introNo" of its description: title-card time, track-guide pictures and
+// track-map row), the name its guide pictures are named after and its map's name.
+struct CircuitPresentation {
+  int introNo;
+  const char* guide;
+  const char* map;
+};
+
+inline constexpr CircuitPresentation kCircuitPresentation[kCircuitCount] = {
+    {14, "imola", "san marino"}, {15, "spain", "spain"},    {8, "germany", "germany"},
+    {9, "hungary", "hungary"},   {16, "usa", "indy"},       {3, "brazil", "brazil"},
+    {7, "france", "france"},     {12, "malaysia", "malaysia"}, {0, "australia", "australia"},
+    {13, "monaco", "monaco"},    {5, "canada", "canada"},   {10, "italy", "italy"},
+    {6, "europe", "europe"},     {4, "britain", "great britain"}, {2, "spa", "spa"},
+    {1, "austria", "austria"},   {11, "japan", "japan"},
+};
+
 inline constexpr const char* kTeams[kTeamCount] = {
     "arcadia", "borealis", "corvane", "delmaro", "estrada", "falkner",
     "galdera", "halvern",  "ironvale", "juniper", "kestrel",

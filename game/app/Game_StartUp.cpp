@@ -3,6 +3,7 @@
 #include "core/system/sys_Application.h"
 #include "frontend/FrontEnd_StartUp.h"
 #include "game/app/game_Application.h"
+#include "game/app/game_StartLightsLink.h"
 #include "game/app/ta_RecordTable.h"
 #include "game/app/ta_ResultCode.h"
 #include "game/app/ta_TimeAttack.h"
@@ -32,6 +33,7 @@ void Game_StartUp() {
   car_ShadowRenderer::ForgetMachine();
   fx_ListManager::ForgetMachine();
   part_Manager::ForgetMachine();
+  Game_LinkStartLights();
   // The weather's times are the race server's.
   wx_Weather::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });
   snd_SoundSourceList::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });

@@ -20,6 +20,7 @@
 #include "core/text/str_String.h"
 #include "game/app/game_FrontEnd.h"
 #include "frontend/card/mc_Manager.h"
+#include "frontend/font/FEGFont.h"
 #include "frontend/movie/Vplayer.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
@@ -27,6 +28,7 @@
 #include "world/weather/wx_Profiles.h"
 #include "server/race/race_LapTracker.h"
 #include "server/race/vantrasv_Server.h"
+#include "tv/Tv_StartUp.h"
 
 namespace {
 
@@ -109,11 +111,14 @@ void game_Application::Run() {
   AddCommand("play", &game_Application::CmdPlay);
   AddCommand("runsession", &game_Application::CmdRunSession);
   AddCommand("pitboard", &game_Application::CmdPitBoard);
+  AddCommand("pitcrew", &game_Application::CmdPitCrew);
   AddCommand("weather", &game_Application::CmdWeather);
   AddCommand("playsound", &game_Application::CmdPlaySound);
   AddCommand("rainlevel", &game_Application::CmdRainLevel);
   AddCommand("frontend", &game_Application::CmdFrontEnd);
   AddCommand("hud", &game_Application::CmdHud);
+  Tv_RegisterCommands();
+  AddCommand("garage", &game_Application::CmdGarage);
   console->Bind("p", "root", "pause");
   // 2. The console takes no key input.
   console->SetState(con_Console::kClosedIdle);
@@ -165,6 +170,10 @@ void game_Application::PlayMovie(const char* name, int width, int height) {
   Vplayer_Play(name, width, height);
   RenderDevice_BeginFrame();
   RenderDevice_EndFrame(1, 1);
+  // The movie used the video memory: the front end's fonts load their textures again.
+  for (int i = 0; i < 4; ++i) {
+    if (g_FeFonts[i]) FEGFont::Reload(g_FeFonts[i]);
+  }
   for (int i = 0; i < 2; ++i) {
     RenderDevice_BeginFrame();
     RenderDevice_EndFrame(1, 1);

@@ -82,6 +82,9 @@ class game_Application : public sys_Application {
   // "pitboard KIND": a pit crew's request of kind 0-7 for player 0's car, shown on the
   // client's pit board (game_Application_Hud.cpp).
   int CmdPitBoard(int argc, char** argv);
+  // "pitcrew [hold]": the pit crew (made when the session has none) serves player 0's car
+  // where it stands: the stop its state asks for, or a hold; its end is printed.
+  int CmdPitCrew(int argc, char** argv);
   void PrintTiming();
   // "frontend": the start-up screens, then one pass of the mode loop with the front
   // end, as the game boots without command lines.
@@ -269,6 +272,13 @@ class game_Application : public sys_Application {
   void PlayMovie(const char* name, int width, int height);
   int CmdJoinMultiplayer(int argc, char** argv);
   int CmdPause(int argc, char** argv);
+  // "garage [ROWS]": the pause loop's garage action on the running session's player car,
+  // worked by the program itself: every value of the first ROWS set-up rows (all when
+  // not given) stepped live, then the garage left through its side menu.
+  int CmdGarage(int argc, char** argv);
+  // The pause loop's garage action (code 9): the client's garage, made when it has none,
+  // run modally.
+  void RunGarage();
   // The runners' shared steps.
   int QuickRace(int argc, char** argv, bool quick);
   // "singlerace" and "demorace": the race run again and again on one session.
@@ -312,6 +322,10 @@ class game_Application : public sys_Application {
   [[maybe_unused]] int m_MadAI = 0;  // console variable "madAI"
   int m_PausePlayer = 0;
   int m_Paused = 0;
+  // A pause-loop code taken in place of the menu's first answer (-1: none), and the rows
+  // the garage command works through (-1: the garage runs modally from the pad).
+  int m_PresetPauseCode = -1;
+  int m_GarageScriptRows = -1;
   race_GrandPrix* m_pRunnerDescription = nullptr;
   void (*m_TickHook)() = nullptr;  // the repeated race's current one
   int m_Autopilot = 0;          // console variable "autopilot"

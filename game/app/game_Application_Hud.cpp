@@ -1,6 +1,7 @@
 // The HUD command: the one-player HUD's gauges, the fader and a list menu over a still
 // frame, driven by the pads (an --input-script pad headless).
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "core/input/evt_EventQueue.h"
@@ -11,6 +12,7 @@
 #include "core/text/loc_StringTable.h"
 #include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
+#include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/gui/gui_Layer.h"
@@ -25,6 +27,8 @@
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Renderable.h"
 #include "render/scene/scn_Scene.h"
+#include "world/skinned/sko_Manager.h"
+#include "world/skinned/sko_PitCrew.h"
 
 namespace {
 
@@ -94,6 +98,25 @@ int game_Application::CmdPitBoard(int argc, char** argv) {
     return 0;
   }
   Client()->PitBoardRequest(static_cast<int>(kind));
+  return 0;
+}
+
+int game_Application::CmdPitCrew(int argc, char** argv) {
+  const bool hold = argc == 2 && std::strcmp(argv[1], "hold") == 0;
+  if (argc > 2 || (argc == 2 && !hold)) {
+    std::printf("usage: pitcrew [hold]\n");
+    return 0;
+  }
+  cl_GameClient* client = Client();
+  cl_Car* car = client != nullptr ? client->FindPlayerCar(0) : nullptr;
+  if (car == nullptr) {
+    std::printf("pitcrew: no race session with a player's car\n");
+    return 0;
+  }
+  sko_PitCrew* crew = sko_Manager::MakePitCrew(client);
+  crew->SetCarParts(car->Id(), hold ? 6 : 5, -1);
+  crew->BeginStopById(car->Id());
+  std::printf("pitcrew: a stop of kind %d for car %d\n", crew->Kind(), car->Id());
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "core/system/SessionSettings.h"
 #include "core/text/str_String.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "hud/garage/garage_SetupRecord.h"
 #include "game/app/champ_Season.h"
 #include "game/app/game_Application.h"
 #include "game/app/game_FrontEnd.h"
@@ -32,6 +33,8 @@
 #include "server/race/race_GrandPrix.h"
 #include "core/system/Region.h"
 #include "soundclient/snd_Interface.h"
+#include "world/lights/trk_StartLights.h"
+#include "world/particles/part_Manager.h"
 
 namespace {
 
@@ -166,6 +169,9 @@ void game_Application::LoadRaceAssets() {
     }
   }
   hud_Resources::Get()->Preload();
+  // The race's particle manager and start lights.
+  part_Manager::Get();
+  trk_StartLights::Get();
 }
 
 void game_Application::UnloadRaceAssets() {
@@ -180,6 +186,9 @@ void game_Application::UnloadRaceAssets() {
   s_RaceAssets = nullptr;
   s_RaceAssetCount = 0;
   hud_Resources::Get()->ReleaseAll();
+  part_Manager::Destroy();
+  part_LightFlare::FreeSharedMesh();
+  trk_StartLights::Destroy();
   Scene_FlushFreeList();
 }
 
@@ -439,6 +448,9 @@ int game_Application::CmdPlay(int argc, char** argv) {
       return 0;
     }
   }
+  // A new game forgets the set-up kept from the last one and keeps set-ups from now on.
+  garage_SetKeepSetup(0);
+  garage_SetKeepSetup(1);
   g_GameMode = static_cast<int>(mode);
   g_TrackIndex = trackIndex;
   g_PlayerDriver = driver;

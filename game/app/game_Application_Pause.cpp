@@ -6,8 +6,10 @@
 #include "core/input/inp_PadManager.h"
 #include "core/input/inp_WheelManager.h"
 #include "core/system/Options.h"
+#include "core/system/Region.h"
 #include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
+#include "game/app/menu_Options.h"
 #include "game/car/whl_WheelRenderer.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
@@ -23,6 +25,7 @@
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Interface.h"
 #include "world/particles/part_Manager.h"
+#include "world/skinned/sko_Timer.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -38,6 +41,7 @@ bool ReplayPlaying() { return sv_ReplayRecorder::Get()->IsPlaying() != 0; }
 void FreezeEffects(int paused) {
   if (whl_WheelRenderer* wheels = whl_WheelRenderer::Made()) wheels->SetPaused(paused);
   if (part_Manager* particles = part_Manager::Made()) particles->SetPaused(paused);
+  if (sko_Timer* clock = sko_Timer::Get()) clock->SetPaused(paused);
   wx_Weather::Get()->SetPaused(paused);
 }
 
@@ -81,7 +85,7 @@ void game_Application::PauseLoop(int player, int) {
   if (PauseAllowed() == 0 || m_pServer == nullptr || m_pClient == nullptr) return;
   // The menu answers only to a pad: with none in the pausing player's port (a run
   // without pads, or the device pulled out) nothing could close it, so the race goes on.
-  if (!inp_PadManager::Get()->IsConnected(player != 0 ? 1 : 0)) return;
+  if (!inp_PadManager::Get()->IsConnected(player != 0 ? 1 : 0) && m_PresetPauseCode < 0) return;
   m_Paused = 1;
   // The menus follow the pausing player's pad, or wheel when its options say so.
   const int savedPad = gui_PadPort;
@@ -132,9 +136,16 @@ void game_Application::PauseLoop(int player, int) {
     state.sessionKind = kind;
     state.playerCount = race != nullptr ? race->players : 1;
     state.replayPlaying = ReplayPlaying() ? 1 : 0;
-    menu_RaceMenu* menu = new menu_RaceMenu(state, playerDriving ? 1 : 0, restartAllowed ? 1 : 0);
-    const int code = menu->Run();
-    delete menu;
+    int code = m_PresetPauseCode;
+    m_PresetPauseCode = -1;
+    if (code < 0) {
+      menu_RaceMenu* menu = new menu_RaceMenu(state, playerDriving ? 1 : 0, restartAllowed ? 1 : 0);
+      std::printf("Pause menu: rows");
+      for (int i = 0; i < menu->Count(); ++i) std::printf(" %d", menu->ItemTexts()[i]);
+      std::printf("\n");
+      code = menu->Run();
+      delete menu;
+    }
     std::printf("Pause menu: action %d\n", code);
     switch (code) {
       case 0:
@@ -204,14 +215,34 @@ void game_Application::PauseLoop(int player, int) {
       case 4:
         done = true;
         break;
-      case 5:
-        // The option menus are not in this build: the notice alone.
-        ShowNotice();
-        break;
-      case 6:
+      case 5: {
+        menu_Options* options = new menu_Options(this, state.playerCount == 2 ? 1 : 0, m_PausePlayer);
+        options->Run();
+        delete options;
         ShowNotice();
         done = true;
         break;
+      }
+      case 6: {
+        menu_OptionMenu* sound = nullptr;
+        if (g_Region == 1 && state.gameType == 5) {
+          sound = new menu_SoundOptionsAlt(this);
+        } else {
+          sound = new menu_SoundOptions(this);
+        }
+        sound->Run();
+        delete sound;
+        ShowNotice();
+        done = true;
+        break;
+      }
+      case 11: {
+        menu_DirectorOptions* director = new menu_DirectorOptions(this);
+        director->Run();
+        delete director;
+        done = true;
+        break;
+      }
       case 7: {
         const int answer = AskConfirm();
         if (answer == 0) {
@@ -239,6 +270,11 @@ void game_Application::PauseLoop(int player, int) {
         }
         break;
       }
+      case 9:
+        // No menu row gives this code; the garage command and callers of the loop do.
+        RunGarage();
+        done = true;
+        break;
       case 13:
         menu_RunTree(&g_HiddenMenu, this, kind);
         done = true;

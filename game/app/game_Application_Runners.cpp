@@ -7,7 +7,9 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_LoaderQueue.h"
 #include "core/text/str_String.h"
+#include "game/client/cl_GarageHost.h"
 #include "hud/display/hud_DisplayMode.h"
+#include "game/client/cl_GarageHost.h"
 #include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Manager.h"
@@ -104,6 +106,15 @@ void game_Application::RunSingleRace(race_GrandPrix* description) {
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
   m_pServer->SendDisplayMode(0);
+  // The player's set-up: tyres for the weather, the session's default, then the set-up
+  // kept from the weekend's last session, which is kept again for the next.
+  if (cl_GarageHost(m_pClient).HasCar()) {
+    cl_GarageSessionCar car(m_pClient);
+    garage_FitTyresForWeather(car);
+    garage_SaveDefaultSetup(car);
+    garage_ApplyStoredSetup(car);
+    garage_StoreSetup(car);
+  }
   sys_LoaderQueue::Get().WaitIdle();
   sys_LoaderQueue::Get().Resume();
   TickUntilReady(1);
@@ -159,7 +170,7 @@ void game_Application::RunRaceSession(race_GrandPrix* description) {
 }
 
 void game_Application::RunWeekendSession(race_GrandPrix* description) {
-  if (g_GarageScreen == nullptr) new garage_Screen;
+  if (g_GarageScreen == nullptr) new garage_Screen(new cl_GarageHost(m_pClient));
   m_pServer->StartSession(description);
   m_pServer->SendControlledCars();
   m_pServer->Simulator().Pause();
@@ -439,7 +450,11 @@ void game_Application::RunTestLoop() {
   if (race_GrandPrix* race = m_pClient->RaceDescription()) race->startTime = 0.0f;
   m_pClient->SetLastPauseTime(0.0f);
   m_pClient->SetIntroductionOver(1);
-  if (g_GarageScreen == nullptr) new garage_Screen;
+  // Without a pad in the first port nobody could work the garage's page: the screen is
+  // made without it and lets the car drive out at once.
+  if (g_GarageScreen == nullptr) {
+    new garage_Screen(inp_PadManager::Get()->IsConnected(0) ? new cl_GarageHost(m_pClient) : nullptr);
+  }
   m_RestartRequest = 0;
   bool inGarage = true;
   int countdown = 0;

@@ -22,6 +22,7 @@
 #include "hud/menus/menu_RaceMenu.h"
 #include "hud/menus/menu_TimeAttackRecord.h"
 #include "render/camera/cam_Manager.h"
+#include "soundclient/snd_SoundSourceList.h"
 #include "render/text/TextObject.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/crv_Curve.h"
@@ -579,6 +580,14 @@ void ta_TimeAttack::EndTurns() {
   delete sink;
 }
 
+void ta_TimeAttack::TickUnderMenu(void* context) {
+  game_Application* app = static_cast<game_Application*>(context);
+  if (app == nullptr) return;
+  app->Tick(0);
+  cam_Manager::Get()->PostRender();
+  snd_SoundSourceList::Get()->UpdateAll();
+}
+
 void ta_TimeAttack::EndChallenge(bool& again) {
   game_Application& app = *m_pApp;
   char timeText[16];
@@ -597,8 +606,11 @@ void ta_TimeAttack::EndChallenge(bool& again) {
     std::strcpy(code, "AAAAAAAA");
   }
   std::printf("Time attack code challenge: best lap %s, code %s\n", timeText, code);
-  menu_TimeAttackResult result(under ? 1 : 0, earned ? 1 : 0, timeText, code);
-  const int choice = result.Run();
+  menu_TimeAttackResult* result =
+      new menu_TimeAttackResult(&ta_TimeAttack::TickUnderMenu, &app, under ? 1 : 0, earned ? 1 : 0, timeText, code);
+  const int choice = result->Run();
+  delete result;
+  std::printf("Time attack result menu: %d\n", choice);
   app.SetQuit(0);
   if (choice == 0) {
     // Restart: three more laps.

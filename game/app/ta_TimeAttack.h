@@ -46,6 +46,9 @@ class ta_TimeAttack {
   // The pause menu: end the turn (only with several players) and restart the run.
   static void EndTurn(game_Application* app);
   static void RequestRestart(game_Application* app);
+  // What the result menu runs each frame while it waits: one undrawn game tick, the
+  // current camera's post-render and the sound sources.
+  static void TickUnderMenu(void* app);
 
   // The save "timeattack": the record table and player 1's settings block.
   static void LoadRecords(game_Application* app);

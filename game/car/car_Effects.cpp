@@ -18,11 +18,11 @@ car_Effects::~car_Effects() {
   if (m_Ghost) return;
   ReturnOilSmoke();
   if (part_Manager* particles = part_Manager::Made()) {
-    particles->Remove(m_pExhaust[0]);
-    particles->Remove(m_pExhaust[1]);
-    particles->Remove(m_pSparks);
-    particles->Remove(m_pWaterSpray);
-    particles->Remove(m_pFlare);
+    particles->RemoveExhaustFlame(&m_pExhaust[0]);
+    particles->RemoveExhaustFlame(&m_pExhaust[1]);
+    particles->RemoveSparks(&m_pSparks);
+    particles->RemoveWaterSpray(&m_pWaterSpray);
+    particles->RemoveLightFlare(&m_pFlare);
   }
   delete m_pReflection;
 }
@@ -31,7 +31,7 @@ void car_Effects::RestartExhausts() {
   if (m_Ghost) return;
   part_Manager* particles = part_Manager::Get();
   for (int i = 0; i < 2; ++i) {
-    particles->Remove(m_pExhaust[i]);
+    particles->RemoveExhaustFlame(&m_pExhaust[i]);
     m_pExhaust[i] = particles->SpawnExhaustFlame();
     m_ExhaustOffset[i] = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
   }
@@ -74,10 +74,7 @@ void car_Effects::Update(const Matrix44& matrix, int shown, int zone33) {
   for (int i = 0; i < 2; ++i)
     if (m_pExhaust[i] != nullptr) m_pExhaust[i]->SetTransform(matrix, m_ExhaustOffset[i]);
   if (m_pOilSmoke != nullptr) m_pOilSmoke->SetTransform(matrix, m_OilOffset);
-  if (m_pSparks != nullptr) {
-    m_pSparks->SetHeight(m_SparkHeight);
-    m_pSparks->SetTransform(matrix, m_SparksOffset);
-  }
+  if (m_pSparks != nullptr) m_pSparks->SetTransform(matrix, m_SparksOffset, m_SparkHeight);
   if (m_pWaterSpray != nullptr) m_pWaterSpray->SetTransform(matrix, m_SprayOffset);
   if (m_pFlare != nullptr) {
     m_pFlare->SetTransform(matrix, m_FlareOffset);
@@ -104,7 +101,6 @@ void car_Effects::TakeOilSmoke(cl_Car* car) {
     if (other->Effects() != nullptr) other->Effects()->LoseOilSmoke();
   }
   smoke->m_pOwner = car;
-  smoke->SetActive(1);
   m_pOilSmoke = smoke;
 }
 

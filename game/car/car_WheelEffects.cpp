@@ -16,18 +16,18 @@ car_WheelEffects::car_WheelEffects(whl_Wheel* wheel, int bigEffects) : m_pWheel(
 car_WheelEffects::~car_WheelEffects() {
   delete m_pStrip;
   if (part_Manager* particles = part_Manager::Made()) {
-    particles->Remove(m_pSparks);
-    particles->Remove(m_pGravel);
-    particles->Remove(m_pGrass);
-    particles->Remove(m_pDust);
-    particles->Remove(m_pSmoke);
+    particles->RemoveSparks(&m_pSparks);
+    particles->RemoveGravelSpray(&m_pGravel);
+    particles->RemoveGrassCloud(&m_pGrass);
+    particles->RemoveDustCloud(&m_pDust);
+    particles->RemoveTyreSmoke(&m_pSmoke);
   }
 }
 
 void car_WheelEffects::SetTransform(const Matrix44& matrix) {
-  const Vec4 none{0.0f, 0.0f, 0.0f, 1.0f};
-  if (m_pSmoke != nullptr) m_pSmoke->SetTransform(matrix, none);
-  if (m_pDust != nullptr) m_pDust->SetTransform(matrix, none);
-  if (m_pGrass != nullptr) m_pGrass->SetTransform(matrix, none);
-  if (m_pSparks != nullptr) m_pSparks->SetTransform(matrix, none);
+  if (m_pSmoke != nullptr) m_pSmoke->SetTransform(matrix);
+  if (m_pDust != nullptr) m_pDust->SetTransform(matrix);
+  if (m_pGrass != nullptr) m_pGrass->SetTransform(matrix);
+  // The hub sparks fly from the wheel's centre.
+  if (m_pSparks != nullptr) m_pSparks->SetTransform(matrix, Vec4{0.0f, 0.0f, 0.0f, 1.0f}, matrix.m[3][1]);
 }

@@ -175,6 +175,7 @@ cl_Car::cl_Car(cl_GameClient* client, sim_SetupEntry* entry, int bigEffects, int
 }
 
 cl_Car::~cl_Car() {
+  ForgetTrackside();
   sceGsSyncPath(0, 0);
   delete m_pEffects;
   m_pEffects = nullptr;
@@ -444,7 +445,3 @@ void cl_Car::RegisterTrackEventHandlers() {
 
 // ---- Drawing -----------------------------------------------------------------------------
 
-void cl_Car::Draw() {
-  // The cockpit and the helmets belong to the trackside world, which makes none yet:
-  // there is nothing to draw in this layer.
-}

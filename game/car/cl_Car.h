@@ -26,6 +26,7 @@
 #include "render/scene/scn_Renderable.h"
 #include "server/net/net_ClientObject.h"
 #include "soundclient/snd_SoundSource.h"
+#include "world/skinned/sko_Client.h"
 
 class car_Effects;
 class car_Shadow;
@@ -39,7 +40,11 @@ class net_MessageReader;
 class trk_EventList;
 struct sim_SetupEntry;
 
-class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Renderable, public hud_ViewedCar {
+class cl_Car : public net_ClientObject,
+               public snd_SoundSource,
+               public scn_Renderable,
+               public hud_ViewedCar,
+               public sko_Car {
  public:
   static constexpr int kRenderLayer = 9;
   enum Part { kFrontWing = 0, kRearWing = 1, kNose = 2 };
@@ -209,6 +214,48 @@ class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Rende
   std::uint8_t WheelFlags(int wheel) const { return m_WheelFlags[wheel]; }
   std::uint8_t WheelLatch(int wheel) const { return m_WheelLatch[wheel]; }
 
+  // The car as the skinned trackside objects see it (cl_Car_Trackside.cpp).
+  int SkoCarId() const override { return m_Id; }
+  const Matrix44& SkoBodyMatrix() const override { return m_Body; }
+  void SkoSetBodyMatrix(const Matrix44& m) override;
+  int SkoBrightness() const override;
+  float SkoSecondPass(int i) const override;
+  float SkoCameraDistance() const override;
+  int SkoShown() const override { return m_Shown; }
+  int SkoGhost() const override { return m_Ghost; }
+  int SkoPlayerIndex() const override;
+  Vec4 SkoVelocity() const override { return ViewVelocity(); }
+  Vec4& SkoPreviousVelocity() override { return m_PreviousVelocity; }
+  float SkoSteering() const override { return m_Steering; }
+  float SkoLateral() const override { return m_Record.lateral; }
+  float& SkoSway(int which) override { return m_Sway[which]; }
+  int SkoWheelOnCar(int wheel) const override;
+  int SkoWheelKind(int wheel) const override;
+  int SkoWheelStyle(int wheel) const override;
+  int SkoPartOnCar(int part) const override;
+  Vec4 SkoPartAnchor(int part) const override;
+  void SkoSetPartMatrix(int part, const Matrix44& m) override;
+  void SkoAddToGroup(LodMeshInstance* instance) override;
+  void SkoRemoveFromGroup(LodMeshInstance* instance) override;
+  float SkoFuel() const override;
+  void SkoAddFuel(float amount) override;
+  void SkoSendFuelSetting() override { SendFuelSetting(); }
+  int SkoSteeringOffsetIndex() const override;
+  int SkoSoundNumber() const override { return SoundId(); }
+  int SkoTeamNumber() const override { return ViewTeamNumber(); }
+  const char* SkoTeamModel() const override;
+  float SkoCockpitShift() const override;
+  int SkoDriverId() const override;
+  int SkoInPitBox() const override { return m_PitCrewServing; }
+  void SkoSetInPitBox(int on) override { m_PitCrewServing = on; }
+  int SkoWetTyres() const override { return GetWetTyres(); }
+  void SkoSetWetTyres(int wet) override { SetWetTyres(wet); }
+  int SkoDryCompound() const override { return GetDryCompound(); }
+  // While the pit crew serves the car: the body and the front parts on its dummies.
+  void FollowPitCrew();
+  // The cockpit and the pit crew forget the car (its destruction).
+  void ForgetTrackside();
+
   // The number of cars constructed since start-up (the first makes sure the effect
   // object manager exists).
   static int ConstructedCount();
@@ -245,6 +292,8 @@ class cl_Car : public net_ClientObject, public snd_SoundSource, public scn_Rende
   cl_CarTiming m_Timing;
   int m_TrackLinePoint = -1;
   int m_PitCrewServing = 0;
+  float m_Sway[3] = {};  // yaw, roll, pitch of the driver's head
+  Vec4 m_PreviousVelocity{0.0f, 0.0f, 0.0f, 0.0f};
   float m_Steering = 0.0f;
   cl_CarWheel* m_pWheels[4] = {};
   sim_SetupEntry* m_pEntry;

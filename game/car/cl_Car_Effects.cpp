@@ -40,7 +40,7 @@ void cl_Car::UpdateWheelEffects(int i, const Matrix44& matrix, float forwardSpee
   if (s == 33) m_Zone33 = 1;
   if (s == 34) m_Zone33 = 0;
   const int e = s >= 17 && s <= 24 ? 1 : s >= 25 && s <= 32 ? 2 : 0;
-  const float a = 2.2f * forwardSpeed;
+  // The clouds and the gravel spray keep 2.2 x the forward speed (their SetSpeed).
   bool gravelWanted = false;
   Vec4 sprayColour{1.0f, 1.0f, 1.0f, 1.0f};
   if (wheel->m_Attached) {
@@ -54,14 +54,14 @@ void cl_Car::UpdateWheelEffects(int i, const Matrix44& matrix, float forwardSpee
           fx->m_pDust->SetActive(0);
           fx->m_pGrass->SetActive(1);
           fx->m_pGrass->SetKind(1);
-          fx->m_pGrass->SetStrength(a);
+          fx->m_pGrass->SetSpeed(forwardSpeed);
           fx->m_pGrass->SetColour(Vec4{1.0f, 1.0f, 1.0f, 1.0f});
           sprayColour = Vec4{0.32941177f, 0.3529412f, 0.21960784f, 0.8f};
         } else {
           fx->m_pGrass->SetActive(0);
           fx->m_pDust->SetActive(1);
           fx->m_pDust->SetKind(1);
-          fx->m_pDust->SetStrength(a);
+          fx->m_pDust->SetSpeed(forwardSpeed);
           const float* tint = scn_Scene::Get()->GetTint(s - 25);
           sprayColour = tint != nullptr ? Vec4{tint[0], tint[1], tint[2], 1.0f} : Vec4{1.0f, 1.0f, 1.0f, 1.0f};
           fx->m_pDust->SetColour(sprayColour);
@@ -94,8 +94,8 @@ void cl_Car::UpdateWheelEffects(int i, const Matrix44& matrix, float forwardSpee
   if (fx->m_pGravel != nullptr) {
     fx->m_pGravel->SetActive(gravelWanted ? 1 : 0);
     fx->m_pGravel->SetColour(sprayColour);
-    fx->m_pGravel->SetStrength(a);
-    fx->m_pGravel->SetTransform(matrix, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
+    fx->m_pGravel->SetSpeed(forwardSpeed);
+    fx->m_pGravel->SetTransform(matrix);
   }
   fx->SetTransform(matrix);
 }

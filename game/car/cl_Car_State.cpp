@@ -63,6 +63,9 @@ void cl_Car::ReadState(net_MessageReader& reader) {
     }
   }
 
+  // 4. The pit crew carries the body and the front parts while it serves the car.
+  FollowPitCrew();
+
   // 5. Speeds from the velocity as stored before this record.
   const Vec4 zAxis = Row(m_Body, 2);
   const float* v = m_Record.velocity;

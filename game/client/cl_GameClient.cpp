@@ -41,7 +41,9 @@
 #include "core/text/str_String.h"
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_RaceDirector.h"
+#include "tv/caption/tv_DriverCaptions.h"
 #include "tv/director/tv_Director.h"
+#include "tv/intro/tv_WeekendIntro.h"
 #include "tv/camera/cam_Rail.h"
 
 cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* serverList)
@@ -94,6 +96,8 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_HudMode, static_cast<Handler>(&cl_GameClient::OnHudMode));
   SetHandler(msg_DirectorCamera, static_cast<Handler>(&cl_GameClient::OnDirectorCamera));
   SetHandler(msg_Event80, static_cast<Handler>(&cl_GameClient::OnFadeOut));
+  SetHandler(msg_Event63, static_cast<Handler>(&cl_GameClient::OnWarmupLapStart));
+  SetHandler(msg_PitCrewCar, static_cast<Handler>(&cl_GameClient::OnPitCrewCar));
   // The race events, timing, results and presentation messages (13, 30, 44-46, 48-71,
   // 73-82) are handled with the race flow and the presentation.
 
@@ -130,6 +134,9 @@ cl_GameClient::~cl_GameClient() {
   m_pCurves = nullptr;
   m_pRacingLine = nullptr;
   DeleteTvDirector();
+  delete m_pCarInfoCaption;
+  m_pCarInfoCaption = nullptr;
+  EndWeekendIntro();
   delete m_pDirectorCamera;
   m_pDirectorCamera = nullptr;
   delete m_pRailCamera;
@@ -522,6 +529,7 @@ int cl_GameClient::CanPause() {
   if (sim_Simulator::PieceDetached()) return 0;
   if (GetTime() < m_LastPauseTime + 0.5f) return 0;
   if (m_SessionOver) return 0;
+  if ((m_pWeekendIntro != nullptr && m_pWeekendIntro->IsAnimating()) || !m_RaceReady) return 0;
   const int kind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
   const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 0;
   // The garage and the session screens take the pad while they are up.
@@ -553,11 +561,6 @@ void cl_GameClient::PitRequestButton(int held) {
   } else {
     car->ClearPitButtonLatch();
   }
-}
-
-void cl_GameClient::SetUpTracksidePeople() {
-  // The pit crew, the cockpit and the helmets are the trackside world's, which makes
-  // no people yet.
 }
 
 // ---- Console -----------------------------------------------------------------------------
@@ -620,6 +623,11 @@ void cl_GameClient::RemoveCar(cl_Car* car) {
     if (viewed == car) viewed = nullptr;
   if (m_pDirectorCamera != nullptr) m_pDirectorCamera->ForgetCar(car);
   if (m_pTvDirector != nullptr) m_pTvDirector->ForgetCar(car);
+  if (m_pWeekendIntro != nullptr) m_pWeekendIntro->ForgetCar(car);
+  if (m_pCarInfoCaption != nullptr && m_pCarInfoCaption->Shows(car)) {
+    delete m_pCarInfoCaption;
+    m_pCarInfoCaption = nullptr;
+  }
   m_Commentary.erase(car);
   const int id = car->Id();
   if (GetObject(id) == car) SetObject(id, nullptr);

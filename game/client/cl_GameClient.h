@@ -20,6 +20,7 @@
 #include "soundclient/snd_Commentary.h"
 #include "tv/camera/cam_RaceClient.h"
 #include "tv/director/tv_DirectorClient.h"
+#include "world/skinned/sko_Client.h"
 
 class cam_PlayerView;
 class hud_Fader;
@@ -27,9 +28,11 @@ class hud_PlayerHud;
 class hud_PitBoard;
 class hud_SplitHud;
 class cam_RaceDirector;
+class tv_CarInfoCaption;
 class tv_Director;
 class cam_Introduction;
 class cam_Pit;
+class tv_WeekendIntro;
 class cam_Rail;
 class cl_Car;
 class crv_Curve;
@@ -45,7 +48,11 @@ struct scr_PodiumRecord;
 class trk_EventList;
 class trk_GridPositions;
 
-class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceClient, public tv_DirectorClient {
+class cl_GameClient : public net_Client,
+                      public inp_SchemeHost,
+                      public cam_RaceClient,
+                      public tv_DirectorClient,
+                      public sko_Client {
  public:
   static constexpr int kMaxCars = 512;
   static constexpr int kFolderNameSize = 32;
@@ -221,6 +228,43 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   cam_Camera* DirectorPitCamera() const override;
   cam_Camera* DirectorRailCamera() const override;
   float DirectorClock() const override;
+  const race_GrandPrix* IntroGrandPrix() const override { return m_pRaceDescription; }
+  hud_ViewedCar* IntroGridCar(int slot) const override;
+  void IntroSetRaceReady() override { m_RaceReady = 1; }
+  // The weekend introduction made on track load (null: none); the warm-up-lap start (63)
+  // sets it animating, the end of the introduction deletes it.
+  tv_WeekendIntro* WeekendIntro() const { return m_pWeekendIntro; }
+  void EndWeekendIntro();
+  int RaceReady() const { return m_RaceReady; }
+  // The caption of the car that took the chequered flag (null: none); kept until the
+  // session is torn down.
+  tv_CarInfoCaption* CarInfoCaption() const { return m_pCarInfoCaption; }
+  void ShowCarInfoCaption(cl_Car* car);
+  // sko_Client: what the skinned trackside objects read and ask of the client
+  // (cl_GameClient_Trackside.cpp).
+  const char* SkoTrackName() const override;
+  int SkoHasRaceDescription() const override;
+  int SkoGameType() const override;
+  int SkoSessionKind() const override;
+  int SkoSpareWord() const override;
+  int SkoInvertedPits() const override;
+  int SkoPaused() const override;
+  int SkoChequered() const override;
+  sko_Car* SkoCar(int entity) override;
+  int SkoCurveCount() const override;
+  const char* SkoCurveName(int curve) const override;
+  int SkoCurvePointCount(int curve) const override;
+  Vec4 SkoCurvePoint(int curve, int point) const override;
+  int SkoFindCurve(const char* name) const override;
+  hud_PitBoard* SkoPitBoard() override;
+  void SkoCreatePitBoard() override;
+  void SkoPitBoardBegin(int kind, sko_Car* car) override;
+  void SkoSendObjectCommand(const int* words, int count) override;
+  cam_Camera* SkoCreatePitCamera(sko_Car* car) override;
+  void SkoSetPitCameraCar(cam_Camera* camera, sko_Car* car) override;
+  void SkoSetPitCameraPhase(cam_Camera* camera, int phase) override;
+  int SkoSelectRailCamera(sko_Car* car) override;
+  sko_StopWheel* SkoCreateStopWheel(int kind, int style) override;
   // The TV director of message 41 (hidden while the TV presentation is switched off),
   // made current with the director camera and the automatic car choice on; deleted with
   // the race's objects.
@@ -274,6 +318,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   // The server message's band (58, replacing the previous one); the chequered flag's
   // banner (put up by OnChequeredFlag) stays until the classification comes.
   void OnServerMessage(net_MessageReader& reader);
+  // A car's model record (71; cl_GameClient_Trackside.cpp).
+  void OnPitCrewCar(net_MessageReader& reader);
   void DeleteMessageOverlays();
   // The introduction (56) and the pit camera (65, 67-70): handlers, commands and their
   // deletion with the client.
@@ -327,6 +373,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   int RaceClockMs();
   int SessionKind() const;
   int LocalPlayers() const;
+  // The warm-up-lap start of a presented race (63): the weekend introduction plays.
+  void OnWarmupLapStart(net_MessageReader& reader);
 
   // Takes car out of the car list (later entries move up), deletes it with its pieces
   // and clears their slots; the id leaves the controlled list.
@@ -340,6 +388,8 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   void SendCarQuery(int type, int player);
   // Sends the sound module the track's block (start/finish point, racing line, stands).
   void SendTrackSoundBlock();
+  // The trackside people for the controlled cars: the pit crew and cockpit for one,
+  // helmets for two (cl_GameClient_Trackside.cpp).
   void SetUpTracksidePeople();
   void BindScheme(int player, int port, cl_Car* car, bool replay);
 
@@ -361,6 +411,9 @@ class cl_GameClient : public net_Client, public inp_SchemeHost, public cam_RaceC
   cam_Pit* m_pPitCamera = nullptr;
   cam_RaceDirector* m_pDirectorCamera = nullptr;
   tv_Director* m_pTvDirector = nullptr;
+  tv_WeekendIntro* m_pWeekendIntro = nullptr;
+  tv_CarInfoCaption* m_pCarInfoCaption = nullptr;
+  int m_RaceReady = 1;
   int m_TvHidden = 0;
   std::map<const hud_ViewedCar*, snd_Commentary> m_Commentary;
   cam_PlayerView* m_pPlayerCamera = nullptr;

@@ -25,6 +25,7 @@
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_RaceDirector.h"
 #include "tv/camera/cam_Rail.h"
+#include "world/skinned/sko_PitCrew.h"
 
 const trk_GridPositions* cl_GameClient::CameraPositionSet() const { return m_pCameraPositions; }
 
@@ -165,10 +166,14 @@ void cl_GameClient::ShowPitCamera(int id) {
 }
 
 // Messages 68, 69 and 70 (car id): the pit camera that follows the car moves to position
-// 1, 2 and 1 (70 also ends the pit crew's stop, which this client does not have).
+// 1, 2 and 1; 70 also ends the pit crew's stop.
 void cl_GameClient::OnPitCameraStage1(net_MessageReader& reader) { SetPitCameraStage(reader.ReadInt(), 1); }
 void cl_GameClient::OnPitCameraStage2(net_MessageReader& reader) { SetPitCameraStage(reader.ReadInt(), 2); }
-void cl_GameClient::OnPitCameraDone(net_MessageReader& reader) { SetPitCameraStage(reader.ReadInt(), 1); }
+void cl_GameClient::OnPitCameraDone(net_MessageReader& reader) {
+  SetPitCameraStage(reader.ReadInt(), 1);
+  sko_PitCrew* crew = sko_PitCrew::Get();
+  if (crew != nullptr && crew->InStop()) crew->EndStop();
+}
 
 void cl_GameClient::SetPitCameraStage(int id, int stage) {
   cl_Car* car = CarInSlot(id);

@@ -36,9 +36,11 @@
 #include "tv/camera/cam_Player.h"
 #include "tv/camera/cam_RaceDirector.h"
 #include "tv/camera/cam_Rail.h"
+#include "tv/intro/tv_WeekendIntro.h"
 #include "tv/camera/cam_TwoPlayer.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/particles/part_Manager.h"
+#include "world/skinned/sko_Manager.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -89,6 +91,7 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
   char path[256];
   reader.ReadString(path, sizeof path);
   DeleteTvDirector();
+  EndWeekendIntro();
   delete m_pDirectorCamera;
   m_pDirectorCamera = nullptr;
   DeleteAllEntities();
@@ -139,7 +142,12 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
     weather->Reset();
     weather->Start(track, boundsMin, boundsMax);
   }
+  // The trackside people: the track's pit boxes and podium spot, the crowd and the
+  // animation clock.
+  sko_Manager::Init(this);
   if (trk_StartLights* lights = trk_StartLights::Get()) lights->BuildFromScene(track);
+  // The weekend introduction, waiting for the warm-up-lap start of a presented race.
+  m_pWeekendIntro = new tv_WeekendIntro(this);
   // HUD: the race's fader, black at first and clearing over 20 frames.
   delete m_pFader;
   m_pFader = new hud_Fader;
@@ -235,6 +243,7 @@ void cl_GameClient::OnCarRemoved(net_MessageReader& reader) {
 
 void cl_GameClient::OnRestart(net_MessageReader& reader) {
   const int value = reader.ReadInt();
+  sko_Manager::ResetPitCrew();
   for (int i = 0; i < m_CarCount; ++i) m_Cars[i]->Reset(value);
   if (part_Manager* particles = part_Manager::Made()) particles->ResetAll();
   inp_PadManager::Get()->StopMotors();
@@ -336,6 +345,7 @@ void cl_GameClient::OnGridPosition(net_MessageReader& reader) {
 }
 
 void cl_GameClient::OnSessionReset(net_MessageReader& reader) {
+  sko_Manager::ResetPitCrew();
   DeleteAllEntities();
   DeletePlayerCamera();
   if (m_LoadedLandscape) scn_Scene::Get()->FreeLandscape();

@@ -31,6 +31,9 @@ scr_PodiumRecord PlaceholderRecord() {
 void cl_GameClient::ShowPodium(const scr_PodiumRecord* record, const int* finishers) {
   sko_Podium* podium = sko_Manager::CreatePodium(PausedWord());
   if (finishers != nullptr) podium->SetFinishers(finishers);
+  // mend: the ceremony was placed on the track's "podium" curve without looking whether
+  // the track has one, reading the points of a missing curve; without the curve (or
+  // its points) it stays at its default place.
   const crv_Curve* path = m_pCurves != nullptr ? m_pCurves->Find("podium") : nullptr;
   if (path != nullptr && path->PointCount() > 0) {
     const Vec4& first = path->Point(0);

@@ -13,6 +13,7 @@
 #include "soundclient/snd_Interface.h"
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_RaceDirector.h"
+#include "tv/director/tv_Director.h"
 
 int cl_GameClient::LocalPlayers() const {
   return m_pRaceDescription != nullptr && m_pRaceDescription->players == 2 ? 2 : 1;
@@ -58,11 +59,14 @@ void cl_GameClient::OnReplayRequested(net_MessageReader& reader) {
       if (cl_Car* own = FindPlayerCar(player)) m_pDirectorCamera->SetTarget(0, own);
     }
     snd_Interface::Get()->SetReplayActive(1);
+    // The broadcast steps back while the replay runs and takes no notes of its laps.
+    if (m_pTvDirector != nullptr) m_pTvDirector->SetHiddenByServer(1);
     m_ReplayActive = 1;
     return;
   }
   // The replay ends: a player who looked at another car sees their own again.
   snd_Interface::Get()->SetReplayActive(0);
+  if (m_pTvDirector != nullptr) m_pTvDirector->SetHiddenByServer(0);
   if (m_ViewedCar[player] != m_SavedViewedCar[player]) SetViewedCar(player, FindPlayerCar(player));
   if (two && m_ViewedCar[other] != m_SavedViewedCar[other]) SetViewedCar(other, FindPlayerCar(other));
   ApplyControlSchemes();
@@ -75,7 +79,9 @@ void cl_GameClient::OnReplayRequested(net_MessageReader& reader) {
 void cl_GameClient::OnSessionScreenMode(net_MessageReader& reader) { reader.ReadInt(); }
 
 void cl_GameClient::OnIntroductionOver(net_MessageReader&) {
-  // The weekend's introduction is over: every local player views their own car.
+  // The weekend's introduction is over: it goes, and every local player views their own
+  // car.
+  EndWeekendIntro();
   m_IntroductionOver = 1;
   for (int p = 0; p < LocalPlayers(); ++p) {
     for (int i = 0; i < m_CarCount; ++i) {

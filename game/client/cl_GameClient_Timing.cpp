@@ -21,8 +21,10 @@
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Interface.h"
 #include "tv/camera/cam_RaceDirector.h"
+#include "tv/director/tv_Director.h"
 #include "tv/camera/cam_Rail.h"
 #include "world/lights/trk_StartLights.h"
+#include "world/skinned/sko_PitCrew.h"
 
 namespace {
 
@@ -210,7 +212,8 @@ void cl_GameClient::OnLapInfo(net_MessageReader& reader) {
   if (!m_ReplayActive) {
     const snd_LapReport report{car->SoundId(), laps - 1, lap, 0};
     snd_Interface::Get()->ReportLapTime(report);
-  }
+  }  // 7. The TV director's fastest car and last-lap watch.
+  if (m_pTvDirector != nullptr) m_pTvDirector->NoteLapTime(car);
 }
 
 void cl_GameClient::OnCarRetired(net_MessageReader& reader) {
@@ -222,6 +225,7 @@ void cl_GameClient::OnCarRetired(net_MessageReader& reader) {
   if (car == nullptr) return;
   car->Retire();
   if (!m_ReplayActive) snd_Interface::Get()->ReportRetired(car->SoundId());
+  if (m_pTvDirector != nullptr) m_pTvDirector->NoteCarOfInterest(car);
 }
 
 void cl_GameClient::OnPitLaneEnter(net_MessageReader& reader) {
@@ -255,11 +259,15 @@ void cl_GameClient::OnPitStopTime(net_MessageReader& reader) {
   const int ms = reader.ReadInt();
   if (car == nullptr || m_ReplayActive) return;
   car->Timing().pitStopTime = ms;
+  if (m_pTvDirector != nullptr) m_pTvDirector->CountCarEvent(car, ms);
   snd_Interface::Get()->ReportPitStopTime(car->SoundId(), ms / 1000);
 }
 
 void cl_GameClient::OnPitLaneLeave(net_MessageReader& reader) {
   cl_Car* car = CarInSlot(reader.ReadInt());
+  // The pit crew that serves the car is done with it.
+  sko_PitCrew* crew = sko_PitCrew::Get();
+  if (crew != nullptr && crew->Serves(car)) crew->Reset();
   if (car == nullptr || m_ReplayActive) return;
   snd_Interface::Get()->ReportPitLaneExit(car->SoundId());
   const int kind = SessionKind();
@@ -291,6 +299,8 @@ void cl_GameClient::OnChequeredFlag(net_MessageReader& reader) {
   delete m_pBanner;
   m_pBanner = new hud_Banner;
   if (car != nullptr) snd_Interface::Get()->ReportPlayerFinished(car->SoundId());
+  // The winner's caption, kept until the session is torn down; the director steps back.
+  if (car != nullptr) ShowCarInfoCaption(car);
 }
 
 void cl_GameClient::OnWrongWay(net_MessageReader& reader) {

@@ -22,7 +22,10 @@
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_RaceDirector.h"
 #include "tv/camera/cam_Rail.h"
+#include "server/race/race_DriverList.h"
+#include "tv/caption/tv_DriverCaptions.h"
 #include "tv/director/tv_Director.h"
+#include "tv/intro/tv_WeekendIntro.h"
 
 namespace {
 
@@ -61,10 +64,15 @@ void cl_GameClient::DirectorFacts(const hud_ViewedCar* viewed, tv_CarFacts& out)
   out.bestLap = timing.bestLap;
   out.bestLapNumber = timing.bestLapNumber;
   out.lastPitStop = timing.pitStopTime;
+  out.lineTime = timing.lineCrossingTime;
+  for (int i = 0; i < 3; ++i) out.lastLaps[i] = timing.lastLap[i];
+  out.previousGapBehind = timing.gapBehindPrevious;
   if (const race_LapTracker* t = TrackerOf(car)) {
     out.position = t->raceIndex;
     out.lap = t->laps;
     if (t->bestLap > 0) out.bestLap = t->bestLap;
+    if (out.lineTime == 0) out.lineTime = t->lapStart;
+    if (out.lastLaps[0] == 0) out.lastLaps[0] = t->lastLap;
   }
   if (const sim_SetupEntry* entry = car->Entry()) {
     if (entry->driver != nullptr) {
@@ -159,4 +167,40 @@ void cl_GameClient::DeleteTvDirector() {
   delete m_pTvDirector;
   m_pTvDirector = nullptr;
   m_Commentary.clear();
+}
+
+hud_ViewedCar* cl_GameClient::IntroGridCar(int slot) const {
+  // The car of the race description's grid entry: the car the server made for it (by
+  // its id), else the car of the same driver.
+  if (m_pRaceDescription == nullptr || m_pRaceDescription->drivers == nullptr) return nullptr;
+  const race_DriverEntry* entry = m_pRaceDescription->drivers->At(slot);
+  if (entry == nullptr) return nullptr;
+  for (int i = 0; i < m_CarCount; ++i) {
+    cl_Car* car = m_Cars[i];
+    if (entry->carId >= 0 && car->Id() == entry->carId) return car;
+  }
+  for (int i = 0; i < m_CarCount; ++i) {
+    cl_Car* car = m_Cars[i];
+    if (entry->driver != nullptr && car->Entry() != nullptr && car->Entry()->driver == entry->driver) return car;
+  }
+  return nullptr;
+}
+
+void cl_GameClient::OnWarmupLapStart(net_MessageReader&) {
+  if (m_pWeekendIntro == nullptr) return;
+  m_RaceReady = 0;
+  m_pWeekendIntro->SetAnimating(1);
+}
+
+void cl_GameClient::EndWeekendIntro() {
+  if (m_pWeekendIntro == nullptr) return;
+  m_pWeekendIntro->SetAnimating(0);
+  delete m_pWeekendIntro;
+  m_pWeekendIntro = nullptr;
+}
+
+void cl_GameClient::ShowCarInfoCaption(cl_Car* car) {
+  delete m_pCarInfoCaption;
+  m_pCarInfoCaption = car != nullptr ? new tv_CarInfoCaption(this, car) : nullptr;
+  if (m_pTvDirector != nullptr) m_pTvDirector->Hide();
 }

@@ -6,6 +6,7 @@
 #include "platform/devices/DeviceFault.h"
 #include "platform/gif/Gif.h"
 #include "platform/hwreg/HwRegisters.h"
+#include "platform/ipu/Ipu.h"
 #include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "platform/vif/Vif.h"
@@ -49,6 +50,8 @@ const char* ChannelName(int c) {
     case 0: return "VIF0";
     case 1: return "VIF1";
     case 2: return "GIF";
+    case 3: return "from IPU";
+    case 4: return "to IPU";
     case 8: return "from scratchpad";
     case 9: return "to scratchpad";
     default: return "unused";
@@ -148,6 +151,15 @@ bool SendData(int c) {
       ch.qwc = 0;
       gif::Feed(gif::kPath3, data, count);
       return true;
+    }
+    case 4: {  // memory to the image unit's input FIFO, as much as it has room for
+      const int room = ipu::InputRoom();
+      if (room <= 0) return false;
+      const std::uint32_t n = ch.qwc < static_cast<std::uint32_t>(room) ? ch.qwc : static_cast<std::uint32_t>(room);
+      ipu::PushInput(static_cast<const std::uint8_t*>(Resolve(c, ch.madr, n * 16, "data")), static_cast<int>(n));
+      ch.madr += n * 16;
+      ch.qwc -= n;
+      return ch.qwc == 0;
     }
     case 8: {  // scratchpad to memory
       void* to = Resolve(c, ch.madr, bytes, "destination");
@@ -252,8 +264,48 @@ void Step(int c) {
   }
 }
 
+// Channel 4 at the image unit's demand: runs until the FIFO is full or the channel ends.
+void RunToIpu() {
+  Channel& ch = g.ch[4];
+  if (!ch.running || !(g.ctrl & 1)) return;
+  try {
+    while (ch.running) {
+      if (ch.qwc > 0) {
+        if (!SendData(4)) return;
+        continue;
+      }
+      const bool chain = ((ch.chcr >> 2) & 3) == 1;
+      if (!chain || ch.tagEnds) {
+        Finish(4);
+        return;
+      }
+      ReadTag(4);
+    }
+  } catch (const DeviceFaultError& fault) {
+    const std::string text = fault.what();
+    if (text.rfind("DMA channel", 0) == 0) throw;
+    throw DeviceFaultError(text + "; in " + Where(4));
+  }
+}
+
+// Channel 3: the image unit's output into memory at MADR, up to the channel's count.
+std::size_t TakeFromIpu(const std::uint8_t* data, std::size_t bytes) {
+  Channel& ch = g.ch[3];
+  if (!ch.running || !(g.ctrl & 1)) return 0;
+  const std::size_t room = static_cast<std::size_t>(ch.qwc) * 16;
+  const std::size_t n = (bytes < room ? bytes : room) & ~std::size_t{15};
+  if (n > 0) {
+    std::memcpy(Resolve(3, ch.madr, static_cast<std::uint32_t>(n), "destination"), data, n);
+    ch.madr += static_cast<std::uint32_t>(n);
+    ch.qwc -= static_cast<std::uint32_t>(n / 16);
+  }
+  if (ch.qwc == 0) Finish(3);
+  return n;
+}
+
 void ScheduleRun(int c) {
   Channel& ch = g.ch[c];
+  if (c == 3 || c == 4) return;  // run at the image unit's demand
   if (ch.scheduled) return;
   ch.scheduled = true;
   host::ScheduleEvent(host::Cpu::Ee, host::Now(), [c] {
@@ -265,7 +317,7 @@ void ScheduleRun(int c) {
 void Start(int c) {
   Channel& ch = g.ch[c];
   const std::uint32_t mode = (ch.chcr >> 2) & 3;
-  if (mode > 1 || (c == 1 && !(ch.chcr & kChcrDir)) || (mode == 1 && c >= 8)) {
+  if (mode > 1 || (c == 1 && !(ch.chcr & kChcrDir)) || (mode == 1 && (c >= 8 || c == 3))) {
     char text[120];
     std::snprintf(text, sizeof text, "DMA channel %d started in a mode the program does not use (CHCR 0x%x)", c,
                   ch.chcr);
@@ -376,6 +428,13 @@ void Reset() {
       if (g.ch[c].running) ScheduleRun(c);
     });
   }
+  ipu::Reset();
+  ipu::SetInputRefill([] { CatchDeviceFault([] { RunToIpu(); }); });
+  ipu::SetOutputSink([](const std::uint8_t* data, std::size_t bytes) {
+    std::size_t taken = 0;
+    CatchDeviceFault([&] { taken = TakeFromIpu(data, bytes); });
+    return taken;
+  });
 }
 
 }  // namespace host::dma

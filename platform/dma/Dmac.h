@@ -1,5 +1,6 @@
 // The main processor's DMA controller: channels 0 (VIF0), 1 (VIF1), 2 (GIF, PATH3),
-// 8 (from the scratchpad) and 9 (to the scratchpad).
+// 3 (from the image unit), 4 (to the image unit), 8 (from the scratchpad) and 9 (to the
+// scratchpad).
 //
 // Modelled: the channel registers (CHCR, MADR, QWC, TADR, ASR0, ASR1, SADR) and the
 // global ones (D_CTRL with its enable bit, D_STAT with the channel-end flags, which a
@@ -10,6 +11,11 @@
 // transfer (the tag's upper 64 bits go to the VIF as two VIF codes); the end of a
 // transfer: STR cleared, the channel's D_STAT flag set and the channel's DMA-end
 // interrupt raised (host::RaiseDmac).
+//
+// The image unit's channels run on its demand: channel 4 (source chain or normal mode)
+// fills the unit's input FIFO whenever the unit reads it empty, at once and inside that
+// read (platform/ipu/Ipu.h); channel 3 (normal mode) takes the unit's output into memory
+// as the unit sends it, and ends when its count is done.
 //
 // Timing: a write that starts a channel schedules a machine event at the present time
 // (main processor, interrupt context); the event runs the channel until it ends or

@@ -4,6 +4,7 @@
 
 #include "platform/devices/DeviceFault.h"
 #include "platform/dma/Dmac.h"
+#include "platform/ipu/Ipu.h"
 #include "platform/ee/eekernel.h"
 #include "platform/gif/Gif.h"
 #include "platform/gs/Gs.h"
@@ -12,10 +13,11 @@
 
 namespace {
 
-enum class Device { None, Dmac, Vif0, Vif1, Gif, Gs, Timer3 };
+enum class Device { None, Dmac, Vif0, Vif1, Gif, Gs, Timer3, Ipu };
 
 Device DeviceOf(std::uint32_t address) {
   if (address >= 0x10008000 && address < 0x1000e060) return Device::Dmac;
+  if (address >= 0x10002000 && address < 0x10002040) return Device::Ipu;
   if (address >= 0x10003800 && address < 0x10003980) return Device::Vif0;
   if (address >= 0x10003c00 && address < 0x10003d80) return Device::Vif1;
   if (address >= 0x10003000 && address < 0x100030b0) return Device::Gif;
@@ -40,6 +42,7 @@ void HwWrite32(std::uint32_t address, std::uint32_t value) {
   host::CatchDeviceFault([&] {
     switch (DeviceOf(address)) {
       case Device::Dmac: host::dma::WriteRegister32(address, value); break;
+      case Device::Ipu: host::ipu::WriteRegister32(address, value); break;
       case Device::Vif0: host::vif::Vif0().WriteRegister32(address, value); break;
       case Device::Vif1: host::vif::Vif1().WriteRegister32(address, value); break;
       case Device::Gif: host::gif::WriteRegister32(address, value); break;
@@ -53,6 +56,7 @@ std::uint32_t HwRead32(std::uint32_t address) {
   host::HostCodeScope hostCode;
   switch (DeviceOf(address)) {
     case Device::Dmac: return host::dma::ReadRegister32(address);
+    case Device::Ipu: return host::ipu::ReadRegister32(address);
     case Device::Vif0: return host::vif::Vif0().ReadRegister32(address);
     case Device::Vif1: return host::vif::Vif1().ReadRegister32(address);
     case Device::Gif: return host::gif::ReadRegister32(address);

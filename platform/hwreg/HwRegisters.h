@@ -23,6 +23,9 @@ inline constexpr std::uint32_t D1_CHCR = 0x10009000, D1_MADR = 0x10009010, D1_QW
                                D1_TADR = 0x10009030, D1_ASR0 = 0x10009040, D1_ASR1 = 0x10009050;
 inline constexpr std::uint32_t D2_CHCR = 0x1000a000, D2_MADR = 0x1000a010, D2_QWC = 0x1000a020,
                                D2_TADR = 0x1000a030, D2_ASR0 = 0x1000a040, D2_ASR1 = 0x1000a050;
+inline constexpr std::uint32_t D3_CHCR = 0x1000b000, D3_MADR = 0x1000b010, D3_QWC = 0x1000b020;
+inline constexpr std::uint32_t D4_CHCR = 0x1000b400, D4_MADR = 0x1000b410, D4_QWC = 0x1000b420,
+                               D4_TADR = 0x1000b430;
 inline constexpr std::uint32_t D8_CHCR = 0x1000d000, D8_MADR = 0x1000d010, D8_QWC = 0x1000d020,
                                D8_SADR = 0x1000d080;
 inline constexpr std::uint32_t D9_CHCR = 0x1000d400, D9_MADR = 0x1000d410, D9_QWC = 0x1000d420,
@@ -54,6 +57,9 @@ inline constexpr std::uint32_t GS_PMODE = 0x12000000, GS_SMODE1 = 0x12000010, GS
                                GS_BGCOLOR = 0x120000e0, GS_CSR = 0x12001000, GS_IMR = 0x12001010,
                                GS_BUSDIR = 0x12001040, GS_SIGLBLID = 0x12001080;
 
+// The image processing unit (platform/ipu/Ipu.h).
+inline constexpr std::uint32_t IPU_CMD = 0x10002000, IPU_CTRL = 0x10002010, IPU_BP = 0x10002020,
+                               IPU_TOP = 0x10002030;
 // Timer 3's count (read only here; the kernel owns the timers).
 inline constexpr std::uint32_t T3_COUNT = 0x10001800;
 

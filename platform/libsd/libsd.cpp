@@ -327,7 +327,7 @@ uint32_t sceSdVoiceTransStatus(short channel, short flag) {
   return 1;
 }
 
-int sceSdBlockTrans(short channel, uint16_t mode, std::uint8_t* iopAddress, uint32_t size) {
+int sceSdBlockTrans(short channel, uint16_t mode, std::uint8_t* iopAddress, uint32_t size, std::uint8_t* startAddress) {
   host::HostCodeScope hostCode;
   if (channel < 0 || channel > 1) return -1;
   if ((mode & 3) == SD_TRANS_MODE_STOP) {
@@ -345,7 +345,11 @@ int sceSdBlockTrans(short channel, uint16_t mode, std::uint8_t* iopAddress, uint
   if (host::sound::BlockTransferRunning(channel) || host::sound::VoiceTransferBusy(channel)) return -1;
   host::sound::TakeEndedHalves(channel);
   g.blockHalf[channel] = 0;
-  return host::sound::StartBlockTransfer(channel, address, size);
+  const uint32_t start =
+      startAddress && startAddress >= iopAddress && startAddress < iopAddress + size
+          ? static_cast<uint32_t>(startAddress - iopAddress)
+          : 0;
+  return host::sound::StartBlockTransfer(channel, address, size, start);
 }
 
 uint32_t sceSdBlockTransStatus(short channel, short flag) {

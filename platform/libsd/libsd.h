@@ -165,11 +165,14 @@ std::uint32_t sceSdVoiceTransStatus(short channel, short flag);
 // SD_BLOCK_LOOP plays the buffer [iopAddress, iopAddress + size) in a loop, each 1024
 // bytes being 256 left then 256 right samples (16-bit, 48 kHz); the channel's transfer
 // handler runs each time the core has taken the last block of one half. size must be a
-// multiple of 2048. SD_TRANS_MODE_STOP stops it. -> 0, or -1 while the channel is busy,
+// multiple of 2048. startAddress (null: the buffer's start) is the block inside the buffer
+// the transfer begins with (rounded down to a whole 1024-byte block). SD_TRANS_MODE_STOP
+// stops it. -> 0, or -1 while the channel is busy,
 // for a bad size, or for a mode this library does not have (a block transfer without
 // SD_BLOCK_LOOP, or a read; reported once). A range outside the I/O processor's 2 MB is
 // a device fault.
-int sceSdBlockTrans(short channel, std::uint16_t mode, std::uint8_t* iopAddress, std::uint32_t size);
+int sceSdBlockTrans(short channel, std::uint16_t mode, std::uint8_t* iopAddress, std::uint32_t size,
+                    std::uint8_t* startAddress = nullptr);
 // The half being sent in the top byte (0 or 1; it becomes the next one when the ended
 // half's interrupt runs), the I/O-processor address of the next block in the low 24 bits.
 std::uint32_t sceSdBlockTransStatus(short channel, short flag);

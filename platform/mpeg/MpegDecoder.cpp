@@ -112,7 +112,8 @@ Decoder::Event Decoder::Parse() {
         NoteDecodeStart();
         break;
       case STATE_SLICE:
-        return frameReady() ? Event::Frame : Event::Invalid;
+        if (frameReady()) return Event::Frame;
+        break;  // the first reference picture: shown once the next one is decoded
       case STATE_END:
       case STATE_INVALID_END:
         if (frameReady()) {

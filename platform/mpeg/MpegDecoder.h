@@ -57,6 +57,8 @@ class Decoder {
   int Height() const { return m_Height; }
   int MacroblockCount() const { return ((m_Width + 15) / 16) * ((m_Height + 15) / 16); }
 
+  // After Frame: true when the sequence end came with this picture (End follows).
+  bool EndPending() const { return m_PendingEnd; }
   // After Frame: converts the picture into out (MacroblockCount() x 1024 bytes). false
   // when capacity is too small (nothing written).
   bool ConvertMacroblocks(std::uint8_t* out, std::size_t capacity) const;

@@ -24,6 +24,11 @@ int g_result;
 int ArgumentCount(int command) {
   switch (command) {
     case rSdInit: return 1;
+    case rSdSetParam: return 2;
+    case rSdVoiceTrans: return 5;
+    case rSdVoiceTransStatus: return 2;
+    case rSdBlockTrans: return 5;
+    case rSdBlockTransStatus: return 2;
     default: return -1;
   }
 }

@@ -215,7 +215,7 @@ std::uint64_t VoiceTransferEnd(int channel) {
   return g_device.voice[channel & 1].endNs;
 }
 
-int StartBlockTransfer(int channel, std::uint32_t iopAddress, std::uint32_t bytes) {
+int StartBlockTransfer(int channel, std::uint32_t iopAddress, std::uint32_t bytes, std::uint32_t startOffset) {
   std::lock_guard<std::mutex> guard(g_lock);
   channel &= 1;
   BlockTransfer& b = g_device.block[channel];
@@ -230,6 +230,7 @@ int StartBlockTransfer(int channel, std::uint32_t iopAddress, std::uint32_t byte
   b.start = iopAddress;
   b.bytes = bytes;
   b.half = bytes / 2;
+  b.position = startOffset < bytes ? startOffset / kBlockBytes * kBlockBytes : 0;
   Chip().Write(AdmasOffset(channel), static_cast<std::uint16_t>(1u << channel));  // takes the first block now
   ScheduleHalfEnd(channel);
   return 0;

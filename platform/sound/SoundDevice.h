@@ -65,7 +65,9 @@ std::uint64_t VoiceTransferEnd(int channel);
 // Looping block transfer of [iopAddress, iopAddress + bytes) into core `channel`'s
 // input; each half must be whole 1024-byte blocks. -> 0, or -1 while the channel has a
 // transfer running or when the size is not a multiple of 2048.
-int StartBlockTransfer(int channel, std::uint32_t iopAddress, std::uint32_t bytes);
+// startOffset: the first block to send, as a byte offset into the buffer (rounded down to
+// a block).
+int StartBlockTransfer(int channel, std::uint32_t iopAddress, std::uint32_t bytes, std::uint32_t startOffset = 0);
 void StopBlockTransfer(int channel);
 bool BlockTransferRunning(int channel);
 // The I/O-processor address of the next block the transfer will send.

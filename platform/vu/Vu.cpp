@@ -192,6 +192,29 @@ void ResetVectorUnits() {
 
 }  // namespace host::vu
 
+namespace host::vu {
+
+namespace {
+
+constexpr std::uint32_t kMantissa = 0x7fffffu;
+
+float RandomValue(std::uint32_t state) { return std::bit_cast<float>(0x3f800000u | (state & kMantissa)); }
+
+}  // namespace
+
+void RandomInit(float seed) { Vu0().Regs().r = std::bit_cast<std::uint32_t>(seed) & kMantissa; }
+
+float RandomGet() { return RandomValue(Vu0().Regs().r); }
+
+float RandomNext() {
+  std::uint32_t& r = Vu0().Regs().r;
+  // Multiplier 1 modulo 4 and an odd increment: every one of the 2^23 states in turn.
+  r = (r * 1664525u + 1013904223u) & kMantissa;
+  return RandomValue(r);
+}
+
+}  // namespace host::vu
+
 void WriteVuFbrst(std::uint32_t value) {
   host::HostCodeScope hostCode;
   if (value & 0x002) host::vu::Vu0().Reset();

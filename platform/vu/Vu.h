@@ -43,6 +43,7 @@ struct Registers {
   Quad acc;               // accumulator
   float q;                // Q register (divide result)
   float p;                // P register (elementary functions)
+  std::uint32_t r;        // R register: the random generator's 23-bit state
 };
 
 class VuUnit;
@@ -132,6 +133,17 @@ void RegisterMicroImage(int unit, const MicroImage& image);
 
 // A fresh machine: both units powered on.
 void ResetVectorUnits();
+
+// VU0's random register as macro-mode code uses it. Its state is 23 bits, read as the
+// mantissa of a float in [1, 2). host: the step is this project's own generator, a
+// full-period linear congruential step modulo 2^23; a value read back through
+// RandomInit continues the same sequence.
+// RandomInit: the state becomes the seed's 23 mantissa bits.
+void RandomInit(float seed);
+// The current value, without advancing.
+float RandomGet();
+// Advances the state once and returns the new value.
+float RandomNext();
 
 }  // namespace host::vu
 

@@ -15,6 +15,7 @@
 #include "server/race/race_Rules.h"
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
+#include "world/skinned/sko_PitCrew.h"
 
 using namespace ai;
 
@@ -86,7 +87,12 @@ void ai_Tracking::EnterPitLane() {
   } else if (kind == 9) {
     stopDeclined = 1;
   }
-  // 6. No pit crew is drawn on the server.
+  // 6. The client's pit crew is prepared for a player's stop: a hold without service when
+  // the stop was declined, else the service the car's state asks for. (Computer cars'
+  // stops are timed by the server and shown without a crew.)
+  if (stop) {
+    if (sko_PitCrew* crew = sko_PitCrew::Get()) crew->SetCarParts(car->ObjectIndex(), stopDeclined ? 6 : 5, -1);
+  }
   // 7.
   state = kPitLane;
   // 8. Slowed on entry.

@@ -215,6 +215,8 @@ class vantrasv_CarDynamics : public sv_Entity {
   float ClutchPedal() const { return m_ClutchPedal; }
   float Fuel() const { return m_Fuel; }
   void SetFuel(float litres) { m_Fuel = litres; }
+  // The fuel load itself, for the garage's set-up record.
+  float* FuelWord() { return &m_Fuel; }
   float Gauge() const { return m_Gauge; }
   float EngineTemperature() const { return m_EngineTemperature; }
   float Distance() const { return m_Distance; }

@@ -7,7 +7,7 @@
 
 #include "core/console/con_Console.h"
 #include "core/console/con_Function.h"
-#include "hud/garage/garage_Setup.h"
+#include "hud/garage/garage_SetupRecord.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/net/net_Message.h"
 #include "server/net/net_MessageReader.h"
@@ -16,6 +16,7 @@
 #include "server/physics/sim_Setup.h"
 #include "server/physics/sv_Piece.h"
 #include "server/physics/vantrasv_CarDynamics.h"
+#include "server/race/sv_GarageSetup.h"
 #include "server/race/info_Track.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
@@ -316,12 +317,19 @@ void vantrasv_Server::OnCarCommand(net_MessageReader& reader) {
       break;
     }
     case 4: {
-      garage_SetupRecord record;
+      std::uint8_t bytes[garage_SetupRecord::kBytes];
       for (int w = 0; w < garage_SetupRecord::kBytes / 4; ++w) {
         const std::int32_t word = reader.ReadInt();
-        for (int b = 0; b < 4; ++b) record.bytes[4 * w + b] = static_cast<std::uint8_t>(word >> (8 * b));
+        for (int b = 0; b < 4; ++b) bytes[4 * w + b] = static_cast<std::uint8_t>(word >> (8 * b));
       }
-      garage_WriteCarSetup(car->Entry(), record);
+      const garage_SetupRecord record = garage_SetupRecord::FromBytes(bytes);
+      // mend: the record was written as it came, so a stop count above 4 overran the car's
+      // pit plan; a record that fails the check is dropped.
+      if (garage_CheckSetupRecord(record)) {
+        garage_WriteCarSetup(sv_GarageCarSetup(car->Entry()), record);
+      } else {
+        std::printf("Set-up block for car %d refused\n", id);
+      }
       break;
     }
     default:

@@ -11,6 +11,7 @@
 #include "server/race/race_Rules.h"
 #include "server/race/sv_QualScreens.h"
 #include "server/race/vantrasv_Server.h"
+#include "world/skinned/sko_PitCrew.h"
 
 namespace {
 
@@ -95,9 +96,10 @@ void vantrasv_Server::PitStopArrive(race_LapTracker* tracker) {
   // car in a quick race, every planned stop of a full-distance race). A car that has
   // reached its box (the track progress calls this only then) is served once.
   if (record == nullptr || record->boxed) return;
-  // The pit crew (a trackside figure) is not part of the program: the driver record
-  // notes that it started.
+  // The driver record notes that the crew started; the client's pit crew starts the
+  // stop of the car it was prepared for (a player's), whose end it reports.
   if (!record->crewStarted) record->crewStarted = 1;
+  if (sko_PitCrew* crew = sko_PitCrew::Get()) crew->BeginStopById(car->ObjectIndex());
   record->boxed = 1;
   SendPitStopBoxed(car->ObjectIndex());
   // A computer car's stop is timed here; a player's (driven in by the computer, so its

@@ -62,7 +62,9 @@
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
+#include "tools/particle/ParticleTextures.h"
 #include "tools/sky/SkyTextures.h"
+#include "tools/startlight/StartLightFiles.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/track/CarShapes.h"
@@ -70,13 +72,15 @@
 #include "tv/camera/cam_Pit.h"
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_Rail.h"
+#include "world/lights/trk_StartLights.h"
 #include "world/skinned/sko_Manager.h"
 #include "world/weather/World_StartUp.h"
 
 namespace {
 
 // The demo disc's writers for what a race on Melbourne draws: the race data, the circuit
-// and its landscape, the cars, the sky, the fonts and the HUD's and car view's bitmaps.
+// and its landscape, the cars, the sky, the particles and start lights, the fonts and the
+// HUD's and car view's bitmaps.
 const std::string& DemoDiscImage() {
   static const std::string path = [] {
     iso::Tree tree;
@@ -88,6 +92,8 @@ const std::string& DemoDiscImage() {
     hudfiles::AddHudFiles(tree);
     hudfiles::AddCarViewBitmaps(pack);
     sky::AddSkyFiles(tree);
+    particle::AddParticleTextures(tree);
+    startlight::AddStartLightFiles(tree);
     descriptions::AddDescriptions(pack);
     descriptions::AddSetups(pack);
     int melbourne = 0;
@@ -324,4 +330,60 @@ TEST(RaceCameraGolden, SplitScreenPitAndRailCameras) {
   ExpectCameraGolden(split, "split_screen.png");
   ExpectCameraGolden(pit, "pit_camera_box.png");
   ExpectCameraGolden(rail, "rail_camera_pit_lane.png");
+}
+
+// A quick race's grid of eight on Melbourne with the player's car sixth: the start
+// sequence as message 44 runs it (one state a second), up to the third lamp group; the
+// gantry has swung down in front of the player's camera (the car starts further back
+// than fourth) and the track's floodlights shine their beams. The race is not started,
+// so that no other source switches the lamps.
+TEST(RaceCameraGolden, StartLightsOverAPlayerSixthOnTheGrid) {
+  host::gs::Picture lamp3;
+  OnDemoMachine([&] {
+    info_Track* track = info_TrackList::Get()->Find("melbourn");
+    ASSERT_NE(track, nullptr);
+    g_Options.cameraView = 0;
+    g_GameApp->NewSession();
+    sim_Setup& setup = sim_Setup::Get();
+    race_DriverList* list = new race_DriverList;
+    for (int i = 0; i < setup.EntryCount() && list->Count() < 8; ++i) {
+      if (setup.Entry(i)->driver == nullptr) continue;
+      race_DriverEntry* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
+      if (list->Count() == 5) {
+        entry->controller = 0;
+        entry->player = 0;
+      }
+      list->Add(entry);
+    }
+    auto* race = new race_GrandPrix(track, list, track->laps, 5, race_GrandPrix::kRace);
+    race->players = 1;
+    vantrasv_Server* server = g_GameApp->Server();
+    server->StartSession(race);
+    server->SendControlledCars();
+    server->SendSetUpViews();
+    server->Simulator().Resume();
+    Frames(3);
+    cl_GameClient* client = g_GameApp->Client();
+    ASSERT_NE(client->PlayerCamera(), nullptr);
+    hud_DisplayMode::Get()->HideHud();
+    Frames(10);
+    cl_Car* car = client->FindPlayerCar(0);
+    ASSERT_NE(car, nullptr);
+    EXPECT_GT(car->RacePosition(), 3);
+    trk_StartLights* lights = trk_StartLights::Get();
+    ASSERT_NE(lights->Gantry(), nullptr);
+    EXPECT_EQ(lights->Beams().size(), 2u);
+    for (int state : {6, 1, 2}) {
+      lights->SetLamps(state, 1);
+      Frames(60);
+    }
+    lights->SetLamps(3, 1);
+    Frames(20);
+    EXPECT_EQ(lights->Gantry()->HasOverlay(), 1);
+    EXPECT_EQ(lights->Gantry()->GetState().groupsA[2].on, 1);
+    lamp3 = Shown();
+    g_GameApp->EndSession();
+    delete race;
+  });
+  ExpectCameraGolden(lamp3, "start_lights_lamp3.png");
 }

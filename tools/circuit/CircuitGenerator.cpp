@@ -468,6 +468,20 @@ struct Builder {
     out.info.podiumEye = {p0.x + 10.0f, p0.y + 4.0f, p0.z + 14.0f};
   }
 
+  // Two grandstands on the far side of the straight, each a pair of curves: the first
+  // runs along the stand's front (its length), the second across it (its depth).
+  void Stands() {
+    const double front = pit.kerb + 4.0, depth = 7.0;  // within the surface beside the track
+    const struct {
+      const char* name;
+      double from, to;
+    } stands[2] = {{"north", pit.firstGarage, pit.startLine}, {"south", pit.startLine + 20.0, pit.converge}};
+    for (const auto& st : stands) {
+      AddCurve(std::string("stand1") + st.name, false, {{front, st.from}, {front, (st.from + st.to) / 2.0}, {front, st.to}});
+      AddCurve(std::string("stand2") + st.name, false, {{front, st.from}, {front + depth, st.from}});
+    }
+  }
+
   void Garages() {
     // Each garage's spot: the middle of its entry path's last three points, facing the
     // way from the last to the first of them (out of the garage).
@@ -873,6 +887,7 @@ Circuit Generate(int index) {
     b.PitCurves();
     b.GridAndWarmUp();
     b.Podium();
+    b.Stands();
     b.PitRails(index % 2 == 1);
     b.StandCurves();
     b.Garages();

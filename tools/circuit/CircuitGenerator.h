@@ -61,7 +61,8 @@ struct Circuit {
 
   // What the files hold.
   std::vector<Curve> curves;  // racingline, innerline, outerline, pitlane, pitin1-22,
-                              // pitout1-22, warmup1-22, podium
+                              // pitout1-22, warmup1-22, podium, stand1north with
+                              // stand2north and stand1south with stand2south
   track::Surface surface;
   std::vector<track::TrackEvent> racingLineEvents;  // "racingline"
   std::vector<track::TrackEvent> pitLaneEvents;     // "pitlane"

@@ -150,7 +150,7 @@ std::string TrackScript(int circuit, const TrackFigures& figures) {
   script.Float("aiCurves", 2.5f);
   script.Float("pitdistance", figures.pitdistance);
   script.Int("areyoumonaco", data.street ? 1 : 0);
-  script.Int("introNo", circuit);
+  script.Int("introNo", names::kCircuitPresentation[circuit].introNo);
   script.Text("StrategyFile", StrategyFileName(circuit), 31);
   script.Int("soundid", circuit);
   script.Bool("grid_odd", false);

@@ -583,15 +583,19 @@ class Builder {
     sun.colour = {1.0f, 0.95f, 0.85f, 0.0f};
     sun.direction = {-0.35f, -0.8f, 0.487f};
     lights.push_back(sun);
-    // The start lights hang over the start line, across the track, facing the grid.
+    // The start lights hang over the start line, across the track, facing the grid: five
+    // columns of two lamps, one column for each lamp group, numbered 06/07, 16/17, 26/27,
+    // 36/37 and 46/47.
     const circuit::Curve* racing = m_Circuit.Find("racingline");
     const circuit::Point& start = racing->points[static_cast<std::size_t>(m_Circuit.startFinishPoint)];
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 10; ++i) {
+      const int column = i / 2, row = i % 2;
       model::Light spot;
       spot.kind = model::Light::kSpot;
-      spot.name = "startlight0" + std::to_string(i + 1);
+      const int number = 6 + 10 * column + row;
+      spot.name = std::string("startlight") + static_cast<char>('0' + number / 10) + static_cast<char>('0' + number % 10);
       spot.colour = {1.0f, 0.08f, 0.05f, 0.0f};
-      spot.position = {start.x + static_cast<float>(i - 2), start.y + 6.5f, start.z};
+      spot.position = {start.x + static_cast<float>(column - 2), start.y + 6.5f + 0.5f * static_cast<float>(row), start.z};
       spot.direction = {0.0f, -0.447f, -0.894f};
       spot.innerRadius = 5.0f;
       spot.outerRadius = 40.0f;
@@ -612,7 +616,8 @@ class Builder {
       spot.name = f.name;
       spot.colour = f.colour;
       spot.position = {f.at->x, f.at->y + 8.0f, f.at->z};
-      spot.direction = {0.0f, -1.0f, 0.0f};
+      // Down and out over the pit lane towards the track (the beams need a slant).
+      spot.direction = {start.x > f.at->x ? 0.6f : -0.6f, -0.8f, 0.0f};
       spot.innerRadius = 4.0f;
       spot.outerRadius = 25.0f;
       spot.innerAngle = 30.0f;

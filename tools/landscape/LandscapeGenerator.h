@@ -21,9 +21,10 @@
 //   root 4  the trees, as sorted leaves (nearer than B')
 //   root 5  the barriers (nearer than B')
 //
-// Lights: the ambient light, the infinite "sun", the start lights "startlight01" to
-// "startlight05" (spots over the start line, facing the grid), and the floodlights
-// "yellite" and "wylit" over the first and the last garage.
+// Lights: the ambient light, the infinite "sun", the start lights "startlight06" to
+// "startlight47" (spots over the start line, facing the grid, two for each lamp group),
+// and the floodlights "yellite" and "wylit" over the first and the last garage, slanted
+// out towards the track.
 //
 // Everything is computed in IEEE arithmetic with the circuit generator's own functions,
 // so the same bytes come out on every run.

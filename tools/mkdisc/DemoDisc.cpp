@@ -9,6 +9,7 @@
 #include "tools/flic/FlicWriter.h"
 #include "tools/font/FontWriter.h"
 #include "tools/hud/CarViewBitmaps.h"
+#include "tools/hud/GarageBitmaps.h"
 #include "tools/hud/HudAtlas.h"
 #include "tools/hud/ScreenBitmaps.h"
 #include "tools/hud/TrackMaps.h"
@@ -19,13 +20,17 @@
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
 #include "tools/movie/MovieWriter.h"
+#include "tools/particle/ParticleTextures.h"
 #include "tools/rig/DemoFigures.h"
+#include "tools/rig/TracksideFigures.h"
 #include "tools/sound/DemoSounds.h"
+#include "tools/startlight/StartLightFiles.h"
 #include "tools/sky/SkyTextures.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/timeattack/TimeAttackFiles.h"
 #include "tools/track/CarShapes.h"
+#include "tools/tv/TvPictures.h"
 
 namespace mkdisc {
 
@@ -42,9 +47,13 @@ iso::Tree BuildDemoDisc() {
   hudfiles::AddHudFiles(tree);
   hudfiles::AddScreenBitmaps(tree);
   hudfiles::AddScreenSkins(pack);
+  hudfiles::AddGarageSkins(pack);
   fedata::AddFrontEndData(tree);
   sky::AddSkyFiles(tree);
+  particle::AddParticleTextures(tree);
+  startlight::AddStartLightFiles(tree);
   rig::AddDemoSkins(pack);
+  rig::AddTracksideFigures(pack);
   hudfiles::AddCarViewBitmaps(pack);
   flic::AddDemoAnimation(tree);
   movie::AddDemoMovies(tree);
@@ -57,6 +66,7 @@ iso::Tree BuildDemoDisc() {
   hudfiles::AddTrackMaps(pack, circuits);
   hudfiles::AddHudPackBitmaps(pack);
   landscape::AddLandscapes(pack, circuits);
+  tvfiles::AddTvPictures(tree, pack, circuits);
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);
   model::AddWheelFiles(tree);

@@ -224,7 +224,10 @@ std::array<float, 3> BindTranslation(const Node& n) {
 
 using Pose = std::array<Quaternion, kFigureNodes>;
 
-std::vector<std::vector<Key>> Motion(const std::vector<Node>& nodes, Pose (*pose)(float p, float* bob)) {
+// step: where the figure stands, carried by the hips of every frame (the ceremony places
+// all three figures at the podium's spot, and each animation stands on its own step).
+std::vector<std::vector<Key>> Motion(const std::vector<Node>& nodes, Pose (*pose)(float p, float* bob),
+                                     std::array<float, 3> step) {
   std::vector<std::vector<Key>> frames;
   for (int f = 0; f < kFrames; ++f) {
     const float p = kTwoPi * static_cast<float>(f) / kFrames;
@@ -233,7 +236,11 @@ std::vector<std::vector<Key>> Motion(const std::vector<Node>& nodes, Pose (*pose
     std::vector<Key> keys;
     for (int k = 0; k < kFigureNodes; ++k) {
       std::array<float, 3> t = BindTranslation(nodes[static_cast<std::size_t>(k)]);
-      if (k == kHips) t[1] += bob;
+      if (k == kHips) {
+        t[0] += step[0];
+        t[1] += bob + step[1];
+        t[2] += step[2];
+      }
       keys.push_back({t, {q[k].w, q[k].x, q[k].y, q[k].z}});
     }
     frames.push_back(std::move(keys));
@@ -357,7 +364,9 @@ Figure PodiumSkinFigure() {
   }
   f.meshes.push_back({"skin", FigureSkin(f.weights)});
   f.set = {{"cheer", kRateNumber}, {"clap", kRateNumber}, {"wave", kRateNumber}};
-  f.animations = {Motion(f.nodes, Cheer), Motion(f.nodes, Clap), Motion(f.nodes, Wave)};
+  // The winner on the middle step, the second on the step at +x, the third at -x.
+  f.animations = {Motion(f.nodes, Cheer, {0.0f, 0.6f, 0.0f}), Motion(f.nodes, Clap, {1.0f, 0.4f, 0.0f}),
+                  Motion(f.nodes, Wave, {-1.0f, 0.25f, 0.0f})};
   f.textures.push_back({"body", Painted({Rgb(196, 28, 30), Rgb(240, 240, 240), Rgb(30, 30, 36), Rgb(150, 20, 24)},
                                         [](int u, int v) {
                                           if (v >= 16 && v < 20) return 2;                 // the belt

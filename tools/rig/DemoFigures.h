@@ -1,6 +1,8 @@
 // The demo disc's model folders, built in code: the skinned podium figure "podiumskin"
 // (a skin over 15 nodes, blended at the joints, with a node "head", and three looping
-// animations of 96 frames: 0 "cheer", 1 "clap", 2 "wave") and the rigid-node stand
+// animations of 96 frames: 0 "cheer", 1 "clap", 2 "wave", each standing the figure on
+// its step of the stand: the winner's in the middle, 0.6 up, the second's at +1 x, 0.4
+// up, the third's at -1 x, 0.25 up) and the rigid-node stand
 // "podium" (three steps, one mesh each). Their textures go under
 // "skins\Textures\podium\", the folder the podium ceremony loads them from.
 //

@@ -59,8 +59,10 @@ const std::vector<int>& TextIds() {
 std::vector<std::u16string> DemoTexts() {
   std::vector<std::u16string> texts;
   const int last = TextIds().empty() ? -1 : TextIds().back();
+  // The captions' localised formats take one integer.
+  const auto isFormat = [](int id) { return id == 146 || id == 147 || id == 148 || id == 150; };
   for (int id = 0; id <= last; ++id) {
-    const std::string text = "[" + std::to_string(id) + "]";
+    const std::string text = "[" + std::to_string(id) + "]" + (isFormat(id) ? " %d" : "");
     texts.emplace_back(text.begin(), text.end());
   }
   return texts;

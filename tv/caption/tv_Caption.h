@@ -38,10 +38,23 @@ class tv_Caption : public scn_Renderable {
   // A line twice into text: the shadow at (x + 1, y + 1), then the colour at (x, y).
   // Returns the text object's x after the coloured copy.
   static float Shadowed(TextObject* text, const char* line, float x, float y, u32 colour, float a);
+  // One line on a run of its own: Shadowed, then the text object is drawn and cleared
+  // (so no run passes the object's room). Returns the x after the coloured copy.
+  static float Line(TextObject* text, const char* line, float x, float y, u32 colour, float a);
+  // The same for a string id and for a time printed by printer (one of the hud_Print*).
+  static void IdLine(TextObject* text, int id, float x, float y, u32 colour, float a);
+  static void TimeLine(TextObject* text, void (*printer)(TextObject*, int), int ms, float x, float y, u32 colour,
+                       float a);
   // The number plate after a name ending at e: the plate sprite, then the number (its
   // only copy, in the shadow colour) centred at e + offset; the text is left-aligned
   // afterwards.
   static void NumberPlate(TextObject* text, float e, int number, int offset, float a);
+  // Localised format texts: the 16-bit characters of textId as 8-bit characters (the low
+  // byte of each) into out, at most size - 1 of them, terminated.
+  static void CopyFormat(int textId, char* out, int size);
+  // format printed with one integer into out (size bytes, always terminated): its first
+  // %d or %i takes value, %% gives %, anything else is copied as it stands.
+  static void PrintFormat(const char* format, int value, char* out, int size);
   // The state packets every caption brackets its drawing with.
   static void BeginOverlay();
   static void EndOverlay();

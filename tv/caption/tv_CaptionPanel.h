@@ -26,6 +26,7 @@ class tv_CaptionPanel : public tv_Caption {
     int top = 0;
   };
   Strip StripAt(double t) const;
+  int Running() const { return m_Running; }
 
  private:
   int m_X, m_Y;

@@ -6,6 +6,7 @@
 #include "hud/hud_Resources.h"
 #include "hud/hud_TimeFormat.h"
 #include "render/draw/gfx_Draw.h"
+#include "render/queue/gfx_RenderQueue.h"
 #include "render/text/TextObject.h"
 #include "tv/caption/tv_CaptionBitmaps.h"
 #include "tv/director/tv_Director.h"
@@ -156,6 +157,53 @@ void tv_FinalLapCaption::Draw() {
     m_pText->SetPen(256.0f + d, 412.0f + d);
     m_pText->SetTextId(130, 0);
   }
+  m_pText->Draw(0.0f, 0.0f, nullptr);
+  m_pText->Clear();
+  EndOverlay();
+}
+
+// ---- chequered-flag caption --------------------------------------------------------------
+
+tv_CarInfoCaption::tv_CarInfoCaption(tv_DirectorClient* client, hud_ViewedCar* car)
+    : m_pCar(car),
+      m_Made(sys_FrameTimer::GetTime()),
+      m_pText(MakeText(hud_Resources::Get()->TvClassicFont())),
+      m_Panel(152, 424, 1) {
+  tv_CarFacts facts;
+  if (client != nullptr && car != nullptr) client->DirectorFacts(car, facts);
+  std::snprintf(m_Driver, sizeof m_Driver, "%s", facts.upperName);
+  std::snprintf(m_Team, sizeof m_Team, "%s", facts.teamUpperName);
+  m_CarNumber = facts.carNumber;
+  tv_GetClassicBits();
+  tv_GetClassicBits2();
+  m_Panel.Start();
+}
+
+tv_CarInfoCaption::~tv_CarInfoCaption() { delete m_pText; }
+
+void tv_CarInfoCaption::Draw() {
+  const float a = m_Alpha = Fade(sys_FrameTimer::GetTime() - m_Made, kShowTime);
+  BeginOverlay();
+  DrawBand(a, 344.0f);
+  gfx_Draw* draw = gfx_Draw::Get();
+  if (gfx_Texture* picture = tv_GetClassicBits2()) {
+    gfx_RenderQueue::SetTexture(picture);
+    draw->SpriteColour(231, 313, 116, 106, 0xFFFFFFFFu, 0.0f, 0.0f, 115.0f, 105.0f);
+  }
+  if (gfx_Texture* bits = tv_GetClassicBits()) {
+    static constexpr struct {
+      int x, w, u0, u1;
+    } kPieces[] = {{347, 32, 1, 33}, {382, 7, 35, 42}, {392, 21, 43, 64}, {416, 21, 43, 64}, {440, 14, 66, 80}, {458, 18, 82, 100}};
+    gfx_RenderQueue::SetTexture(bits);
+    for (const auto& p : kPieces)
+      draw->SpriteColour(p.x, 356, p.w, 42, 0xFFFFFFFFu, static_cast<float>(p.u0), 62.0f, static_cast<float>(p.u1), 104.0f);
+  }
+  m_pText->SetAlignment(0);
+  m_pText->SetSpacing(0.5f);
+  m_pText->SetScale(1.0f);
+  const float e = Shadowed(m_pText, m_Driver, 30.0f, 352.0f, White(a), a);
+  NumberPlate(m_pText, e, m_CarNumber, 32, a);
+  Shadowed(m_pText, m_Team, 30.0f, 377.0f, Blue(a), a);
   m_pText->Draw(0.0f, 0.0f, nullptr);
   m_pText->Clear();
   EndOverlay();

@@ -6,6 +6,7 @@
 
 #include "tv/caption/tv_Caption.h"
 #include "tv/caption/tv_CaptionPanel.h"
+#include "tv/director/tv_DirectorClient.h"
 
 class TextObject;
 class tv_Director;
@@ -66,4 +67,28 @@ class tv_FinalLapCaption : public tv_CarCaption {
 
  private:
   TextObject* m_pText;
+};
+
+// The caption the client puts up for the car that takes the chequered flag: the
+// classicbits2 picture over the band, six pieces of lettering from classicbits, and the
+// driver's and team's names with the number plate, as they were when it was made. It is
+// not the director's: the client keeps it until the session is torn down.
+class tv_CarInfoCaption : public tv_Caption {
+ public:
+  static constexpr float kShowTime = 10.0f;
+  tv_CarInfoCaption(tv_DirectorClient* client, hud_ViewedCar* car);
+  ~tv_CarInfoCaption() override;
+  void Draw() override;
+  bool Shows(const hud_ViewedCar* car) const override { return car == m_pCar; }
+  float Alpha() const { return m_Alpha; }
+
+ private:
+  hud_ViewedCar* m_pCar;
+  float m_Made;
+  float m_Alpha = 1.0f;
+  char m_Driver[24] = {};
+  char m_Team[24] = {};
+  int m_CarNumber = 0;
+  TextObject* m_pText;
+  tv_CaptionPanel m_Panel;
 };

@@ -14,6 +14,8 @@
 #include "tv/caption/tv_CaptionBitmaps.h"
 #include "tv/caption/tv_Caption.h"
 #include "tv/caption/tv_DriverCaptions.h"
+#include "tv/caption/tv_StandingsCaptions.h"
+#include "tv/caption/tv_TwoCarCaptions.h"
 
 namespace {
 
@@ -353,8 +355,30 @@ void tv_Director::MakeCaption(int kind) {
     case 3:
       if (m_pCarA != nullptr) made = new tv_FinalLapCaption(this, m_pCarA);
       break;
+    case 5:
+      if (m_pCarA != nullptr && m_pCarB != nullptr && Facts(m_pCarA).lap == Facts(m_pCarB).lap)
+        made = new tv_GapCaption(m_pClient, m_pCarA, m_pCarB);
+      break;
+    case 6:
+      if (m_pCarA != nullptr && m_pCarB != nullptr) made = new tv_LapCompareCaption(m_pClient, m_pCarA, m_pCarB);
+      break;
+    case 7:
+      if (m_pCarA != nullptr && m_pCarB != nullptr) made = new tv_LapHistoryCaption(m_pClient, m_pCarA, m_pCarB);
+      break;
+    case 8:
+      if (m_pCarA != nullptr && m_pCarB != nullptr) made = new tv_PitCompareCaption(m_pClient, m_pCarA, m_pCarB);
+      break;
+    case 9:
+      made = new tv_RunningOrderCaption(this);
+      break;
+    case 11:
+      made = new tv_PitStopsCaption(this);
+      break;
+    case 12:
+      made = new tv_RetirementsCaption(this);
+      break;
     default:
-      // The two-car and standings captions are not built: nothing is made.
+      // Kinds the director does not raise make nothing.
       break;
   }
   if (made == nullptr) return;

@@ -6,6 +6,7 @@
 
 class cam_Camera;
 class hud_ViewedCar;
+class race_GrandPrix;
 class snd_Commentary;
 
 // A car as the director sees it.
@@ -17,6 +18,9 @@ struct tv_CarFacts {
   int bestLap = 0;        // ms; 0 none
   int bestLapNumber = 0;
   int lastPitStop = 0;    // ms; 0 none
+  int lineTime = 0;       // race time (ms) at which it last crossed the line
+  int lastLaps[3] = {};   // ms: the last lap, the one before, the one before that
+  int previousGapBehind = 0;  // ms: its gap to the car behind one lap earlier
   const char* driver = "";     // the driver's record name
   const char* upperName = "";      // the driver's upper-case name
   const char* teamUpperName = "";  // the team's upper-case name
@@ -48,4 +52,10 @@ class tv_DirectorClient {
   virtual cam_Camera* DirectorRailCamera() const = 0;
   // The client's session clock (s).
   virtual float DirectorClock() const = 0;
+
+  // What the weekend introduction reads and asks: the race description (null: none), the
+  // car of grid slot j (the client's entity j; null: none) and the race-ready flag.
+  virtual const race_GrandPrix* IntroGrandPrix() const { return nullptr; }
+  virtual hud_ViewedCar* IntroGridCar(int slot) const { return nullptr; }
+  virtual void IntroSetRaceReady() {}
 };

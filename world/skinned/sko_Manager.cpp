@@ -6,6 +6,10 @@
 #include "core/files/fs_FileSystem.h"
 #include "core/files/io_Stream.h"
 #include "hud/screens/scr_Podium.h"
+#include "world/skinned/sko_Client.h"
+#include "world/skinned/sko_Cockpit.h"
+#include "world/skinned/sko_Marshals.h"
+#include "world/skinned/sko_PitCrew.h"
 #include "world/skinned/sko_Podium.h"
 #include "world/skinned/sko_Timer.h"
 
@@ -70,8 +74,60 @@ int PodiumFade() { return s_State.podium != nullptr ? s_State.podium->GetFade() 
 
 }  // namespace
 
-sko_Podium* sko_Manager::CreatePodium(const int* paused) {
+sko_Timer* sko_Manager::EnsureTimer() {
   if (s_State.timer == nullptr) s_State.timer = sko_Timer::Get() != nullptr ? sko_Timer::Get() : new sko_Timer;
+  return s_State.timer;
+}
+
+void sko_Manager::Init(sko_Client* client) {
+  if (client == nullptr) return;
+  const char* track = client->SkoTrackName();
+  if (track != nullptr && std::strcmp(track, "test") != 0) LoadInfo(track);
+  // A crowd of an earlier track load stands in that track's stands: it goes.
+  delete s_State.marshals;
+  s_State.marshals = nullptr;
+  if (client->SkoHasRaceDescription() && client->SkoSpareWord() < 2) s_State.marshals = new sko_Marshals(client);
+  EnsureTimer();
+}
+
+void sko_Manager::CreatePitCrewAndCockpit(sko_Client* client) {
+  if (client == nullptr) return;
+  if (client->SkoHasRaceDescription()) {
+    const int type = client->SkoGameType();
+    const bool single = type == 0 || type == 7;
+    if (single || ((type == 3 || type == 4) && client->SkoSessionKind() == 7)) {
+      if (!single) client->SkoCreatePitBoard();
+      delete s_State.pitCrew;
+      s_State.pitCrew = new sko_PitCrew(client);
+      s_State.pitCrew->SetCarParts(0, 5, 0);
+      s_State.pitCrew->Reset();
+      if (single) s_State.pitCrew->SetTeam(0);
+    }
+  }
+  if (s_State.cockpit == nullptr) s_State.cockpit = new sko_Cockpit(client, 0);
+}
+
+sko_PitCrew* sko_Manager::MakePitCrew(sko_Client* client) {
+  if (s_State.pitCrew == nullptr) {
+    s_State.pitCrew = new sko_PitCrew(client);
+    s_State.pitCrew->SetTeam(1);
+  }
+  return s_State.pitCrew;
+}
+
+void sko_Manager::CreateHelmets(sko_Client* client) {
+  delete s_State.cockpit;
+  s_State.cockpit = new sko_Cockpit(client, 1);
+}
+
+void sko_Manager::ResetPitCrew() {
+  if (s_State.pitCrew != nullptr) s_State.pitCrew->Abort();
+}
+
+sko_Podium* sko_Manager::CreatePodium(const int* paused) {
+  delete s_State.pitCrew;
+  s_State.pitCrew = nullptr;
+  EnsureTimer();
   delete s_State.podium;
   s_State.podium = new sko_Podium(paused);
   static const int kDefaultFinishers[3] = {1, 2, 6};
@@ -81,8 +137,14 @@ sko_Podium* sko_Manager::CreatePodium(const int* paused) {
 }
 
 void sko_Manager::DestroyAll() {
+  delete s_State.marshals;
+  s_State.marshals = nullptr;
+  delete s_State.pitCrew;
+  s_State.pitCrew = nullptr;
   delete s_State.podium;
   s_State.podium = nullptr;
+  delete s_State.cockpit;
+  s_State.cockpit = nullptr;
   delete s_State.timer;
   s_State.timer = nullptr;
   // The podium screen never survives into the next race.

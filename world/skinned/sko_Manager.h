@@ -10,13 +10,20 @@
 //   240  33 rows of 12 sector times in seconds: row 0 the reference of every driver,
 //        row 1 + driverid that driver's own; column = skill level + 4 x sector
 //
-// Of the skinned figures this manager places, the podium ceremony (as far as the podium
-// screen and the game flow need it) and the animation clock are there; pit crews and
-// marshals are not part of the program yet.
+// The manager also owns the skinned trackside objects of the client's session: the
+// crowd (sko_Marshals), the pit crew, the podium ceremony, the cockpit (or helmets) and
+// the animation clock. The client calls it at fixed points: Init when the track is
+// loaded, CreatePitCrewAndCockpit or CreateHelmets when its controlled cars are known,
+// CreatePodium for the ceremony, ResetPitCrew when stops are cancelled and DestroyAll
+// when it goes.
 #pragma once
 
 #include <cstdint>
 
+class sko_Client;
+class sko_Cockpit;
+class sko_Marshals;
+class sko_PitCrew;
 class sko_Podium;
 class sko_Timer;
 
@@ -40,6 +47,9 @@ struct sko_ManagerState {
   char trackName[40];       // the track it was read for
   sko_Podium* podium;       // the podium ceremony, or null
   sko_Timer* timer;         // the animation clock, or null
+  sko_PitCrew* pitCrew;     // or null
+  sko_Marshals* marshals;   // or null
+  sko_Cockpit* cockpit;     // in-car or helmet mode, or null
 };
 
 namespace sko_Manager {
@@ -60,9 +70,27 @@ void Forget();
 // finishers {1, 2, 6}, and hands the podium screen the ceremony's fade level. The
 // caller seats the real finishers and places it.
 sko_Podium* CreatePodium(const int* paused = nullptr);
-// Tears the trackside figures down: the podium ceremony and the animation clock, then
-// the current podium screen, each pointer cleared; the next LoadInfo reads again.
-// Twice in a row is harmless.
+// The track is loaded: its information read (not on the track "test"), the crowd made
+// when the race description's spare word is below 2, and the animation clock made
+// sure of.
+void Init(sko_Client* client);
+// The controlled car is known: in a single race (game types 0 and 7) and in a weekend's
+// race (types 3 and 4, session kind 7) the pit crew (with the pit board outside the
+// single race) bound to entity 0 and reset; in every case the in-car cockpit unless
+// one exists.
+void CreatePitCrewAndCockpit(sko_Client* client);
+// The session's pit crew, made (reset, with the model team's textures) when there is
+// none.
+sko_PitCrew* MakePitCrew(sko_Client* client);
+// Two controlled cars: the cockpit in helmet mode.
+void CreateHelmets(sko_Client* client);
+// Cancels the pit crew's stop silently (messages 38 and 72).
+void ResetPitCrew();
+// Makes sure the animation clock exists.
+sko_Timer* EnsureTimer();
+// Tears the trackside objects down: the crowd, the pit crew, the podium ceremony, the
+// cockpit and the animation clock, then the current podium screen, each pointer
+// cleared; the next LoadInfo reads again. Twice in a row is harmless.
 void DestroyAll();
 // host: the record of an earlier machine is not this one's: zeroed.
 void ForgetMachine();

@@ -2,6 +2,7 @@
 
 #include "render/landscape/LandscapeTree.h"
 #include "world/lights/trk_StartLights.h"
+#include "world/particles/part_Manager.h"
 #include "world/sky/sky_Clouds.h"
 #include "world/sky/sky_Dome.h"
 #include "world/sky/sky_NoiseMaps.h"
@@ -28,6 +29,7 @@ void World_StartUp() {
   sky_Clouds::ForgetMachine();
   sky_Sun::ForgetMachine();
   trk_StartLights::ForgetMachine();
+  part_Manager::ForgetMachine();
   sky_RainTint::ForgetMachine();
   sky_Rain::ForgetMachine();
   sky_NoiseMaps::ForgetMachine();

@@ -259,7 +259,7 @@ TEST(Landscape, EveryDemoCircuitLoadsAndDrawsFromItsRacingLine) {
       l->m_NearBand = landscape::kNearLOD;
       l->m_FarBand = landscape::kFarLOD;
       EXPECT_LT(l->BlobBytes(), 3 << 20) << c.name;
-      EXPECT_NE(light_List::Get()->Find("startlight03"), nullptr) << c.name;
+      EXPECT_NE(light_List::Get()->Find("startlight26"), nullptr) << c.name;
       const std::vector<circuit::Point>& line = c.Find("racingline")->points;
       for (int k = 0; k < 5; ++k) {
         const std::size_t at = line.size() * static_cast<std::size_t>(k) / 5;

@@ -26,17 +26,16 @@
 
 namespace {
 
-// The figures and the stand as the podium ceremony places them: turned to face the
-// camera, each figure on its step.
+// The figures and the stand as the podium ceremony places them: all at one spot, turned
+// to face the camera; each figure's animation stands it on its step.
 class Podium : public scn_Renderable {
  public:
   Podium() : scn_Renderable(LAYER_PODIUM) {
     Mesh_SetTextureFolder("podium\\");
-    const float steps[3][2] = {{0.0f, 0.6f}, {-1.0f, 0.4f}, {1.0f, 0.25f}};
     for (int i = 0; i < 3; ++i) {
       g_ModelLoadContext = &m_Textures[i];
       m_pFigures[i] = Model_Load("podiumskin", "podiumskin", 0, 1);
-      Place(m_pFigures[i], steps[i][0], steps[i][1]);
+      Place(m_pFigures[i], 0.0f, 0.0f);
       Anim_Switch(m_pFigures[i], i, kAnimLoop);
     }
     g_ModelLoadContext = &m_Textures[3];

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "core/files/RaceNames.h"
@@ -57,15 +58,21 @@ TEST(LandscapeGenerator, TheRoadIsTheSurfaceAndTheFilesStaySmall) {
 
     // The start lights hang over the start line, the floodlights over the garages.
     const circuit::Point& start = c.Find("racingline")->points[static_cast<std::size_t>(c.startFinishPoint)];
-    int startLights = 0;
+    // Two lamps for each of the five lamp groups: numbers 06-15, 16-25, 26-35, 36-45 and
+    // 46-54, two digits after the name.
+    int perGroup[5] = {};
     for (const model::Light& light : l.lights) {
       if (light.name.rfind("startlight", 0) == 0) {
-        ++startLights;
         EXPECT_EQ(light.kind, model::Light::kSpot);
         EXPECT_EQ(light.position[2], start.z);
+        ASSERT_EQ(light.name.size(), 12u) << light.name;
+        const int n = std::stoi(light.name.substr(10));
+        ASSERT_GE(n, 6);
+        ASSERT_LE(n, 54);
+        ++perGroup[n <= 45 ? (n - 6) / 10 : 4];
       }
     }
-    EXPECT_EQ(startLights, 5);
+    for (int g = 0; g < 5; ++g) EXPECT_EQ(perGroup[g], 2) << g;
   }
 }
 
