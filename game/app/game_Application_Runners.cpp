@@ -281,12 +281,12 @@ void game_Application::RunPodium() {
   }
   int finishers[3] = {1, 2, 6};
   const cl_Car* player = m_pClient->FindPlayerCar(0);
-  const sim_SetupEntry* playerEntry = player != nullptr ? player->Entry() : nullptr;
-  std::printf("player : %s\n", playerEntry != nullptr && playerEntry->driver != nullptr ? playerEntry->driver->surname : "");
   bool onPodium = false;
   const race_Results* results = m_pClient->Results();
+  // The client's results hold the classification entries as the server sent them, in
+  // order of place.
   const std::vector<race_ResultEntry*> classification =
-      results != nullptr ? results->Classification() : std::vector<race_ResultEntry*>();
+      results != nullptr ? results->Entries() : std::vector<race_ResultEntry*>();
   if (classification.size() >= 3) {
     for (int place = 0; place < 3; ++place) {
       const race_ResultEntry* entry = classification[place];

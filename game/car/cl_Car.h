@@ -162,6 +162,9 @@ class cl_Car : public net_ClientObject,
   void SetController(int controller) { m_Controller = controller; }
   int DevicePort() const { return m_DevicePort; }
   int LocalPlayer() const { return m_LocalPlayer; }
+  // The commentary's interest in the car as such: 1 for a car a local player drives or
+  // one a player's cameras follow, else 0.
+  float Relevance() const;
   int RacePosition() const { return m_RacePosition; }
   void SetRacePosition(int position) { m_RacePosition = position; }
   int TrackLinePoint() const { return m_TrackLinePoint; }

@@ -49,6 +49,8 @@
 cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* serverList)
     : net_Client(transport, serverList) {
   m_ViewLock = 0;
+  // The commentary requests' names go to the debug sink's channel 3.
+  snd_Commentary::SetDebugSink([](const char* line) { hud_DebugPrintf(3, "%s\n", line); });
   SetHandler(msg_ObjectState, static_cast<Handler>(&cl_GameClient::OnObjectState));
   SetHandler(msg_ObjectState2, static_cast<Handler>(&cl_GameClient::OnObjectState));
   SetHandler(msg_GrandPrix, static_cast<Handler>(&cl_GameClient::OnGrandPrix));

@@ -217,6 +217,13 @@ class cl_GameClient : public net_Client,
   void DirectorFacts(const hud_ViewedCar* car, tv_CarFacts& out) const override;
   snd_Commentary* DirectorCommentary(const hud_ViewedCar* car) const override;
   void DirectorDetectEvents(hud_ViewedCar* car) override;
+  // What the commentary reads of a car now: the session clock and kind, whether the
+  // cameras follow it, its speed, position, wheels off the track and its neighbours.
+  snd_CommentaryView CommentaryView(cl_Car* car);
+  // Whether the commentary speaks of a car: in a race or a race session, when the car or
+  // the nearest car ahead or behind is relevant (driven by a local player or followed by
+  // a player's cameras).
+  bool CommentaryRelevant(cl_Car* car) const;
   int DirectorRaceLaps() const override;
   hud_ViewedCar* DirectorViewedCar() const override;
   void DirectorAskViewCar(hud_ViewedCar* car) override;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/console/con_Console.h"
 #include "core/files/RaceNames.h"
@@ -35,6 +36,7 @@
 #include "server/race/race_LapTracker.h"
 #include "server/race/sim_Simulator.h"
 #include "server/race/vantrasv_Server.h"
+#include "soundclient/snd_Commentary.h"
 #include "tests/support/DiscImage.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
@@ -52,8 +54,8 @@ namespace {
 constexpr int kCircuit = 3;
 
 // A quick race of the first three drivers of the full field on a circuit, the first the
-// player's, loaded and started; body runs with the session.
-void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body) {
+// player's, loaded and started (a session of the given kind); body runs with the session.
+void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body, int kind = race_GrandPrix::kRace) {
   iso::Tree disc;
   wad::PackWriter pack;
   descriptions::AddDescriptions(pack);
@@ -85,8 +87,7 @@ void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body) {
     delete full;
     list->At(0)->controller = 0;
     list->At(0)->player = 0;
-    auto* race = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 5, 5,
-                                    race_GrandPrix::kRace);
+    auto* race = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 5, 5, kind);
     game_Application* app = g_GameApp;
     app->NewSession();
     app->RunRaceSession(race);
@@ -154,6 +155,38 @@ TEST(ClientRaceEvents, LapMessagesKeepTheCarsTiming) {
     EXPECT_EQ(c->Timing().lineCrossingTime, start + 300000);
     EXPECT_EQ(c->Timing().lapsCompleted, 2);
   });
+}
+
+// The lap and rules messages of a car the player drives reach the commentary: a fourth
+// lap faster than the session's fastest is a superb time, a first blue flag asks for
+// its speech once until the flag is cleared. Speech goes out in session kind 0 only.
+std::vector<std::string> g_Speech;
+TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
+  OnRace(
+      [](vantrasv_Server& server, cl_GameClient& client) {
+        snd_Commentary::SetDebugSink([](const char* line) { g_Speech.emplace_back(line); });
+        snd_Commentary::ResetShared();
+        cl_Car* a = client.Car(0);
+        ASSERT_NE(a->Relevance(), 0.0f);
+        const int id = a->Id();
+        Send(server, msg_RaceStarted, {});
+        const int start = a->Timing().lineCrossingTime;
+        int t = start;
+        // Requests keep 3 s apart, from a session clock of 0.
+        for (int i = 0; i < 200; ++i) g_GameApp->Tick(1);
+        for (int lap = 1; lap <= 3; ++lap) Send(server, msg_LapInfo, {id, t += 90000, 90000, lap, -1, -1});
+        EXPECT_TRUE(g_Speech.empty()) << "nothing is said of the first three laps";
+        Send(server, msg_LapInfo, {id, t += 85000, 85000, 4, -1, -1});
+        ASSERT_EQ(g_Speech.size(), 1u);
+        EXPECT_EQ(g_Speech[0], "Commentary : superb time");
+        EXPECT_FLOAT_EQ(client.RaceDescription()->spareTime, 85.0f);
+        for (int i = 0; i < 200; ++i) g_GameApp->Tick(1);
+        Send(server, msg_RaceFlag, {id, 2, 0, 0, 60});
+        Send(server, msg_RaceFlag, {id, 2, 0, 0, 60});
+        ASSERT_EQ(g_Speech.size(), 2u) << "a second blue flag says nothing";
+        snd_Commentary::SetDebugSink(nullptr);
+      },
+      0);
 }
 
 TEST(ClientRaceEvents, TwoReplayMessagesStartAndEndAReplay) {
