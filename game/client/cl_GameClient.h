@@ -42,6 +42,8 @@ class race_Results;
 class scr_RaceClassification;
 class cam_Podium;
 class hud_Banner;
+class hud_SessionEndMessage;
+class hud_SessionEndSource;
 class hud_ServerMessage;
 class hud_ReplaySource;
 struct scr_PodiumRecord;
@@ -110,6 +112,7 @@ class cl_GameClient : public net_Client,
   // Deletes the classification page when there is one: true when there was.
   bool DeleteClassificationScreen();
   scr_RaceClassification* ClassificationScreen() const { return m_pClassification; }
+  hud_SessionEndMessage* SessionEndMessage() const { return m_pSessionEnd; }
   // The podium: the trackside ceremony (the default finishers {1, 2, 6} unless finishers
   // names three team slots) placed on the track's "podium" path, the podium camera
   // selected, and the podium screen of the record (placeholder places when null) made
@@ -309,6 +312,9 @@ class cl_GameClient : public net_Client,
   void OnAddCar(net_MessageReader& reader);
   void OnCarRemoved(net_MessageReader& reader);
   void OnRestart(net_MessageReader& reader);
+  void OnSessionOver(net_MessageReader& reader);
+  // Replaces the session-end strip by one for car (none: only deletes it).
+  void MakeSessionEndMessage(cl_Car* car);
   void OnControlledCars(net_MessageReader& reader);
   void OnSetUpPlayerViews(net_MessageReader& reader);
   void OnStartTvDirector(net_MessageReader& reader);
@@ -407,6 +413,9 @@ class cl_GameClient : public net_Client,
   scr_RaceClassification* m_pClassification = nullptr;
   cam_Podium* m_pPodiumCamera = nullptr;
   hud_Banner* m_pBanner = nullptr;
+  // The player's session-end strip and what it reads of the race (the car of controller 0).
+  hud_SessionEndMessage* m_pSessionEnd = nullptr;
+  hud_SessionEndSource* m_pSessionEndSource = nullptr;
   hud_ServerMessage* m_pServerMessage = nullptr;
   hud_ReplaySource* m_pReplayStrip = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;

@@ -189,6 +189,25 @@ TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
       0);
 }
 
+// The player's car comes with its session-end strip; the server's word that the
+// player's session is over marks the car for the strip, another car's word does not, and
+// a restart clears the mark.
+TEST(ClientRaceEvents, TheSessionOverWordMarksThePlayersCarForTheStrip) {
+  OnRace([](vantrasv_Server& server, cl_GameClient& client) {
+    cl_Car* a = client.Car(0);
+    cl_Car* b = client.Car(1);
+    EXPECT_NE(client.SessionEndMessage(), nullptr);
+    Send(server, msg_Event81, {b->Id()});
+    EXPECT_EQ(b->OutOfSession(), 0);
+    Send(server, msg_Event81, {a->Id()});
+    EXPECT_EQ(a->OutOfSession(), 1);
+    EXPECT_NE(client.SessionEndMessage(), nullptr);
+    Send(server, msg_Event38, {0});
+    EXPECT_EQ(a->OutOfSession(), 0);
+    EXPECT_NE(client.SessionEndMessage(), nullptr);
+  });
+}
+
 TEST(ClientRaceEvents, TwoReplayMessagesStartAndEndAReplay) {
   OnRace([](vantrasv_Server& server, cl_GameClient& client) {
     cl_Car* own = client.FindPlayerCar(0);
