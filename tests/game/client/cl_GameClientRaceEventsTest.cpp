@@ -3,51 +3,30 @@
 // lap from the start, the gap to the car ahead, a car laps down shown as laps apart), and
 // two instant-replay messages start and end a replay.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/console/con_Console.h"
 #include "core/files/RaceNames.h"
-#include "core/files/fs_FileSystem.h"
-#include "core/system/sys_StartUp.h"
-#include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
-#include "platform/host/Host.h"
-#include "render/device/Render_StartUp.h"
-#include "render/device/Renderer.h"
-#include "server/ai/ai_Tracking.h"
 #include "server/net/net_Message.h"
 #include "server/net/net_MessageTypes.h"
-#include "server/physics/sim_Setup.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
-#include "server/race/race_LapTracker.h"
 #include "server/race/sim_Simulator.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Commentary.h"
-#include "tests/support/DiscImage.h"
-#include "tools/circuit/CircuitFiles.h"
-#include "tools/circuit/CircuitGenerator.h"
+#include "tests/game/GameMachine.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
-#include "tools/mkdisc/PackArchive.h"
-#include "tools/model/CarModels.h"
-#include "tools/model/WheelFiles.h"
-#include "tools/track/CarShapes.h"
-#include "tools/wad/PackWriter.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -56,30 +35,7 @@ constexpr int kCircuit = 3;
 // A quick race of the first three drivers of the full field on a circuit, the first the
 // player's, loaded and started (a session of the given kind); body runs with the session.
 void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body, int kind = race_GrandPrix::kRace) {
-  iso::Tree disc;
-  wad::PackWriter pack;
-  descriptions::AddDescriptions(pack);
-  descriptions::AddSetups(pack);
-  track::AddCarShapes(pack);
-  circuit::AddCircuits(pack, {circuit::Generate(kCircuit)});
-  mkdisc::AddPackArchive(disc, pack);
-  model::AddDemoModels(disc);
-  model::AddWheelFiles(disc);
-  const std::string path = ::testing::TempDir() + "race_events_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
-    con_Console::Get()->Init();
-    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
-    Renderer::Get()->Init();
-    ai_Tracking::RegisterHandler();
-    race_LapTracker::RegisterHandler();
+  testgame::OnGameMachine(kCircuit, "race_events", [&] {
     auto* full = new race_DriverList;
     EXPECT_TRUE(full->LoadFile(descriptions::kFullFieldList));
     auto* list = new race_DriverList;
@@ -94,12 +50,7 @@ void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body, i
     body(*app->Server(), *app->Client());
     app->EndSession();
     delete race;
-    Renderer::Get()->Shutdown();
-    sim_Setup::Destroy();
-    return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  EXPECT_EQ(r.status, 0) << r.text;
 }
 
 // One record of ints into client 0's area; the next tick delivers it.
