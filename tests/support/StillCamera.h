@@ -1,29 +1,16 @@
-// The race camera of the overlay pictures: a full 512 x 512 view that clears itself and
-// draws the scene, and a still backdrop (sky, grass, a grey road with its centre line)
+// The race camera of the overlay pictures (the scene drawn into a full 512 x 512 view),
+// and a still backdrop (sky, grass, a grey road with its centre line)
 // for the overlays to lie on.
 #pragma once
 
-#include "render/camera/cam_Camera.h"
-#include "render/device/Renderer.h"
+#include "render/camera/cam_SceneCamera.h"
 #include "render/draw/gfx_Draw.h"
-#include "render/queue/gfx_RenderQueue.h"
 #include "render/scene/scn_Renderable.h"
-#include "render/scene/scn_Scene.h"
-#include "render/queue/gfx_View.h"
 
 namespace testsupport {
 
-struct StillCamera : cam_Camera {
-  StillCamera() : cam_Camera("still") { m_pView = gfx_View_Create(); }
-  ~StillCamera() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
-  }
+struct StillCamera : cam_SceneCamera {
+  StillCamera() : cam_SceneCamera("still") {}
 };
 
 struct RoadBackdrop : scn_Renderable {
