@@ -141,6 +141,9 @@ class game_Application : public sys_Application {
   // A race up to its start, then its loop until the classification has been seen.
   void RunRaceSession(race_GrandPrix* description);
   void RunRaceLoop();
+  // The podium ceremony after a race the player finished in the first three (cheer,
+  // podium, until the ceremony has finished); a race outside them shows none.
+  void RunPodium();
   // A weekend's practice, qualifying or warm-up up to its session clock, then its loop
   // until the session ends; while the session screens skip to the session's end it runs
   // undrawn behind the loading screen.

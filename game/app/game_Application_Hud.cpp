@@ -21,6 +21,7 @@
 #include "hud/hud_PlayerHud.h"
 #include "hud/hud_Resources.h"
 #include "render/camera/cam_Manager.h"
+#include "render/camera/cam_SceneCamera.h"
 #include "render/device/Renderer.h"
 #include "render/draw/gfx_Draw.h"
 #include "render/queue/gfx_RenderQueue.h"
@@ -42,21 +43,6 @@ class HudBackdrop : public scn_Renderable {
     d->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
     d->FillRect(0xFF5A5A5A, 160.0f, 200.0f, 192.0f, 312.0f);
     d->FillRect(0xFFE0E0E0, 252.0f, 220.0f, 8.0f, 292.0f);
-  }
-};
-
-// Clears its view and draws the scene.
-class HudCamera : public cam_Camera {
- public:
-  HudCamera() : cam_Camera("hud") { m_pView = gfx_View_Create(); }
-  ~HudCamera() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
   }
 };
 
@@ -131,7 +117,7 @@ int game_Application::CmdHud(int argc, char** argv) {
   loc_StringTable::Get()->LoadFile(g_Region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");
   hud_Resources::Get()->Preload();
   HudBackdrop* backdrop = new HudBackdrop;
-  HudCamera* camera = new HudCamera;
+  cam_SceneCamera* camera = new cam_SceneCamera("hud");
   cam_Manager* cameras = cam_Manager::Get();
   cameras->Add(camera);
   cameras->Select(camera);

@@ -17,6 +17,7 @@
 #include "hud/garage/garage_SetupRecord.h"
 #include "game/app/champ_Season.h"
 #include "game/app/game_Application.h"
+#include "game/app/ta_TimeAttack.h"
 #include "game/app/game_FrontEnd.h"
 #include "hud/hud_Resources.h"
 #include "render/device/RenderDevice_Frame.h"
@@ -237,6 +238,17 @@ void game_Application::RunModePass(bool frontEnd) {
     case 0:
       RunSingleRaceMode(track, laps);
       break;
+    case 1: {
+      // The time attack runs with the five race switches off; the runner's own session.
+      const SavedOptions saved(1, 5);
+      for (int n = 1; n <= 5; ++n) SetOptionWord(n, 0);
+      NewSession();
+      StartSessionSound(snd::kStartTimeAttack, false);
+      ta_TimeAttack::Run(this, track->name, g_NumPlayers, g_TimeAttackSetting);
+      saved.Restore();
+      EndSession();
+      break;
+    }
     case 2: {
       const SavedOptions saved1(1, 1);
       const SavedOptions saved5(5, 5);

@@ -2,6 +2,7 @@
 // developer commands that build a race from their arguments and run it.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/input/inp_PadManager.h"
 #include "core/system/FrontEndSettings.h"
@@ -11,6 +12,7 @@
 #include "hud/display/hud_DisplayMode.h"
 #include "game/client/cl_GarageHost.h"
 #include "hud/garage/garage_Screen.h"
+#include "hud/screens/scr_Podium.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/gfx_LoadingScreen.h"
@@ -19,12 +21,17 @@
 #include "server/race/sv_ReplayRecorder.h"
 #include "tv/camera/cam_Rail.h"
 #include "tv/camera/cam_Player.h"
+#include "world/skinned/sko_Manager.h"
+#include "world/skinned/sko_Podium.h"
+#include "game/car/cl_Car.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "server/race/info_Track.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/race/race_Results.h"
+#include "server/race/info_Team.h"
 #include "server/race/race_Rules.h"
 #include "server/race/info_Driver.h"
 #include "server/net/net_ServerTransport.h"
@@ -258,8 +265,61 @@ void game_Application::RunRaceLoop() {
   FadeIn();
   RunUntilSeen(description != nullptr ? description->laps : 1);
   if (!m_pClient->DeleteClassificationScreen()) FadeOut();
-  // The podium is the local player's: a race without a player's car has none.
+  if (!Quit()) RunPodium();
   CloseSession();
+}
+
+void game_Application::RunPodium() {
+  // The places start as placeholders with the finishers {1, 2, 6}; the classification's
+  // first three fill them.
+  scr_PodiumRecord record{};
+  const char* placeholders[3] = {"FIRST", "SECOND", "THIRD"};
+  for (int i = 0; i < 3; ++i) {
+    std::snprintf(record.places[i].driver, sizeof record.places[i].driver, "%s", placeholders[i]);
+    std::snprintf(record.places[i].team, sizeof record.places[i].team, "%s", "TEAM");
+    std::snprintf(record.places[i].country, sizeof record.places[i].country, "%s", "GBR");
+  }
+  int finishers[3] = {1, 2, 6};
+  const cl_Car* player = m_pClient->FindPlayerCar(0);
+  bool onPodium = false;
+  const race_Results* results = m_pClient->Results();
+  // The client's results hold the classification entries as the server sent them, in
+  // order of place.
+  const std::vector<race_ResultEntry*> classification =
+      results != nullptr ? results->Entries() : std::vector<race_ResultEntry*>();
+  if (classification.size() >= 3) {
+    for (int place = 0; place < 3; ++place) {
+      const race_ResultEntry* entry = classification[place];
+      const cl_Car* car = m_pClient->CarInSlot(entry->carId);
+      if (car != nullptr && car == player && entry->state == 0) {
+        std::printf("in position %i\n", place);
+        onPodium = true;
+      }
+      const sim_SetupEntry* setup = car != nullptr ? car->Entry() : nullptr;
+      if (setup == nullptr || setup->driver == nullptr || setup->teamRecord == nullptr) continue;
+      finishers[place] = setup->teamRecord->teamno;
+      std::snprintf(record.places[place].driver, sizeof record.places[place].driver, "%s", setup->driver->uppername);
+      std::snprintf(record.places[place].team, sizeof record.places[place].team, "%s", setup->teamRecord->uppername);
+      std::snprintf(record.places[place].country, sizeof record.places[place].country, "%s", setup->driver->nat_tla);
+    }
+  }
+  // The ceremony is the local player's, on the podium's first three only.
+  if (!onPodium) return;
+  snd_Interface::Get()->StopRaceSound();
+  snd_Interface::Get()->PlayCheer();
+  m_pClient->ShowPodium(&record, finishers);
+  FadeIn();
+  // The ceremony plays its fixed frames; a ceremony that never finishes (or a quit)
+  // ends the wait after two minutes of frames, with a message.
+  for (long frame = 0; !Quit(); ++frame) {
+    const sko_Podium* podium = sko_Manager::Get()->podium;
+    if (podium == nullptr || podium->IsFinished()) break;
+    if (frame >= 60L * 120L) {
+      std::printf("The podium ceremony did not finish within %ld frames\n", frame);
+      break;
+    }
+    Tick(1);
+  }
 }
 
 void game_Application::RunSplitScreenSession(race_GrandPrix* description) {

@@ -83,6 +83,12 @@ void LetGo(cl_GameClient* client, Piece* piece) {
 
 int cl_Car::ConstructedCount() { return s_Constructed; }
 
+float cl_Car::Relevance() const {
+  if (m_Controller >= 0 && m_LocalPlayer >= 0) return 1.0f;
+  if (m_pClient != nullptr && (m_pClient->GetViewedCar(0) == this || m_pClient->GetViewedCar(1) == this)) return 1.0f;
+  return 0.0f;
+}
+
 cl_Car::cl_Car(cl_GameClient* client, sim_SetupEntry* entry, int bigEffects, int ghost)
     : snd_SoundSource(SoundIdOf(entry)),
       scn_Renderable(kRenderLayer),

@@ -162,6 +162,13 @@ class cl_Car : public net_ClientObject,
   void SetController(int controller) { m_Controller = controller; }
   int DevicePort() const { return m_DevicePort; }
   int LocalPlayer() const { return m_LocalPlayer; }
+  // The commentary's interest in the car as such: 1 for a car a local player drives or
+  // one a player's cameras follow, else 0.
+  float Relevance() const;
+  // 1 from the server's word that the car's session is over until the session-end strip
+  // has moved the session on.
+  int OutOfSession() const { return m_OutOfSession; }
+  void SetOutOfSession(int value) { m_OutOfSession = value; }
   int RacePosition() const { return m_RacePosition; }
   void SetRacePosition(int position) { m_RacePosition = position; }
   int TrackLinePoint() const { return m_TrackLinePoint; }
@@ -286,6 +293,7 @@ class cl_Car : public net_ClientObject,
   Vec4 m_PartOffsets[3] = {};
   int m_SoundZone = 0;
   int m_Flag8Seen = 0, m_YellowFlag = 0, m_BlueFlag = 0, m_Disqualified = 0;
+  int m_OutOfSession = 0;
   int m_Present = -1;
   int m_Damaged = 0;
   int m_RacePosition = 0;

@@ -49,6 +49,8 @@
 cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* serverList)
     : net_Client(transport, serverList) {
   m_ViewLock = 0;
+  // The commentary requests' names go to the debug sink's channel 3.
+  snd_Commentary::SetDebugSink([](const char* line) { hud_DebugPrintf(3, "%s\n", line); });
   SetHandler(msg_ObjectState, static_cast<Handler>(&cl_GameClient::OnObjectState));
   SetHandler(msg_ObjectState2, static_cast<Handler>(&cl_GameClient::OnObjectState));
   SetHandler(msg_GrandPrix, static_cast<Handler>(&cl_GameClient::OnGrandPrix));
@@ -59,6 +61,7 @@ cl_GameClient::cl_GameClient(net_ClientTransport* transport, net_ServerList* ser
   SetHandler(msg_AddCar, static_cast<Handler>(&cl_GameClient::OnAddCar));
   SetHandler(msg_CarRemoved, static_cast<Handler>(&cl_GameClient::OnCarRemoved));
   SetHandler(msg_Event38, static_cast<Handler>(&cl_GameClient::OnRestart));
+  SetHandler(msg_Event81, static_cast<Handler>(&cl_GameClient::OnSessionOver));
   SetHandler(msg_ControlledCars, static_cast<Handler>(&cl_GameClient::OnControlledCars));
   SetHandler(msg_SetUpPlayerViews, static_cast<Handler>(&cl_GameClient::OnSetUpPlayerViews));
   SetHandler(msg_StartTvDirector, static_cast<Handler>(&cl_GameClient::OnStartTvDirector));
@@ -615,6 +618,8 @@ void cl_GameClient::RemoveCar(cl_Car* car) {
   for (int i = 0; i < m_CarCount; ++i)
     if (m_Cars[i] == car) at = i;
   if (at < 0) return;
+  // The session-end strip reads its car: it goes first.
+  if (m_pSessionEndSource != nullptr && m_pSessionEnd != nullptr && car->Controller() == 0) MakeSessionEndMessage(nullptr);
   for (int i = at; i + 1 < m_CarCount; ++i) m_Cars[i] = m_Cars[i + 1];
   m_Cars[--m_CarCount] = nullptr;
   for (cl_Car*& viewed : m_ViewedCar)

@@ -42,6 +42,8 @@ class race_Results;
 class scr_RaceClassification;
 class cam_Podium;
 class hud_Banner;
+class hud_SessionEndMessage;
+class hud_SessionEndSource;
 class hud_ServerMessage;
 class hud_ReplaySource;
 struct scr_PodiumRecord;
@@ -110,6 +112,7 @@ class cl_GameClient : public net_Client,
   // Deletes the classification page when there is one: true when there was.
   bool DeleteClassificationScreen();
   scr_RaceClassification* ClassificationScreen() const { return m_pClassification; }
+  hud_SessionEndMessage* SessionEndMessage() const { return m_pSessionEnd; }
   // The podium: the trackside ceremony (the default finishers {1, 2, 6} unless finishers
   // names three team slots) placed on the track's "podium" path, the podium camera
   // selected, and the podium screen of the record (placeholder places when null) made
@@ -217,6 +220,13 @@ class cl_GameClient : public net_Client,
   void DirectorFacts(const hud_ViewedCar* car, tv_CarFacts& out) const override;
   snd_Commentary* DirectorCommentary(const hud_ViewedCar* car) const override;
   void DirectorDetectEvents(hud_ViewedCar* car) override;
+  // What the commentary reads of a car now: the session clock and kind, whether the
+  // cameras follow it, its speed, position, wheels off the track and its neighbours.
+  snd_CommentaryView CommentaryView(cl_Car* car);
+  // Whether the commentary speaks of a car: in a race or a race session, when the car or
+  // the nearest car ahead or behind is relevant (driven by a local player or followed by
+  // a player's cameras).
+  bool CommentaryRelevant(cl_Car* car) const;
   int DirectorRaceLaps() const override;
   hud_ViewedCar* DirectorViewedCar() const override;
   void DirectorAskViewCar(hud_ViewedCar* car) override;
@@ -302,6 +312,9 @@ class cl_GameClient : public net_Client,
   void OnAddCar(net_MessageReader& reader);
   void OnCarRemoved(net_MessageReader& reader);
   void OnRestart(net_MessageReader& reader);
+  void OnSessionOver(net_MessageReader& reader);
+  // Replaces the session-end strip by one for car (none: only deletes it).
+  void MakeSessionEndMessage(cl_Car* car);
   void OnControlledCars(net_MessageReader& reader);
   void OnSetUpPlayerViews(net_MessageReader& reader);
   void OnStartTvDirector(net_MessageReader& reader);
@@ -400,6 +413,9 @@ class cl_GameClient : public net_Client,
   scr_RaceClassification* m_pClassification = nullptr;
   cam_Podium* m_pPodiumCamera = nullptr;
   hud_Banner* m_pBanner = nullptr;
+  // The player's session-end strip and what it reads of the race (the car of controller 0).
+  hud_SessionEndMessage* m_pSessionEnd = nullptr;
+  hud_SessionEndSource* m_pSessionEndSource = nullptr;
   hud_ServerMessage* m_pServerMessage = nullptr;
   hud_ReplaySource* m_pReplayStrip = nullptr;
   trk_GridPositions* m_pCameraPositions = nullptr;

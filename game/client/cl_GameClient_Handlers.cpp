@@ -222,7 +222,7 @@ void cl_GameClient::OnAddCar(net_MessageReader& reader) {
   car->SetController(controller);
   car->SetClient(this);
   car->SetWetTyres(entry->aids != nullptr ? entry->aids->tyreChoice : 0);
-  // The session-end message overlay of the player's car is the HUD's.
+  if (controller == 0) MakeSessionEndMessage(car);
 }
 
 void cl_GameClient::OnCarRemoved(net_MessageReader& reader) {
@@ -243,8 +243,15 @@ void cl_GameClient::OnCarRemoved(net_MessageReader& reader) {
 
 void cl_GameClient::OnRestart(net_MessageReader& reader) {
   const int value = reader.ReadInt();
+  EndWeekendIntro();
+  for (int i = 0; i < m_CarCount; ++i) {
+    if (m_Cars[i]->Controller() == 0) {
+      m_Cars[i]->SetOutOfSession(0);
+      MakeSessionEndMessage(m_Cars[i]);
+    }
+    m_Cars[i]->Reset(value);
+  }
   sko_Manager::ResetPitCrew();
-  for (int i = 0; i < m_CarCount; ++i) m_Cars[i]->Reset(value);
   if (part_Manager* particles = part_Manager::Made()) particles->ResetAll();
   inp_PadManager::Get()->StopMotors();
   if (m_pResults != nullptr) m_pResults->Clear();

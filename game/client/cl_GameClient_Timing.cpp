@@ -73,6 +73,7 @@ void cl_GameClient::OnRaceFlag(net_MessageReader& reader) {
       // A second blue flag says nothing again, but the flag is shown again.
       if (car->m_BlueFlag) break;
       car->m_BlueFlag = 1;
+      if (CommentaryRelevant(car)) snd_Commentary::Request(CommentaryView(car), {68});
       sound->ReportRulesEvent(car->SoundId(), kind, code);
       break;
     case 3:
@@ -82,6 +83,7 @@ void cl_GameClient::OnRaceFlag(net_MessageReader& reader) {
     case 4:
       if (car->m_YellowFlag) break;
       car->m_YellowFlag = 1;
+      if (CommentaryRelevant(car)) snd_Commentary::Request(CommentaryView(car), {72});
       sound->ReportRulesEvent(car->SoundId(), kind, code);
       break;
     case 6:
@@ -199,6 +201,12 @@ void cl_GameClient::OnLapInfo(net_MessageReader& reader) {
   if (lap != 0) {
     if (!car->m_Flag8Seen && m_pRaceDescription != nullptr) {
       const float seconds = static_cast<float>(lap) / 1000.0f;
+      // The commentary hears the lap against the car's best and the session's fastest
+      // before the fastest takes it in.
+      if (CommentaryRelevant(car)) {
+        const int fastest = static_cast<int>(m_pRaceDescription->spareTime * 1000.0f);
+        m_Commentary[car].OnLapTime(CommentaryView(car), lap, laps, t.bestLap, fastest);
+      }
       if (seconds < m_pRaceDescription->spareTime) m_pRaceDescription->spareTime = seconds;
     }
     if (t.bestLap == 0 || lap < t.bestLap) {

@@ -89,9 +89,7 @@ snd_Commentary* cl_GameClient::DirectorCommentary(const hud_ViewedCar* car) cons
   return it != m_Commentary.end() ? const_cast<snd_Commentary*>(&it->second) : nullptr;
 }
 
-void cl_GameClient::DirectorDetectEvents(hud_ViewedCar* viewed) {
-  cl_Car* car = ListedCarOf(*this, viewed);
-  if (car == nullptr) return;
+snd_CommentaryView cl_GameClient::CommentaryView(cl_Car* car) {
   tv_CarFacts facts;
   DirectorFacts(car, facts);
   snd_CommentaryView view;
@@ -99,8 +97,6 @@ void cl_GameClient::DirectorDetectEvents(hud_ViewedCar* viewed) {
   view.sessionKind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
   view.followed = GetViewedCar(0) == car;
   view.car = car->SourceCarId();
-  // The speech requests' names go to the debug sink's channel 3.
-  snd_Commentary::SetDebugSink([](const char* line) { hud_DebugPrintf(3, "%s\n", line); });
   view.finishedOrOut = car->Retired();
   const Vec4 velocity = car->ViewVelocity();
   view.speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
@@ -129,7 +125,23 @@ void cl_GameClient::DirectorDetectEvents(hud_ViewedCar* viewed) {
       view.behindDistanceSquared = distanceSquared(m_Cars[i]);
     }
   }
+  return view;
+}
+
+void cl_GameClient::DirectorDetectEvents(hud_ViewedCar* viewed) {
+  cl_Car* car = ListedCarOf(*this, viewed);
+  if (car == nullptr) return;
+  const snd_CommentaryView view = CommentaryView(car);
   if (m_Commentary[car].DetectEvents(view) && m_pTvDirector != nullptr) m_pTvDirector->OfferCar(car);
+}
+
+bool cl_GameClient::CommentaryRelevant(cl_Car* car) const {
+  const int kind = m_pRaceDescription != nullptr ? m_pRaceDescription->kind : 0;
+  if (car == nullptr || (kind != 0 && kind != 7)) return false;
+  const cl_Car* ahead = NearestCarAhead(car);
+  const cl_Car* behind = NearestCarBehind(car);
+  return car->Relevance() != 0.0f || (ahead != nullptr && ahead->Relevance() != 0.0f) ||
+         (behind != nullptr && behind->Relevance() != 0.0f);
 }
 
 int cl_GameClient::DirectorRaceLaps() const { return m_pRaceDescription != nullptr ? m_pRaceDescription->laps : 0; }

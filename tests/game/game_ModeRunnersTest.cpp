@@ -4,53 +4,32 @@
 // by the computer for the player, then the season's tables. A test session: the
 // player's car driven out of its garage by the computer, until the session is quit.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/console/con_Console.h"
 #include "core/files/RaceNames.h"
-#include "core/files/fs_FileSystem.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/SeasonTables.h"
-#include "core/system/sys_StartUp.h"
-#include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/garage/garage_Screen.h"
-#include "platform/host/Host.h"
-#include "render/device/Render_StartUp.h"
-#include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
-#include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
-#include "server/race/race_LapTracker.h"
 #include "server/race/race_Results.h"
 #include "server/race/sv_RaceState.h"
 #include "server/race/vantrasv_Server.h"
+#include "tests/game/GameMachine.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/RaceTicks.h"
-#include "tools/circuit/CircuitFiles.h"
-#include "tools/circuit/CircuitGenerator.h"
-#include "tools/descriptions/DescriptionWriter.h"
-#include "tools/descriptions/SetupWriter.h"
-#include "tools/mkdisc/PackArchive.h"
-#include "tools/model/CarModels.h"
-#include "tools/model/WheelFiles.h"
-#include "tools/track/CarShapes.h"
-#include "tools/wad/PackWriter.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -71,42 +50,8 @@ void FrameWait() {
   testsupport::FrameWait();
 }
 
-// Runs body on a machine whose disc holds the race data, the cars (shapes, models and
-// wheels) and circuit c; the client reports the missing landscape and goes on.
-void OnMachine(int c, const std::function<void()>& body) {
-  iso::Tree disc;
-  wad::PackWriter pack;
-  descriptions::AddDescriptions(pack);
-  descriptions::AddSetups(pack);
-  track::AddCarShapes(pack);
-  circuit::AddCircuits(pack, {circuit::Generate(c)});
-  mkdisc::AddPackArchive(disc, pack);
-  model::AddDemoModels(disc);
-  model::AddWheelFiles(disc);
-  const std::string path = ::testing::TempDir() + "mode_runners_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
-    con_Console::Get()->Init();
-    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
-    Renderer::Get()->Init();
-    // The track-event handlers the application registers when it runs.
-    ai_Tracking::RegisterHandler();
-    race_LapTracker::RegisterHandler();
-    body();
-    Renderer::Get()->Shutdown();
-    sim_Setup::Destroy();
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
-  EXPECT_EQ(r.status, 0) << r.text;
-}
+// Runs body on the game's test machine with circuit c.
+void OnMachine(int c, const std::function<void()>& body) { testgame::OnGameMachine(c, "mode_runners", body); }
 
 
 // The season's tables after a weekend.

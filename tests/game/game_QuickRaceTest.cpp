@@ -4,88 +4,43 @@
 // client's results, and a race started with its warm-up lap (game type 0) leaves the
 // warm-up for the standing start.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/console/con_Console.h"
 #include "core/files/RaceNames.h"
-#include "core/files/fs_FileSystem.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/Options.h"
-#include "core/system/sys_StartUp.h"
-#include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
+#include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
-#include "platform/host/Host.h"
-#include "render/device/Render_StartUp.h"
-#include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
-#include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_Track.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
-#include "server/race/race_LapTracker.h"
 #include "server/race/race_Results.h"
 #include "server/race/sv_RaceState.h"
 #include "server/race/vantrasv_Server.h"
+#include "tests/game/GameMachine.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/RaceTicks.h"
-#include "tools/circuit/CircuitFiles.h"
-#include "tools/circuit/CircuitGenerator.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
-#include "tools/mkdisc/PackArchive.h"
-#include "tools/model/CarModels.h"
-#include "tools/model/WheelFiles.h"
-#include "tools/track/CarShapes.h"
-#include "tools/wad/PackWriter.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
-// Runs body on a machine whose disc holds the race data, the cars (shapes, models and
-// wheels) and circuit c; the client reports the missing landscape and goes on.
+// Runs body on the game's test machine with circuit c, the client cars' track-event
+// handlers registered too, as the application registers them.
 void OnMachine(int c, const std::function<void()>& body) {
-  iso::Tree disc;
-  wad::PackWriter pack;
-  descriptions::AddDescriptions(pack);
-  descriptions::AddSetups(pack);
-  track::AddCarShapes(pack);
-  circuit::AddCircuits(pack, {circuit::Generate(c)});
-  mkdisc::AddPackArchive(disc, pack);
-  model::AddDemoModels(disc);
-  model::AddWheelFiles(disc);
-  const std::string path = ::testing::TempDir() + "quick_race_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
-    con_Console::Get()->Init();
-    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
-    Renderer::Get()->Init();
-    // The track-event handlers the application registers when it runs.
-    game_Application::RegisterTrackEventHandlers();
+  testgame::OnGameMachine(c, "quick_race", [&] {
+    cl_Car::RegisterTrackEventHandlers();
     body();
-    Renderer::Get()->Shutdown();
-    sim_Setup::Destroy();
-    return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  EXPECT_EQ(r.status, 0) << r.text;
 }
 
 // The full field on circuit c for laps laps in game type gameType, started as the quick

@@ -17,6 +17,7 @@
 #include "render/scene/scn_Scene.h"
 #define VANTRA_HUD_GOLDEN_DIR VANTRA_TA_GOLDEN_DIR
 #include "tests/hud/HudTestMachine.h"
+#include "tests/support/StillCamera.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ struct Backdrop : scn_Renderable {
     d->FillRect(0xFF4A78B0, 0.0f, 0.0f, 512.0f, 200.0f);
     d->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
     d->FillRect(0xFF5A5A5A, 160.0f, 200.0f, 192.0f, 312.0f);
-  }
-};
-
-struct Still : cam_Camera {
-  Still() : cam_Camera("still") { m_pView = gfx_View_Create(); }
-  ~Still() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
   }
 };
 
@@ -69,7 +57,7 @@ TEST(TaBoardsGolden, LapBoardAfterAFasterLap) {
   host::gs::Picture picture;
   RunHudMachine([&] {
     Backdrop backdrop;
-    Still still;
+    testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
     ta_LapBoard board;
@@ -88,7 +76,7 @@ TEST(TaBoardsGolden, ResultsBoardWithTheRecordsOfATrack) {
   host::gs::Picture picture;
   RunHudMachine([&] {
     Backdrop backdrop;
-    Still still;
+    testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
     ta_RecordTable table;

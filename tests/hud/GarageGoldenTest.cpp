@@ -17,6 +17,7 @@
 #include "tests/hud/GarageFakeCar.h"
 #include "tests/hud/HudTestMachine.h"
 #include "tools/hud/GarageBitmaps.h"
+#include "tests/support/StillCamera.h"
 
 namespace {
 
@@ -47,19 +48,6 @@ struct GoldenHost : garage_Host {
   hud_Fader* Fader() override { return nullptr; }
 };
 
-struct Still : cam_Camera {
-  Still() : cam_Camera("still") { m_pView = gfx_View_Create(); }
-  ~Still() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
-  }
-};
-
 const iso::Tree& GarageDisc() {
   static const iso::Tree* tree = [] {
     iso::Tree* t = new iso::Tree;
@@ -86,7 +74,7 @@ void Press(u16 button) {
 void GarageGolden(const std::function<void()>& body, const char* name) {
   RunHudMachine(
       [&] {
-        Still still;
+        testsupport::StillCamera still;
         cam_Manager::Get()->Add(&still);
         cam_Manager::Get()->Select(&still);
         {

@@ -17,34 +17,9 @@
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
 #include "tests/hud/HudTestMachine.h"
+#include "tests/support/StillCamera.h"
 
 namespace {
-
-// A still frame for the overlays to lie on: sky, grass and a grey road (layer 0).
-struct Backdrop : scn_Renderable {
-  Backdrop() : scn_Renderable(0) {}
-  void Draw() override {
-    gfx_Draw* d = gfx_Draw::Get();
-    d->FillRect(0xFF4A78B0, 0.0f, 0.0f, 512.0f, 200.0f);
-    d->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
-    d->FillRect(0xFF5A5A5A, 160.0f, 200.0f, 192.0f, 312.0f);
-    d->FillRect(0xFFE0E0E0, 252.0f, 220.0f, 8.0f, 292.0f);
-  }
-};
-
-// Clears its own view and draws the scene: the race camera of these pictures.
-struct Still : cam_Camera {
-  Still() : cam_Camera("still") { m_pView = gfx_View_Create(); }
-  ~Still() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
-  }
-};
 
 void Frame() {
   cam_Manager::Get()->Update(1.0f / 60.0f);
@@ -92,8 +67,8 @@ host::gs::Picture Shown() {
 TEST(HudGolden, GaugesAtLapTwo) {
   host::gs::Picture picture;
   RunHudMachine([&] {
-    Backdrop backdrop;
-    Still still;
+    testsupport::RoadBackdrop backdrop;
+    testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
     hud_PlayerHud* hud = new hud_PlayerHud(10, 1);  // with the track map of row 10
@@ -109,8 +84,8 @@ TEST(HudGolden, GaugesAtLapTwo) {
 TEST(HudGolden, FaderAtFrameTen) {
   host::gs::Picture picture;
   RunHudMachine([&] {
-    Backdrop backdrop;
-    Still still;
+    testsupport::RoadBackdrop backdrop;
+    testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
     hud_PlayerHud hud;
@@ -147,8 +122,8 @@ void MenuOverTheFrame(int region, const char* golden) {
     g_Region = region;
     LoadLanguages();
     sys_FrameTimer::Start();
-    Backdrop backdrop;
-    Still still;
+    testsupport::RoadBackdrop backdrop;
+    testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
     hud_PlayerHud hud;
@@ -175,8 +150,8 @@ TEST(HudGolden, ListMenuOverARaceFrameInRegionTwo) { MenuOverTheFrame(2, "list_m
 TEST(HudGolden, SplitHudOfTwoCars) {
   host::gs::Picture picture;
   RunHudMachine([&] {
-    Backdrop backdrop;
-    Still still;
+    testsupport::RoadBackdrop backdrop;
+    testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
     // Lap 3 of 20 of 10 drivers: the bottom car leads, the top one 1.2 s behind it with

@@ -18,6 +18,7 @@
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
 #include "tests/hud/HudTestMachine.h"
+#include "tests/support/StillCamera.h"
 
 namespace {
 
@@ -56,26 +57,12 @@ hud_PlayerHud::Readout RaceReadout() {
   return r;
 }
 
-// Draws the scene (the HUD is a renderable of layer 25) through its own view.
-struct Still : cam_Camera {
-  Still() : cam_Camera("still") { m_pView = gfx_View_Create(); }
-  ~Still() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
-  }
-};
-
 // One drawn frame with the HUD in it.
 void DrawFrame(hud_PlayerHud&) {
-  static Still* still = nullptr;
+  static testsupport::StillCamera* still = nullptr;
   cam_Manager* cameras = cam_Manager::Get();
   if (cameras->GetCurrent() == nullptr) {
-    still = new Still;
+    still = new testsupport::StillCamera;
     cameras->Add(still);
     cameras->Select(still);
   }

@@ -14,6 +14,7 @@
 #include "hud/screens/scr_RaceClassification.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Camera.h"
+#include "render/camera/cam_SceneCamera.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/Renderer.h"
 #include "render/draw/gfx_Draw.h"
@@ -37,17 +38,8 @@ struct Backdrop : scn_Renderable {
   }
 };
 
-struct Still : cam_Camera {
-  explicit Still(const char* name = "still") : cam_Camera(name) { m_pView = gfx_View_Create(); }
-  ~Still() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
-  }
+struct Still : cam_SceneCamera {
+  explicit Still(const char* name = "still") : cam_SceneCamera(name) {}
 };
 
 void Frame() {

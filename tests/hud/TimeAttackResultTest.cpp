@@ -15,6 +15,7 @@
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
 #include "tests/hud/HudTestMachine.h"
+#include "tests/support/StillCamera.h"
 
 namespace {
 
@@ -23,19 +24,6 @@ struct Backdrop : scn_Renderable {
   void Draw() override {
     gfx_Draw::Get()->FillRect(0xFF4A78B0, 0.0f, 0.0f, 512.0f, 200.0f);
     gfx_Draw::Get()->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
-  }
-};
-
-struct Still : cam_Camera {
-  Still() : cam_Camera("still") { m_pView = gfx_View_Create(); }
-  ~Still() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
   }
 };
 
@@ -62,7 +50,7 @@ TEST(TimeAttackResult, TheGameTicksUnderItAndItShowsTheCode) {
   RunHudMachine([&] {
     sys_FrameTimer::Start();
     Backdrop backdrop;
-    Still still;
+    testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
     // A longer time text than the menu has room for is cut, not overrun.

@@ -7,6 +7,7 @@
 
 #include "core/system/sys_FrameTimer.h"
 #include "render/camera/cam_Manager.h"
+#include "render/camera/cam_SceneCamera.h"
 #include "render/device/Renderer.h"
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/queue/gfx_View.h"
@@ -20,17 +21,8 @@ namespace tvtest {
 
 // Draws the scene through a view of its own: frames in which the layers' objects (the
 // captions, the introduction) draw as they do in a race.
-struct SceneCamera : cam_Camera {
-  SceneCamera() : cam_Camera("scene") { m_pView = gfx_View_Create(); }
-  ~SceneCamera() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
-  }
+struct SceneCamera : cam_SceneCamera {
+  SceneCamera() : cam_SceneCamera("scene") {}
 };
 
 // One drawn frame at game time t through the current camera.

@@ -38,6 +38,7 @@
 #include "tv/caption/tv_TwoCarCaptions.h"
 #include "tv/director/tv_Director.h"
 #include "tv/intro/tv_WeekendIntro.h"
+#include "tests/support/StillCamera.h"
 
 namespace {
 
@@ -74,30 +75,6 @@ const iso::Tree& TvDisc() {
   return *tree;
 }
 
-struct Backdrop : scn_Renderable {
-  Backdrop() : scn_Renderable(0) {}
-  void Draw() override {
-    gfx_Draw* d = gfx_Draw::Get();
-    d->FillRect(0xFF4A78B0, 0.0f, 0.0f, 512.0f, 200.0f);
-    d->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
-    d->FillRect(0xFF5A5A5A, 160.0f, 200.0f, 192.0f, 312.0f);
-    d->FillRect(0xFFE0E0E0, 252.0f, 220.0f, 8.0f, 292.0f);
-  }
-};
-
-struct Still : cam_Camera {
-  Still() : cam_Camera("still") { m_pView = gfx_View_Create(); }
-  ~Still() override { gfx_View_Destroy(&m_pView); }
-  void SetUpViewport() override { m_pView->SetViewport(0, 0, 512, 512); }
-  void Activate() override { SetUpViewport(); }
-  void Deactivate() override {}
-  void Render() override {
-    gfx_RenderQueue::SetView(m_pView);
-    Renderer_ClearView(m_pView);
-    scn_Scene::Get()->Draw(m_pView);
-  }
-};
-
 // One drawn frame at game time t, and the picture shown.
 // The display shows a frame once the next has begun: three frames at t, then the picture.
 host::gs::Picture FrameAt(float t) {
@@ -118,8 +95,8 @@ void ExpectTvGolden(const host::gs::Picture& picture, const std::string& name) {
 // A field of four named cars, a still frame and the camera label over it.
 struct Scene {
   Field field{4};
-  Backdrop backdrop;
-  Still still;
+  testsupport::RoadBackdrop backdrop;
+  testsupport::StillCamera still;
   tv_CameraCaption label;
   Scene() {
     static const char* kDrivers[4] = {"ALDANA", "BREVIK", "CASTELL", "DUVANE"};

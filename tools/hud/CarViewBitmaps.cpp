@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tools/paint/CairoImage.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/wad/PackWriter.h"
 
@@ -239,28 +240,7 @@ host::image::Image PaintCarViewBitmap(int bitmap) {
     default: PaintWrongWay(cr); break;
   }
   cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  host::image::Image image;
-  image.width = size.width;
-  image.height = size.height;
-  image.rgba.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < size.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < size.width; ++x) {
-      const std::uint32_t p = row[x];  // premultiplied 0xAARRGGBB
-      const std::uint32_t a = p >> 24;
-      std::uint32_t r = 0, g = 0, b = 0;
-      if (a != 0) {
-        r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
-        g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
-        b = ((p & 0xff) * 255 + a / 2) / a;
-      }
-      const std::uint32_t gsAlpha = (a * 128 + 127) / 255;
-      image.rgba[static_cast<std::size_t>(y * size.width + x)] = r | g << 8 | b << 16 | gsAlpha << 24;
-    }
-  }
+  host::image::Image image = paint::FromSurface(surface, size.width, size.height);
   cairo_surface_destroy(surface);
   return image;
 }

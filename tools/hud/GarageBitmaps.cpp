@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "tools/paint/CairoImage.h"
 #include "tools/texture/TextureWriter.h"
 
 namespace hudfiles {
@@ -22,43 +23,6 @@ const char* const kOverlays[] = {"wingfrnt\\wftile", "wingrear\\wrtile", "tyreal
                                  "brakebal\\bbtile", "ridehi\\rhtile",   "frontaxl\\fxtile", "rearaxl\\rxtile",
                                  "steering\\sttile", "whelfrnt\\whtile", "whelrear\\witile", "pitstrat\\pttile",
                                  "pitfuel\\pftile"};
-
-host::image::Image FromSurface(cairo_surface_t* surface, int width, int height) {
-  cairo_surface_flush(surface);
-  host::image::Image image;
-  image.width = width;
-  image.height = height;
-  image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t a = p >> 24;
-      std::uint32_t r = 0, g = 0, b = 0;
-      if (a != 0) {
-        r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
-        g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
-        b = ((p & 0xff) * 255 + a / 2) / a;
-      }
-      image.rgba[static_cast<std::size_t>(y * width + x)] = r | g << 8 | b << 16 | ((a * 128 + 127) / 255) << 24;
-    }
-  }
-  return image;
-}
-
-template <typename Paint>
-host::image::Image Painted(int width, int height, Paint paint) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  paint(cr);
-  cairo_destroy(cr);
-  host::image::Image image = FromSurface(surface, width, height);
-  cairo_surface_destroy(surface);
-  return image;
-}
 
 bool IsBackground(const std::string& stem) {
   for (const char* s : kBackgrounds) {
@@ -121,7 +85,7 @@ std::vector<std::string> GarageStems() {
 host::image::Image PaintGarageDrawing(const std::string& stem) {
   const bool background = IsBackground(stem);
   const unsigned seed = Seed(stem);
-  return Painted(512, 256, [&](cairo_t* cr) {
+  return paint::Painted(512, 256, [&](cairo_t* cr) {
     if (background) {
       // A blueprint: a dark ground, a grid and the car's outline.
       cairo_set_source_rgba(cr, 0.08, 0.12, 0.22, 1.0);
@@ -156,7 +120,7 @@ host::image::Image PaintGarageDrawing(const std::string& stem) {
 }
 
 host::image::Image PaintTimingLogos() {
-  return Painted(128, 128, [](cairo_t* cr) {
+  return paint::Painted(128, 128, [](cairo_t* cr) {
     // Two header logos: a chequered band with a stripe.
     for (int logo = 0; logo < 2; ++logo) {
       const double y = logo * 28.0;
@@ -184,7 +148,7 @@ host::image::Image PaintTimingLogos() {
 }
 
 host::image::Image PaintSidebar() {
-  return Painted(128, 128, [](cairo_t* cr) {
+  return paint::Painted(128, 128, [](cairo_t* cr) {
     cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
     // Column markers: a down and an up arrow.
     cairo_move_to(cr, 0, 0);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tools/hud/RpmBarsWriter.h"
+#include "tools/paint/CairoImage.h"
 #include "tools/texture/TextureWriter.h"
 
 namespace hudfiles {
@@ -353,28 +354,7 @@ host::image::Image PaintBitmap(int bitmap) {
     if (piece.bitmap == bitmap) PaintPiece(cr, piece);
   }
   cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  host::image::Image image;
-  image.width = b.width;
-  image.height = b.height;
-  image.rgba.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < b.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < b.width; ++x) {
-      const std::uint32_t p = row[x];  // premultiplied 0xAARRGGBB
-      const std::uint32_t a = p >> 24;
-      std::uint32_t r = 0, g = 0, bl = 0;
-      if (a != 0) {
-        r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
-        g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
-        bl = ((p & 0xff) * 255 + a / 2) / a;
-      }
-      const std::uint32_t gsAlpha = (a * 128 + 127) / 255;
-      image.rgba[static_cast<std::size_t>(y * b.width + x)] = r | g << 8 | bl << 16 | gsAlpha << 24;
-    }
-  }
+  host::image::Image image = paint::FromSurface(surface, b.width, b.height);
   cairo_surface_destroy(surface);
   return image;
 }

@@ -7,50 +7,12 @@
 #include <string>
 
 #include "core/files/RaceNames.h"
+#include "tools/paint/CairoImage.h"
 #include "tools/texture/TextureWriter.h"
 
 namespace hudfiles {
 
 namespace {
-
-// A cairo ARGB32 surface (premultiplied) as RGBA words with R lowest and the alpha on
-// the GS's scale (128 opaque).
-host::image::Image FromSurface(cairo_surface_t* surface, int width, int height) {
-  cairo_surface_flush(surface);
-  host::image::Image image;
-  image.width = width;
-  image.height = height;
-  image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t a = p >> 24;
-      std::uint32_t r = 0, g = 0, b = 0;
-      if (a != 0) {
-        r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
-        g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
-        b = ((p & 0xff) * 255 + a / 2) / a;
-      }
-      image.rgba[static_cast<std::size_t>(y * width + x)] = r | g << 8 | b << 16 | ((a * 128 + 127) / 255) << 24;
-    }
-  }
-  return image;
-}
-
-template <typename Paint>
-host::image::Image Painted(int width, int height, Paint paint) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  paint(cr);
-  cairo_destroy(cr);
-  host::image::Image image = FromSurface(surface, width, height);
-  cairo_surface_destroy(surface);
-  return image;
-}
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_new_sub_path(cr);
@@ -65,7 +27,7 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 enum class Symbol { DriveOut, Garage, DoubleSpeed, Skip, Stop };
 
 host::image::Image Button(Symbol symbol) {
-  return Painted(64, 64, [&](cairo_t* cr) {
+  return paint::Painted(64, 64, [&](cairo_t* cr) {
     RoundedRect(cr, 3, 3, 58, 58, 10);
     cairo_set_source_rgba(cr, 0.92, 0.92, 0.92, 1.0);
     cairo_fill_preserve(cr);
@@ -124,7 +86,7 @@ host::image::Image Button(Symbol symbol) {
 
 // The pit-exit light's housing: a dark plate with two lamp windows.
 host::image::Image LightHousing() {
-  return Painted(128, 128, [](cairo_t* cr) {
+  return paint::Painted(128, 128, [](cairo_t* cr) {
     RoundedRect(cr, 4, 4, 40, 96, 8);
     cairo_set_source_rgba(cr, 0.12, 0.12, 0.14, 1.0);
     cairo_fill_preserve(cr);
@@ -141,7 +103,7 @@ host::image::Image LightHousing() {
 
 // The lamp: white, the game tints it green or red.
 host::image::Image Lamp() {
-  return Painted(32, 32, [](cairo_t* cr) {
+  return paint::Painted(32, 32, [](cairo_t* cr) {
     cairo_pattern_t* p = cairo_pattern_create_radial(13, 13, 2, 16, 16, 15);
     cairo_pattern_add_color_stop_rgba(p, 0.0, 1.0, 1.0, 1.0, 1.0);
     cairo_pattern_add_color_stop_rgba(p, 1.0, 0.7, 0.7, 0.7, 1.0);
@@ -177,7 +139,7 @@ void Rgb(cairo_t* cr, std::uint32_t c) {
 }
 
 host::image::Image Flag(const FlagDesign& f) {
-  return Painted(64, 64, [&](cairo_t* cr) {
+  return paint::Painted(64, 64, [&](cairo_t* cr) {
     switch (f.kind) {
       case FlagKind::Across:
         for (int i = 0; i < 3; ++i) {
@@ -237,7 +199,7 @@ host::image::Image Noise() {
 
 // Lens drops: light rings on clear.
 host::image::Image Drops(int size) {
-  return Painted(size, size, [&](cairo_t* cr) {
+  return paint::Painted(size, size, [&](cairo_t* cr) {
     cairo_set_line_width(cr, 1.5);
     const double spots[4][3] = {{0.3, 0.3, 0.12}, {0.7, 0.4, 0.08}, {0.45, 0.75, 0.15}, {0.8, 0.8, 0.06}};
     for (const auto& s : spots) {

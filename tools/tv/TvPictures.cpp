@@ -9,6 +9,7 @@
 #include "core/files/RaceNames.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/iso/IsoTree.h"
+#include "tools/paint/CairoImage.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/wad/PackWriter.h"
 #include "tv/intro/tv_TrackGuide.h"
@@ -223,33 +224,6 @@ void PaintNumberPlate(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-// Cairo's premultiplied ARGB to RGBA words with alpha on the GS's scale.
-host::image::Image FromSurface(cairo_surface_t* surface, int width, int height) {
-  cairo_surface_flush(surface);
-  host::image::Image image;
-  image.width = width;
-  image.height = height;
-  image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t a = p >> 24;
-      std::uint32_t r = 0, g = 0, b = 0;
-      if (a != 0) {
-        r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
-        g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
-        b = ((p & 0xff) * 255 + a / 2) / a;
-      }
-      const std::uint32_t gsAlpha = (a * 128 + 127) / 255;
-      image.rgba[static_cast<std::size_t>(y * width + x)] = r | g << 8 | b << 16 | gsAlpha << 24;
-    }
-  }
-  return image;
-}
-
 std::string GuidePictureName(const char* guide, int row, int column) {
   return std::string("skins\\textures\\tracks\\") + guide + "_" + static_cast<char>('a' + row) +
          static_cast<char>('1' + column);
@@ -278,7 +252,7 @@ host::image::Image PaintPicture(int picture) {
     default: PaintNumberPlate(cr); break;
   }
   cairo_destroy(cr);
-  host::image::Image image = FromSurface(surface, size.width, size.height);
+  host::image::Image image = paint::FromSurface(surface, size.width, size.height);
   cairo_surface_destroy(surface);
   return image;
 }
@@ -352,7 +326,7 @@ host::image::Image PaintGuide(const circuit::Circuit& c, unsigned slots) {
     }
   }
   cairo_destroy(cr);
-  host::image::Image image = FromSurface(surface, kSide, kSide);
+  host::image::Image image = paint::FromSurface(surface, kSide, kSide);
   cairo_surface_destroy(surface);
   return image;
 }

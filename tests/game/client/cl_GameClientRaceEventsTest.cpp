@@ -3,81 +3,39 @@
 // lap from the start, the gap to the car ahead, a car laps down shown as laps apart), and
 // two instant-replay messages start and end a replay.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "core/console/con_Console.h"
 #include "core/files/RaceNames.h"
-#include "core/files/fs_FileSystem.h"
-#include "core/system/sys_StartUp.h"
-#include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/garage/garage_Screen.h"
 #include "hud/screens/scr_SessionPause.h"
-#include "platform/host/Host.h"
-#include "render/device/Render_StartUp.h"
-#include "render/device/Renderer.h"
-#include "server/ai/ai_Tracking.h"
 #include "server/net/net_Message.h"
 #include "server/net/net_MessageTypes.h"
-#include "server/physics/sim_Setup.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
-#include "server/race/race_LapTracker.h"
 #include "server/race/sim_Simulator.h"
 #include "server/race/vantrasv_Server.h"
-#include "tests/support/DiscImage.h"
-#include "tools/circuit/CircuitFiles.h"
-#include "tools/circuit/CircuitGenerator.h"
+#include "soundclient/snd_Commentary.h"
+#include "tests/game/GameMachine.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
-#include "tools/mkdisc/PackArchive.h"
-#include "tools/model/CarModels.h"
-#include "tools/model/WheelFiles.h"
-#include "tools/track/CarShapes.h"
-#include "tools/wad/PackWriter.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
 constexpr int kCircuit = 3;
 
 // A quick race of the first three drivers of the full field on a circuit, the first the
-// player's, loaded and started; body runs with the session.
-void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body) {
-  iso::Tree disc;
-  wad::PackWriter pack;
-  descriptions::AddDescriptions(pack);
-  descriptions::AddSetups(pack);
-  track::AddCarShapes(pack);
-  circuit::AddCircuits(pack, {circuit::Generate(kCircuit)});
-  mkdisc::AddPackArchive(disc, pack);
-  model::AddDemoModels(disc);
-  model::AddWheelFiles(disc);
-  const std::string path = ::testing::TempDir() + "race_events_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
-    con_Console::Get()->Init();
-    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
-    Renderer::Get()->Init();
-    ai_Tracking::RegisterHandler();
-    race_LapTracker::RegisterHandler();
+// player's, loaded and started (a session of the given kind); body runs with the session.
+void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body, int kind = race_GrandPrix::kRace) {
+  testgame::OnGameMachine(kCircuit, "race_events", [&] {
     auto* full = new race_DriverList;
     EXPECT_TRUE(full->LoadFile(descriptions::kFullFieldList));
     auto* list = new race_DriverList;
@@ -85,20 +43,14 @@ void OnRace(const std::function<void(vantrasv_Server&, cl_GameClient&)>& body) {
     delete full;
     list->At(0)->controller = 0;
     list->At(0)->player = 0;
-    auto* race = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 5, 5,
-                                    race_GrandPrix::kRace);
+    auto* race = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 5, 5, kind);
     game_Application* app = g_GameApp;
     app->NewSession();
     app->RunRaceSession(race);
     body(*app->Server(), *app->Client());
     app->EndSession();
     delete race;
-    Renderer::Get()->Shutdown();
-    sim_Setup::Destroy();
-    return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  EXPECT_EQ(r.status, 0) << r.text;
 }
 
 // One record of ints into client 0's area; the next tick delivers it.
@@ -153,6 +105,57 @@ TEST(ClientRaceEvents, LapMessagesKeepTheCarsTiming) {
     Send(server, msg_LapTime, {id[2], start + 300000, 2});
     EXPECT_EQ(c->Timing().lineCrossingTime, start + 300000);
     EXPECT_EQ(c->Timing().lapsCompleted, 2);
+  });
+}
+
+// The lap and rules messages of a car the player drives reach the commentary: a fourth
+// lap faster than the session's fastest is a superb time, a first blue flag asks for
+// its speech once until the flag is cleared. Speech goes out in session kind 0 only.
+std::vector<std::string> g_Speech;
+TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
+  OnRace(
+      [](vantrasv_Server& server, cl_GameClient& client) {
+        snd_Commentary::SetDebugSink([](const char* line) { g_Speech.emplace_back(line); });
+        snd_Commentary::ResetShared();
+        cl_Car* a = client.Car(0);
+        ASSERT_NE(a->Relevance(), 0.0f);
+        const int id = a->Id();
+        Send(server, msg_RaceStarted, {});
+        const int start = a->Timing().lineCrossingTime;
+        int t = start;
+        // Requests keep 3 s apart, from a session clock of 0.
+        for (int i = 0; i < 200; ++i) g_GameApp->Tick(1);
+        for (int lap = 1; lap <= 3; ++lap) Send(server, msg_LapInfo, {id, t += 90000, 90000, lap, -1, -1});
+        EXPECT_TRUE(g_Speech.empty()) << "nothing is said of the first three laps";
+        Send(server, msg_LapInfo, {id, t += 85000, 85000, 4, -1, -1});
+        ASSERT_EQ(g_Speech.size(), 1u);
+        EXPECT_EQ(g_Speech[0], "Commentary : superb time");
+        EXPECT_FLOAT_EQ(client.RaceDescription()->spareTime, 85.0f);
+        for (int i = 0; i < 200; ++i) g_GameApp->Tick(1);
+        Send(server, msg_RaceFlag, {id, 2, 0, 0, 60});
+        Send(server, msg_RaceFlag, {id, 2, 0, 0, 60});
+        ASSERT_EQ(g_Speech.size(), 2u) << "a second blue flag says nothing";
+        snd_Commentary::SetDebugSink(nullptr);
+      },
+      0);
+}
+
+// The player's car comes with its session-end strip; the server's word that the
+// player's session is over marks the car for the strip, another car's word does not, and
+// a restart clears the mark.
+TEST(ClientRaceEvents, TheSessionOverWordMarksThePlayersCarForTheStrip) {
+  OnRace([](vantrasv_Server& server, cl_GameClient& client) {
+    cl_Car* a = client.Car(0);
+    cl_Car* b = client.Car(1);
+    EXPECT_NE(client.SessionEndMessage(), nullptr);
+    Send(server, msg_Event81, {b->Id()});
+    EXPECT_EQ(b->OutOfSession(), 0);
+    Send(server, msg_Event81, {a->Id()});
+    EXPECT_EQ(a->OutOfSession(), 1);
+    EXPECT_NE(client.SessionEndMessage(), nullptr);
+    Send(server, msg_Event38, {0});
+    EXPECT_EQ(a->OutOfSession(), 0);
+    EXPECT_NE(client.SessionEndMessage(), nullptr);
   });
 }
 

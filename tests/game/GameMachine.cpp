@@ -1,0 +1,74 @@
+#include "tests/game/GameMachine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/console/con_Console.h"
+#include "core/files/fs_FileSystem.h"
+#include "core/system/sys_StartUp.h"
+#include "game/app/Game_StartUp.h"
+#include "platform/host/Host.h"
+#include "render/device/Render_StartUp.h"
+#include "render/device/Renderer.h"
+#include "server/ai/ai_Tracking.h"
+#include "server/physics/sim_Setup.h"
+#include "server/race/Server_StartUp.h"
+#include "server/race/race_LapTracker.h"
+#include "tests/support/DiscImage.h"
+#include "tools/circuit/CircuitFiles.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/descriptions/DescriptionWriter.h"
+#include "tools/descriptions/SetupWriter.h"
+#include "tools/font/FontWriter.h"
+#include "tools/hud/HudAtlas.h"
+#include "tools/mkdisc/PackArchive.h"
+#include "tools/model/CarModels.h"
+#include "tools/model/WheelFiles.h"
+#include "tools/track/CarShapes.h"
+#include "tools/wad/PackWriter.h"
+#include "world/weather/World_StartUp.h"
+
+namespace testgame {
+
+void OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents) {
+  iso::Tree disc;
+  wad::PackWriter pack;
+  descriptions::AddDescriptions(pack);
+  descriptions::AddSetups(pack);
+  track::AddCarShapes(pack);
+  circuit::AddCircuits(pack, {circuit::Generate(c)});
+  mkdisc::AddPackArchive(disc, pack);
+  model::AddDemoModels(disc);
+  model::AddWheelFiles(disc);
+  if (contents.hudFiles) {
+    font::AddDemoFonts(disc);
+    hudfiles::AddHudFiles(disc);
+  }
+  const std::string path = ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(&disc, path);
+  host::MachineOptions options;
+  options.disc = path;
+  const host::RunResult r = host::RunMachine(options, [&] {
+    Sys_StartUp();
+    Render_StartUp();
+    World_StartUp();
+    Server_StartUp();
+    Game_StartUp();
+    con_Console::Get()->Init();
+    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
+    Renderer::Get()->Init();
+    ai_Tracking::RegisterHandler();
+    race_LapTracker::RegisterHandler();
+    body();
+    Renderer::Get()->Shutdown();
+    sim_Setup::Destroy();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  std::remove(path.c_str());
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+}  // namespace testgame

@@ -1,0 +1,20 @@
+// The machine the game's tests run on: a disc with the race data, the cars (shapes,
+// models and wheels) and one generated circuit, started up as the game starts.
+#pragma once
+
+#include <functional>
+
+namespace testgame {
+
+struct DiscContents {
+  bool hudFiles = false;  // the fonts and the HUD's pictures too
+};
+
+// Runs body on a machine whose disc holds the race data, the cars and circuit c: every
+// start-up list, the console, the pack archive and the renderer are up, and the
+// computer drivers' and lap trackers' track-event handlers registered. stem names the
+// disc image. The client reports the missing landscape and goes on. Test failures
+// inside body fail the machine's run.
+void OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents = {});
+
+}  // namespace testgame
