@@ -52,9 +52,10 @@ std::string CardDirectory(int port);
 
 // Faults: the next count operations of that kind fail with kMcErrFault (at their end,
 // having done nothing); the card of the next operation of that kind is pulled halfway
-// through it; the card holds only this many clusters in all (a full card).
+// through it (after skip more of that kind have run); the card holds only this many
+// clusters in all (a full card).
 void FailNext(McCall call, int count);
-void PullDuringNext(McCall call);
+void PullDuringNext(McCall call, int skip = 0);
 void SetCapacity(int port, int clusters);
 
 // Called first by every call of the library (the input script applies its cues there).

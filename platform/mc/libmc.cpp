@@ -71,7 +71,7 @@ std::array<File, kFileSlots> s_Files;
 Op s_Op;
 std::uint64_t s_NextGeneration = 1;
 std::array<int, kMcCallCount> s_FailNext{};
-std::array<bool, kMcCallCount> s_PullNext{};
+std::array<int, kMcCallCount> s_PullNext{};  // 1 + the operations to let pass first
 int s_Sema = -1;
 void (*s_CueHook)() = nullptr;
 
@@ -230,8 +230,7 @@ int Start(int port, McCall cmd, int bytes, std::function<int(double)> work) {
       --s_FailNext[cmd];
       s_Op.fault = true;
     }
-    if (s_PullNext[cmd]) {
-      s_PullNext[cmd] = false;
+    if (s_PullNext[cmd] > 0 && --s_PullNext[cmd] == 0) {
       pullAt = s_Op.start + (end - s_Op.start) / 2;
     }
   }
@@ -268,8 +267,8 @@ std::uint64_t CostNs(McCall call, int bytes) {
   constexpr std::uint64_t kMs = 1000000;
   const std::uint64_t n = bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0;
   switch (call) {
-    case kMcCallGetInfo: return 2 * kMs;
-    case kMcCallGetEntSpace: return 1 * kMs;
+    case kMcCallGetInfo: return 5 * kMs;
+    case kMcCallGetEntSpace: return 3 * kMs;
     case kMcCallOpen: return 4 * kMs;
     case kMcCallRead: return 1 * kMs + 4000 * n;
     case kMcCallWrite: return 1 * kMs + 8000 * n;
@@ -346,9 +345,9 @@ void FailNext(McCall call, int count) {
   if (call > kMcCallNone && call < kMcCallCount) s_FailNext[call] = count;
 }
 
-void PullDuringNext(McCall call) {
+void PullDuringNext(McCall call, int skip) {
   std::lock_guard<std::mutex> guard(s_Lock);
-  if (call > kMcCallNone && call < kMcCallCount) s_PullNext[call] = true;
+  if (call > kMcCallNone && call < kMcCallCount) s_PullNext[call] = 1 + (skip > 0 ? skip : 0);
 }
 
 void SetCapacity(int port, int clusters) {
