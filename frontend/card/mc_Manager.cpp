@@ -52,6 +52,8 @@ struct Port {
 };
 
 Port s_Ports[mc_Manager::kPorts];
+// The thread's run word: 0 run, 1 pause asked, 2 stop.
+std::atomic<int> s_Run{0};
 // The failure flag, shared by both ports.
 std::atomic<int> s_Failed{0};
 mc_Thread* s_pThread = nullptr;
@@ -141,15 +143,14 @@ class mc_Thread : public sys_Thread {
     if (m_Sema >= 0) DeleteSema(m_Sema);
   }
   void Run() override {
-    m_Run = 0;
+    s_Run = 0;
     while (true) {
       mc_Manager::Step(0);
       mc_Manager::Step(1);
-      if (m_Run == 1) WaitSema(m_Sema);
-      if (m_Run == 2) break;
+      if (s_Run == 1) WaitSema(m_Sema);
+      if (s_Run == 2) break;
     }
   }
-  std::atomic<int> m_Run{0};  // 0 run, 1 pause asked, 2 stop
   int m_Sema = -1;
 };
 
@@ -295,24 +296,21 @@ void mc_Manager::Start() {
 
 void mc_Manager::Stop() {
   if (!s_pThread) return;
-  s_pThread->m_Run = 2;
+  s_Run = 2;
   SignalSema(s_pThread->m_Sema);
   s_pThread->Join();
   delete s_pThread;
   s_pThread = nullptr;
 }
 
-void mc_Manager::Pause() {
-  if (s_pThread) s_pThread->m_Run = 1;
-}
+void mc_Manager::Pause() { s_Run = 1; }
 
 void mc_Manager::Resume() {
-  if (!s_pThread) return;
-  s_pThread->m_Run = 0;
-  SignalSema(s_pThread->m_Sema);
+  s_Run = 0;
+  if (s_pThread) SignalSema(s_pThread->m_Sema);
 }
 
-int mc_Manager::IsPaused() { return s_pThread && s_pThread->m_Run == 1 ? 1 : 0; }
+int mc_Manager::IsPaused() { return s_Run == 1 ? 1 : 0; }
 
 void mc_Manager::LoadIcon() {
   if (s_pIcon) return;
@@ -467,6 +465,7 @@ void mc_Manager::ForgetMachine() {
   s_IconSize = 0;
   s_Failed = 0;
   s_pThread = nullptr;
+  s_Run = 0;
   for (Port& p : s_Ports) {
     p.request = kIdle;
     p.pollSub = 0;

@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "core/files/RaceNames.h"
-#include "tools/frontend/CardIcon.h"
 #include "frontend/runtime/fe_PictureNames.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/strings/StringTableWriter.h"
@@ -345,7 +344,6 @@ void AddFrontEndData(iso::Tree& tree, const std::vector<Outline>& given) {
   const std::vector<Outline> outlines = given.empty() ? TrackOutlines(kDemoOutlinePoints) : given;
   tree.AddFile("fife\\fedata\\trackdat2.kgm", std::string_view(OutlineTextBytes(outlines)));
   tree.AddFile("fife\\fedata\\trackdat2.bin", OutlineBinaryBytes(CentreAndScale(outlines)));
-  AddCardIcon(tree);
 }
 
 }  // namespace fedata

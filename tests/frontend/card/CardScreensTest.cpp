@@ -47,6 +47,7 @@ const iso::Tree& Disc() {
     strings::AddLanguageFiles(t);
     std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
     fedata::AddFrontEndData(t, outlines);
+    fedata::AddCardIcon(t);
     return t;
   }();
   return tree;
