@@ -1,9 +1,9 @@
 #include "frontend/screens/fe_CardScreens.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "core/maths/math_Float.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
@@ -146,7 +146,7 @@ fe_Gadget* Page(const char* name) {
 }
 
 void Wobble(fe_Gadget* const* markers, int leftX, int rightX, int y) {
-  const int d = static_cast<int>(6.0 * std::sin(s_Frame * 0.2));
+  const int d = static_cast<int>(6.0 * Double_Sin(s_Frame * 0.2));
   fe_SendMessage(markers[0], FE_MSG_SET_POS, leftX - d, y);
   fe_SendMessage(markers[1], FE_MSG_SET_POS, rightX + d, y);
 }
