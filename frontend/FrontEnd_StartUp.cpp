@@ -12,6 +12,7 @@
 #include "frontend/outline/fe_TrackOutline.h"
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_CardScreens.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
@@ -33,4 +34,5 @@ void FrontEnd_StartUp() {
   fe_ForgetStartUpScreens();
   fe_SetLanguageFlagGadget(nullptr);
   mc_Manager::ForgetMachine();
+  fe_ForgetCardScreens();
 }

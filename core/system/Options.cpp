@@ -29,4 +29,6 @@ constexpr OptionsRecord kStartOptions = {
 
 OptionsRecord g_Options = kStartOptions;
 
+const OptionsRecord& Options_StartValues() { return kStartOptions; }
+
 void Options_StartUp() { g_Options = kStartOptions; }

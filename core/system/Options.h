@@ -49,6 +49,9 @@ static_assert(offsetof(OptionsRecord, musicTrack) == 0x94, "the last word is the
 // file is loaded.
 extern OptionsRecord g_Options;
 
+// The values the program starts with (what a damaged options field falls back to).
+const OptionsRecord& Options_StartValues();
+
 // host: a fresh machine's program starts with the program's own values again, whatever
 // the previous machine of this process loaded or changed. On the core's start-up list.
 void Options_StartUp();

@@ -6,6 +6,7 @@
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/outline/fe_TrackOutline.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_CardScreens.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
 #include "frontend/screens/fe_ScreenMain.h"
 
@@ -68,6 +69,7 @@ int fe_BuildPages(const char** failed) {
       {"NOISEMASTER", fe_BuildNoiseMaster},
       {"MAIN", fe_BuildMainPage},
       {"track outlines", fe_LoadTrackOutlines},
+      {"MEM CARD", fe_BuildCardPages},
   };
   for (const Step& step : kSteps) {
     if (!step.build()) {

@@ -8,6 +8,7 @@
 #include "core/system/Region.h"
 #include "core/text/loc_StringTable.h"
 #include "frontend/card/mc_Manager.h"
+#include "frontend/card/mc_SaveFiles.h"
 #include "frontend/font/FEGFont.h"
 #include "frontend/gadget/fe_Gadget.h"
 #include "frontend/gadget/fe_GadgetKinds.h"
@@ -36,6 +37,10 @@ int s_Scan = 0;
 int s_Waiting = 0;
 int s_Frame = 0;
 int s_Asked = -1;  // the row a popup was opened for, -1 none
+int s_Seen[2] = {};  // a present, formatted card found by the presence pass
+int s_DataPort = 0;  // the data pass: the port at work (2 done) and its step
+int s_DataStep = 0;
+u8 s_IconProbe[kMcIconSysSize];
 
 bool Selectable(int port) { return s_Result[port] >= 2 && s_Result[port] != 255; }
 
@@ -43,6 +48,9 @@ void SetText(fe_Gadget* g, int id) { fe_SendMessage(g, FE_MSG_SET_WIDE_TEXT, fe_
 
 void StartScan() {
   s_Result[0] = s_Result[1] = 0;
+  s_Seen[0] = s_Seen[1] = 0;
+  s_DataPort = 0;
+  s_DataStep = 0;
   s_Scan = 0;
   s_Waiting = 0;
   SetText(s_Status, 688);
@@ -50,30 +58,67 @@ void StartScan() {
 }
 
 // One frame of the scan: the presence pass checks port 1, 0, then 1 again, each after
-// kScanWait frames and once the port is idle; then the data pass reads the seen cards.
+// kScanWait frames and once the port is idle; then the data pass reads the seen cards,
+// port 0 then port 1, each step once the port is idle again.
 void Scan() {
   if (!fe_ControllerConnected()) {
     if (++s_Waiting == 120) SetText(s_Status, 697);
     return;
   }
-  ++s_Scan;
-  static const int kOrder[3] = {1, 0, 1};
-  for (int step = 0; step < 3; ++step) {
-    if (s_Scan == kScanWait * (step + 1)) {
-      const int port = kOrder[step];
-      if (!mc_Manager::IsIdle(port)) {
-        --s_Scan;
+  if (s_Scan < 3 * kScanWait) {
+    ++s_Scan;
+    static const int kOrder[3] = {1, 0, 1};
+    for (int step = 0; step < 3; ++step) {
+      if (s_Scan == kScanWait * (step + 1)) {
+        const int port = kOrder[step];
+        if (!mc_Manager::IsIdle(port)) {
+          --s_Scan;
+          return;
+        }
+        s_Seen[port] = 0;
+        s_Result[port] = 0;
+        if (mc_Manager::IsCardPresent(port)) {
+          if (mc_Manager::IsFormatted(port)) s_Seen[port] = 1;
+          else s_Result[port] = 255;
+        }
+      }
+    }
+    if (s_Scan < 3 * kScanWait) return;
+    s_DataPort = 0;
+    s_DataStep = 0;
+  }
+  // The data pass: the icon file tells whether the save directory is there; then the
+  // card's saved options become the port's buffer.
+  while (s_DataPort < 2) {
+    const int port = s_DataPort;
+    if (!s_Seen[port]) {
+      ++s_DataPort;
+      continue;
+    }
+    if (!mc_Manager::IsIdle(port)) return;
+    if (s_DataStep == 0) {
+      mc_Manager::RequestLoad(port, mc_IconFileName(g_Region), mc_Manager::kKindGame, s_IconProbe, sizeof s_IconProbe);
+      s_DataStep = 1;
+      return;
+    }
+    if (s_DataStep == 1) {
+      if (mc_Manager::HasFailed()) {
+        s_Result[port] = mc_Manager::GetFreeBytes(port) > 81919 ? 2 : 1;
+      } else {
+        mc_Manager::RequestLoad(port, "options", mc_Manager::kKindOptions, &s_Options[port], sizeof(OptionsRecord));
+        s_DataStep = 2;
         return;
       }
-      if (mc_Manager::IsCardPresent(port)) s_Result[port] = mc_Manager::IsFormatted(port) ? 2 : 255;
+    } else if (mc_Manager::HasFailed()) {
+      s_Result[port] = 3;
+    } else {
+      // mend: the options were taken as they came from the card; a field out of its
+      // range now falls back to the value the program starts with.
+      mc_RepairOptions(&s_Options[port], g_Region);
+      s_Result[port] = 4;
     }
-  }
-  if (s_Scan < 3 * kScanWait) return;
-  // The data pass: a card's saved options become the port's buffer.
-  for (int port = 0; port < 2; ++port) {
-    if (s_Result[port] != 2) continue;
-    mc_Manager::RequestLoad(port, "options", mc_Manager::kKindOptions, &s_Options[port], sizeof(OptionsRecord));
-    s_Result[port] = mc_Manager::HasFailed() ? (mc_Manager::GetFreeBytes(port) > 81919 ? 2 : 1) : 4;
+    ++s_DataPort;
+    s_DataStep = 0;
   }
   s_Scan = -1;
   SetText(s_Title, 883);
@@ -147,7 +192,8 @@ int fe_ScreenBootCardCheck(int entering) {
     return 0;
   }
   for (int port = 0; port < 2; ++port) {
-    if (mc_Manager::IsCardChanged(port)) {
+    const bool gone = s_Scan < 0 && s_Result[port] != 0 && !mc_Manager::PeekCardPresent(port);
+    if (mc_Manager::IsCardChanged(port) || gone) {
       mc_Manager::ClearCardChanged(port);
       StartScan();
     }

@@ -12,7 +12,9 @@
 #include "frontend/gadget/fe_Gadget.h"
 #include "frontend/movie/Vplayer.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_CardScreens.h"
 #include "frontend/screens/fe_StartUpScreens.h"
+#include "game/app/champ_Season.h"
 #include "render/device/gfx_LoadingScreen.h"
 #include "soundclient/snd_Interface.h"
 
@@ -51,6 +53,8 @@ void Game_ChooseLanguages(int region, int language) {
 
 void Game_BootFrontEnd() {
   fe_RegisterGadgets();
+  // A season loaded from a memory card takes its standings into the season.
+  fe_SetRestoreStandings(&champ_Season::RestoreDriverStandings);
   if (g_Region != 0) {
     FEGFont::Init();
     loc_StringTable::Get()->LoadFile(g_Region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");

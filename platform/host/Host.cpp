@@ -14,6 +14,7 @@
 #include "platform/journal/HostJournal.h"
 #include "platform/libsd/libsd.h"
 #include "platform/lgdev/LgDevHost.h"
+#include "platform/mc/McHost.h"
 #include "platform/pad/PadHost.h"
 #include "platform/machine/Machine.h"
 #include "platform/modload/ModuleRegistry.h"
@@ -53,10 +54,10 @@ bool ResetSoundAtBoot(const MachineOptions& options, std::string* error) {
   return sound::ResetAtBoot(options, error);
 }
 
-constexpr std::array<DeviceReset, 10> kDeviceResets{
+constexpr std::array<DeviceReset, 11> kDeviceResets{
     cd::ResetAtBoot,     ResetHostInputAtBoot, BootGraphicsAtBoot,   ResetIopLinkAtBoot,
-    lgdev::ResetAtBoot,  pad::ResetAtBoot,     script::ResetAtBoot,  journal::ResetAtBoot,
-    playsound::ResetAtBoot, ResetSoundAtBoot,
+    lgdev::ResetAtBoot,  pad::ResetAtBoot,     mc::ResetAtBoot,      script::ResetAtBoot,
+    journal::ResetAtBoot, playsound::ResetAtBoot, ResetSoundAtBoot,
 };
 
 // The demo disc that the run script builds beside the build's executables

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineOptions.h"
+#include "platform/mc/McHost.h"
 #include "platform/pad/PadHost.h"
 
 namespace host::script {
@@ -43,7 +45,7 @@ bool Cue_(const std::vector<std::string>& w, bool apply, std::string* error) {
     *error = why;
     return false;
   };
-  if (w.size() < 4) return bad("expected FIELD pad|wheel WHICH VERB ...");
+  if (w.size() < 4) return bad("expected FIELD pad|wheel|card WHICH VERB ...");
   const std::string& verb = w[3];
   long a = 0, b = 0;
   if (w[1] == "pad") {
@@ -97,7 +99,26 @@ bool Cue_(const std::vector<std::string>& w, bool apply, std::string* error) {
     }
     return true;
   }
-  return bad("expected \"pad\" or \"wheel\", got \"" + w[1] + "\"");
+  if (w[1] == "card") {
+    long port = 0;
+    if (!Number(w[2], 0, mc::kPorts - 1, &port)) return bad("card port must be 0 or 1");
+    const int p = static_cast<int>(port);
+    if (verb == "insert" || verb == "swap") {
+      // A swap is a pull and an insertion at once: the port never reports an empty slot.
+      if (w.size() != 5) return bad(verb + " takes the card's host directory");
+      if (apply) {
+        std::string why;
+        if (!mc::Insert(p, w[4], &why)) std::fprintf(stderr, "input script: %s\n", why.c_str());
+      }
+    } else if (verb == "remove") {
+      if (w.size() != 4) return bad("remove takes nothing");
+      if (apply) mc::Remove(p);
+    } else {
+      return bad("unknown card verb \"" + verb + "\"");
+    }
+    return true;
+  }
+  return bad("expected \"pad\", \"wheel\" or \"card\", got \"" + w[1] + "\"");
 }
 
 }  // namespace
@@ -107,6 +128,7 @@ bool ResetAtBoot(const MachineOptions& options, std::string* error) {
   Reset();
   pad::SetCueHook(&ApplyDueCues);
   lgdev::SetCueHook(&ApplyDueCues);
+  mc::SetCueHook(&ApplyDueCues);
   return options.inputScript.empty() || LoadScript(options.inputScript, error);
 }
 

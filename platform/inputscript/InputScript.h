@@ -1,10 +1,12 @@
 // The input script (--input-script): pads and wheels plugged in and worked on cue, so
-// that runs without a person can use them.
+// that runs without a person can use them; memory cards inserted, pulled and swapped.
 //
 // One cue a line, "FIELD pad PORT VERB ARGS" or "FIELD wheel NAME VERB ARGS"; '#' starts
 // a comment. Pad verbs: attach ID, remove, buttons MASK, stick INDEX VALUE, pressure
 // INDEX VALUE, mode OFFSET. Wheel verbs: attach TYPE USBPORT, remove, byte OFFSET VALUE,
-// buttons MASK. A cue applies once machine field FIELD has begun: every call of the pad
+// buttons MASK. "FIELD card PORT VERB ARGS" works a memory card: insert DIR, swap DIR
+// (pull and insert at once), remove; a directory that is no card is reported and the
+// port is left as it was. A cue applies once machine field FIELD has begun: every call of the pad
 // library and the wheel kit applies the cues that are due first (through their cue
 // hooks), so a run repeats exactly.
 #pragma once

@@ -19,6 +19,7 @@ struct MachineOptions {
   std::string playSound;            // --play-sound: a sound file of the disc played at boot
   std::string inputScript;          // --input-script: cues for scripted pads and wheels
   std::string journalDir;           // --journal-dir: where input journals are read and written
+  std::string card[2];              // --card0, --card1: the host directory of each port's memory card
   std::string startDate;            // --date: the clock's start, "YYYY-MM-DD HH:MM:SS"
   std::string gsCapture;            // --gs-capture: file for one frame's GS input
   long long gsCaptureFrame = 1;     // --gs-capture-frame: which frame (from 0)

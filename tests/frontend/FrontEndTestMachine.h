@@ -22,8 +22,12 @@
 
 // Runs body on a fresh machine with disc in the drive, the render device set up and the
 // gadget kinds registered (front-end video-memory layout); the run's status is checked.
-inline void RunFrontEnd(const iso::Tree& disc, const std::function<void()>& body, const std::string& script = "") {
+// card0 and card1: the host directories of memory cards in the ports ("" none).
+inline void RunFrontEnd(const iso::Tree& disc, const std::function<void()>& body, const std::string& script = "",
+                        const std::string& card0 = "", const std::string& card1 = "") {
   host::MachineOptions options;
+  options.card[0] = card0;
+  options.card[1] = card1;
   const std::string scriptPath = ::testing::TempDir() + "frontend_" + std::to_string(getpid()) + ".script";
   if (!script.empty()) {
     FILE* f = std::fopen(scriptPath.c_str(), "w");

@@ -10,6 +10,7 @@
 #include "core/system/Region.h"
 #include "core/system/SeasonTables.h"
 #include "core/text/loc_StringTable.h"
+#include "frontend/card/mc_Manager.h"
 #include "frontend/font/FEGFont.h"
 #include "frontend/gadget/fe_GadgetKinds.h"
 #include "frontend/gadget/fe_TexturePack.h"
@@ -72,7 +73,15 @@ TEST(GameSlot, AnUnformattedCardIsAskedAboutFirst) {
     Press(FE_BUTTON_CROSS);
     EXPECT_EQ(g_PopupAnswer, 1);
     EXPECT_EQ(fe_SaveGameSlot(0, 3, 9, 0, 0), -1);  // the format is asked for
-    EXPECT_EQ(fe_SaveGameSlot(0, 3, 9, 0, 0), 0);   // the save is posted
+    // The card thread's passes (run here) end the format: no card, so it fails; then
+    // the save is posted.
+    int result = -1;
+    for (int pass = 0; pass < 200 && result == -1; ++pass) {
+      mc_Manager::Step(0);
+      mc_Manager::Step(1);
+      result = fe_SaveGameSlot(0, 3, 9, 0, 0);
+    }
+    EXPECT_EQ(result, 0);
 
     const fe_GameSlotRecord& r = fe_LastGameSlot();
     EXPECT_EQ(r.first, 9);

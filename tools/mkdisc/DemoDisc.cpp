@@ -3,6 +3,7 @@
 #include "tools/camera/RoverScript.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/commentary/CommentaryFiles.h"
+#include "tools/frontend/CardIcon.h"
 #include "tools/frontend/FrontEndDisc.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
@@ -49,6 +50,7 @@ iso::Tree BuildDemoDisc() {
   hudfiles::AddScreenSkins(pack);
   hudfiles::AddGarageSkins(pack);
   fedata::AddFrontEndData(tree);
+  fedata::AddCardIcon(tree);
   sky::AddSkyFiles(tree);
   particle::AddParticleTextures(tree);
   startlight::AddStartLightFiles(tree);

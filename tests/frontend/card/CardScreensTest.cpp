@@ -1,0 +1,273 @@
+// The memory-card screens worked by a scripted pad over prepared host cards: the start-up
+// check (options in port 0, an unformatted card in port 1), a season loaded through
+// MEM CARD, SELECT FILE (two dated slots), CONFIRM LOAD and LOADING SCREEN, and the popup
+// that closes when its card is pulled. Pictures are compared with goldens.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "../FrontEndTestMachine.h"
+#include "core/system/FrontEndSettings.h"
+#include "core/system/Options.h"
+#include "core/system/Region.h"
+#include "core/system/SeasonTables.h"
+#include "core/text/loc_StringTable.h"
+#include "frontend/card/mc_Manager.h"
+#include "frontend/font/FEGFont.h"
+#include "frontend/gadget/fe_TexturePack.h"
+#include "frontend/helpers/fe_Carousel.h"
+#include "frontend/helpers/fe_GameSlot.h"
+#include "frontend/runtime/fe_Pages.h"
+#include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_CardScreens.h"
+#include "frontend/screens/fe_ScreenBootCardCheck.h"
+#include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_StartUpScreens.h"
+#include "platform/display/Display.h"
+#include "platform/machine/Machine.h"
+#include "platform/mc/McHost.h"
+#include "platform/pad/PadHost.h"
+#include "tests/support/GoldenImage.h"
+#include "tools/frontend/CardIcon.h"
+#include "tools/frontend/FrontEndDisc.h"
+#include "tools/strings/StringTableWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const iso::Tree& Disc() {
+  static const iso::Tree tree = [] {
+    iso::Tree t;
+    strings::AddLanguageFiles(t);
+    std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
+    fedata::AddFrontEndData(t, outlines);
+    fedata::AddCardIcon(t);
+    return t;
+  }();
+  return tree;
+}
+
+// The pad's raw held bits.
+constexpr u16 kCross = 0x4000;
+constexpr u16 kLeft = 0x0080;
+constexpr u16 kRight = 0x0020;
+constexpr u16 kDown = 0x0040;
+
+struct Cards {
+  fs::path root;
+  Cards() {
+    char name[] = "/tmp/mcscreensXXXXXX";
+    root = mkdtemp(name);
+  }
+  ~Cards() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  // A card holding the save directory of region 1 with the icon and the given files.
+  std::string Card(const char* name) {
+    const fs::path dir = root / name / "BAQRTU-82731";
+    fs::create_directories(dir);
+    Put(dir / "BAQRTU-82731", fedata::CardIconBytes());
+    return (root / name).string();
+  }
+  std::string Unformatted(const char* name) {
+    fs::create_directories(root / name);
+    std::ofstream(root / name / ".unformatted").put('u');
+    return (root / name).string();
+  }
+  static void Put(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  template <class T>
+  static void PutRecord(const std::string& card, const char* file, const T& record) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&record);
+    Put(fs::path(card) / "BAQRTU-82731" / file, std::vector<std::uint8_t>(p, p + sizeof record));
+  }
+};
+
+fe_GameSlotRecord Season(int driver, int track, int day) {
+  fe_GameSlotRecord r{};
+  r.one = 1;
+  r.season = 1;
+  r.track = track;
+  r.weekendWord = 6;
+  r.driver = driver;
+  r.seed = 77;
+  for (int i = 0; i < 22; ++i) r.grid[i] = 21 - i, r.driverRows[i] = i;
+  for (int i = 0; i < 11; ++i) r.teamRows[i] = i;
+  r.driverPoints[0] = 16;
+  const int date[6] = {1, 3, day, 9, 5, 7};
+  std::memcpy(r.date, date, sizeof date);
+  OptionsRecord o = Options_StartValues();
+  o.skillLevel = 2;
+  o.masterVolume = 40;
+  std::memcpy(r.options, &o, sizeof o);
+  return r;
+}
+
+void Expect(const std::string& name) {
+  host::ConsumeTime(2 * host::kFieldNs);
+  testsupport::ExpectGolden(host::display::CurrentPicture(), std::string(VANTRA_FRONTEND_GOLDEN_DIR) + "/" + name + ".png");
+}
+
+void Boot() {
+  g_Region = 1;
+  fe_ResetTextureMemory();
+  loc_StringTable::Get()->LoadFile("Resource\\Languages.txt");
+  ASSERT_EQ(FEGFont::Init(), 1);
+  ASSERT_EQ(fe_LoadTexturePack(), 1);
+  mc_Manager::Start();
+  mc_Manager::LoadIcon();
+}
+
+// Front-end frames with the pad held as given (a press is held for two frames, then
+// released for two).
+void Frames(int n, void (*tick)() = fe_Tick) {
+  for (int i = 0; i < n; ++i) fe_Frame(tick);
+}
+void Press(u16 button, void (*tick)() = fe_Tick) {
+  host::pad::SetButtons(0, button);
+  Frames(2, tick);
+  host::pad::SetButtons(0, 0);
+  Frames(2, tick);
+}
+// Frames until done() holds (bounded).
+bool Until(const std::function<bool()>& done, int most, void (*tick)() = fe_Tick) {
+  for (int i = 0; i < most; ++i) {
+    if (done()) return true;
+    fe_Frame(tick);
+  }
+  return done();
+}
+
+void TickWithPad() { fe_TickWithPad(); }
+
+TEST(CardScreens, TheStartUpCheckFindsTheOptionsAndTheUnformattedCard) {
+  Cards cards;
+  const std::string withOptions = cards.Card("a");
+  OptionsRecord saved = Options_StartValues();
+  saved.masterVolume = 55;
+  saved.musicVolume = 300;  // out of range: the start value comes back
+  saved.language = 0;
+  Cards::PutRecord(withOptions, "options", saved);
+  const std::string raw = cards.Unformatted("b");
+  RunFrontEnd(Disc(), [] {
+    Boot();
+    fe_InstallInputHandlers();
+    ASSERT_EQ(fe_BuildCardCheckPages(), 1);
+    g_CardCheckLoop = 1;
+    fe_SetScreen(fe_ScreenBootCardCheck, fe_BootCardPage());
+    ASSERT_TRUE(Until([] { return fe_BootCardResult(0) == 4 && fe_BootCardResult(1) == 255; }, 600, TickWithPad));
+    Frames(110, TickWithPad);
+    Expect("card_check_options_and_unformatted");
+    // Port 0 is chosen at first; yes takes its options.
+    Press(kCross, TickWithPad);
+    Press(kRight, TickWithPad);
+    Press(kCross, TickWithPad);
+    Until([] { return g_CardCheckLoop == 0; }, 30, TickWithPad);
+    EXPECT_EQ(g_CardCheckLoop, 0);
+    EXPECT_EQ(g_SaveCardPort, 0);
+    EXPECT_EQ(g_Options.masterVolume, 55);
+    EXPECT_EQ(g_Options.musicVolume, 100);
+    EXPECT_EQ(g_Options.language, 0);
+  }, "0 pad 0 attach 7\n", withOptions, raw);
+}
+
+TEST(CardScreens, ASeasonLoadsThroughTheCardScreens) {
+  Cards cards;
+  const std::string card = cards.Card("a");
+  Cards::PutRecord(card, "game slot0", Season(7, 5, 3));
+  Cards::PutRecord(card, "game slot3", Season(12, 9, 21));
+  fe_GameSlotRecord damaged = Season(1, 1, 1);
+  damaged.first = 5;  // never written by the game: the slot shows as empty
+  Cards::PutRecord(card, "game slot5", damaged);
+  RunFrontEnd(Disc(), [] {
+    Boot();
+    const char* failed = nullptr;
+    ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
+    Frames(40);
+    g_WeekendSession = 0;
+    fe_OpenMemCardLoad();
+    ASSERT_TRUE(Until([] { return mc_Manager::PeekCardPresent(0) == 1; }, 200));
+    Frames(20);
+    Press(kCross);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenSelectFile);
+    ASSERT_TRUE(Until([] { return fe_SlotUsed(0) && fe_SlotUsed(3); }, 600));
+    EXPECT_FALSE(fe_SlotUsed(5));
+    Frames(110);
+    Expect("card_select_file_two_slots");
+    // Down to slot 1 (empty): accept does nothing but a sound; slot 3 loads.
+    Press(kDown);
+    Press(kCross);
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenSelectFile);
+    Press(kDown);
+    Press(kDown);
+    Press(kCross);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenConfirmLoad);
+    Press(kLeft);
+    Press(kCross);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenLoadSave);
+    ASSERT_TRUE(Until([] { return g_ScreenHandler != fe_ScreenLoadSave; }, 300));
+    EXPECT_EQ(g_GameMode, 4);
+    EXPECT_EQ(g_PlayerDriver, 12);
+    EXPECT_EQ(g_TrackIndex, 9);
+    EXPECT_EQ(g_WeekendWord, 6);
+    EXPECT_EQ(g_DriverStandings[0].points, 16);
+    EXPECT_EQ(g_GridOrder[0], 21);
+    EXPECT_EQ(g_Options.skillLevel, 2) << "the race options come with the season";
+    EXPECT_EQ(g_Options.masterVolume, 100) << "the volumes stay";
+    EXPECT_EQ(g_CardFileWord1, 3);
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n", card);
+}
+
+TEST(CardScreens, ThePopupClosesWhenItsCardIsPulled) {
+  Cards cards;
+  const std::string card = cards.Card("a");
+  RunFrontEnd(Disc(), [] {
+    Boot();
+    const char* failed = nullptr;
+    ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
+    fe_SetScreen(fe_ScreenMemCard, g_PageMemCard);
+    ASSERT_TRUE(Until([] { return mc_Manager::PeekCardPresent(0) == 1; }, 200));
+    Frames(100);
+    loc_StringTable* strings = loc_StringTable::Get();
+    fe_MessageBox(strings->GetString(722), strings->GetString(723), strings->GetString(725), 0, 0, -1);
+    Press(kRight);
+    Frames(10);
+    Expect("card_popup");
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenPopup);
+    host::mc::Remove(0);
+    ASSERT_TRUE(Until([] { return g_ScreenHandler != fe_ScreenPopup; }, 100));
+    EXPECT_EQ(g_PopupAnswer, -1);
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n", card);
+}
+
+TEST(CardScreens, SlotRowsDateBySession) {
+  fe_GameSlotRecord r = Season(0, 0, 3);
+  char row[48];
+  fe_SlotRowText(row, sizeof row, 2, &r, 0);
+  EXPECT_STREQ(row, "03: 03/03/2001 09:05:07");
+  fe_SlotRowText(row, sizeof row, 2, &r, 1);
+  EXPECT_STREQ(row, "03: 2001/03/03 09:05:07");
+  fe_SlotRowText(row, sizeof row, 8, nullptr, 1);
+  EXPECT_STREQ(row, "09: ");
+  struct Case {
+    int word, text;
+  } cases[] = {{-1, 607}, {0, 608}, {6, 530}, {7, 607}, {-2, 530}, {-3, 483}, {-9, 607}};
+  for (const Case& c : cases) EXPECT_EQ(fe_NextSessionText(c.word), c.text) << c.word;
+  const int earlier[6] = {1, 3, 3, 9, 5, 6}, same[6] = {1, 3, 3, 9, 5, 7}, later[6] = {1, 4, 1, 0, 0, 0};
+  EXPECT_TRUE(fe_IsSaveNewer(r, earlier));
+  EXPECT_FALSE(fe_IsSaveNewer(r, same));
+  EXPECT_FALSE(fe_IsSaveNewer(r, later));
+}
+
+}  // namespace
