@@ -546,3 +546,63 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
     }
   }
 }
+
+// Short rows share groups of lanes. Over a buffer one page wide, pixels 32 rows (64
+// for 16-bit formats) down and a page to the left are the same buffer words, so a
+// triangle whose short first rows lie a page right of its long rows further down must
+// still draw them first: blended (each pixel reads what the one before wrote there),
+// with and without depth and texture, as the reference draws them pixel by pixel.
+TEST(GsDifferential, ShortRowsBeforeLongOnesOverABufferNarrowerThanTheRows) {
+  Differential d;
+  struct Case {
+    const char* name;
+    u32 fpsm;
+    bool iip, tme, zte;
+  };
+  const Case cases[] = {
+      {"32-bit frame, flat", kPsmCt32, false, false, false},
+      {"32-bit frame, shaded, depth", kPsmCt32, true, false, true},
+      {"24-bit frame, textured, depth", kPsmCt24, true, true, true},
+      {"16-bit frame, shaded", kPsmCt16, true, false, false},
+  };
+  for (const Case& c : cases) {
+    d.Start();
+    Put(kRegPrmodecont, 1);
+    Put(kRegPrim, Prim(3, c.iip, c.tme, false, true, false));
+    Put(kRegFrame1, Frame(0, 1, c.fpsm));
+    Put(kRegZbuf1, Zbuf(96, kPsmZ32));
+    Put(kRegTest1, TestBits(false, 0, 0, 0, c.zte, 1));
+    Put(kRegAlpha1, Alpha(0, 1, 2, 1, 0x50));
+    Put(kRegPabe, 0);
+    Put(kRegColclamp, 1);
+    Put(kRegFba1, 0);
+    Put(kRegDthe, 0);
+    Put(kRegScanmsk, 0);
+    Put(kRegTex0_1, Tex0{.tbp = 64 * 32, .tbw = 1, .psm = kPsmCt32, .tw = 5, .th = 5, .tfx = 0}.Value());
+    Put(kRegTex1_1, Tex1(0, 0, 1, 1, 0, 0));
+    Put(kRegClamp1, Clamp(0, 0));
+    Put(kRegScissor1, Scissor(0, 511, 0, 255));
+    std::vector<Primitive> prims;
+    // Triangles from a point, widening by a few pixels a row: the left edge goes two
+    // to three pixels left a row (through the words of the first rows' pixels 32 and
+    // 64 rows down), the right one a fraction of a pixel right.
+    for (int n = 0; n < 12; ++n) {
+      Vertex top, left, right;
+      top.x = 16 * (200 + 3 * n) + n, top.y = 16 * (2 + 5 * n) + 3 * n;
+      left.x = top.x - 16 * 160 - 9 * n, left.y = top.y + 16 * 70;
+      right.x = top.x + 16 * 20 + 5 * n, right.y = left.y;
+      for (Vertex* v : {&top, &left, &right}) {
+        v->z = 0x10000u * static_cast<u32>(v->y);
+        v->r = static_cast<std::uint8_t>(20 * n + v->y / 16);
+        v->g = 0x80;
+        v->b = static_cast<std::uint8_t>(v->x / 16);
+        v->a = 0x60;
+        v->q = 1.0f;
+        v->s = static_cast<float>(v->x) / 4096.0f;
+        v->t = static_cast<float>(v->y) / 4096.0f;
+      }
+      prims.push_back({3, {top, left, right}});
+    }
+    EXPECT_TRUE(d.Same(c.name, prims));
+  }
+}
