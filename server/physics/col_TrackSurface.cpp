@@ -259,6 +259,11 @@ void col_TrackSurface::MakeCentroidGrid(const std::vector<float>& centroids, Cen
     minZ = std::min(minZ, cz[t]);
     maxZ = std::max(maxZ, cz[t]);
   }
+  // A surface with a vertex that is not a finite number has no grid: its searches scan
+  // every triangle, which never sees such a centroid as the nearest.
+  for (std::size_t t = 0; t < n; ++t) {
+    if (!std::isfinite(cx[t]) || !std::isfinite(cz[t])) return;
+  }
   // About two centroids to a cell, and no more cells along a side than four to a
   // triangle (a surface that is one long strip).
   const double width = static_cast<double>(maxX) - minX;
