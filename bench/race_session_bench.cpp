@@ -4,7 +4,10 @@
 // 1 and at 30 simulation steps per tick, over the race's first five minutes; and the host
 // time of a drawn frame of that race (BM_QuickRaceDrawnFrame). Reported: simulated
 // car-seconds (every car of the field, and the cars still running) per wall second, and
-// per second of the process's processor time (every thread); per step, the mean, 99th
+// per second of the process's processor time (every thread) and of the machine thread's
+// own (the steadiest figure on a shared machine, where the wall time also holds the
+// waits for a processor); the wall time of the ends of frames and the host threads'
+// hand-overs per step; per step, the mean, 99th
 // percentile and largest time of each phase of the step (failures and pieces, track
 // progress, the drivers and driving, collision and contact, the cars'
 // integration); the track surface's fallback triangle scans and the curves' full
@@ -30,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,14 @@ double ProcessSeconds() {
          1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
+// The calling thread's processor time so far: the machine thread's own work, which other
+// processes sharing the machine hardly move (unlike the wall time).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -195,21 +207,28 @@ void BM_QuickRaceSession(benchmark::State& state) {
     const float raceBefore = g_GameApp->RaceTime();
     const int allocationsBefore = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations();
     double wall = 0.0;
+    double waited = 0.0;  // in the ends of frames
+    const host::HandOverCount handOversBefore = host::HandOvers();
     const std::uint64_t fieldsBefore = host::FieldCount();
     const std::uint64_t nowBefore = host::Now();
     long tick = 0;
     double runningCarSeconds = 0.0;
     const double processBefore = ProcessSeconds();
+    const double threadBefore = ThreadSeconds();
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
       const float before = g_GameApp->RaceTime();
       g_GameApp->Tick(0);
+      const Clock::time_point ticked = Clock::now();
       FrameWait(tick++);
-      wall += std::chrono::duration<double>(Clock::now() - start).count();
+      const Clock::time_point end = Clock::now();
+      wall += std::chrono::duration<double>(end - start).count();
+      waited += std::chrono::duration<double>(end - ticked).count();
       runningCarSeconds += static_cast<double>(g_GameApp->Server()->RaceState().runningCars) *
                            static_cast<double>(g_GameApp->RaceTime() - before);
     }
     const double process = ProcessSeconds() - processBefore;
+    const double thread = ThreadSeconds() - threadBefore;
     sv_StepProfile::s_Listener = nullptr;
     const int allocations = Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations() - allocationsBefore;
     {
@@ -220,6 +239,9 @@ void BM_QuickRaceSession(benchmark::State& state) {
       // The same against the processor time of every thread of the process: what one
       // core to itself would give, whatever else shares the machine.
       state.counters["car_s_per_cpu_s"] = process > 0.0 ? static_cast<double>(cars) * simulated / process : 0.0;
+      // The same against the machine thread's processor time alone.
+      state.counters["car_s_per_thread_s"] =
+          thread > 0.0 ? static_cast<double>(cars) * simulated / thread : 0.0;
       // Only the cars still in the race (a retired car stands and costs less).
       state.counters["running_car_s_per_s"] = wall > 0.0 ? runningCarSeconds / wall : 0.0;
       static constexpr const char* kNames[kStepPhases] = {"pieces", "progress", "think", "collision", "integrate"};
@@ -237,6 +259,12 @@ void BM_QuickRaceSession(benchmark::State& state) {
       state.counters["full_line_searches"] = static_cast<double>(crv_Curve::FullSearches()) / steps;
       state.counters["pair_churn"] = static_cast<double>(col_PairSet::AddCount() + col_PairSet::RemoveCount()) / steps;
       state.counters["largest_record"] = static_cast<double>(net_Message::LargestRecord());
+      // The wall time of the ends of frames (the hand-over to the machine's other threads
+      // and back), per step.
+      state.counters["frame_wait_us_per_step"] = 1e6 * waited / steps;
+      const host::HandOverCount handOvers = host::HandOvers();
+      state.counters["hand_overs_per_step"] = static_cast<double>(handOvers.handOvers - handOversBefore.handOvers) / steps;
+      state.counters["wake_ups_per_step"] = static_cast<double>(handOvers.wakeUps - handOversBefore.wakeUps) / steps;
       state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
       state.counters["cars"] = static_cast<double>(cars);
       // Where the race stands at the end: the cars still running and the leader's lap.

@@ -1,5 +1,6 @@
 #include "server/physics/col_TrackSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@ col_TrackSurface* col_TrackSurface::s_pCurrent = nullptr;
 unsigned long long col_TrackSurface::s_FallbackScans = 0;
 std::vector<col_TrackSurface::WalkTriangle> col_TrackSurface::s_Walk;
 std::vector<float> col_TrackSurface::s_CentroidXZ;
+col_TrackSurface::CentroidGrid col_TrackSurface::s_Grid;
 
 namespace {
 
@@ -93,6 +95,7 @@ void col_TrackSurface::ForgetMachine() {
   mem_HostAllocScope host;
   std::vector<WalkTriangle>().swap(s_Walk);
   std::vector<float>().swap(s_CentroidXZ);
+  s_Grid = CentroidGrid{};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -173,7 +176,10 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
       centroids[t] = (a.x + b.x + c.x) * 0.33333334f;
       centroids[n + t] = (a.z + b.z + c.z) * 0.33333334f;
     }
+    CentroidGrid grid;
+    MakeCentroidGrid(centroids, grid);
     s_CentroidXZ.swap(centroids);
+    s_Grid = std::move(grid);
   }
   m_Triangles.swap(triangles);
   m_Vertices.swap(vertices);
@@ -217,6 +223,7 @@ void col_TrackSurface::Free() {
     mem_HostAllocScope host;
     std::vector<WalkTriangle>().swap(s_Walk);
     std::vector<float>().swap(s_CentroidXZ);
+    s_Grid = CentroidGrid{};
   }
   std::vector<col_SurfaceTriangle>().swap(m_Triangles);
   std::vector<Vec4>().swap(m_Vertices);
@@ -238,8 +245,122 @@ void col_TrackSurface::TriangleCentroid(int index, Vec4& out) const {
   out.w = (a.w + b.w + c.w) * 0.33333334f;
 }
 
+void col_TrackSurface::MakeCentroidGrid(const std::vector<float>& centroids, CentroidGrid& out) {
+  mem_HostAllocScope host;
+  out = CentroidGrid{};
+  const std::size_t n = centroids.size() / 2;
+  if (n == 0) return;
+  const float* cx = centroids.data();
+  const float* cz = cx + n;
+  float minX = cx[0], maxX = cx[0], minZ = cz[0], maxZ = cz[0];
+  for (std::size_t t = 1; t < n; ++t) {
+    minX = std::min(minX, cx[t]);
+    maxX = std::max(maxX, cx[t]);
+    minZ = std::min(minZ, cz[t]);
+    maxZ = std::max(maxZ, cz[t]);
+  }
+  // A surface with a vertex that is not a finite number has no grid: its searches scan
+  // every triangle, which never sees such a centroid as the nearest.
+  for (std::size_t t = 0; t < n; ++t) {
+    if (!std::isfinite(cx[t]) || !std::isfinite(cz[t])) return;
+  }
+  // About two centroids to a cell, and no more cells along a side than four to a
+  // triangle (a surface that is one long strip).
+  const double width = static_cast<double>(maxX) - minX;
+  const double depth = static_cast<double>(maxZ) - minZ;
+  double cell = std::sqrt(std::max(width * depth, 1e-6) / (0.5 * static_cast<double>(n)));
+  cell = std::max({cell, std::max(width, depth) / (4.0 * static_cast<double>(n)), 1e-3});
+  out.x0 = minX;
+  out.z0 = minZ;
+  out.cell = static_cast<float>(cell);
+  cell = out.cell;  // the cells' bounds as the search computes them
+  out.columns = static_cast<int>(width / cell) + 1;
+  out.rows = static_cast<int>(depth / cell) + 1;
+  const std::size_t cells = static_cast<std::size_t>(out.columns) * static_cast<std::size_t>(out.rows);
+  std::vector<int> cellOf(n);
+  out.start.assign(cells + 1, 0);
+  for (std::size_t t = 0; t < n; ++t) {
+    const int i = std::clamp(static_cast<int>((static_cast<double>(cx[t]) - minX) / cell), 0, out.columns - 1);
+    const int j = std::clamp(static_cast<int>((static_cast<double>(cz[t]) - minZ) / cell), 0, out.rows - 1);
+    cellOf[t] = j * out.columns + i;
+    ++out.start[static_cast<std::size_t>(cellOf[t]) + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) out.start[c + 1] += out.start[c];
+  out.items.resize(n);
+  std::vector<int> next(out.start.begin(), out.start.end() - 1);
+  for (std::size_t t = 0; t < n; ++t) {
+    out.items[static_cast<std::size_t>(next[static_cast<std::size_t>(cellOf[t])]++)] = static_cast<int>(t);
+  }
+}
+
+bool col_TrackSurface::GridNearest(float x, float z, int& index) {
+  const CentroidGrid& g = s_Grid;
+  if (g.columns == 0 || !std::isfinite(x) || !std::isfinite(z)) return false;
+  const std::size_t n = s_CentroidXZ.size() / 2;
+  const float* cx = s_CentroidXZ.data();
+  const float* cz = cx + n;
+  const double cell = g.cell;
+  const double fx = (static_cast<double>(x) - g.x0) / cell;
+  const double fz = (static_cast<double>(z) - g.z0) / cell;
+  const int qi = fx < 0.0 ? 0 : fx >= g.columns ? g.columns - 1 : static_cast<int>(fx);
+  const int qj = fz < 0.0 ? 0 : fz >= g.rows ? g.rows - 1 : static_cast<int>(fz);
+  // The distances as the scan computes them; of equal distances the lowest index.
+  float best = 1e20f;
+  index = 0;
+  auto look = [&](int i, int j) {
+    const std::size_t c = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.columns) + static_cast<std::size_t>(i);
+    for (int k = g.start[c]; k < g.start[c + 1]; ++k) {
+      const int t = g.items[static_cast<std::size_t>(k)];
+      const float dx = x - cx[t];
+      const float dz = z - cz[t];
+      const float d = dx * dx + dz * dz;
+      if (d < best || (d == best && t < index)) {
+        best = d;
+        index = t;
+      }
+    }
+  };
+  for (int r = 0;; ++r) {
+    const int i0 = qi - r, i1 = qi + r, j0 = qj - r, j1 = qj + r;
+    for (int j = std::max(j0, 0); j <= std::min(j1, g.rows - 1); ++j) {
+      if (j == j0 || j == j1) {
+        for (int i = std::max(i0, 0); i <= std::min(i1, g.columns - 1); ++i) look(i, j);
+      } else {
+        if (i0 >= 0) look(i0, j);
+        if (i1 < g.columns && i1 != i0) look(i1, j);
+      }
+    }
+    // Every cell not yet looked at lies beyond one of the ring's sides that still has
+    // cells behind it: no nearer than the nearest such side (less a margin for the
+    // rounding of the cells' bounds and of the distances).
+    double bound = 1e300;
+    bool more = false;
+    if (i0 > 0) {
+      more = true;
+      bound = std::min(bound, x - (g.x0 + i0 * cell));
+    }
+    if (i1 < g.columns - 1) {
+      more = true;
+      bound = std::min(bound, g.x0 + (i1 + 1) * cell - x);
+    }
+    if (j0 > 0) {
+      more = true;
+      bound = std::min(bound, z - (g.z0 + j0 * cell));
+    }
+    if (j1 < g.rows - 1) {
+      more = true;
+      bound = std::min(bound, g.z0 + (j1 + 1) * cell - z);
+    }
+    if (!more) return true;
+    bound -= 1e-3 * cell + 1e-3;
+    if (bound > 0.0 && bound * bound > static_cast<double>(best) * (1.0 + 1e-4)) return true;
+  }
+}
+
 int col_TrackSurface::NearestTriangle(float x, float z) const {
   ++s_FallbackScans;
+  int found = 0;
+  if (GridNearest(x, z, found)) return found;
   float best = 1e20f;
   int index = 0;
   const int n = TriangleCount();
@@ -319,8 +440,12 @@ int col_TrackSurface::Locate(int hint, float x, float z) const {
   // triangle nothing is under any point.
   if (m_Triangles.empty()) return -1;
   const Vec4 point{x, 0.0f, z, 1.0f};
+  // Without a usable hint the first walk already started from the nearest triangle; a
+  // second walk from there would end where the first did.
+  const bool hinted = hint >= 0 && hint < TriangleCount();
   int t = StartTriangle(hint, x, z);
   if (Walk(point, t) == 0) return t;
+  if (!hinted) return -1;
   t = NearestTriangle(x, z);
   if (Walk(point, t) == 0) return t;
   return -1;

@@ -171,6 +171,23 @@ class col_TrackSurface {
   // computes them), for the nearest-triangle scan: a point off the mesh (a wheel or a piece that
   // left the track) is looked for with a scan at every query. In the host's memory.
   static std::vector<float> s_CentroidXZ;
+  // host: the centroids sorted into a grid of square cells over their bounds (about two
+  // to a cell), so that the nearest-triangle search looks at the cells around the point,
+  // ring by ring, and stops once no cell left can hold a nearer centroid: the same answer
+  // as the scan of every triangle (the first of equals), without the scan. In the host's
+  // memory, made with the centroids.
+  struct CentroidGrid {
+    float x0 = 0.0f, z0 = 0.0f;  // the grid's corner
+    float cell = 1.0f;           // a cell's side
+    int columns = 0, rows = 0;   // cells along x and along z
+    std::vector<int> start;      // cell c's triangles: items[start[c]] .. items[start[c + 1] - 1]
+    std::vector<int> items;      // triangle indices, cell by cell
+  };
+  static CentroidGrid s_Grid;
+  static void MakeCentroidGrid(const std::vector<float>& centroids, CentroidGrid& out);
+  // The nearest-triangle search over the grid; false when the point is not a finite one
+  // (the scan answers then).
+  static bool GridNearest(float x, float z, int& index);
   std::vector<col_SurfaceTriangle> m_Triangles;
   std::vector<Vec4> m_Vertices;
   std::vector<col_SurfacePlane> m_Planes;

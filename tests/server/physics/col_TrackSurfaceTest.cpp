@@ -61,27 +61,38 @@ TEST_F(TrackSurfaceTest, WalkFindsWhatAnExhaustiveSearchFinds) {
   EXPECT_GT(inside, 500);
 }
 
-// The nearest-triangle scan gives the first triangle of least centroid distance, as a
+// The nearest-triangle search gives the first triangle of least centroid distance, as a
 // scan of TriangleCentroid one triangle at a time does, for points on and off the grid
-// (equal distances fall on cell corners and edges).
+// (equal distances fall on cell corners and edges), near the surface and far off it on
+// every side; a point that is not a finite one gets what the scan gives.
 TEST_F(TrackSurfaceTest, NearestTriangleIsTheFirstOfLeastCentroidDistance) {
-  ASSERT_TRUE(ReadSurface(track::SurfaceFileBytes(Grid(7, 5))));  // 70 triangles: blocks and a tail
-  const col_TrackSurface& s = *col_TrackSurface::Get();
-  for (float x = -10.0f; x <= 40.0f; x += 0.5f) {
-    for (float z = -10.0f; z <= 30.0f; z += 0.5f) {
-      float best = 1e20f;
-      int expected = 0;
-      for (int t = 0; t < s.TriangleCount(); ++t) {
-        Vec4 c;
-        s.TriangleCentroid(t, c);
-        const float d = (x - c.x) * (x - c.x) + (z - c.z) * (z - c.z);
-        if (d < best) {
-          best = d;
-          expected = t;
+  struct Case {
+    int columns, rows;  // of the surface's squares
+    float from, to, step;
+  };
+  const Case cases[] = {{7, 5, -10.0f, 40.0f, 0.5f},  // 70 triangles: blocks and a tail
+                        {40, 30, -200.0f, 360.0f, 3.5f}};
+  for (const Case& k : cases) {
+    ASSERT_TRUE(ReadSurface(track::SurfaceFileBytes(Grid(k.columns, k.rows))));
+    const col_TrackSurface& s = *col_TrackSurface::Get();
+    for (float x = k.from; x <= k.to; x += k.step) {
+      for (float z = k.from; z <= k.to; z += k.step) {
+        float best = 1e20f;
+        int expected = 0;
+        for (int t = 0; t < s.TriangleCount(); ++t) {
+          Vec4 c;
+          s.TriangleCentroid(t, c);
+          const float d = (x - c.x) * (x - c.x) + (z - c.z) * (z - c.z);
+          if (d < best) {
+            best = d;
+            expected = t;
+          }
         }
+        EXPECT_EQ(s.NearestTriangle(x, z), expected) << x << "," << z;
       }
-      EXPECT_EQ(s.NearestTriangle(x, z), expected) << x << "," << z;
     }
+    EXPECT_EQ(s.NearestTriangle(std::numeric_limits<float>::quiet_NaN(), 1.0f), 0);
+    EXPECT_EQ(s.NearestTriangle(std::numeric_limits<float>::infinity(), 1.0f), 0);
   }
 }
 
