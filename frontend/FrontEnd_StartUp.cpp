@@ -14,6 +14,8 @@
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
 #include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/screens/fe_SetupState.h"
 #include "frontend/screens/fe_StartUpScreens.h"
 
 void FrontEnd_StartUp() {
@@ -25,6 +27,8 @@ void FrontEnd_StartUp() {
   g_FlagCounter = 0;
   fe_ForgetRuntime();
   fe_ForgetPages();
+  fe_ForgetMainMenu();
+  fe_ForgetSetupState();
   fe_ForgetPrompts();
   fe_ForgetHelpers();
   fe_ForgetGameSlot();

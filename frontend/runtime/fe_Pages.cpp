@@ -7,7 +7,13 @@
 #include "frontend/outline/fe_TrackOutline.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
+#include "core/maths/crt_Random.h"
+#include "core/system/FrontEndSettings.h"
 #include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/screens/fe_ScreenQrGrid.h"
+#include "frontend/screens/fe_ScreenRace.h"
+#include "frontend/screens/fe_ScreenTeamSelect.h"
+#include "frontend/screens/fe_ScreenTrackSelect.h"
 
 fe_Gadget* g_PageMaster = nullptr;
 fe_Gadget* g_PagePadBackdrop = nullptr;
@@ -52,8 +58,8 @@ int fe_BuildMainPage() {
   if (!g_PageMain) return 0;
   fe_NewFlag(g_PageMain, "backgd", 5, -10, 24, 532, 35, FE_GADGET_ANIMATE);
   fe_NewFlag(g_PageMain, "backgd", 5, -10, 396, 532, 35, FE_GADGET_ANIMATE);
-  fe_NewFlag(g_PageMain, fe_LanguageFlagName(), 1, 0, 0, 180, 140, 0);
-  return 1;
+  g_MainFlag = fe_NewFlag(g_PageMain, fe_LanguageFlagName(), 1, 0, 0, 180, 140, 0);
+  return fe_BuildMainRing(g_PageMain);
 }
 
 int fe_BuildPages(const char** failed) {
@@ -67,6 +73,19 @@ int fe_BuildPages(const char** failed) {
       {"BACKDROP", fe_BuildBackdrop},
       {"NOISEMASTER", fe_BuildNoiseMaster},
       {"MAIN", fe_BuildMainPage},
+      // The race set-up screens.
+      {"RACE", [] { return fe_NewRacePage(g_PageMaster) ? 1 : 0; }},
+      {"NUM PLAYERS", [] { return fe_NewNumPlayersPage(g_PageMaster) ? 1 : 0; }},
+      {"NUM LAPS", [] { return fe_NewQuickLapsPage(g_PageMaster) ? 1 : 0; }},
+      {"NUM LAPS", [] { return fe_NewTimeAttackLapsPage(g_PageMaster) ? 1 : 0; }},
+      {"QUICKRACE", [] { return fe_NewQuickRacePage(g_PageMaster) ? 1 : 0; }},
+      {"SELECT MODE", [] { return fe_NewSelectModePage(g_PageMaster) ? 1 : 0; }},
+      {"SELECT CAR", [] { return fe_NewSelectCarPage(g_PageMaster) ? 1 : 0; }},
+      {"TEAMSELECT", [] { return fe_NewTeamSelectPage(g_PageMaster) ? 1 : 0; }},
+      {"ENTER NAME", [] { return fe_NewEnterNamePage(g_PageMaster) ? 1 : 0; }},
+      {"TRACK SELECT", [] { return fe_NewTrackSelectPage(g_PageMaster) ? 1 : 0; }},
+      {"SHOW TRACK", [] { return fe_NewShowTrackPage(g_PageMaster) ? 1 : 0; }},
+      {"QR GRID", [] { return fe_NewQrGridPage(g_PageMaster) ? 1 : 0; }},
       {"track outlines", fe_LoadTrackOutlines},
   };
   for (const Step& step : kSteps) {
@@ -85,6 +104,11 @@ int fe_BuildPages(const char** failed) {
 void fe_ReleasePages() {
   Destroy(g_PageMaster);
   g_PageMain = nullptr;
+  g_MainFlag = nullptr;
+  fe_ForgetRacePages();
+  fe_ForgetTeamPages();
+  fe_ForgetTrackPages();
+  fe_ForgetQrGridPage();
   Destroy(g_PagePadBackdrop);
   fe_ForgetPrompts();
   Destroy(g_PageBackdrop);
@@ -93,8 +117,17 @@ void fe_ReleasePages() {
   fe_FreeRenderBuffers();
 }
 
-void fe_ChooseStartScreen() { fe_SetScreen(fe_ScreenMain, g_PageMain); }
+void fe_ChooseStartScreen() {
+  // MAIN, and a new season's seed.
+  g_MainMenuActive = 1;
+  g_SeasonSeed = crt::rand() & 0x3FFF;
+  fe_SetScreen(nullptr, g_PageMain);
+}
 
 void fe_ForgetPages() {
   g_PageMaster = g_PagePadBackdrop = g_PageBackdrop = g_PageNoiseMaster = g_PageMain = nullptr;
+  fe_ForgetRacePages();
+  fe_ForgetTeamPages();
+  fe_ForgetTrackPages();
+  fe_ForgetQrGridPage();
 }

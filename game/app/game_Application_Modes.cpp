@@ -17,6 +17,7 @@
 #include "hud/garage/garage_SetupRecord.h"
 #include "game/app/champ_Season.h"
 #include "game/app/game_Application.h"
+#include "game/app/ta_TimeAttack.h"
 #include "game/app/game_FrontEnd.h"
 #include "hud/hud_Resources.h"
 #include "render/device/RenderDevice_Frame.h"
@@ -236,6 +237,12 @@ void game_Application::RunModePass(bool frontEnd) {
   switch (g_GameMode) {
     case 0:
       RunSingleRaceMode(track, laps);
+      break;
+    case 1:
+      // The time attack the front end set up: its players, names and turn length.
+      NewSession();
+      ta_TimeAttack::Run(this, track->name, g_NumPlayers, g_TimeAttackSetting);
+      EndSession();
       break;
     case 2: {
       const SavedOptions saved1(1, 1);
