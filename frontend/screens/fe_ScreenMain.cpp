@@ -219,8 +219,8 @@ int fe_BuildMainRing(fe_Gadget* page) {
   for (int i = 0; i < kRingSprites; ++i) {
     const RingSprite& s = Sprites()[i];
     const u32 flags = s.frames > 1 && std::string_view(s.texture) != "bonus" && std::string_view(s.texture) != "arrow"
-                          ? FE_GADGET_ANIMATE
-                          : 0;
+                          ? static_cast<u32>(FE_GADGET_ANIMATE)
+                          : 0u;
     s_Sprites[i] = fe_NewSprite(page, s.texture, s.frames, 512, 512, 64, 64, flags | FE_GADGET_APPEND);
     if (!s_Sprites[i]) return 0;
     if (s.firstFrame) fe_SendMessage(s_Sprites[i], FE_MSG_SET_FRAME, s.firstFrame);

@@ -192,7 +192,9 @@ static void TheRaceRowSetsEachModeAndItsNextScreen() {
       // A new season starts on the first track; a weekend or season drops the standings.
       EXPECT_EQ(g_ModeTrack[4], row.position == 2 ? 0 : 9);
       EXPECT_EQ(g_DriverStandings[0].points, row.position == 1 || row.position == 2 ? 0 : 40);
-      if (row.position < 4) EXPECT_EQ(g_SetupPlayer, 0);
+      if (row.position < 4) {
+        EXPECT_EQ(g_SetupPlayer, 0);
+      }
     }
     // RACE opens on the last confirmed position; Left on 0 goes round to 4.
     g_RaceCursor = 0;
@@ -281,7 +283,9 @@ static void TheCountAndLapPagesLeadOnByModeAndPlayers() {
       Press(row.button);
       const int reached = OnMain() ? FE_SCREEN_MAIN : Screen();
       EXPECT_EQ(reached, row.next) << "from " << row.screen << " mode " << row.mode << " players " << row.players;
-      if (row.screen == FE_SCREEN_NUM_PLAYERS && row.button == kTriangle) EXPECT_EQ(g_TimeAttackSetting, 3);
+      if (row.screen == FE_SCREEN_NUM_PLAYERS && row.button == kTriangle) {
+        EXPECT_EQ(g_TimeAttackSetting, 3);
+      }
     }
   });
 }
