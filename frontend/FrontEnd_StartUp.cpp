@@ -13,6 +13,7 @@
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
+#include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_SetupState.h"
@@ -35,6 +36,7 @@ void FrontEnd_StartUp() {
   fe_ForgetTrackOutlines();
   fe_ForgetPopup();
   fe_ForgetStartUpScreens();
+  fe_ForgetOptions();
   fe_SetLanguageFlagGadget(nullptr);
   mc_Manager::ForgetMachine();
 }

@@ -14,6 +14,7 @@
 #include "frontend/screens/fe_ScreenRace.h"
 #include "frontend/screens/fe_ScreenTeamSelect.h"
 #include "frontend/screens/fe_ScreenTrackSelect.h"
+#include "frontend/screens/fe_ScreenOptions.h"
 
 fe_Gadget* g_PageMaster = nullptr;
 fe_Gadget* g_PagePadBackdrop = nullptr;
@@ -86,6 +87,7 @@ int fe_BuildPages(const char** failed) {
       {"TRACK SELECT", [] { return fe_NewTrackSelectPage(g_PageMaster) ? 1 : 0; }},
       {"SHOW TRACK", [] { return fe_NewShowTrackPage(g_PageMaster) ? 1 : 0; }},
       {"QR GRID", [] { return fe_NewQrGridPage(g_PageMaster) ? 1 : 0; }},
+      {"OPTIONS", [] { return fe_BuildOptionsPage(g_PageMaster); }},
       {"track outlines", fe_LoadTrackOutlines},
   };
   for (const Step& step : kSteps) {
@@ -109,6 +111,7 @@ void fe_ReleasePages() {
   fe_ForgetTeamPages();
   fe_ForgetTrackPages();
   fe_ForgetQrGridPage();
+  g_PageOptions = nullptr;
   Destroy(g_PagePadBackdrop);
   fe_ForgetPrompts();
   Destroy(g_PageBackdrop);
