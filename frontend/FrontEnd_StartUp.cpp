@@ -13,7 +13,10 @@
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
+#include "frontend/screens/fe_ScreenChamp.h"
+#include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenOptions.h"
+#include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_SetupState.h"
@@ -37,6 +40,9 @@ void FrontEnd_StartUp() {
   fe_ForgetPopup();
   fe_ForgetStartUpScreens();
   fe_ForgetOptions();
+  fe_ForgetRaceWeekend();
+  fe_ForgetChamp();
+  fe_ForgetGallery();
   fe_SetLanguageFlagGadget(nullptr);
   mc_Manager::ForgetMachine();
 }

@@ -3,6 +3,8 @@
 #include "frontend/gadget/fe_Gadget.h"
 #include "frontend/gadget/fe_GadgetKinds.h"
 #include "frontend/helpers/fe_Helpers.h"
+#include "core/maths/crt_Random.h"
+#include "core/system/FrontEndSettings.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/outline/fe_TrackOutline.h"
 #include "frontend/runtime/fe_Runtime.h"
@@ -14,7 +16,10 @@
 #include "frontend/screens/fe_ScreenRace.h"
 #include "frontend/screens/fe_ScreenTeamSelect.h"
 #include "frontend/screens/fe_ScreenTrackSelect.h"
+#include "frontend/screens/fe_ScreenChamp.h"
+#include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenOptions.h"
+#include "frontend/screens/fe_ScreenRaceWeekend.h"
 
 fe_Gadget* g_PageMaster = nullptr;
 fe_Gadget* g_PagePadBackdrop = nullptr;
@@ -88,6 +93,14 @@ int fe_BuildPages(const char** failed) {
       {"SHOW TRACK", [] { return fe_NewShowTrackPage(g_PageMaster) ? 1 : 0; }},
       {"QR GRID", [] { return fe_NewQrGridPage(g_PageMaster) ? 1 : 0; }},
       {"OPTIONS", [] { return fe_BuildOptionsPage(g_PageMaster); }},
+      {"RACE WEEKEND", [] { return fe_NewRaceWeekendPage(g_PageMaster) && fe_NewSeasonEndPage(g_PageMaster) ? 1 : 0; }},
+      {"STANDINGS", [] {
+         return fe_NewResultsPage(g_PageMaster) && fe_NewDriverChampPage(g_PageMaster) &&
+                        fe_NewConstructorChampPage(g_PageMaster)
+                    ? 1
+                    : 0;
+       }},
+      {"GALLERY", [] { return fe_BuildGalleryPages(g_PageMaster); }},
       {"track outlines", fe_LoadTrackOutlines},
   };
   for (const Step& step : kSteps) {
@@ -112,6 +125,9 @@ void fe_ReleasePages() {
   fe_ForgetTrackPages();
   fe_ForgetQrGridPage();
   g_PageOptions = nullptr;
+  g_PageRaceWeekend = g_PageSeasonEnd = nullptr;
+  g_PageResults = g_PageDriverChamp = g_PageConstructorChamp = nullptr;
+  g_PageGallery = g_PageGallery2 = g_PageCredits = nullptr;
   Destroy(g_PagePadBackdrop);
   fe_ForgetPrompts();
   Destroy(g_PageBackdrop);
@@ -121,10 +137,30 @@ void fe_ReleasePages() {
 }
 
 void fe_ChooseStartScreen() {
-  // MAIN, and a new season's seed.
-  g_MainMenuActive = 1;
-  g_SeasonSeed = crt::rand() & 0x3FFF;
-  fe_SetScreen(nullptr, g_PageMain);
+  const int mode = g_GameMode >= 0 && g_GameMode < kFeGameModes ? g_GameMode : 0;
+  if (g_WeekendWord == 6 && mode == 0) g_WeekendWord = -1;
+  if (g_WeekendWord == 6 && mode == 4) {
+    // The season's race is over: the next weekend is at the next track.
+    g_WeekendWord = -1;
+    ++g_ModeTrack[4];
+  }
+  if (g_WeekendWord == -1) {
+    if (g_ModeTrack[mode] == kFrontEndTracks) {
+      fe_SetScreen(fe_ScreenRaceWeekend2, g_PageSeasonEnd);
+    } else if (mode == 4 && g_ChampSessions != 0) {
+      // The next track's weekend (its SHOW TRACK page comes with the track screens).
+      g_TrackIndex = g_ModeTrack[4];
+      fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend);
+    } else {
+      g_MainMenuActive = 1;
+      g_SeasonSeed = crt::rand() & 0x3FFF;
+      fe_SetScreen(nullptr, g_PageMain);
+    }
+    return;
+  }
+  // After qualifying the grid page comes first once the track screens are there; until
+  // then every session comes back to the weekend screen.
+  fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend);
 }
 
 void fe_ForgetPages() {

@@ -23,6 +23,7 @@
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
 #include "render/device/RenderDevice_Frame.h"
@@ -293,6 +294,11 @@ int fe_Run() {
     fe_StartMusic(1);
     while (g_FeRunning) {
       fe_Frame(TickStep);
+      if (g_FeReturnWord == 1) {
+        // The gallery asked for the credits.
+        g_FeReturnWord = 0;
+        fe_PlayCredits();
+      }
       if (g_ScreenRoot == g_PageMain) {
         if (--g_AttractCounter <= 0) {
           fe_SetScreen(nullptr, g_ScreenRoot);

@@ -1,7 +1,10 @@
 #include "frontend/runtime/fe_Screens.h"
 
 #include "frontend/runtime/fe_Pages.h"
+#include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/screens/fe_ScreenOptions.h"
+#include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_SetupState.h"
 #include "frontend/screens/fe_ScreenRace.h"
 #include "frontend/screens/fe_ScreenTeamSelect.h"
@@ -22,6 +25,10 @@ const fe_ScreenRow kScreens[] = {
     {FE_SCREEN_TRACK_SELECT, fe_ScreenTrackSelect, &g_PageTrackSelect},
     {FE_SCREEN_SHOW_TRACK, fe_ScreenShowTrack, &g_PageShowTrack},
     {FE_SCREEN_QR_GRID, fe_ScreenQrGrid, &g_PageQrGrid},
+    {FE_SCREEN_GALLERY, fe_ScreenGallery, &g_PageGallery},
+    {FE_SCREEN_OPTIONS, fe_ScreenOptions, &g_PageOptions},
+    {FE_SCREEN_RACE_WEEKEND, fe_ScreenRaceWeekend, &g_PageRaceWeekend},
+    {FE_SCREEN_SEASON_END, fe_ScreenRaceWeekend2, &g_PageSeasonEnd},
 };
 
 }  // namespace

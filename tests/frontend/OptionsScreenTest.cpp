@@ -54,7 +54,7 @@ void OnOptions(const std::function<void()>& body) {
 void Frame(u32 buttons) {
   g_FePrevButtons = g_FeButtons;
   g_FeButtons = buttons;
-  g_ScreenHandler(0);
+  if (g_ScreenHandler) g_ScreenHandler(0);
 }
 void Press(u32 button) {
   Frame(button);
