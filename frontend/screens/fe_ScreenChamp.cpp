@@ -13,6 +13,7 @@
 #include "frontend/helpers/fe_Carousel.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
 
 fe_Gadget* g_PageResults = nullptr;
