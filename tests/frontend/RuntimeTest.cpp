@@ -32,12 +32,11 @@ const iso::Tree& Disc() {
   return tree;
 }
 
-// Start pressed and released every 10 fields until field 320, so that every 20-frame
-// stretch of the press-start page sees a press whenever its pages are built (a pad in
-// port 0 from the start); then nothing.
+// Start pressed and released every 10 fields until field 1000 (a pad in port 0 from the
+// start: the press-start page begins once the pages are built); then nothing.
 std::string StartPresses() {
   std::string s = "0 pad 0 attach 7\n";
-  for (int f = 40; f < 320; f += 10) s += std::to_string(f) + " pad 0 buttons 0x8\n" + std::to_string(f + 5) + " pad 0 buttons 0\n";
+  for (int f = 10; f < 1000; f += 10) s += std::to_string(f) + " pad 0 buttons 0x8\n" + std::to_string(f + 5) + " pad 0 buttons 0\n";
   return s;
 }
 

@@ -25,6 +25,7 @@
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_CardScreens.h"
+#include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
@@ -235,6 +236,7 @@ TEST(CardScreens, ThePopupClosesWhenItsCardIsPulled) {
     Boot();
     const char* failed = nullptr;
     ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
+    g_MainMenuActive = 0;  // as the main menu does when it hands over
     fe_SetScreen(fe_ScreenMemCard, g_PageMemCard);
     ASSERT_TRUE(Until([] { return mc_Manager::PeekCardPresent(0) == 1; }, 200));
     Frames(100);
