@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/maths/crt_Random.h"
+#include "core/maths/math_Float.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
@@ -133,7 +134,7 @@ void Layout() {
       fe_SendMessage(g.pictures[d], FE_MSG_SET_POS, x, y);
     else
       fe_SendMessage(g.pictures[d], FE_MSG_SET_POS, 512, 512);
-    const int grey = lit ? 128 + static_cast<int>(64.0 * std::sin(g.pulse / 7.0)) : 0x40;
+    const int grey = lit ? 128 + static_cast<int>(64.0 * Double_Sin(g.pulse / 7.0)) : 0x40;
     fe_SendMessage(g.pictures[d], FE_MSG_SET_COLOUR, lit ? (grey | grey << 8 | grey << 16) : 0x404040);
     fe_SendMessage(g.marks[i], FE_MSG_SET_COLOUR, lit ? 0x7F7F7F : 0x404040);
     const unsigned text = lit ? 0x00D7FF : 0x808080;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/maths/crt_Random.h"
+#include "core/maths/math_Float.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
@@ -81,14 +82,14 @@ PathPoint s_Path1[kDotPath1];
 void MakePaths() {
   for (int i = 0; i < kDotPath0; ++i) {
     const double t = 2.0 * kPi * i / kDotPath0;
-    s_Path0[i] = {static_cast<int>(std::lround(63.5 + 23.0 * std::cos(t))),
-                  static_cast<int>(std::lround(63.5 + 9.0 * std::sin(t)))};
+    s_Path0[i] = {static_cast<int>(std::lround(63.5 + 23.0 * Double_Cos(t))),
+                  static_cast<int>(std::lround(63.5 + 9.0 * Double_Sin(t)))};
   }
   for (int i = 0; i < kDotPath1; ++i) {
     const double t = 2.0 * kPi * i / kDotPath1;
-    const double r = 1.0 + 0.25 * std::cos(2.0 * t);
-    s_Path1[i] = {static_cast<int>(std::lround(63.5 + 18.0 * r * std::cos(t))),
-                  static_cast<int>(std::lround(63.5 + 7.5 * r * std::sin(t)))};
+    const double r = 1.0 + 0.25 * Double_Cos(2.0 * t);
+    s_Path1[i] = {static_cast<int>(std::lround(63.5 + 18.0 * r * Double_Cos(t))),
+                  static_cast<int>(std::lround(63.5 + 7.5 * r * Double_Sin(t)))};
   }
 }
 
@@ -128,8 +129,8 @@ int s_DialTarget = 0;
 
 void PlaceOnEllipse(fe_Gadget* sprite, int angle) {
   const double a = angle * kPi / 180.0;
-  const int x = static_cast<int>(256.0 + 56.25 * std::sin(a));
-  const int y = static_cast<int>(256.0 - 75.0 * std::cos(a));
+  const int x = static_cast<int>(256.0 + 56.25 * Double_Sin(a));
+  const int y = static_cast<int>(256.0 - 75.0 * Double_Cos(a));
   // The pivot (48, 96) stands on the ellipse.
   fe_SendMessage(sprite, FE_MSG_SET_POS, x - 48, y - 96);
   fe_SendMessage(sprite, FE_MSG_SET_ANGLE, angle % 360);

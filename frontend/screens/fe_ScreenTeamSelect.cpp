@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/maths/crt_Random.h"
+#include "core/maths/math_Float.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/text/loc_StringTable.h"
@@ -112,7 +113,7 @@ void MovePortraits() {
         v = 0.0f;
       }
     }
-    const float swing = 70.0f * std::sin(2.6415927f * u + 0.25f) - 90.0f;
+    const float swing = 70.0f * Float_Sin(2.6415927f * u + 0.25f) - 90.0f;
     const float x = kPortraitBack.x + (kPortraitFront.x - kPortraitBack.x) * u + (p == 0 ? swing : -swing);
     const float y = kPortraitBack.y + (kPortraitFront.y - kPortraitBack.y) * u;
     const float w = kPortraitBack.w + (kPortraitFront.w - kPortraitBack.w) * u;
