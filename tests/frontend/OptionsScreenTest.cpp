@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "FrontEndPages.h"
 #include "FrontEndTestMachine.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
@@ -22,31 +23,11 @@
 
 namespace {
 
-const iso::Tree& Disc() {
-  static const iso::Tree tree = [] {
-    iso::Tree t;
-    strings::AddLanguageFiles(t);
-    std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
-    fedata::AddFrontEndData(t, outlines);
-    return t;
-  }();
-  return tree;
-}
-
 // Runs body with every page built and OPTIONS entered.
 void OnOptions(const std::function<void()>& body) {
-  RunFrontEnd(Disc(), [&] {
-    fe_ResetTextureMemory();
-    loc_StringTable::Get()->LoadFile("Resource\\Languages.txt");
-    ASSERT_EQ(FEGFont::Init(), 1);
-    ASSERT_EQ(fe_LoadTexturePack(), 1);
-    const char* failed = nullptr;
-    ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
+  WithFrontEndPages([&] {
     fe_SetScreen(fe_ScreenOptions, g_PageOptions);
     body();
-    fe_ReleasePages();
-    fe_FreeFonts();
-    fe_UnloadTexturePack();
   });
 }
 

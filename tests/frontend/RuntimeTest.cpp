@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "FrontEndPages.h"
 #include "FrontEndTestMachine.h"
 #include "core/system/Region.h"
 #include "core/text/loc_StringTable.h"
@@ -20,17 +21,6 @@
 #include "tools/strings/StringTableWriter.h"
 
 namespace {
-
-const iso::Tree& Disc() {
-  static const iso::Tree tree = [] {
-    iso::Tree t;
-    strings::AddLanguageFiles(t);
-    std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
-    fedata::AddFrontEndData(t, outlines);
-    return t;
-  }();
-  return tree;
-}
 
 // Start pressed and released every 10 fields until field 1000 (a pad in port 0 from the
 // start: the press-start page begins once the pages are built); then nothing.
@@ -48,7 +38,7 @@ void Boot() {
 }
 
 TEST(FrontEndRun, StartThenIdleOnMainStartsTheAttractRace) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     EXPECT_EQ(fe_Run(), 1);
     EXPECT_EQ(g_DemoRace, 1);
@@ -65,7 +55,7 @@ TEST(FrontEndRun, StartThenIdleOnMainStartsTheAttractRace) {
 }
 
 TEST(FrontEndRun, IdleOnThePressStartPageStartsTheAttractRace) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     EXPECT_EQ(fe_Run(), 1);
     EXPECT_EQ(g_DemoRace, 1);
@@ -104,7 +94,7 @@ int CheckFlags(fe_Gadget* g) {
 }
 
 TEST(FrontEndRun, EveryFlagGadgetGetsAFileDrawnInsideItsRectangle) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     {
       Boot();
       ASSERT_EQ(fe_LoadTexturePack(), 1);
@@ -138,7 +128,7 @@ int Switcher(int entering) {
 }
 
 TEST(FrontEndRun, ANewRootCrossFadesAndTheSameRootDoesNot) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     const char* failed = nullptr;
     ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrontEndPages.h"
 #include "FrontEndTestMachine.h"
 #include "core/input/inp_PadManager.h"
 #include "core/system/FrontEndSettings.h"
@@ -32,17 +33,6 @@
 #include "tools/strings/StringTableWriter.h"
 
 namespace {
-
-const iso::Tree& Disc() {
-  static const iso::Tree tree = [] {
-    iso::Tree t;
-    strings::AddLanguageFiles(t);
-    std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
-    fedata::AddFrontEndData(t, outlines);
-    return t;
-  }();
-  return tree;
-}
 
 constexpr u32 kLeft = FE_BUTTON_LEFT, kRight = FE_BUTTON_RIGHT, kUp = FE_BUTTON_UP, kDown = FE_BUTTON_DOWN;
 constexpr u32 kCross = FE_BUTTON_CROSS, kCircle = FE_BUTTON_CIRCLE, kTriangle = FE_BUTTON_TRIANGLE;
@@ -76,7 +66,7 @@ void OnPages(int region, const std::function<void()>& body) {
     return;
   }
   RunFrontEnd(
-      Disc(),
+      FrontEndTestDisc(),
       [&] {
         g_Region = region;
         fe_ResetTextureMemory();

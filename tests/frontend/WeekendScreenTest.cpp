@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "FrontEndPages.h"
 #include "FrontEndTestMachine.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
@@ -28,42 +29,11 @@
 
 namespace {
 
-const iso::Tree& Disc() {
-  static const iso::Tree tree = [] {
-    iso::Tree t;
-    strings::AddLanguageFiles(t);
-    std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
-    fedata::AddFrontEndData(t, outlines);
-    return t;
-  }();
-  return tree;
-}
-
 void WithPages(const std::function<void()>& body) {
-  RunFrontEnd(Disc(), [&] {
-    wx_ProfilesForgetMachine();  // the world's start-up is not run on these machines
-    fe_ResetTextureMemory();
-    loc_StringTable::Get()->LoadFile("Resource\\Languages.txt");
-    ASSERT_EQ(FEGFont::Init(), 1);
-    ASSERT_EQ(fe_LoadTexturePack(), 1);
-    const char* failed = nullptr;
-    ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
-    body();
-    fe_ReleasePages();
-    fe_FreeFonts();
-    fe_UnloadTexturePack();
-  });
+  // The world's start-up is not run on these machines.
+  WithFrontEndPages(body, [] { wx_ProfilesForgetMachine(); });
 }
 
-void Frame(u32 buttons) {
-  g_FePrevButtons = g_FeButtons;
-  g_FeButtons = buttons;
-  if (g_ScreenHandler) g_ScreenHandler(0);
-}
-void Press(u32 button) {
-  Frame(button);
-  Frame(0);
-}
 // The weekend screen's frame after its question closed with this answer.
 void Answer(int handlerAnswer, int (*handler)(int)) {
   g_PopupAnswer = handlerAnswer;
@@ -103,9 +73,9 @@ TEST(WeekendScreen, TheRowsLeftAfterEachSessionAndWhereUpWraps) {
       EXPECT_EQ(g_WeekendWord, c.wordAfter);
       for (int r = 0; r < c.first && r < kWeekendRows; ++r)
         EXPECT_EQ(fe_WeekendRowGadget(r, 0)->alpha >> 24, 64u) << "row " << r << " is greyed";
-      Press(FE_BUTTON_UP);
+      HandlerPress(FE_BUTTON_UP);
       EXPECT_EQ(g_WeekendSession, c.upFromFirst) << c.mode << "/" << c.word;
-      Press(FE_BUTTON_DOWN);
+      HandlerPress(FE_BUTTON_DOWN);
       EXPECT_EQ(g_WeekendSession, c.first);
     }
   });
@@ -134,7 +104,7 @@ TEST(WeekendScreen, TheForecastIsDrawnOncePerWeekend) {
     EnterWeekend(4, 2, -1);
     const auto first = wx_GetProfiles()->steps[6];
     ASSERT_FALSE(first.empty());
-    Press(FE_BUTTON_CROSS);  // free practice 1 is handed over
+    HandlerPress(FE_BUTTON_CROSS);  // free practice 1 is handed over
     EnterWeekend(4, 2, 0);
     const auto again = wx_GetProfiles()->steps[6];
     ASSERT_EQ(again.size(), first.size());
@@ -142,7 +112,7 @@ TEST(WeekendScreen, TheForecastIsDrawnOncePerWeekend) {
     // Quitting ends the weekend: the next one draws new weather.
     g_WeekendSession = 8;
     g_FeButtons = 0;
-    Press(FE_BUTTON_CROSS);  // a session was run: the quit is asked
+    HandlerPress(FE_BUTTON_CROSS);  // a session was run: the quit is asked
     Answer(1, fe_ScreenRaceWeekend);
     EXPECT_EQ(g_WeekendWeatherMade, 0);
     EnterWeekend(4, 2, -1);
@@ -158,7 +128,7 @@ TEST(WeekendScreen, SessionsAreHandedOverAndTheRaceAsksItsQuestions) {
     g_ChampSessions = 0;
     EnterWeekend(4, 2, -1);
     g_FeRunning = 1;
-    Press(FE_BUTTON_CROSS);
+    HandlerPress(FE_BUTTON_CROSS);
     EXPECT_EQ(g_WeekendSession, 0);
     EXPECT_EQ(g_WeekendWord, 0);
     EXPECT_EQ(g_GarageBeforeRace, 1);
@@ -170,7 +140,7 @@ TEST(WeekendScreen, SessionsAreHandedOverAndTheRaceAsksItsQuestions) {
     EnterWeekend(4, 2, 0);
     g_WeekendSession = 6;
     g_FeRunning = 1;
-    Press(FE_BUTTON_CROSS);
+    HandlerPress(FE_BUTTON_CROSS);
     EXPECT_EQ(g_WeekendPopup, 3);
     Answer(1, fe_ScreenRaceWeekend);
     EXPECT_EQ(g_WeekendPopup, 2);
@@ -183,7 +153,7 @@ TEST(WeekendScreen, SessionsAreHandedOverAndTheRaceAsksItsQuestions) {
     EnterWeekend(4, 2, 3);
     g_WeekendSession = 5;
     g_FeRunning = 1;
-    Press(FE_BUTTON_CROSS);
+    HandlerPress(FE_BUTTON_CROSS);
     EXPECT_EQ(g_WeekendPopup, 4);
     Answer(0, fe_ScreenRaceWeekend);
     EXPECT_EQ(g_FeRunning, 1);
@@ -197,7 +167,7 @@ TEST(WeekendScreen, QuittingNeedsAQuestionOnlyOnceASessionRan) {
       g_WeekendStarted = started;
       EnterWeekend(4, 2, started ? 1 : -1);
       g_WeekendSession = 8;
-      Press(FE_BUTTON_CROSS);
+      HandlerPress(FE_BUTTON_CROSS);
       if (started) {
         EXPECT_EQ(g_WeekendPopup, 1);
         Answer(1, fe_ScreenRaceWeekend);
@@ -211,8 +181,8 @@ TEST(WeekendScreen, QuittingNeedsAQuestionOnlyOnceASessionRan) {
     g_WeekendStarted = 1;
     EnterWeekend(3, 2, 6);
     EXPECT_EQ(g_WeekendSession, 8);
-    Press(FE_BUTTON_CROSS);
-    Frame(0);
+    HandlerPress(FE_BUTTON_CROSS);
+    HandlerFrame(0);
     EXPECT_EQ(g_ScreenRoot, g_PageMain);
   });
 }
@@ -236,11 +206,11 @@ TEST(WeekendScreen, ASeasonWonSetsTheRewardBitOfItsSkillLevel) {
     EXPECT_EQ(TextOf(fe_SeasonEndLine(0)), "[859]");
     // Exit: the card sub-page asks for a slot (no card chosen); going on without saving
     // leaves the season with the reward kept.
-    Press(FE_BUTTON_CROSS);
-    Frame(0);
-    Press(FE_BUTTON_DOWN);
-    Press(FE_BUTTON_DOWN);
-    Press(FE_BUTTON_CROSS);  // go on without saving: a last notice
+    HandlerPress(FE_BUTTON_CROSS);
+    HandlerFrame(0);
+    HandlerPress(FE_BUTTON_DOWN);
+    HandlerPress(FE_BUTTON_DOWN);
+    HandlerPress(FE_BUTTON_CROSS);  // go on without saving: a last notice
     Answer(1, fe_ScreenRaceWeekend2);
     EXPECT_EQ(g_ScreenRoot, g_PageMain);
     EXPECT_EQ(g_Options.skillLevel, 2);
@@ -282,15 +252,15 @@ TEST(StandingsPages, ButtonsSkipTheOwnPageAndTheListsOpenOnThePlayer) {
     g_WeekendSession = 9;
     fe_SetScreen(fe_ScreenResults, g_PageResults);
     EXPECT_EQ(g_ChampButton, 1);
-    Press(FE_BUTTON_LEFT);
+    HandlerPress(FE_BUTTON_LEFT);
     EXPECT_EQ(g_ChampButton, 3);
-    Press(FE_BUTTON_RIGHT);
+    HandlerPress(FE_BUTTON_RIGHT);
     EXPECT_EQ(g_ChampButton, 1);
-    Press(FE_BUTTON_CROSS);
+    HandlerPress(FE_BUTTON_CROSS);
     EXPECT_EQ(g_ScreenHandler, fe_ScreenDriverChamp);
-    Press(FE_BUTTON_LEFT);  // drivers: 0, 2, 3
+    HandlerPress(FE_BUTTON_LEFT);  // drivers: 0, 2, 3
     EXPECT_EQ(g_ChampButton, 3);
-    Press(FE_BUTTON_CROSS);
+    HandlerPress(FE_BUTTON_CROSS);
     EXPECT_EQ(g_ScreenHandler, fe_ScreenRaceWeekend);
   });
 }
@@ -303,7 +273,7 @@ TEST(StandingsPages, ResultsShowTheLastRacesTopSixWithTheLanguagesPlaceLabels) {
     for (const int language : {0, 3}) {
       g_Options.language = language;
       fe_SetScreen(fe_ScreenResults, g_PageResults);
-      Frame(0);
+      HandlerFrame(0);
       EXPECT_EQ(TextOf(fe_ResultsText(0, 0, 1)), language == 3 ? std::string("2\xB0") : std::string("2."));
     }
     EXPECT_EQ(TextOf(fe_ResultsText(0, 1, 0)), g_DriverNames[4]);
