@@ -10,8 +10,7 @@
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_CardScreens.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
-#include "core/maths/crt_Random.h"
-#include "core/system/FrontEndSettings.h"
+#include "core/system/SeasonTables.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenQrGrid.h"
 #include "frontend/screens/fe_ScreenRace.h"
@@ -21,6 +20,9 @@
 #include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
+#include "frontend/screens/fe_SetupState.h"
+
+#include <cstdio>
 
 fe_Gadget* g_PageMaster = nullptr;
 fe_Gadget* g_PagePadBackdrop = nullptr;
@@ -140,11 +142,33 @@ void fe_ReleasePages() {
   fe_FreeRenderBuffers();
 }
 
+namespace {
+
+// The grid qualifying left in g_GridOrder becomes the entrants' order, so that QR GRID
+// shows it and the race starts from it. Only a whole order is taken (every driver once):
+// a damaged one would drop drivers from the season's entrants for good.
+void TakeQualifyingOrder() {
+  bool seen[kRosterDrivers] = {};
+  for (const int driver : g_GridOrder) {
+    if (driver < 0 || driver >= kRosterDrivers || seen[driver]) {
+      std::printf("Qualifying order damaged (driver %d): the grid keeps the entrants' order\n", driver);
+      return;
+    }
+    seen[driver] = true;
+  }
+  for (int i = 0; i < kRosterDrivers; ++i) g_SeasonDrivers[i] = g_GridOrder[i];
+}
+
+}  // namespace
+
 void fe_ChooseStartScreen() {
   const int mode = g_GameMode >= 0 && g_GameMode < kFeGameModes ? g_GameMode : 0;
   if (g_WeekendWord == 6 && mode == 0) g_WeekendWord = -1;
   if (g_WeekendWord == 6 && mode == 4) {
-    // The season's race is over: the next weekend is at the next track.
+    // The season's race is over: the set-up kept through this weekend is dropped (and
+    // keeping starts again), and the next weekend is at the next track.
+    fe_KeepGarageSetup(0);
+    fe_KeepGarageSetup(1);
     g_WeekendWord = -1;
     ++g_ModeTrack[4];
   }
@@ -152,9 +176,8 @@ void fe_ChooseStartScreen() {
     if (g_ModeTrack[mode] == kFrontEndTracks) {
       fe_SetScreen(fe_ScreenRaceWeekend2, g_PageSeasonEnd);
     } else if (mode == 4 && g_ChampSessions != 0) {
-      // The next track's weekend (its SHOW TRACK page comes with the track screens).
-      g_TrackIndex = g_ModeTrack[4];
-      fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend);
+      // The season goes on: the next track's page, then its weekend.
+      fe_SetScreen(fe_ScreenShowTrack, g_PageShowTrack);
     } else {
       g_MainMenuActive = 1;
       g_SeasonSeed = crt::rand() & 0x3FFF;
@@ -162,8 +185,13 @@ void fe_ChooseStartScreen() {
     }
     return;
   }
-  // After qualifying the grid page comes first once the track screens are there; until
-  // then every session comes back to the weekend screen.
+  if (g_WeekendSession == 4) {
+    // Qualifying is over: its grid, read-only, before the weekend goes on.
+    TakeQualifyingOrder();
+    g_QuickRaceWord = 1;
+    fe_SetScreen(fe_ScreenQrGrid, g_PageQrGrid);
+    return;
+  }
   fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend);
 }
 

@@ -8,12 +8,14 @@
 #include "frontend/font/FEGFont.h"
 #include "frontend/gadget/fe_Gadget.h"
 #include "frontend/gadget/fe_GadgetKinds.h"
+#include "frontend/gadget/fe_Texture.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/movie/Vplayer.h"
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_PictureNames.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenMain.h"
+#include "render/device/RenderDevice_Frame.h"
 
 fe_Gadget* g_PageGallery = nullptr;
 fe_Gadget* g_PageGallery2 = nullptr;
@@ -125,7 +127,21 @@ int fe_BuildGalleryPages(fe_Gadget* master) {
   return 1;
 }
 
-void fe_PlayCredits() { Vplayer_Play("Credits.pss", 512, 512); }
+void fe_PlayCredits() {
+  // An empty frame closes the front end's picture before the movie takes the display.
+  RenderDevice_BeginFrame();
+  RenderDevice_EndFrame(1, 1);
+  Vplayer_Play("Credits.pss", 512, 512);
+  RenderDevice_BeginFrame();
+  RenderDevice_EndFrame(1, 1);
+  // The movie used the video memory: the fonts' resident textures are loaded again, and
+  // the texture areas hold nothing now, so every page texture is uploaded at its next draw.
+  for (FEGFont* font : g_FeFonts)
+    if (font) FEGFont::Reload(font);
+  fe_ForgetTextureAreas();
+  // The button that skipped the movie is not taken by the gallery as well.
+  g.delay = 30;
+}
 
 int fe_ScreenGallery(int entering) {
   if (entering) {

@@ -18,7 +18,8 @@ int fe_BuildGalleryPages(fe_Gadget* master);
 int fe_ScreenGallery(int entering);
 int fe_ScreenPicture(int entering);
 // Plays the credits movie full screen (the front-end loop calls it when a screen sets
-// g_FeReturnWord to 1).
+// g_FeReturnWord to 1), then reloads the fonts, lets the page textures upload again and
+// holds the gallery's accept off for 30 frames.
 void fe_PlayCredits();
 
 // For the tests: the gallery's cursor row, the picture set shown by the viewer, the

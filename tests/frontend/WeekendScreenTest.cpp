@@ -18,11 +18,13 @@
 #include "frontend/gadget/fe_TexturePack.h"
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/runtime/fe_Screens.h"
 #include "frontend/screens/fe_ScreenChamp.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
+#include "frontend/screens/fe_SetupState.h"
 #include "tools/frontend/FrontEndDisc.h"
 #include "tools/strings/StringTableWriter.h"
 #include "world/weather/wx_Profiles.h"
@@ -284,39 +286,80 @@ TEST(StandingsPages, ResultsShowTheLastRacesTopSixWithTheLanguagesPlaceLabels) {
   });
 }
 
-TEST(StartScreen, TheFirstScreenFollowsTheWeekendWordAndTheSeason) {
+int s_KeepCalls[4];
+int s_KeepCount = 0;
+void RecordKeep(int keep) {
+  if (s_KeepCount < 4) s_KeepCalls[s_KeepCount] = keep;
+  ++s_KeepCount;
+}
+
+TEST(StartScreen, TheFirstScreenFollowsTheWeekendWordTheSessionAndTheSeason) {
   struct Case {
-    int mode, word, seasonTrack, sessions;
-    int (*handler)(int);
-    int wordAfter, seasonTrackAfter;
+    int mode, word, session, seasonTrack, sessions;
+    int screen, wordAfter, seasonTrackAfter;
   } cases[] = {
-      {0, -1, 0, 0, nullptr, -1, 0},          {0, 6, 0, 0, nullptr, -1, 0},
-      {3, 2, 0, 0, fe_ScreenRaceWeekend, 2, 0},     {3, 6, 0, 0, fe_ScreenRaceWeekend, 7, 0},
-      {4, 6, 3, 5, fe_ScreenRaceWeekend, -1, 4},    {4, 6, 16, 9, fe_ScreenRaceWeekend2, -1, 17},
-      {4, -1, 17, 0, fe_ScreenRaceWeekend2, -1, 17}, {4, -1, 0, 0, nullptr, -1, 0},
+      {0, -1, -1, 0, 0, FE_SCREEN_MAIN, -1, 0},
+      {0, 6, 6, 0, 0, FE_SCREEN_MAIN, -1, 0},
+      {3, 2, 2, 0, 0, FE_SCREEN_RACE_WEEKEND, 2, 0},
+      {3, 4, 4, 0, 0, FE_SCREEN_QR_GRID, 4, 0},        // after qualifying: its grid
+      {4, 4, 4, 3, 5, FE_SCREEN_QR_GRID, 4, 3},
+      {4, 4, 0, 3, 1, FE_SCREEN_RACE_WEEKEND, 4, 3},   // a loaded slot sets session 0
+      {3, 6, 6, 0, 0, FE_SCREEN_RACE_WEEKEND, 7, 0},   // only quitting is left
+      {4, 6, 6, 3, 7, FE_SCREEN_SHOW_TRACK, -1, 4},    // the season's next track
+      {4, -1, 0, 5, 1, FE_SCREEN_SHOW_TRACK, -1, 5},   // a season loaded between weekends
+      {4, 6, 6, 16, 9, FE_SCREEN_SEASON_END, -1, 17},
+      {4, -1, -1, 17, 0, FE_SCREEN_SEASON_END, -1, 17},
+      {4, -1, -1, 0, 0, FE_SCREEN_MAIN, -1, 0},
   };
+  g_FeKeepSetupHook = RecordKeep;
   WithPages([&] {
     for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " word " << c.word << " session " << c.session);
       g_GameMode = c.mode;
       g_WeekendWord = c.word;
+      g_WeekendSession = c.session;
       g_ModeTrack[4] = c.seasonTrack;
       g_ChampSessions = c.sessions;
       g_MainMenuActive = 0;
+      g_QuickRaceWord = 0;
       g_SeasonSeed = -1;
+      for (int i = 0; i < 22; ++i) {
+        g_SeasonDrivers[i] = i;
+        g_GridOrder[i] = 21 - i;
+      }
+      s_KeepCount = 0;
       fe_ChooseStartScreen();
-      EXPECT_EQ(g_ScreenHandler, c.handler) << c.mode << "/" << c.word;
-      EXPECT_EQ(g_WeekendWord, c.wordAfter) << c.mode << "/" << c.word;
-      EXPECT_EQ(g_ModeTrack[4], c.seasonTrackAfter) << c.mode << "/" << c.word;
-      if (c.handler == nullptr) {
+      EXPECT_EQ(fe_CurrentScreenId(), c.screen);
+      EXPECT_EQ(g_WeekendWord, c.wordAfter);
+      EXPECT_EQ(g_ModeTrack[4], c.seasonTrackAfter);
+      // Only the end of a season's race drops the kept garage set-up and keeps again.
+      if (c.mode == 4 && c.word == 6) {
+        ASSERT_EQ(s_KeepCount, 2);
+        EXPECT_EQ(s_KeepCalls[0], 0);
+        EXPECT_EQ(s_KeepCalls[1], 1);
+      } else {
+        EXPECT_EQ(s_KeepCount, 0);
+      }
+      if (c.screen == FE_SCREEN_MAIN) {
         EXPECT_EQ(g_MainMenuActive, 1);
         EXPECT_GE(g_SeasonSeed, 0);
         EXPECT_LT(g_SeasonSeed, 1 << 14);
       }
-      if (c.handler == fe_ScreenRaceWeekend && c.mode == 4) {
-        EXPECT_EQ(g_TrackIndex, c.seasonTrackAfter);
-      }
+      if (c.screen == FE_SCREEN_SHOW_TRACK) EXPECT_EQ(g_TrackIndex, c.seasonTrackAfter);
+      // The grid page shows qualifying's order read-only; elsewhere the entrants stay.
+      EXPECT_EQ(g_QuickRaceWord, c.screen == FE_SCREEN_QR_GRID ? 1 : 0);
+      EXPECT_EQ(g_SeasonDrivers[0], c.screen == FE_SCREEN_QR_GRID ? 21 : 0);
     }
+    // A damaged qualifying order (a driver twice) leaves the entrants' order whole.
+    g_GameMode = 3;
+    g_WeekendWord = g_WeekendSession = 4;
+    for (int i = 0; i < 22; ++i) g_SeasonDrivers[i] = g_GridOrder[i] = i;
+    g_GridOrder[5] = 4;
+    fe_ChooseStartScreen();
+    EXPECT_EQ(fe_CurrentScreenId(), FE_SCREEN_QR_GRID);
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(g_SeasonDrivers[i], i);
   });
+  g_FeKeepSetupHook = nullptr;
 }
 
 }  // namespace
