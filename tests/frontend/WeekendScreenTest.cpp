@@ -345,7 +345,9 @@ TEST(StartScreen, TheFirstScreenFollowsTheWeekendWordTheSessionAndTheSeason) {
         EXPECT_GE(g_SeasonSeed, 0);
         EXPECT_LT(g_SeasonSeed, 1 << 14);
       }
-      if (c.screen == FE_SCREEN_SHOW_TRACK) EXPECT_EQ(g_TrackIndex, c.seasonTrackAfter);
+      if (c.screen == FE_SCREEN_SHOW_TRACK) {
+        EXPECT_EQ(g_TrackIndex, c.seasonTrackAfter);
+      }
       // The grid page shows qualifying's order read-only; elsewhere the entrants stay.
       EXPECT_EQ(g_QuickRaceWord, c.screen == FE_SCREEN_QR_GRID ? 1 : 0);
       EXPECT_EQ(g_SeasonDrivers[0], c.screen == FE_SCREEN_QR_GRID ? 21 : 0);
