@@ -95,6 +95,10 @@ void Offer() {
   } else if (s.bestPort < 0 || !mc_Manager::PeekCardPresent(s.bestPort) || mc_Manager::IsCardChanged(s.bestPort)) {
     fe_ShowErrorReport(-1, 599, nullptr, g_PageMain);
   } else {
+    // mend: only the best save's port and date were kept, and LOADING SCREEN loads from
+    // the slot cache, which port 1's scan had refilled: a newest save on port 0 loaded
+    // port 1's record of that slot (another season, or an empty one). The record found
+    // is kept and handed over with its slot.
     fe_OpenConfirmLoad(s.bestPort, s.bestSlot, s.best, nullptr, g_PageMain);
   }
 }
