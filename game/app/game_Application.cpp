@@ -94,6 +94,7 @@ void game_Application::Run() {
   // The computer drivers read their own word (the server lies below the application).
   console->AddBool("root", "madAI", &ai_Tracking::MadAI(), 0, nullptr);
   console->AddInt("root", "autopilot", &m_Autopilot, 0, nullptr);
+  console->AddInt("root", "fastforward", &m_FastForward, 1, nullptr);
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("host_multiplayer", &game_Application::CmdNothing);
   AddCommand("join_multiplayer", &game_Application::CmdJoinMultiplayer);
