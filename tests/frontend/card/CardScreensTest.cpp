@@ -286,7 +286,7 @@ TEST(QuickLoad, TheNewestSaveOfBothCardsLoadsFromTheMainMenu) {
   // although port 1's search has refilled the slot cache since.
   Cards::PutRecord(b, "game slot3", Season(4, 2, 21));
   Cards::PutRecord(b, "game slot1", Season(3, 2, 2));
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     wx_ProfilesForgetMachine();
     BuildPages();
@@ -364,7 +364,7 @@ TEST(QuickLoad, OffersALaterSaveOnPortOneAndStartsAgainWhenACardIsSwapped) {
   Cards::PutRecord(a, "game slot2", Season(7, 5, 3));
   Cards::PutRecord(b, "game slot5", Season(9, 6, 21));
   Cards::PutRecord(swapped, "game slot8", Season(15, 1, 25));
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     BuildPages();
     int error = 0;
@@ -387,7 +387,7 @@ TEST(QuickLoad, ReportsNoCardAndNoSave) {
   Cards cards;
   static std::string empty;
   empty = cards.Card("empty");
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     BuildPages();
     int error = 0;
@@ -405,7 +405,7 @@ TEST(CardScreens, TheWeekendsSaveRowWritesAGameSlotAndComesBack) {
   Cards cards;
   const fs::path blank = cards.root / "blank";
   fs::create_directories(blank);
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     wx_ProfilesForgetMachine();
     BuildPages();
