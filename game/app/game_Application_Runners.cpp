@@ -251,11 +251,28 @@ void game_Application::RunUntilSeen(int laps) {
   // hour of race time a lap, with a message.
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1);
   while (!Quit() && LocalClientState() != 6) {
+    if (m_RaceSteps > 1) SetStepsPerTick(m_RaceSteps < 60 ? m_RaceSteps : 60);
     Tick(1);
     if (RaceTime() > limit) {
       std::printf("The race did not end within %.0f s of race time\n", static_cast<double>(limit));
       break;
     }
+  }
+  if (m_RaceSteps > 1) SetStepsPerTick(1);
+}
+
+void game_Application::PrintClassification() {
+  const race_Results* results = m_pClient != nullptr ? m_pClient->Results() : nullptr;
+  if (results == nullptr) return;
+  static const char* const kStates[3] = {"classified", "not classified", "disqualified"};
+  int place = 1;
+  for (const race_ResultEntry* entry : results->Entries()) {
+    const cl_Car* car = m_pClient->CarInSlot(entry->carId);
+    const sim_SetupEntry* setup = car != nullptr ? car->Entry() : nullptr;
+    const char* driver = setup != nullptr && setup->driver != nullptr ? setup->driver->uppername : "?";
+    const char* state = entry->state >= 0 && entry->state <= 2 ? kStates[entry->state] : "?";
+    std::printf("Classification %d: %s, %d laps, %.3f s, %s\n", place++, driver, entry->laps,
+                static_cast<double>(entry->time), state);
   }
 }
 
@@ -264,6 +281,7 @@ void game_Application::RunRaceLoop() {
   if (description != nullptr && description->gameType == 5) m_pClient->SetIntroductionOver(1);
   FadeIn();
   RunUntilSeen(description != nullptr ? description->laps : 1);
+  PrintClassification();
   if (!m_pClient->DeleteClassificationScreen()) FadeOut();
   if (!Quit()) RunPodium();
   CloseSession();
