@@ -1,6 +1,7 @@
 #include "game/app/game_Application.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/console/con_AliasTable.h"
@@ -195,9 +196,19 @@ int game_Application::CmdPause(int argc, char**) {
   return 0;
 }
 
-int game_Application::CmdFrontEnd(int, char**) {
+int game_Application::CmdFrontEnd(int argc, char** argv) {
+  int passes = 1;
+  if (argc > 1) {
+    char* end = nullptr;
+    const long n = std::strtol(argv[1], &end, 10);
+    if (end == argv[1] || *end != '\0' || n < 1 || n > 100) {
+      std::printf("frontend: %s passes is none of 1-100\n", argv[1]);
+      return 0;
+    }
+    passes = static_cast<int>(n);
+  }
   Game_BootFrontEnd();
-  RunModePass(true);
+  for (int pass = 0; pass < passes; ++pass) RunModePass(true);
   return 0;
 }
 

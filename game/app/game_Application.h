@@ -86,8 +86,8 @@ class game_Application : public sys_Application {
   // where it stands: the stop its state asks for, or a hold; its end is printed.
   int CmdPitCrew(int argc, char** argv);
   void PrintTiming();
-  // "frontend": the start-up screens, then one pass of the mode loop with the front
-  // end, as the game boots without command lines.
+  // "frontend [PASSES]": the start-up screens, then PASSES passes (default 1, at most
+  // 100) of the mode loop with the front end, as the game boots without command lines.
   int CmdFrontEnd(int argc, char** argv);
   // "weather SETTING [SECONDS [TRACK]]": the race's weather of that setting (0 changing,
   // 1-5 fixed) started and run SECONDS of race time (default 0, at most 3600), a drawn
@@ -310,6 +310,8 @@ class game_Application : public sys_Application {
   void TickUntilReady(int draw);
   // Ticks until the local client has seen the classification or quit is set.
   void RunUntilSeen(int laps);
+  // Prints the client's classification, one line a place.
+  void PrintClassification();
   // Deletes the client and the server; quit = 0.
   void CloseSession();
   // The client's fader to clear (0) or black (1), ticking until it is there.

@@ -270,11 +270,27 @@ void game_Application::RunUntilSeen(int laps) {
   }
 }
 
+void game_Application::PrintClassification() {
+  const race_Results* results = m_pClient != nullptr ? m_pClient->Results() : nullptr;
+  if (results == nullptr) return;
+  static const char* const kStates[3] = {"classified", "not classified", "disqualified"};
+  int place = 1;
+  for (const race_ResultEntry* entry : results->Entries()) {
+    const cl_Car* car = m_pClient->CarInSlot(entry->carId);
+    const sim_SetupEntry* setup = car != nullptr ? car->Entry() : nullptr;
+    const char* driver = setup != nullptr && setup->driver != nullptr ? setup->driver->uppername : "?";
+    const char* state = entry->state >= 0 && entry->state <= 2 ? kStates[entry->state] : "?";
+    std::printf("Classification %d: %s, %d laps, %.3f s, %s\n", place++, driver, entry->laps,
+                static_cast<double>(entry->time), state);
+  }
+}
+
 void game_Application::RunRaceLoop() {
   const race_GrandPrix* description = m_pClient->RaceDescription();
   if (description != nullptr && description->gameType == 5) m_pClient->SetIntroductionOver(1);
   FadeIn();
   RunUntilSeen(description != nullptr ? description->laps : 1);
+  PrintClassification();
   if (!m_pClient->DeleteClassificationScreen()) FadeOut();
   if (!Quit()) RunPodium();
   CloseSession();
