@@ -14,7 +14,13 @@
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_CardScreens.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
+#include "frontend/screens/fe_ScreenChamp.h"
+#include "frontend/screens/fe_ScreenGallery.h"
+#include "frontend/screens/fe_ScreenOptions.h"
+#include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/screens/fe_SetupState.h"
 #include "frontend/screens/fe_StartUpScreens.h"
 
 void FrontEnd_StartUp() {
@@ -26,12 +32,18 @@ void FrontEnd_StartUp() {
   g_FlagCounter = 0;
   fe_ForgetRuntime();
   fe_ForgetPages();
+  fe_ForgetMainMenu();
+  fe_ForgetSetupState();
   fe_ForgetPrompts();
   fe_ForgetHelpers();
   fe_ForgetGameSlot();
   fe_ForgetTrackOutlines();
   fe_ForgetPopup();
   fe_ForgetStartUpScreens();
+  fe_ForgetOptions();
+  fe_ForgetRaceWeekend();
+  fe_ForgetChamp();
+  fe_ForgetGallery();
   fe_SetLanguageFlagGadget(nullptr);
   mc_Manager::ForgetMachine();
   fe_ForgetCardScreens();

@@ -3,7 +3,8 @@
 # (tests, fuzz targets and benchmarks), runs every test, every benchmark once for a
 # moment, then every fuzz target on its seed corpus for a bounded time; last, builds
 # everything again with GCC, the compiler of the optimised game build, warnings as
-# errors.
+# errors. The sanitizer build keeps line tables only: enough for the sanitizers' stack
+# traces, and much less to compile and link than full debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,6 +14,8 @@ GCC_BUILD=${GCC_BUILD_DIR:-build/ci-gcc}
 JOBS=$(nproc)
 cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVANTRA_SANITIZE=ON -DVANTRA_FUZZ=ON -DVANTRA_BENCH=ON -DVANTRA_WERROR=ON
 cmake --build "$BUILD" -j "$JOBS"

@@ -28,7 +28,10 @@ int fe_BuildMainPage();
 int fe_BuildPages(const char** failed);
 // Frees every page the front end built, the outlines and the render buffers.
 void fe_ReleasePages();
-// Makes the first screen of an entry current: MAIN.
+// Makes the first screen of an entry current: MAIN; during a weekend the weekend screen,
+// or after qualifying its grid (QR GRID, read-only, on the qualifying order); after a
+// race of the season the next track's SHOW TRACK (the kept garage set-up dropped), or
+// after the season's last race its last page.
 void fe_ChooseStartScreen();
 
 // host: forgets the previous machine's pages.

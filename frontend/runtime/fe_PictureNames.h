@@ -42,4 +42,5 @@ struct fe_AnimatedSet {
 inline constexpr fe_AnimatedSet kFeAnimatedSets[] = {
     {"backgd", 5},  {"race", 48},   {"champi", 60}, {"hand", 30},   {"lodsav", 60}, {"arrow", 30},
     {"bonus", 35},  {"option", 10}, {"racpoi", 16}, {"driv", 16},   {"conpoi", 16}, {"racwee", 16},
+    {"spctv", 16},
 };

@@ -22,6 +22,8 @@
 #include "frontend/helpers/fe_Helpers.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/runtime/fe_Pages.h"
+#include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
 #include "render/device/RenderDevice_Frame.h"
@@ -120,21 +122,43 @@ void fe_SetScreen(fe_ScreenHandler handler, fe_Gadget* root) {
 
 namespace {
 
+void RunHandler(bool mainMenu);
+void DrawPages(bool backdrop);
+
 // Steps 3 to 6 of a frame, shared by both ticks: the screen's handler, then the
 // backdrop (tick only), the fading root and the current root.
 void RunHandlerAndDraw(bool backdrop) {
+  RunHandler(backdrop);
+  DrawPages(backdrop);
+}
+
+// A change of root cross-fades from the old one.
+void NoteRootChange(fe_Gadget* root) {
+  if (g_ScreenRoot == root) return;
+  g_FadeRoot = root;
+  g_FadeFrame = 0;
+  fe_SendMessage(root, FE_MSG_SET_DEPTH, 0);
+  fe_SendMessage(g_ScreenRoot, FE_MSG_SET_DEPTH, 0);
+}
+
+// The screen's handler, then (in the front end's own tick) the main menu's update; a
+// choice taken on the ring changes the screen there.
+void RunHandler(bool mainMenu) {
   if (g_ScreenHandler) {
     const fe_ScreenHandler handler = g_ScreenHandler;
     fe_Gadget* root = g_ScreenRoot;
     handler(0);
     if (g_ScreenHandler != handler) g_FePrevButtons = g_FeButtons;
-    if (g_ScreenRoot != root) {
-      g_FadeRoot = root;
-      g_FadeFrame = 0;
-      fe_SendMessage(root, FE_MSG_SET_DEPTH, 0);
-      fe_SendMessage(g_ScreenRoot, FE_MSG_SET_DEPTH, 0);
-    }
+    NoteRootChange(root);
   }
+  if (mainMenu) {
+    fe_Gadget* root = g_ScreenRoot;
+    fe_UpdateMainMenu();
+    NoteRootChange(root);
+  }
+}
+
+void DrawPages(bool backdrop) {
   if (backdrop) {
     // The backdrop first and the noise over it.
     fe_SendMessage(g_PageBackdrop, FE_MSG_DRAW, 0, 0);
@@ -154,7 +178,8 @@ void RunHandlerAndDraw(bool backdrop) {
 
 void fe_Tick() {
   g_FadeRoot = nullptr;
-  fe_ReadPad();
+  // While the main menu's ring moves the buttons keep the last read.
+  if (fe_MainMenuAtRest()) fe_ReadPad();
   RunHandlerAndDraw(true);
   fe_UpdatePrompts();
 }
@@ -269,6 +294,11 @@ int fe_Run() {
     fe_StartMusic(1);
     while (g_FeRunning) {
       fe_Frame(TickStep);
+      if (g_FeReturnWord == 1) {
+        // The gallery asked for the credits.
+        g_FeReturnWord = 0;
+        fe_PlayCredits();
+      }
       if (g_ScreenRoot == g_PageMain) {
         if (--g_AttractCounter <= 0) {
           fe_SetScreen(nullptr, g_ScreenRoot);

@@ -19,11 +19,8 @@
 #include "frontend/helpers/fe_Helpers.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/runtime/fe_Pages.h"
+#include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenPopup.h"
-
-// The main menu's word: 1 while MAIN takes the player's input. Kept by the main menu;
-// this weak copy stands until that one is linked in.
-__attribute__((weak)) int g_MainMenuActive = 1;
 
 int g_CardFileWord0 = 0;
 int g_CardFileWord1 = 0;
@@ -299,6 +296,9 @@ void fe_OpenMemCardSave() {
 }
 
 void fe_OpenMemCardLoad() {
+  // Opened from the main menu: the ring stops taking the pad until the card screens
+  // hand back to it.
+  g_MainMenuActive = 0;
   if (g_WeekendSession == 7) g_WeekendSession = 0;
   fe_SetScreen(fe_ScreenMemCard, g_PageMemCard);
 }

@@ -1,5 +1,46 @@
-// MAIN, the front end's home page: the screen an entry starts on and the page the
-// hand-over returns to; idling on it for 3600 frames starts the attract race.
+// MAIN, the front end's home: a ring of six choices (quick load, gallery, quick race,
+// race, options, memory card; another order in Japan) that fade in one after another,
+// and fade out towards the sides when a choice is taken. MAIN has no screen handler:
+// the ring runs in fe_UpdateMainMenu, which the front-end tick calls every frame, while
+// g_MainMenuActive is set. Idling on MAIN for 3600 frames starts the attract race.
 #pragma once
 
-int fe_ScreenMain(int entering);
+struct fe_Gadget;
+
+inline constexpr int kRingItems = 6;
+
+// 1 while the ring is the displayed screen.
+extern int g_MainMenuActive;
+// The ring's cursor 0-5, kept across visits.
+extern int g_RingCursor;
+// The flag picture at the top left of MAIN (the language's, or the country a set-up
+// screen shows).
+extern fe_Gadget* g_MainFlag;
+
+// What each ring position does.
+enum fe_RingAction : int {
+  FE_RING_QUICKLOAD,
+  FE_RING_GALLERY,
+  FE_RING_QUICKRACE,
+  FE_RING_RACE,
+  FE_RING_OPTIONS,
+  FE_RING_MEMCARD,
+};
+// The action of a ring position in the current region.
+int fe_RingAction(int position);
+// The caption text of a ring position.
+int fe_RingCaption(int position);
+
+// Builds the ring, its caption and (in Japan) its title on the MAIN page; 1, or 0 when
+// a sprite cannot be made. The appearance fractions start again at 0.
+int fe_BuildMainRing(fe_Gadget* page);
+// Every front-end frame: the ring while g_MainMenuActive is set, else its fade-out.
+void fe_UpdateMainMenu();
+// Whether the ring stands still: every fraction 1 while the menu is active, 0 otherwise
+// (the front-end tick reads the pad only then).
+int fe_MainMenuAtRest();
+// The appearance fraction of an item (tests).
+float fe_RingFraction(int item);
+
+// host: forgets the previous machine's ring.
+void fe_ForgetMainMenu();

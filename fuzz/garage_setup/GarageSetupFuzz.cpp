@@ -1,5 +1,5 @@
 // Fuzzes the garage's set-up record as it comes from outside (a client's set-up block, a
-// memory card): any 120 bytes are either refused by the check or written into a car
+// memory card, a whole slot file): any 120 bytes are either refused by the check or written into a car
 // whose pit plan has room for exactly the record's four stops, and every value written
 // is finite.
 #include <cmath>
@@ -9,12 +9,37 @@
 
 #include "fuzz/support/FuzzSupport.h"
 #include "hud/garage/garage_SetupRecord.h"
+#include "hud/garage/garage_Slots.h"
+
+namespace {
+
+void WriteChecked(const garage_SetupRecord& record);
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::StartHeap();
   if (size < garage_SetupRecord::kBytes) return 0;
   const garage_SetupRecord record = garage_SetupRecord::FromBytes(data);
-  if (!garage_CheckSetupRecord(record)) return 0;
+  if (garage_CheckSetupRecord(record)) WriteChecked(record);
+  // A whole slot file: only a file that passes its check is used, and then every record
+  // it holds a set-up for is written into a car.
+  if (size >= static_cast<std::size_t>(garage_SlotFile::kBytes)) {
+    const garage_SlotFile file = garage_SlotFile::FromBytes(data);
+    if (garage_CheckSlotFile(file)) {
+      for (int t = 0; t < garage_SlotHeader::kTracks; ++t) {
+        if (file.header.status[t] < 0 || file.header.status[t] > 2) __builtin_trap();
+        if (file.header.status[t] != 0) WriteChecked(file.records[t]);
+      }
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+void WriteChecked(const garage_SetupRecord& record) {
+  if (!garage_CheckSetupRecord(record)) __builtin_trap();
   float values[16] = {};
   float gear[7] = {}, recip[7] = {}, bump[4] = {}, rebound[4] = {}, spring[4] = {}, camber[4] = {};
   float brakesFront = 3000.0f, brakesRear = 1000.0f;
@@ -50,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   garage_SetupRecord back = {};
   garage_ReadCarSetup(car, back);
   if (back.stops != record.stops) __builtin_trap();
-  return 0;
 }
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/system/sys_Application.h"
 #include "frontend/FrontEnd_StartUp.h"
+#include "frontend/screens/fe_SetupState.h"
 #include "game/app/game_Application.h"
 #include "game/app/game_StartLightsLink.h"
 #include "game/app/ta_RecordTable.h"
@@ -11,6 +12,7 @@
 #include "game/car/fx_ListManager.h"
 #include "game/car/whl_WheelRenderer.h"
 #include "hud/Hud_StartUp.h"
+#include "hud/garage/garage_SetupRecord.h"
 #include "server/race/Server_StartUp.h"
 #include "soundclient/snd_SoundSourceList.h"
 #include "tv/Tv_StartUp.h"
@@ -34,6 +36,8 @@ void Game_StartUp() {
   fx_ListManager::ForgetMachine();
   part_Manager::ForgetMachine();
   Game_LinkStartLights();
+  // The front end's weekend and season set-up keeps the garage's set-up.
+  g_FeKeepSetupHook = garage_SetKeepSetup;
   // The weather's times are the race server's.
   wx_Weather::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });
   snd_SoundSourceList::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });

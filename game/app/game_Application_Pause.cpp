@@ -136,6 +136,7 @@ void game_Application::PauseLoop(int player, int) {
     state.sessionKind = kind;
     state.playerCount = race != nullptr ? race->players : 1;
     state.replayPlaying = ReplayPlaying() ? 1 : 0;
+    state.recordedTicks = sv_ReplayRecorder::Get()->RecordedTicks();
     int code = m_PresetPauseCode;
     m_PresetPauseCode = -1;
     if (code < 0) {

@@ -754,9 +754,15 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
         } else if (!mc_Manager::IsFormatted(c)) {
           state = kUnformatted;
         } else if (mc_Manager::GetFreeBytes(c) < kSaveRoom) {
-          static std::uint8_t s_Probe[ta_RecordTable::kSaveBytes];
+          // Short of room, the save still fits where the file or its placeholder keeps
+          // the space: the file's first kilobyte is read, then the placeholder's.
+          static std::uint8_t s_Probe[1024];
           mc_Manager::RequestLoad(c, "timeattack", mc_Manager::kKindGame, s_Probe, sizeof s_Probe);
           for (long f = 0; f < kMaxWaitFrames && !mc_Manager::IsIdle(c); ++f) app->Tick(1);
+          if (mc_Manager::HasFailed()) {
+            mc_Manager::RequestLoadPlaceholder(c, "timeattack", mc_Manager::kKindGame, s_Probe, sizeof s_Probe);
+            for (long f = 0; f < kMaxWaitFrames && !mc_Manager::IsIdle(c); ++f) app->Tick(1);
+          }
           state = mc_Manager::HasFailed() ? kNoSpace : kSave;
         } else {
           state = kSave;

@@ -227,6 +227,7 @@ void cl_Car::Reset(int replay) {
   m_Retired = m_OutOfRace = m_Damaged = 0;
   m_Record.gear = 0;
   m_Record.engineSpeed = 0.0f;
+  m_EngineRunning = 1;
   m_Record.fuel = 0.0f;
   m_Record.fuelFlow = 0.0f;
   m_Record.speed = 0.0f;

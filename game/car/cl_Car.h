@@ -316,6 +316,10 @@ class cl_Car : public net_ClientObject,
   Vec4 m_BodyShadowOffset{0.0f, 0.0f, 0.6f, 1.0f};
   cl_SoundState m_SoundState;
   int m_SoundFlags = 0;
+  // The engine-running flag as the car's events tell it: a reset (the server restarts the
+  // engine running) and event 19 set it, a stall (17), no fuel (20) and an engine failure
+  // (24) clear it.
+  int m_EngineRunning = 1;
   int m_TrackCamera = -1, m_LastTrackNode = -1, m_AidHint = -1, m_AidSide = 0, m_Zone33 = 0;
   int m_PitPlanLap = 0, m_PitRequestWaiting = 0, m_GreenShown = 0, m_PitRequestStamp = 0, m_ButtonLatch = 0,
       m_CueLatch = 0;

@@ -2,13 +2,12 @@
 // one-shot reports of its record, all through the sound interface.
 #include <cstring>
 
+#include "core/maths/math_Float.h"
 #include "game/car/cl_Car.h"
 #include "server/physics/sim_Setup.h"
 #include "soundclient/snd_Interface.h"
 
 namespace {
-
-std::int32_t Truncate(float v) { return static_cast<std::int32_t>(v); }
 
 static_assert(sizeof(cl_SoundState) == sizeof(snd_CarState), "the car's sound state is command 63's record");
 
@@ -17,19 +16,21 @@ static_assert(sizeof(cl_SoundState) == sizeof(snd_CarState), "the car's sound st
 void cl_Car::UpdateSound() {
   cl_SoundState& s = m_SoundState;
   s.gear = static_cast<std::int16_t>(m_Record.gear);
-  s.engineSpeed = static_cast<std::int16_t>(m_Shown ? static_cast<int>(m_Record.engineSpeed) : 0);
-  s.throttle = static_cast<std::int16_t>(static_cast<int>(m_Record.throttle * 1024.0f));
+  // A stopped engine (stalled, out of fuel, broken) is silent even while its speed still
+  // follows the gearbox; so is a car that is not shown.
+  s.engineSpeed = static_cast<std::int16_t>(m_Shown && m_EngineRunning ? Float_ToInt(m_Record.engineSpeed) : 0);
+  s.throttle = static_cast<std::int16_t>(Float_ToInt(m_Record.throttle * 1024.0f));
   s.trackPoint = m_TrackLinePoint;
   for (int i = 0; i < 4; ++i) {
     s.surface[i] = static_cast<std::uint8_t>(m_Record.surface[i]);
     s.wheelFlags[i] = m_WheelFlags[i];
   }
   for (int k = 0; k < 3; ++k) {
-    s.velocity[k] = Truncate(m_Record.velocity[k]);
-    s.position[k] = Truncate(m_Body.m[3][k]);
-    s.axisX[k] = Truncate(m_Body.m[0][k] * 4096.0f);
-    s.axisY[k] = Truncate(m_Body.m[1][k] * 4096.0f);
-    s.axisZ[k] = Truncate(m_Body.m[2][k] * 4096.0f);
+    s.velocity[k] = Float_ToInt(m_Record.velocity[k]);
+    s.position[k] = Float_ToInt(m_Body.m[3][k]);
+    s.axisX[k] = Float_ToInt(m_Body.m[0][k] * 4096.0f);
+    s.axisY[k] = Float_ToInt(m_Body.m[1][k] * 4096.0f);
+    s.axisZ[k] = Float_ToInt(m_Body.m[2][k] * 4096.0f);
   }
   if (m_RearScrape) m_SoundFlags |= kSoundRearScrape;
   if (m_Record.throttle > 0.01f) m_SoundFlags |= kSoundThrottle;

@@ -341,6 +341,7 @@ void cl_Car::ApplyEvent(int code, const std::uint8_t* p, bool& firstContact) {
       break;
     }
     case 17:
+      m_EngineRunning = 0;
       m_SoundFlags |= kSoundStall;
       if (g_Region == 2 && (g_Options.skillLevel == 2 || g_Options.skillLevel == 3)) m_Damaged = 1;
       break;
@@ -348,9 +349,11 @@ void cl_Car::ApplyEvent(int code, const std::uint8_t* p, bool& firstContact) {
       m_SoundFlags |= kSoundStarter;
       break;
     case 19:
+      m_EngineRunning = 1;
       m_SoundFlags |= kSoundStarted;
       break;
     case 20:
+      m_EngineRunning = 0;
       m_SoundFlags |= kSoundOutOfFuel;
       break;
     case 21:
@@ -366,6 +369,7 @@ void cl_Car::ApplyEvent(int code, const std::uint8_t* p, bool& firstContact) {
     case 23:
     case 24:
       m_SoundFlags |= code == 23 ? kSoundEvent23 : kSoundEngineFailure;
+      if (code == 24) m_EngineRunning = 0;
       OnOilLeak();
       m_Damaged = 1;
       break;

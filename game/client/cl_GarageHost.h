@@ -2,6 +2,7 @@
 // the race description, the server's clock and pause, the garage camera and the fader.
 #pragma once
 
+#include "frontend/card/mc_GarageCard.h"
 #include "hud/garage/garage_Host.h"
 
 class cl_Car;
@@ -34,9 +35,11 @@ class cl_GarageHost : public garage_Host {
   void SetServerPaused(int paused) override;
   cam_Camera* MakeCamera(void* screen) override;
   hud_Fader* Fader() override;
+  garage_Card* Card() override { return &m_Card; }
 
  private:
   cl_GameClient* m_pClient;
+  mc_GarageCard m_Card;
 };
 
 // The session functions' view of the player's car (garage_SessionCar).

@@ -6,6 +6,7 @@
 #include "hud/garage/garage_SetupRecord.h"
 
 class cam_Camera;
+class garage_Card;
 class hud_Fader;
 
 class garage_Host {
@@ -46,4 +47,6 @@ class garage_Host {
   // The garage camera, made once for the screen (owned by the screen afterwards).
   virtual cam_Camera* MakeCamera(void* screen) = 0;
   virtual hud_Fader* Fader() = 0;
+  // The memory cards (owned by the host); null: no card in either port.
+  virtual garage_Card* Card() { return nullptr; }
 };

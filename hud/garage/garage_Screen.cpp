@@ -134,6 +134,7 @@ garage_Screen::~garage_Screen() {
   if (m_pLogos != nullptr) gfx_TextureCache::Get()->Release(m_pLogos);
   if (m_pSidebar != nullptr) gfx_TextureCache::Get()->Release(m_pSidebar);
   ReleaseDetails();
+  delete[] m_pSlots;
   if (g_GarageScreen == this) g_GarageScreen = nullptr;
   if (m_pCamera != nullptr) {
     cam_Manager::Get()->Remove(m_pCamera);
@@ -239,6 +240,13 @@ void garage_Screen::BindCar() {
   if (SessionKindOf(m_pHost) != kSessionTest && g_GarageKeepSetup && g_GarageHasStoredSetup) {
     ApplySetup(g_GarageStoredSetup);
   }
+  // The slot buffer collects the current track's set-up as the garage found it, unless
+  // it has been changed or saved already.
+  const int track = m_pHost->SelectedTrack();
+  if (track >= 0 && track < garage_SlotHeader::kTracks && m_SlotBuffer.header.status[track] != 2) {
+    m_SlotBuffer.header.status[track] = 1;
+    ReadSetup(m_SlotBuffer.records[track]);
+  }
 }
 
 garage_TileContext garage_Screen::TileContext() {
@@ -319,8 +327,9 @@ void garage_Screen::Update(int paint) {
     } else if (m_State == 2 || m_State == 3) {
       DrawTile();
     }
-    gfx_RenderQueue::Call(gfx_RenderQueue::GetStatePacket(1));
   }
+  if (m_State >= 4) UpdateCard(paint);
+  if (paint) gfx_RenderQueue::Call(gfx_RenderQueue::GetStatePacket(1));
   if (m_State == 0 || m_State == 2) m_Blend = m_Blend + kFadeStep > 1.0f ? 1.0f : m_Blend + kFadeStep;
   if (m_CloseCountdown > 0 && --m_CloseCountdown == 0) Close();
 }
@@ -639,6 +648,10 @@ void garage_Screen::OnUp() {
     m_Acted = 0;
     return;
   }
+  if (m_InputMode >= 3) {
+    CardUp();
+    return;
+  }
   if (!Repeat()) return;
   if (m_InputMode == 0) {
     if (m_SideChoice > 0) --m_SideChoice;
@@ -666,6 +679,10 @@ void garage_Screen::OnUp() {
 void garage_Screen::OnDown() {
   if (m_State == 1 || m_State == 3) {
     m_Acted = 0;
+    return;
+  }
+  if (m_InputMode >= 3) {
+    CardDown();
     return;
   }
   if (!Repeat()) return;
@@ -698,12 +715,17 @@ void garage_Screen::OnLeft() {
     m_Acted = 0;
     return;
   }
+  if (m_InputMode >= 3) {
+    CardLeftRight(-1);
+    return;
+  }
   if (m_InputMode == 0 && m_State == 0) {
     m_InputMode = 1;
     Play(kMoveSound);
   } else if (m_InputMode == 2 && m_TileActive && FastRepeat()) {
     const garage_TileValue& value = g_GarageTiles[m_CurrentTile].values[m_SelectedValue];
     if (value.stepper != nullptr) value.stepper(TileContext(), value.index, -1);
+    MarkTrackChanged();
   }
 }
 
@@ -712,12 +734,15 @@ void garage_Screen::OnRight() {
     m_Acted = 0;
     return;
   }
-  if (m_InputMode == 1) {
+  if (m_InputMode >= 3) {
+    CardLeftRight(1);
+  } else if (m_InputMode == 1) {
     m_InputMode = 0;
     Play(kMoveSound);
   } else if (m_InputMode == 2 && m_TileActive && FastRepeat()) {
     const garage_TileValue& value = g_GarageTiles[m_CurrentTile].values[m_SelectedValue];
     if (value.stepper != nullptr) value.stepper(TileContext(), value.index, 1);
+    MarkTrackChanged();
   }
 }
 
@@ -727,8 +752,14 @@ void garage_Screen::OnAccept() {
     return;
   }
   if (!Fresh()) return;
-  if (m_InputMode == 0) {
-    if (m_SideChoice == 0) m_CloseCountdown = kCloseFrames;
+  if (m_InputMode >= 3) {
+    CardAccept();
+  } else if (m_InputMode == 0) {
+    if (m_SideChoice == 0) {
+      m_CloseCountdown = kCloseFrames;
+    } else if (m_pHost != nullptr) {
+      StartCardFlow(m_SideChoice == 1 ? 1 : 0);
+    }
     Play(kAcceptSound);
   } else if (m_InputMode == 1) {
     const garage_SetupRow& row = g_GarageRows[m_SelectedRow];
@@ -761,7 +792,11 @@ void garage_Screen::LeaveTile(int keep) {
 
 void garage_Screen::OnBack() {
   if (!m_Open) return;
-  if (m_State == 2) LeaveTile(0);
+  if (m_State == 2) {
+    LeaveTile(0);
+  } else if (m_State >= 4) {
+    CardBack();
+  }
 }
 
 void garage_Screen::OnSequenceButton(int key) {

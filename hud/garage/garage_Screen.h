@@ -13,14 +13,20 @@
 // tests) it keeps only its open flag and countdown and draws nothing.
 //
 // States: 0 list and side menu, 1 list fading toward the tile, 2 tile view, 3 tile view
-// fading toward the list. Input modes: 0 side menu, 1 list, 2 tile view.
+// fading toward the list; the memory-card pages (garage_Screen_Card.cpp): 4 port choice,
+// 5 slot list, 7 confirmation, 8 format question, 9 message, 10 load or save under way,
+// 11 formatting, 12 timed message. Input modes: 0 side menu, 1 list, 2 tile view, 3 port
+// choice, 4 slot list, 6 confirmation, 7 format question, 8 message, 9 transfer, 10
+// formatting, 11 timed message.
 #pragma once
 
+#include "hud/garage/garage_Slots.h"
 #include "hud/garage/garage_Tiles.h"
 #include "render/scene/scn_Renderable.h"
 
 class cam_Camera;
 class evt_Event;
+class garage_Card;
 class garage_Host;
 class gfx_Texture;
 class TextObject;
@@ -85,6 +91,36 @@ class garage_Screen : public scn_Renderable {
   int HasCar() const { return m_CarBound; }
   garage_Host* Host() const { return m_pHost; }
 
+  // The memory-card flow (side menu load and save).
+  static constexpr int kSlots = 3;
+  struct SlotEntry {
+    int empty = 1;       // reading the slot's file failed (or has not been done)
+    int headerRead = 0;  // a read of its header has finished
+    garage_SlotHeader header = {};
+  };
+  void StartCardFlow(int load);
+  void PrepareSlotList();
+  void ScanSlots();
+  void StartSave();
+  void RunSave();
+  void RequestSlotLoad();
+  void StartFormat();
+  void ShowMessage(int text, int second, int number);
+  void ShowTimedMessage(int text, int second, int returnMode, int returnState);
+  // "TRACK - TEAM - DRIVER" in capitals, "???" without them.
+  void TitleLine(char* buffer, int size);
+
+  int LoadMode() const { return m_LoadMode; }
+  int CardPort() const { return m_CardPort; }
+  int SelectedSlot() const { return m_SelectedSlot; }
+  int TrackColumn() const { return m_TrackColumn; }
+  int YesNo() const { return m_YesNo; }
+  int MessageText() const { return m_MessageText; }
+  int MessageSecond() const { return m_MessageSecond; }
+  int ScanCount() const { return m_ScanCount; }
+  const SlotEntry* Slots() const { return m_pSlots; }
+  const garage_SlotFile& SlotBuffer() const { return m_SlotBuffer; }
+
   // host: a screen of an earlier machine is not the garage of this one.
   static void ForgetMachine();
 
@@ -106,6 +142,32 @@ class garage_Screen : public scn_Renderable {
   void TextId(int x, int y, int align, unsigned colour, int id);
   void Sprite(gfx_Texture* texture, int x, int y, int w, int h, int u0, int v0, int u1, int v1, unsigned colour);
   void ReleaseDetails();
+  // The card pages: the state machine's step (every frame) and the picture.
+  garage_Card* Card();
+  int ManagerPort() const { return m_CardPort - 1; }
+  void UpdateCard(int paint);
+  void TransferStep();
+  int PostPendingLoad();
+  void FormattingStep();
+  void CardUp();
+  void CardDown();
+  void CardLeftRight(int direction);
+  void CardAccept();
+  void CardBack();
+  void ResumeServer();
+  void MarkTrackChanged();
+  void PanelText(int x, int y, int align, unsigned colour, const char* text, float scale = 1.0f);
+  void PanelTextId(int x, int y, int align, unsigned colour, int id, float scale = 1.0f);
+  void DrawPortChoice();
+  void DrawSlotList();
+  void DrawConfirm();
+  void DrawFormatQuestion();
+  void DrawTransfer();
+  void DrawFormatting();
+  void DrawMessage();
+  void DrawTimedMessage();
+  void DrawYesNo();
+  void MissingCardMessage();
 
   garage_Host* m_pHost;
   cam_Camera* m_pCamera = nullptr;
@@ -137,6 +199,33 @@ class garage_Screen : public scn_Renderable {
   // Whether the current button's handler acted (a handler that did nothing for the
   // transition, closed or countdown reasons keeps its counter).
   int m_Acted = 0;
+
+  // Card words.
+  int m_LoadMode = 1;
+  int m_CardPort = 1;
+  int m_SelectedSlot = 0;
+  int m_TrackColumn = 0;
+  int m_SaveStep = 0;
+  float m_SaveDeadline = 0.0f;
+  int m_ScanIndex = -1;
+  int m_ScanCount = 0;
+  int m_YesNo = 1;
+  float m_ListEntryTime = 0.0f;
+  int m_MessageText = 0;
+  int m_MessageSecond = 0;
+  int m_MessageNumber = -1;
+  float m_TimedEnd = 0.0f;
+  int m_ReturnMode = 0;
+  int m_ReturnState = 0;
+  int m_FormatWait = 0;
+  // A save into a slot with a file loads that file first: 1 while that load is the
+  // request under way.
+  int m_SaveLoadsFirst = 0;
+  // A request waiting for the port to be idle before it is posted.
+  int m_TransferPending = 0;
+  int m_FormatPending = 0;
+  SlotEntry* m_pSlots = nullptr;
+  garage_SlotFile m_SlotBuffer = {};
 };
 
 // The garage screen, or null when there is none.

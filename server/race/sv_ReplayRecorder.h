@@ -76,6 +76,13 @@ class sv_ReplayRecorder {
   int RecIndex() const { return m_RecIndex; }
   int PlayIndex() const { return m_PlayIndex; }
   int Count(int buffer) const { return m_Count[buffer]; }
+  // Frames recorded so far: the two finished buffers' lengths together, or, while none
+  // is finished, the count of the buffer being recorded.
+  int RecordedTicks() const {
+    const int finished = m_Saved[0] + m_Saved[1];
+    if (finished != 0) return finished;
+    return m_Count[m_RecIndex] > 0 ? m_Count[m_RecIndex] : 0;
+  }
   int Saved(int buffer) const { return m_Saved[buffer]; }
   // How far the replay has run through the recording (both buffers, the older first),
   // in frames, and the recording's length; both 0 when nothing plays.

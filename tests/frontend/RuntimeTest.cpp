@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "FrontEndPages.h"
 #include "FrontEndTestMachine.h"
 #include "core/system/Region.h"
 #include "core/text/loc_StringTable.h"
@@ -21,23 +22,11 @@
 
 namespace {
 
-const iso::Tree& Disc() {
-  static const iso::Tree tree = [] {
-    iso::Tree t;
-    strings::AddLanguageFiles(t);
-    std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
-    fedata::AddFrontEndData(t, outlines);
-    return t;
-  }();
-  return tree;
-}
-
-// Start pressed and released every 10 fields until field 320, so that every 20-frame
-// stretch of the press-start page sees a press whenever its pages are built (a pad in
-// port 0 from the start); then nothing.
+// Start pressed and released every 10 fields until field 1000 (a pad in port 0 from the
+// start: the press-start page begins once the pages are built); then nothing.
 std::string StartPresses() {
   std::string s = "0 pad 0 attach 7\n";
-  for (int f = 40; f < 320; f += 10) s += std::to_string(f) + " pad 0 buttons 0x8\n" + std::to_string(f + 5) + " pad 0 buttons 0\n";
+  for (int f = 10; f < 1000; f += 10) s += std::to_string(f) + " pad 0 buttons 0x8\n" + std::to_string(f + 5) + " pad 0 buttons 0\n";
   return s;
 }
 
@@ -49,7 +38,7 @@ void Boot() {
 }
 
 TEST(FrontEndRun, StartThenIdleOnMainStartsTheAttractRace) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     EXPECT_EQ(fe_Run(), 1);
     EXPECT_EQ(g_DemoRace, 1);
@@ -66,7 +55,7 @@ TEST(FrontEndRun, StartThenIdleOnMainStartsTheAttractRace) {
 }
 
 TEST(FrontEndRun, IdleOnThePressStartPageStartsTheAttractRace) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     EXPECT_EQ(fe_Run(), 1);
     EXPECT_EQ(g_DemoRace, 1);
@@ -105,7 +94,7 @@ int CheckFlags(fe_Gadget* g) {
 }
 
 TEST(FrontEndRun, EveryFlagGadgetGetsAFileDrawnInsideItsRectangle) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     {
       Boot();
       ASSERT_EQ(fe_LoadTexturePack(), 1);
@@ -139,7 +128,7 @@ int Switcher(int entering) {
 }
 
 TEST(FrontEndRun, ANewRootCrossFadesAndTheSameRootDoesNot) {
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     const char* failed = nullptr;
     ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;

@@ -71,4 +71,22 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+void OnStartedMachine(const char* stem, const std::function<void()>& body) {
+  const std::string path = ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(nullptr, path);
+  host::MachineOptions options;
+  options.disc = path;
+  const host::RunResult r = host::RunMachine(options, [&] {
+    Sys_StartUp();
+    Render_StartUp();
+    World_StartUp();
+    Game_StartUp();
+    con_Console::Get()->Init();
+    body();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  std::remove(path.c_str());
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 }  // namespace testgame

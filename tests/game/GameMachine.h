@@ -17,4 +17,9 @@ struct DiscContents {
 // inside body fail the machine's run.
 void OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents = {});
 
+// Runs body on a lighter machine: the disc holds only the I/O processor's software (the
+// pad manager starts its modules); the system, render, world and game start-up lists run
+// and the console is initialised. stem names the disc image.
+void OnStartedMachine(const char* stem, const std::function<void()>& body);
+
 }  // namespace testgame

@@ -17,29 +17,14 @@
 #include "game/app/Game_StartUp.h"
 #include "platform/host/Host.h"
 #include "render/device/Render_StartUp.h"
+#include "tests/game/GameMachine.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/SoundRecords.h"
 #include "world/weather/World_StartUp.h"
 
 namespace {
 
-void OnMachine(const std::function<void()>& body) {
-  const std::string path = ::testing::TempDir() + "option_menus_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(nullptr, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Game_StartUp();
-    con_Console::Get()->Init();
-    body();
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
-  EXPECT_EQ(r.status, 0) << r.text;
-}
+void OnMachine(const std::function<void()>& body) { testgame::OnStartedMachine("option_menus", body); }
 
 // The last record of the sound batch with that command, as {command, value}.
 std::vector<int> Sent(int command) {

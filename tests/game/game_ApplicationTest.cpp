@@ -27,30 +27,13 @@
 #include "render/device/Renderer.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_SoundSource.h"
+#include "tests/game/GameMachine.h"
 #include "tests/support/DiscImage.h"
 #include "world/weather/World_StartUp.h"
 
 namespace {
 
-// Runs body on a fresh machine after the start-up lists, with the console initialised;
-// the disc holds only the I/O processor's software (the pad manager starts its modules).
-void OnMachine(const std::function<void()>& body) {
-  const std::string path = ::testing::TempDir() + "game_application_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(nullptr, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Game_StartUp();
-    con_Console::Get()->Init();
-    body();
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
-  EXPECT_EQ(r.status, 0) << r.text;
-}
+void OnMachine(const std::function<void()>& body) { testgame::OnStartedMachine("game_application", body); }
 
 TEST(GameApplication, ArgumentScan) {
   struct Case {

@@ -129,6 +129,9 @@ const std::vector<Picture>& Pictures() {
         {"p1icon", 32, 32},
         {"p2icon", 32, 32},
         {"thinline", 64, 4},
+        // The grid page's start-line column.
+        {"grid", 32, 32},
+        {"grid2", 32, 32},
     };
     for (const char* d : {"down", "up", "left", "right"}) {
       p.push_back({std::string("dpad-") + d + "-outline", 16, 16});

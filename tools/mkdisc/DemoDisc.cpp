@@ -1,5 +1,7 @@
 #include "tools/mkdisc/DemoDisc.h"
 
+#include <string>
+
 #include "tools/camera/RoverScript.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/commentary/CommentaryFiles.h"
@@ -34,6 +36,25 @@
 #include "tools/tv/TvPictures.h"
 
 namespace mkdisc {
+
+namespace {
+
+// Adds the files below folder to the pack under prefix (names as "fife\textures\..."), movies
+// left out: the movie player streams them from the disc itself.
+void AddFolderToPack(const iso::Tree::Folder& folder, const std::string& prefix, wad::PackWriter& pack) {
+  for (const auto& [name, file] : folder.files) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PSS") == 0) continue;
+    pack.Add(prefix + name, file.data);
+  }
+  for (const auto& [name, sub] : folder.folders) AddFolderToPack(*sub, prefix + name + "\\", pack);
+}
+
+}  // namespace
+
+void AddFrontEndFilesToPack(const iso::Tree& tree, wad::PackWriter& pack) {
+  const auto fife = tree.Root().folders.find("FIFE");
+  if (fife != tree.Root().folders.end()) AddFolderToPack(*fife->second, "fife\\", pack);
+}
 
 iso::Tree BuildDemoDisc() {
   iso::Tree tree;
@@ -72,6 +93,10 @@ iso::Tree BuildDemoDisc() {
   track::AddCarShapes(pack);
   model::AddDemoModels(tree);
   model::AddWheelFiles(tree);
+  // The game mounts the pack in front of the disc and asks only the first source for
+  // names under "fife": the front end's files go into the pack too (the loose copies
+  // stay for the machines that run without the pack).
+  AddFrontEndFilesToPack(tree, pack);
   AddPackArchive(tree, pack);  // last: once every writer has added its packed files
   return tree;
 }

@@ -53,6 +53,10 @@ class part_Manager : public scn_Renderable, public scn_SceneObject {
   void RemoveWaterSpray(part_WaterSpray** effect) { Remove(m_Sprays, effect); }
   void RemoveLightFlare(part_LightFlare** effect) { Remove(m_LightFlares, effect); }
   void RemoveFlare(part_Flare** effect) { Remove(m_Flares, effect); }
+  // True while the flare is one of this manager's (not yet removed).
+  bool HasFlare(const part_Flare* flare) const {
+    return std::find(m_Flares.begin(), m_Flares.end(), flare) != m_Flares.end();
+  }
 
   // The first free oil smoke (to taken slot 1, else 2); with both out, the one in taken
   // slot 1 again. Restarted (age 0, on, emitting).

@@ -247,57 +247,29 @@ void part_System::ActPaused(part_Particle& p) {
     Hide(p);
 }
 
-void part_System::ActAgePlain(part_Particle& p) {
+template <bool kAttracted, bool kEmit>
+void part_System::ActAge(part_Particle& p) {
   p.age += m_StepTime;
   if (p.age < p.life) {
-    MovePlain(p);
+    if constexpr (kAttracted)
+      MoveAttracted(p);
+    else
+      MovePlain(p);
     WriteVertex(p);
     FloorTest(p);
   } else {
     Hide(p);
-  }
-}
-
-void part_System::ActAgeAttracted(part_Particle& p) {
-  p.age += m_StepTime;
-  if (p.age < p.life) {
-    MoveAttracted(p);
-    WriteVertex(p);
-    FloorTest(p);
-  } else {
-    Hide(p);
-  }
-}
-
-void part_System::ActEmitPlain(part_Particle& p) {
-  p.age += m_StepTime;
-  if (p.age < p.life) {
-    MovePlain(p);
-    WriteVertex(p);
-    FloorTest(p);
-  } else {
-    Hide(p);
-    if (m_ToEmit > 0) Emit(p);
-  }
-}
-
-void part_System::ActEmitAttracted(part_Particle& p) {
-  p.age += m_StepTime;
-  if (p.age < p.life) {
-    MoveAttracted(p);
-    WriteVertex(p);
-    FloorTest(p);
-  } else {
-    Hide(p);
-    if (m_ToEmit > 0) Emit(p);
+    if constexpr (kEmit) {
+      if (m_ToEmit > 0) Emit(p);
+    }
   }
 }
 
 void part_System::Update() {
   // The action of a step by [paused][mode][particles to emit > 0].
   static constexpr Action kActions[2][2][2] = {
-      {{&part_System::ActAgePlain, &part_System::ActEmitPlain},
-       {&part_System::ActAgeAttracted, &part_System::ActEmitAttracted}},
+      {{&part_System::ActAge<false, false>, &part_System::ActAge<false, true>},
+       {&part_System::ActAge<true, false>, &part_System::ActAge<true, true>}},
       {{&part_System::ActPaused, &part_System::ActPaused}, {&part_System::ActPaused, &part_System::ActPaused}}};
   if (!m_Finished) {
     if (m_Emitting) {

@@ -114,12 +114,11 @@ class part_System {
   void MovePlain(part_Particle& p);
   void MoveAttracted(part_Particle& p);
   void FloorTest(part_Particle& p) const;
-  // The rows of the action table.
+  // The rows of the action table: paused, or aged and moved (attracted or plain), a
+  // dead particle emitted again while particles are to be emitted.
   void ActPaused(part_Particle& p);
-  void ActAgePlain(part_Particle& p);
-  void ActAgeAttracted(part_Particle& p);
-  void ActEmitPlain(part_Particle& p);
-  void ActEmitAttracted(part_Particle& p);
+  template <bool kAttracted, bool kEmit>
+  void ActAge(part_Particle& p);
 
   // Emitter.
   Vec4 m_Previous{0.0f, 0.0f, 0.0f, 1.0f};

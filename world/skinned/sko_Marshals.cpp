@@ -10,6 +10,7 @@
 #include "render/texture/gfx_Texture.h"
 #include "render/texture/gfx_TextureCache.h"
 #include "render/texture/gfx_TextureRecord.h"
+#include "world/particles/part_Manager.h"
 #include "world/skinned/sko_Client.h"
 #include "world/skinned/sko_FlagCloth.h"
 #include "world/skinned/sko_Names.h"
@@ -18,7 +19,6 @@
 namespace {
 
 std::uint32_t s_CrowdSeed = 0;
-sko_Marshals::FlashHook s_FlashHook = nullptr;
 
 float Fraction() { return static_cast<float>(sko_CrowdRandom() & 255) * 0.003125f + 0.1f; }
 
@@ -32,8 +32,6 @@ int sko_CrowdRandom() {
 }
 
 void sko_CrowdRandomReset() { s_CrowdSeed = 0; }
-
-void sko_Marshals::SetFlashHook(FlashHook hook) { s_FlashHook = hook; }
 
 // ---- sko_CrowdFlag -----------------------------------------------------------------------------
 
@@ -99,6 +97,11 @@ sko_Marshals::sko_Marshals(sko_Client* client) : scn_Renderable(LAYER_CROWD), m_
     sko_Names::FlagTexture(name, sizeof name, i);
     m_pFlagTextures[i - 1] = cache->Load(name, slot);
   }
+  // The three flash flares of the race's particle manager (made with the race assets,
+  // before the client builds its trackside world).
+  if (part_Manager* particles = part_Manager::Made()) {
+    for (part_Flare*& flare : m_pFlares) flare = particles->SpawnFlare();
+  }
   if (client == nullptr) return;
   for (int c = 0; c < client->SkoCurveCount() && m_StandCount < kStands; ++c) {
     char partner[64];
@@ -150,9 +153,18 @@ Vec4 sko_Marshals::RandomSpot(int k, Vec4* lengthOut) const {
               1.0f};
 }
 
+part_Flare* sko_Marshals::Flare(int i) const {
+  if (i < 0 || i >= kFlares || m_pFlares[i] == nullptr) return nullptr;
+  const part_Manager* particles = part_Manager::Made();
+  return particles != nullptr && particles->HasFlare(m_pFlares[i]) ? m_pFlares[i] : nullptr;
+}
+
 void sko_Marshals::FlashInStand(int stand) {
   const Vec4 spot = RandomSpot(stand);
-  if (s_FlashHook != nullptr) s_FlashHook(m_NextFlare, spot);
+  if (part_Flare* flare = Flare(m_NextFlare)) {
+    flare->SetPosition(spot);
+    flare->Start();
+  }
   ++m_Flashes;
   m_NextFlare = (m_NextFlare + 1) % kFlares;
   m_FlashCountdown = sko_CrowdRandom() & 127;

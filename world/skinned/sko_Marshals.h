@@ -12,6 +12,7 @@
 #include "world/skinned/sko_Model.h"
 
 class gfx_Texture;
+class part_Flare;
 class sko_Client;
 class sko_FlagCloth;
 class sko_Marshals;
@@ -65,10 +66,10 @@ class sko_Marshals : public scn_Renderable {
   // A random spot of stand k (x, y, z of the track), and its length edge.
   Vec4 RandomSpot(int k, Vec4* length = nullptr) const;
 
-  // A flash's place: a hook the particle effects fill in (flare 0-2, the spot); without
-  // one the flashes are only counted.
-  using FlashHook = void (*)(int flare, const Vec4& spot);
-  static void SetFlashHook(FlashHook hook);
+  // The flash flare i (0-2) taken from the race's particle manager at construction;
+  // null when there was no manager or it has since dropped the flare (a flash then only
+  // counts).
+  part_Flare* Flare(int i) const;
 
   int StandCount() const { return m_StandCount; }
   const Stand& StandAt(int k) const { return m_Stands[k]; }
@@ -92,4 +93,6 @@ class sko_Marshals : public scn_Renderable {
   int m_NextFlare = 0;
   int m_FlashCountdown = 0;
   int m_Flashes = 0;
+  // Owned by the particle manager, which may go first: looked up in it before each use.
+  part_Flare* m_pFlares[kFlares] = {};
 };

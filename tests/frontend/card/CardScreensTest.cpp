@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "../FrontEndPages.h"
 #include "../FrontEndTestMachine.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
@@ -25,6 +26,7 @@
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_CardScreens.h"
+#include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
@@ -40,18 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const iso::Tree& Disc() {
-  static const iso::Tree tree = [] {
-    iso::Tree t;
-    strings::AddLanguageFiles(t);
-    std::vector<fedata::Outline> outlines(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
-    fedata::AddFrontEndData(t, outlines);
-    fedata::AddCardIcon(t);
-    return t;
-  }();
-  return tree;
-}
 
 // The pad's raw held bits.
 constexpr u16 kCross = 0x4000;
@@ -158,7 +148,7 @@ TEST(CardScreens, TheStartUpCheckFindsTheOptionsAndTheUnformattedCard) {
   saved.language = 0;
   Cards::PutRecord(withOptions, "options", saved);
   const std::string raw = cards.Unformatted("b");
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     fe_InstallInputHandlers();
     ASSERT_EQ(fe_BuildCardCheckPages(), 1);
@@ -188,7 +178,7 @@ TEST(CardScreens, ASeasonLoadsThroughTheCardScreens) {
   fe_GameSlotRecord damaged = Season(1, 1, 1);
   damaged.first = 5;  // never written by the game: the slot shows as empty
   Cards::PutRecord(card, "game slot5", damaged);
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     const char* failed = nullptr;
     ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
@@ -231,10 +221,11 @@ TEST(CardScreens, ASeasonLoadsThroughTheCardScreens) {
 TEST(CardScreens, ThePopupClosesWhenItsCardIsPulled) {
   Cards cards;
   const std::string card = cards.Card("a");
-  RunFrontEnd(Disc(), [] {
+  RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
     const char* failed = nullptr;
     ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
+    g_MainMenuActive = 0;  // as the main menu does when it hands over
     fe_SetScreen(fe_ScreenMemCard, g_PageMemCard);
     ASSERT_TRUE(Until([] { return mc_Manager::PeekCardPresent(0) == 1; }, 200));
     Frames(100);

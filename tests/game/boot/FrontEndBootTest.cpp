@@ -24,7 +24,7 @@
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
-#include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/runtime/fe_Pages.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_FrontEnd.h"
@@ -76,7 +76,7 @@ std::string ShownKey() {
   }
   if (g_ScreenHandler == fe_ScreenLanguage) return "language";
   if (g_ScreenHandler == fe_ScreenBootCardCheck || g_ScreenHandler == fe_ScreenPopup) return "cardcheck";
-  if (g_ScreenHandler == fe_ScreenMain) return "main";
+  if (!g_ScreenHandler && g_ScreenRoot && g_ScreenRoot == g_PageMain) return "main";
   return "";
 }
 
@@ -177,7 +177,8 @@ TEST_P(FrontEndBoot, ThroughTheRegionsPagesToTheFrontEnd) {
       host::pad::SetCueHook(&Observe);
       mc_Manager::Start();
       Game_BootFrontEnd();
-      g_AttractFrames = 10;
+      // Long enough for the press on the press-start page to fall inside it.
+      g_AttractFrames = 20;
       fe_Run();
       demoRace = g_DemoRace;
       firstVisit = g_FeFirstVisit;

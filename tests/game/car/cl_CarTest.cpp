@@ -288,6 +288,71 @@ TEST(ClientCar, SoundStateOfADrawnFrameCarriesTheFlagsOfEveryRecordSinceTheLast)
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+// The engine speed is sent only while the engine runs, as the car's events tell it; the
+// whole numbers saturate rather than wrap (or trap) for values past the int range.
+TEST(ClientCar, SoundStateEngineSpeedFollowsTheEngineRunningEvents) {
+  const host::RunResult r = RunWithCarModels([] {
+    struct Case {
+      std::vector<std::vector<int>> records;  // the events of each record, in turn
+      int shown;
+      int rpm;
+    };
+    const Case cases[] = {
+        {{{}}, 1, 7200},
+        {{{}}, 0, 0},            // a car not shown is silent
+        {{{17}}, 1, 0},          // stalled
+        {{{17}, {18}}, 1, 0},    // cranking is not running
+        {{{17}, {19}}, 1, 7200}, // started again
+        {{{20}}, 1, 0},          // out of fuel
+        {{{24}}, 1, 0},          // engine failure
+        {{{23}}, 1, 7200},
+    };
+    for (const Case& c : cases) {
+      cl_Car car(nullptr, sim_Setup::Get().Entry(0), 1, 0);
+      car.SetShown(c.shown);
+      CarRecordFields f;
+      f.engine = 7200.9f;
+      for (const std::vector<int>& events : c.records) {
+        f.events = events;
+        ApplyRecord(car, f);
+      }
+      snd_Interface::Get()->ResetQueues();
+      car.UpdateSound();
+      const auto batch = testsupport::SoundBatch();
+      ASSERT_EQ(batch.size(), 1u);
+      snd_CarState state;
+      std::memcpy(&state, batch[0].payload.data(), sizeof state);
+      EXPECT_EQ(state.engineRpm, c.rpm) << "events " << c.records.back().size() << " shown " << c.shown;
+      // A restart puts the engine back running.
+      car.Reset(0);
+      f.events = {};
+      ApplyRecord(car, f);
+      car.UpdateSound();
+      std::memcpy(&state, testsupport::SoundBatch()[1].payload.data(), sizeof state);
+      EXPECT_EQ(state.engineRpm, c.shown ? 7200 : 0) << "after a reset";
+    }
+
+    cl_Car car(nullptr, sim_Setup::Get().Entry(0), 1, 0);
+    car.SetShown(1);
+    CarRecordFields f;
+    f.velocity[0] = 3.0e9f;
+    f.velocity[1] = -3.0e9f;
+    f.velocity[2] = -0.99f;
+    f.throttle = 1.0f;
+    ApplyRecord(car, f);
+    snd_Interface::Get()->ResetQueues();
+    car.UpdateSound();
+    snd_CarState state;
+    std::memcpy(&state, testsupport::SoundBatch()[0].payload.data(), sizeof state);
+    EXPECT_EQ(state.velocity.x, 2147483647);
+    EXPECT_EQ(state.velocity.y, -2147483647 - 1);
+    EXPECT_EQ(state.velocity.z, 0);
+    EXPECT_EQ(state.throttle, 1024);
+    snd_Interface::Get()->ResetQueues();
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 // The events fired by the walker, as (node, value).
 std::vector<std::pair<int, int>>* s_pFired = nullptr;
 void Walk(void*, void*, int id, const char*, int value) { s_pFired->emplace_back(id, value); }

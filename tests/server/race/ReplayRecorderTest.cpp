@@ -181,10 +181,16 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     for (int i = 0; i < kSteps; ++i) {
       race.Step(i);
       recorded.push_back(race.server->StateHash());
+      // The pause menu's recorded ticks: the buffer being recorded until one is finished.
+      if (i == 59) {
+        EXPECT_EQ(recorder.RecordedTicks(), recorder.Count(recorder.RecIndex()));
+        EXPECT_GT(recorder.RecordedTicks(), 100);
+      }
     }
     EXPECT_GT(sim.Objects().size(), 0u) << "no pieces came off: there was no pile-up";
     EXPECT_EQ(recorder.Saved(recorder.RecIndex() ^ 1), 902);
     EXPECT_EQ(recorder.Count(recorder.RecIndex()), 2 * (kSteps - 451));
+    EXPECT_EQ(recorder.RecordedTicks(), 902);
     const std::uint64_t atRequest = race.server->StateHash();
     const std::size_t piecesAtRequest = sim.Objects().size();
 

@@ -9,6 +9,7 @@
 #include "SkinnedTestMachine.h"
 #include "render/model/Animation.h"
 #include "render/model/Model.h"
+#include "world/particles/part_Manager.h"
 #include "world/skinned/sko_Cockpit.h"
 #include "world/skinned/sko_FlagCloth.h"
 #include "world/skinned/sko_Manager.h"
@@ -298,5 +299,38 @@ TEST(Crowd, AStandHoldsFourFlagsAtMostAndFlashesWait) {
       EXPECT_GE(flag->m_CullPosition.z, 0.5f - 1e-4f);
       EXPECT_LE(flag->m_CullPosition.z, 4.5f);
     }
+  });
+}
+
+TEST(Crowd, AFlashLightsTheParticleManagersFlareAndOutlivesIt) {
+  RunSkinnedMachine({}, [] {
+    sko_CrowdRandomReset();
+    FakeClient client;
+    client.curves = {{"stand1north", {{0, 0, 0, 1}, {10, 0, 0, 1}}},
+                     {"stand2north", {{0, 0, 0, 1}, {0, 2, 5, 1}}}};
+    part_Manager::Get();
+    sko_Marshals crowd(&client);
+    for (int i = 0; i < sko_Marshals::kFlares; ++i) ASSERT_NE(crowd.Flare(i), nullptr) << i;
+    int draws = 0;
+    // Every posted flag is in view (the flags' own draws would find it so).
+    const auto drawInView = [&crowd] {
+      crowd.Draw();
+      for (int i = 0; i < sko_Marshals::kFlags; ++i) crowd.Flag(i)->m_CullBox.m_Visibility = crowd.Flag(i)->m_Shown;
+    };
+    while (crowd.Flashes() == 0 && draws < 400) {
+      drawInView();
+      ++draws;
+    }
+    ASSERT_EQ(crowd.Flashes(), 1) << "no flash in " << draws << " draws";
+    EXPECT_EQ(crowd.Flare(0)->IsRunning(), 1) << "the first flash lights flare 0";
+    EXPECT_EQ(crowd.Flare(1)->IsRunning(), 0);
+    EXPECT_EQ(crowd.NextFlare(), 1);
+    crowd.Flare(0)->Update();
+    EXPECT_GT(crowd.Flare(0)->Size(), 0.1875f) << "the flash grows";
+    // The manager goes with the race assets before the crowd: its flares are not used.
+    part_Manager::Destroy();
+    EXPECT_EQ(crowd.Flare(0), nullptr);
+    for (int i = 0; i < 400; ++i) drawInView();
+    EXPECT_GT(crowd.Flashes(), 1);
   });
 }
