@@ -96,6 +96,7 @@ void game_Application::Run() {
   console->AddBool("root", "madAI", &ai_Tracking::MadAI(), 0, nullptr);
   console->AddInt("root", "autopilot", &m_Autopilot, 0, nullptr);
   console->AddInt("root", "fastforward", &m_FastForward, 1, nullptr);
+  console->AddInt("root", "racesteps", &m_RaceSteps, 0, nullptr);
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("host_multiplayer", &game_Application::CmdNothing);
   AddCommand("join_multiplayer", &game_Application::CmdJoinMultiplayer);

@@ -343,6 +343,10 @@ class game_Application : public sys_Application {
   int m_Autopilot = 0;          // console variable "autopilot"
   int m_AutopilotApplied = -1;  // the value last given to a car, -1 none this session
   int m_FastForward = 1;        // console variable "fastforward": simulation steps a frame, at least
+  // Console variable "racesteps": a developer's fast-forward of the race loop, its steps
+  // a drawn frame (0 or 1: real speed; above 1 collisions are off, as when the session
+  // screens run time fast).
+  int m_RaceSteps = 0;
 
   // The race's sound blocks and voices.
   snd_Settings m_SoundSettings = {};

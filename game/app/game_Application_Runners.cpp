@@ -262,12 +262,14 @@ void game_Application::RunUntilSeen(int laps) {
   // hour of race time a lap, with a message.
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1);
   while (!Quit() && LocalClientState() != 6) {
+    if (m_RaceSteps > 1) SetStepsPerTick(m_RaceSteps < 60 ? m_RaceSteps : 60);
     Tick(1);
     if (RaceTime() > limit) {
       std::printf("The race did not end within %.0f s of race time\n", static_cast<double>(limit));
       break;
     }
   }
+  if (m_RaceSteps > 1) SetStepsPerTick(1);
 }
 
 void game_Application::PrintClassification() {
