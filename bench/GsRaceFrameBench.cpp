@@ -51,6 +51,7 @@
 #include "tools/landscape/LandscapeGenerator.h"
 #include "tools/mkdisc/IopModules.h"
 #include "tools/model/CarModels.h"
+#include "bench/BenchIterations.h"
 
 namespace {
 
@@ -277,6 +278,6 @@ void BM_RaceFrameStages(benchmark::State& state) {
       static_cast<double>(host::gs::detail::TransferWordsMatched() - matchedBefore) / static_cast<double>(state.iterations());
   state.counters["rest%"] = 100.0 * (total - static_cast<double>(drawn + transferNs)) / total;
 }
-BENCHMARK(BM_RaceFrameStages)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RaceFrameStages)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/rig/DemoFigures.h"
+#include "bench/BenchIterations.h"
 
 namespace {
 
@@ -101,6 +102,6 @@ void BM_FlicStep256(benchmark::State& state) {
     state.SetItemsProcessed(steps);
   });
 }
-BENCHMARK(BM_FlicStep256)->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK(BM_FlicStep256)->Unit(benchmark::kMicrosecond)->Iterations(BenchIterations(40));
 
 }  // namespace

@@ -81,6 +81,7 @@
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/track/CarShapes.h"
 #include "world/weather/World_StartUp.h"
+#include "bench/BenchIterations.h"
 
 namespace {
 
@@ -289,12 +290,12 @@ void BM_QuickRaceSession(benchmark::State& state) {
 // that has mostly stopped.
 BENCHMARK(BM_QuickRaceSession)
     ->Arg(1)
-    ->Iterations(18000)
+    ->Iterations(BenchIterations(18000))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_QuickRaceSession)
     ->Arg(30)
-    ->Iterations(600)
+    ->Iterations(BenchIterations(600))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -379,7 +380,7 @@ void BM_ReplaySnapshot(benchmark::State& state) {
     delete gp;
   });
 }
-BENCHMARK(BM_ReplaySnapshot)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReplaySnapshot)->Iterations(BenchIterations(200))->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_QuickRaceEveryCircuit(benchmark::State& state) {
   for (auto _ : state) {

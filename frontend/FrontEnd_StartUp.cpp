@@ -19,6 +19,7 @@
 #include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_ScreenQuickLoad.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_SetupState.h"
 #include "frontend/screens/fe_StartUpScreens.h"
@@ -47,4 +48,5 @@ void FrontEnd_StartUp() {
   fe_SetLanguageFlagGadget(nullptr);
   mc_Manager::ForgetMachine();
   fe_ForgetCardScreens();
+  fe_ForgetQuickLoad();
 }

@@ -25,11 +25,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 600)
 
 # Each benchmark once, for a moment: not a measurement, only so that none stops
-# building or running unnoticed.
+# building or running unnoticed (VANTRA_BENCH_SMOKE: one iteration of the benchmarks
+# that measure a fixed stretch).
 mapfile -t benchmarks < <(find "$BUILD/bench" -type f -executable -name 'bench_*' 2>/dev/null | sort)
 for b in "${benchmarks[@]}"; do
   echo "bench: $(basename "$b")"
-  "$b" --benchmark_min_time=0.001 >/dev/null || { echo "bench: $(basename "$b") FAILED"; exit 1; }
+  VANTRA_BENCH_SMOKE=1 "$b" --benchmark_min_time=0.001 >/dev/null || { echo "bench: $(basename "$b") FAILED"; exit 1; }
 done
 
 bash scripts/run-fuzzers.sh "$BUILD"

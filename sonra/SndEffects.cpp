@@ -8,6 +8,7 @@ namespace {
 
 SndSample* g_FrontEnd[snd::kSndFrontEndBankCount] = {};
 SndSample* g_Game[snd::kSndGameBankCount] = {};
+int g_Started[snd::kSndGameBankCount] = {};
 int g_ReverbOn = 1;
 SndVoiceSet* g_Set = nullptr;
 SndVoice* g_Held = nullptr;
@@ -77,8 +78,11 @@ SndVoice* SndEffects_Play(int bank, int left, int right) {
   SndVoice_SetVolume(v, left, right);
   SndVoice_SetPitch(v, 4096);
   SndVoice_Play(v);
+  if (bank >= 0 && bank < snd::kSndGameBankCount) ++g_Started[bank];
   return v;
 }
+
+int SndEffects_StartedCount(int bank) { return bank >= 0 && bank < snd::kSndGameBankCount ? g_Started[bank] : 0; }
 
 void SndReverb_SetPreset() {
   SndSpu_SetEffectReturn(0x3FFF, 0x3FFF);
@@ -142,6 +146,7 @@ void SndFrontEnd_StopHeld() {
 }
 
 void SndEffects_ResetData() {
+  for (int& n : g_Started) n = 0;
   for (SndSample*& bank : g_FrontEnd) bank = nullptr;
   for (SndSample*& bank : g_Game) bank = nullptr;
   g_ReverbOn = 1;

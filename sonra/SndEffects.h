@@ -22,6 +22,9 @@ void SndBank_FreeAll();
 // In-game bank n on a voice of the effect set at priority 2, volumes (left, right) and its
 // own pitch, started. -> the voice, or null (no bank, no voice free).
 SndVoice* SndEffects_Play(int bank, int left, int right);
+// host: how many times bank n was started by SndEffects_Play since the module's fresh
+// state (tests of what a race plays).
+int SndEffects_StartedCount(int bank);
 
 // The reverb: the hall preset on both cores with full return (Init); one player uses it,
 // two do not (return 0).

@@ -20,6 +20,7 @@
 #include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
+#include "frontend/screens/fe_ScreenQuickLoad.h"
 #include "frontend/screens/fe_SetupState.h"
 
 #include <cstdio>
@@ -106,6 +107,7 @@ int fe_BuildPages(const char** failed) {
       {"GALLERY", [] { return fe_BuildGalleryPages(g_PageMaster); }},
       {"track outlines", fe_LoadTrackOutlines},
       {"MEM CARD", fe_BuildCardPages},
+      {"QUICKLOAD", [] { return fe_NewQuickLoadPage(g_PageMaster) ? 1 : 0; }},
   };
   for (const Step& step : kSteps) {
     if (!step.build()) {
@@ -134,6 +136,7 @@ void fe_ReleasePages() {
   g_PageRaceWeekend = g_PageSeasonEnd = nullptr;
   g_PageResults = g_PageDriverChamp = g_PageConstructorChamp = nullptr;
   g_PageGallery = g_PageGallery2 = g_PageCredits = nullptr;
+  fe_ForgetQuickLoad();
   Destroy(g_PagePadBackdrop);
   fe_ForgetPrompts();
   Destroy(g_PageBackdrop);

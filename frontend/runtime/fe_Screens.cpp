@@ -4,6 +4,7 @@
 #include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenOptions.h"
+#include "frontend/screens/fe_ScreenQuickLoad.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_SetupState.h"
 #include "frontend/screens/fe_ScreenRace.h"
@@ -29,6 +30,7 @@ const fe_ScreenRow kScreens[] = {
     {FE_SCREEN_OPTIONS, fe_ScreenOptions, &g_PageOptions},
     {FE_SCREEN_RACE_WEEKEND, fe_ScreenRaceWeekend, &g_PageRaceWeekend},
     {FE_SCREEN_SEASON_END, fe_ScreenRaceWeekend2, &g_PageSeasonEnd},
+    {FE_SCREEN_QUICKLOAD, fe_ScreenQuickLoad, &g_PageQuickLoad},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "frontend/helpers/fe_Helpers.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/runtime/fe_Pages.h"
+#include "frontend/runtime/fe_Screens.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 
@@ -58,6 +59,7 @@ fe_Gadget* s_ConfirmNextRoot = nullptr;
 fe_ScreenHandler s_ErrorBack = nullptr;
 fe_Gadget* s_ErrorBackRoot = nullptr;
 int s_ErrorPort = -1;
+int s_ErrorText = 0;
 int s_ErrorMainMenu = 0;
 fe_ScreenHandler s_Weekend = nullptr, s_SeasonEnd = nullptr;
 fe_Gadget* s_WeekendRoot = nullptr;
@@ -151,6 +153,15 @@ void Wobble(fe_Gadget* const* markers, int leftX, int rightX, int y) {
 void ToMain() {
   g_MainMenuActive = 1;
   fe_ChooseStartScreen();
+}
+
+// A return to a stored screen; MAIN (no handler) brings the ring back.
+void GoBack(fe_ScreenHandler handler, fe_Gadget* root) {
+  if (!handler && (!root || root == g_PageMain)) {
+    fe_GoToScreen(FE_SCREEN_MAIN);
+    return;
+  }
+  fe_SetScreen(handler, root);
 }
 
 void ErrorReport(int port, int textId, fe_ScreenHandler back, fe_Gadget* backRoot) {
@@ -303,11 +314,19 @@ void fe_OpenMemCardLoad() {
   fe_SetScreen(fe_ScreenMemCard, g_PageMemCard);
 }
 
-void fe_OpenConfirmLoad(int port, int slot, fe_ScreenHandler back, fe_Gadget* backRoot) {
+void fe_OpenConfirmLoad(int port, int slot, const fe_GameSlotRecord& record, fe_ScreenHandler back,
+                        fe_Gadget* backRoot) {
+  if (slot < 0 || slot >= kSlots) return;
   s_Port = port;
   s_Operation = kOpLoad;
   s_Slot = slot;
+  // The record goes into the cache that LOADING SCREEN loads from: the search of the
+  // other card may have refilled it since this one was found.
+  s_Slots[slot] = record;
+  s_Used[slot] = 1;
   FillSummary(slot);
+  SetWide(s_ClLines[0], Text(601));
+  SetWide(s_ClLines[6], Text(port == 1 ? 962 : 961));
   SetWide(s_ClQuestion, Text(605));
   s_ConfirmBack = back;
   s_ConfirmBackRoot = backRoot;
@@ -321,6 +340,7 @@ void fe_ShowErrorReport(int port, int textId, fe_ScreenHandler back, fe_Gadget* 
   s_ErrorBack = back;
   s_ErrorBackRoot = backRoot;
   s_ErrorMainMenu = g_MainMenuActive;
+  s_ErrorText = textId;
   SetWide(s_ErLines[0], textId > 0 ? Text(textId) : nullptr);
   fe_SetScreen(fe_ScreenErrorReport, g_PageErrorReport);
 }
@@ -359,7 +379,7 @@ int fe_BuildCardPages() {
   if (!(g_PageConfirmLoad = Page("CONFIRM LOAD"))) return 0;
   Title(g_PageConfirmLoad, 524);
   s_ClQuestion = Line(g_PageConfirmLoad, 126);
-  static const int kSummaryY[9] = {178, 204, 236, 256, 276, 295, 0, 0, 0};
+  static const int kSummaryY[9] = {178, 204, 236, 256, 276, 295, 314, 0, 0};
   for (int i = 0; i < 9; ++i) s_ClLines[i] = Line(g_PageConfirmLoad, kSummaryY[i] ? kSummaryY[i] : 295);
   s_ClAnswers[0] = fe_NewWideText(g_PageConfirmLoad, 120, 340, Text(525), g_FeFonts[1], FE_GADGET_APPEND);
   s_ClAnswers[1] = fe_NewWideText(g_PageConfirmLoad, 300, 340, Text(526), g_FeFonts[1], FE_GADGET_APPEND);
@@ -389,6 +409,7 @@ int fe_ScreenMemCard(int entering) {
   if (entering) {
     fe_SetButtonPrompts(nullptr, Text(758), Text(736), Text(738));
     for (int port = 0; port < 2; ++port) mc_Manager::Cancel(port);
+    g_CardIconFlags &= ~kCardIconShow;
     s_McSelected = mc_Manager::PeekCardPresent(s_Port) ? s_Port : -1;
     s_McTween[0] = s_McTween[1] = 0.0f;
     return 0;
@@ -418,6 +439,7 @@ int fe_ScreenMemCard(int entering) {
     fe_PlaySound(1);
     if (s_McSelected >= 0) {
       s_Port = s_McSelected;
+      g_CardIconFlags |= kCardIconShow;
       fe_SetScreen(fe_ScreenSelectFile, g_PageSelectFile);
       return 0;
     }
@@ -576,10 +598,10 @@ int fe_ScreenConfirmLoad(int entering) {
   if (fe_AcceptPressed()) {
     fe_PlaySound(1);
     if (s_ClAnswer == 0) fe_SetScreen(s_ConfirmNext, s_ConfirmNextRoot);
-    else fe_SetScreen(s_ConfirmBack, s_ConfirmBackRoot);
+    else GoBack(s_ConfirmBack, s_ConfirmBackRoot);
   } else if (fe_Pressed(FE_BUTTON_TRIANGLE)) {
     fe_PlaySound(2);
-    fe_SetScreen(s_ConfirmBack, s_ConfirmBackRoot);
+    GoBack(s_ConfirmBack, s_ConfirmBackRoot);
   }
   return 0;
 }
@@ -603,6 +625,7 @@ int fe_ScreenLoadSave(int entering) {
     if (load) SetCardText(s_LsMessage, 656, 657, 658, port, fmt);
     else SetCardText(s_LsMessage, 659, 660, 661, port, fmt);
     SetWide(s_LsLine, Text(load ? 908 : 529));
+    g_CardIconFlags |= kCardIconSendAway;
     if (load) mc_Manager::IsCardPresent(port);  // clears the failure flag
     return 0;
   }
@@ -674,10 +697,13 @@ int fe_ScreenErrorReport(int entering) {
     g_MainMenuActive = s_ErrorMainMenu;
     if (s_ErrorPort >= 0 && !mc_Manager::PeekCardPresent(s_ErrorPort)) s_ErrorPort = -1;
     if (s_ErrorBack) fe_SetScreen(s_ErrorBack, s_ErrorBackRoot);
+    else if (s_ErrorBackRoot) GoBack(nullptr, s_ErrorBackRoot);
     else ToMain();
   }
   return 0;
 }
+
+int fe_ErrorReportText() { return s_ErrorText; }
 
 void fe_ForgetCardScreens() {
   g_PageMemCard = g_PageSelectFile = g_PageConfirm = g_PageConfirmLoad = g_PageErrorReport = g_PageLoadingScreen = nullptr;

@@ -35,10 +35,13 @@ int fe_ScreenErrorReport(int entering);
 // to MAIN.
 void fe_OpenMemCardSave();
 void fe_OpenMemCardLoad();
-// The quick load's way to a found save: CONFIRM LOAD of the cached slot, returning to
-// the given screen on "no" or when the card goes.
-void fe_OpenConfirmLoad(int port, int slot, fe_ScreenHandler back, fe_Gadget* backRoot);
-// ERROR REPORT with a text about port (-1 none); accept returns to the given screen.
+// The quick load's way to a found save: CONFIRM LOAD of record (put into the slot cache
+// as slot) with its card named, returning to the given screen on "no" or when the card
+// goes (a null handler with MAIN's page: MAIN and its ring).
+void fe_OpenConfirmLoad(int port, int slot, const fe_GameSlotRecord& record, fe_ScreenHandler back,
+                        fe_Gadget* backRoot);
+// ERROR REPORT with a text about port (-1 none); accept returns to the given screen (a
+// null handler with MAIN's page: MAIN and its ring).
 void fe_ShowErrorReport(int port, int textId, fe_ScreenHandler back, fe_Gadget* backRoot);
 // Where a loaded season that does not start its race at once goes: the race weekend's
 // first page, and its second (the season's end, Japan's track 17). Null: MAIN.
@@ -65,6 +68,9 @@ void fe_SlotRowText(char* out, int size, int slot, const fe_GameSlotRecord* reco
 // Puts a loaded season into the game's state (the game mode, the player, the track, the
 // season's tables and the race options kept in it).
 void fe_RestoreGameSlot(const fe_GameSlotRecord& record, int region);
+
+// The text id ERROR REPORT shows last (tests).
+int fe_ErrorReportText();
 
 // host: forgets the previous machine's pages and words.
 void fe_ForgetCardScreens();

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/maths/crt_Random.h"
+#include "core/maths/math_Float.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Region.h"
 #include "core/text/loc_StringTable.h"
@@ -18,6 +19,7 @@
 int g_MainMenuActive = 0;
 int g_RingCursor = 0;
 fe_Gadget* g_MainFlag = nullptr;
+int g_CardIconFlags = 0;
 
 namespace {
 
@@ -59,6 +61,78 @@ fe_Gadget* s_Caption = nullptr;
 fe_Gadget* s_Title = nullptr;
 float s_Fraction[kRingItems] = {};
 int s_BonusStep = 0;
+
+// The memory-card icon. Its flight angle is in degrees, 0 pointing down the screen and
+// 270 to the right: sent away, it dips and swings off to the right.
+struct CardIcon {
+  fe_Gadget* card = nullptr;
+  fe_Gadget* numbers[2] = {};
+  float x = 57.0f, y = 480.0f;
+  float speed = 5.0f;  // rising, then flying
+  float angle = 0.0f, turn = 0.0f;
+  int alpha = 0;
+};
+CardIcon s_Icon;
+constexpr float kIconTop = 49.0f;
+constexpr float kIconOff = 540.0f;
+
+void ResetCardIcon() {
+  s_Icon.x = 57.0f;
+  s_Icon.y = 480.0f;
+  s_Icon.speed = 5.0f;
+  s_Icon.angle = s_Icon.turn = 0.0f;
+  s_Icon.alpha = 0;
+}
+
+void PlaceCardIcon() {
+  const int x = s_Icon.alpha > 0 ? static_cast<int>(s_Icon.x) : 512;
+  const int y = s_Icon.alpha > 0 ? static_cast<int>(s_Icon.y) : 512;
+  fe_SendMessage(s_Icon.card, FE_MSG_SET_POS, x, y);
+  fe_SendMessage(s_Icon.numbers[0], FE_MSG_SET_POS, x + 50, y + 2);
+  fe_SendMessage(s_Icon.numbers[1], FE_MSG_SET_POS, x + 50, y + 20);
+  for (fe_Gadget* g : {s_Icon.card, s_Icon.numbers[0], s_Icon.numbers[1]}) fe_SendMessage(g, FE_MSG_SET_ALPHA, s_Icon.alpha);
+}
+
+void UpdateCardIcon() {
+  if (g_CardIconFlags & kCardIconSendAway) {
+    // The angle swings towards 270 like a damped pendulum and settles there; the icon
+    // flies along it ever faster until it is off the page.
+    constexpr float kTarget = 270.0f;
+    float before = kTarget - s_Icon.angle;
+    while (before > 180.0f) before -= 360.0f;
+    while (before <= -180.0f) before += 360.0f;
+    if (before != 0.0f) {
+      s_Icon.turn += before > 0.0f ? 0.2f : -0.2f;
+      s_Icon.angle += s_Icon.turn;
+      float after = kTarget - s_Icon.angle;
+      while (after > 180.0f) after -= 360.0f;
+      while (after <= -180.0f) after += 360.0f;
+      if ((before > 0.0f) != (after > 0.0f) || after == 0.0f) {
+        s_Icon.turn *= 0.3030303f;
+        if (s_Icon.turn > -0.5f && s_Icon.turn < 0.5f) s_Icon.angle = kTarget, s_Icon.turn = 0.0f;
+      }
+    }
+    s_Icon.speed += 0.2f;
+    const double radians = static_cast<double>(s_Icon.angle) * 3.14159265358979323846 / 180.0;
+    s_Icon.x -= s_Icon.speed * static_cast<float>(Double_Sin(radians));
+    s_Icon.y += s_Icon.speed * static_cast<float>(Double_Cos(radians));
+    if (s_Icon.x > kIconOff) {
+      ResetCardIcon();
+      g_CardIconFlags &= ~(kCardIconShow | kCardIconSendAway);
+    }
+  } else if (g_CardIconFlags & kCardIconShow) {
+    s_Icon.speed -= 0.01f;
+    if (s_Icon.speed < 0.5f) s_Icon.speed = 0.5f;
+    s_Icon.y -= 4.0f * s_Icon.speed;
+    if (s_Icon.y < kIconTop) s_Icon.y = kIconTop;
+    s_Icon.alpha = s_Icon.alpha + 5 > 128 ? 128 : s_Icon.alpha + 5;
+  } else if (s_Icon.alpha > 0) {
+    s_Icon.alpha = s_Icon.alpha - 8 < 0 ? 0 : s_Icon.alpha - 8;
+    // Faded out: the next showing rises from the foot again.
+    if (s_Icon.alpha == 0) ResetCardIcon();
+  }
+  PlaceCardIcon();
+}
 
 void Park(int item) {
   for (int i = 0; i < kRingSprites; ++i)
@@ -135,6 +209,8 @@ void TakeChoice() {
 
 void UpdateRing() {
   loc_StringTable* strings = loc_StringTable::Get();
+  // Back on the ring no card is in use, unless the icon is on its way out.
+  if (!(g_CardIconFlags & kCardIconSendAway)) g_CardIconFlags &= ~kCardIconShow;
   if (s_Title) {
     fe_SendMessage(s_Title, FE_MSG_SET_POS, 0, 10);
     fe_SendMessage(s_Title, FE_MSG_CENTRE, 0, 512);
@@ -228,7 +304,19 @@ int fe_BuildMainRing(fe_Gadget* page) {
     fe_SendMessage(s_Sprites[i], FE_MSG_SET_ALPHA, 1);
   }
   s_Caption = fe_NewText(page, 35, 395, "", g_FeFonts[1], FE_GADGET_APPEND);
-  return s_Caption ? 1 : 0;
+  if (!s_Caption) return 0;
+  // The memory-card icon, over every page.
+  g_CardIconFlags = 0;
+  ResetCardIcon();
+  s_Icon = CardIcon{};
+  if (g_PageNoiseMaster) {
+    s_Icon.card = fe_NewPicture(g_PageNoiseMaster, "memcard1", 512, 512, 44, 32, FE_GADGET_APPEND);
+    s_Icon.numbers[0] = fe_NewPicture(g_PageNoiseMaster, "one", 512, 512, 16, 16, FE_GADGET_APPEND);
+    s_Icon.numbers[1] = fe_NewPicture(g_PageNoiseMaster, "two", 512, 512, 16, 16, FE_GADGET_APPEND);
+    if (!s_Icon.card || !s_Icon.numbers[0] || !s_Icon.numbers[1]) return 0;
+    PlaceCardIcon();
+  }
+  return 1;
 }
 
 void fe_UpdateMainMenu() {
@@ -236,6 +324,13 @@ void fe_UpdateMainMenu() {
     UpdateRing();
   else
     FadeRing();
+  UpdateCardIcon();
+}
+
+void fe_CardIconState(float* x, float* y, int* alpha) {
+  *x = s_Icon.x;
+  *y = s_Icon.y;
+  *alpha = s_Icon.alpha;
 }
 
 int fe_MainMenuAtRest() {
@@ -255,4 +350,6 @@ void fe_ForgetMainMenu() {
   s_Caption = s_Title = nullptr;
   for (float& f : s_Fraction) f = 0.0f;
   s_BonusStep = 0;
+  s_Icon = CardIcon{};
+  g_CardIconFlags = 0;
 }

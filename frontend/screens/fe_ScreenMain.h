@@ -42,5 +42,16 @@ int fe_MainMenuAtRest();
 // The appearance fraction of an item (tests).
 float fe_RingFraction(int item);
 
+// The memory-card icon: a card picture with the two card numbers that rises from the
+// foot of the screen while a card is in use and flies off when a card operation starts.
+// Flag 2 shows it (MEM CARD sets it when it hands a card to SELECT FILE, QUICKLOAD on
+// entry; MEM CARD's entry and the ring clear it); flag 4 sends it away (LOADING SCREEN),
+// after which both flags clear. It lives on the noise page, over every screen.
+inline constexpr int kCardIconShow = 2;
+inline constexpr int kCardIconSendAway = 4;
+extern int g_CardIconFlags;
+// The icon's place and alpha (tests).
+void fe_CardIconState(float* x, float* y, int* alpha);
+
 // host: forgets the previous machine's ring.
 void fe_ForgetMainMenu();

@@ -14,6 +14,7 @@
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_PictureNames.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_CardScreens.h"
 #include "frontend/screens/fe_ScreenChamp.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenOptions.h"
@@ -176,10 +177,9 @@ void HandOver(int session, int garage) {
   fe_SetScreen(nullptr, g_PageMain);
 }
 
-// The memory-card screen MEM CARD in its save role, coming back to this screen. The
-// card screens are not built yet: the season is not saved and the weekend screen
-// stays.
-void OpenMemCardSave() { fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend); }
+// The memory-card screen MEM CARD in its save role (g_WeekendSession 7), coming back to
+// the current screen.
+void OpenMemCardSave() { fe_OpenMemCardSave(); }
 
 void ColourRow(int row, u32 colour, int alpha) {
   fe_Gadget* gadgets[4] = {w.name[row], w.length[row], row < 7 ? w.unit[row] : nullptr,

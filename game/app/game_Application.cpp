@@ -1,6 +1,7 @@
 #include "game/app/game_Application.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/console/con_AliasTable.h"
@@ -94,6 +95,8 @@ void game_Application::Run() {
   // The computer drivers read their own word (the server lies below the application).
   console->AddBool("root", "madAI", &ai_Tracking::MadAI(), 0, nullptr);
   console->AddInt("root", "autopilot", &m_Autopilot, 0, nullptr);
+  console->AddInt("root", "fastforward", &m_FastForward, 1, nullptr);
+  console->AddInt("root", "racesteps", &m_RaceSteps, 0, nullptr);
   AddCommand("newgame", &game_Application::CmdNewGame);
   AddCommand("host_multiplayer", &game_Application::CmdNothing);
   AddCommand("join_multiplayer", &game_Application::CmdJoinMultiplayer);
@@ -194,9 +197,19 @@ int game_Application::CmdPause(int argc, char**) {
   return 0;
 }
 
-int game_Application::CmdFrontEnd(int, char**) {
+int game_Application::CmdFrontEnd(int argc, char** argv) {
+  int passes = 1;
+  if (argc > 1) {
+    char* end = nullptr;
+    const long n = std::strtol(argv[1], &end, 10);
+    if (end == argv[1] || *end != '\0' || n < 1 || n > 100) {
+      std::printf("frontend: %s passes is none of 1-100\n", argv[1]);
+      return 0;
+    }
+    passes = static_cast<int>(n);
+  }
   Game_BootFrontEnd();
-  RunModePass(true);
+  for (int pass = 0; pass < passes; ++pass) RunModePass(true);
   return 0;
 }
 

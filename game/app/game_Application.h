@@ -86,8 +86,8 @@ class game_Application : public sys_Application {
   // where it stands: the stop its state asks for, or a hold; its end is printed.
   int CmdPitCrew(int argc, char** argv);
   void PrintTiming();
-  // "frontend": the start-up screens, then one pass of the mode loop with the front
-  // end, as the game boots without command lines.
+  // "frontend [PASSES]": the start-up screens, then PASSES passes (default 1, at most
+  // 100) of the mode loop with the front end, as the game boots without command lines.
   int CmdFrontEnd(int argc, char** argv);
   // "weather SETTING [SECONDS [TRACK]]": the race's weather of that setting (0 changing,
   // 1-5 fixed) started and run SECONDS of race time (default 0, at most 3600), a drawn
@@ -173,8 +173,8 @@ class game_Application : public sys_Application {
   // made anew on its first pass.
   int CmdSingleRace(int argc, char** argv);
   int CmdDemoRace(int argc, char** argv);
-  // "quickrace2 TRACK DRIVERLIST DRIVER1 DRIVER2": a 3-lap two-player quick race of the
-  // list's drivers, the two named ones driven by local players 1 and 2.
+  // "quickrace2 TRACK DRIVERLIST DRIVER1 DRIVER2 [LAPS]": a 3-lap (or LAPS) two-player
+  // quick race of the list's drivers, the two named ones driven by local players 1 and 2.
   int CmdQuickRace2(int argc, char** argv);
   // "timeattack TRACK (ignored) PLAYERS SETTING": the time-attack runner three times in
   // a row on a fresh session each (game_Application_TimeAttack.cpp); each run ends when
@@ -198,8 +198,9 @@ class game_Application : public sys_Application {
   // The frame's simulation steps: the count goes through the server's steps-per-frame
   // word and back into StepsPerTick, then the simulator steps that many times.
   void RunSteps();
-  // The developer variable "autopilot": 1 lets the computer drive player 0's car once it
-  // exists (each session's car once, and again whenever the variable changes).
+  // The developer variable "autopilot": 1 lets the computer drive player 0's car (and in
+  // a two-player race player 1's) once it exists (each session's cars once, and again
+  // whenever the variable changes).
   void ApplyAutopilot();
   // Fade the screen in or out, ticking until the client's fader settles; a client
   // without a fader has nothing to wait for.
@@ -243,6 +244,9 @@ class game_Application : public sys_Application {
   // sessions undrawn give it a frame wait every so many ticks, so that machine time
   // moves as it does under the drawn frames.
   void SetTickHook(void (*hook)()) { m_TickHook = hook; }
+  // The developer variable "fastforward" (1 to 60): every frame runs at least that many
+  // simulation steps, so that a race run without a person takes fewer drawn frames.
+  int FastForward() const;
   // The developer variable "autopilot" (tests set it without the console).
   void SetAutopilot(int value) { m_Autopilot = value; }
 
@@ -299,10 +303,15 @@ class game_Application : public sys_Application {
   void RunTestLoop();
   // The session screens' buttons pressed for a player without a pad.
   void PressSessionScreen();
+  // Without a pad in either port, presses the classification screen's button for the
+  // players, so that a two-player race run without a person ends.
+  void PressClassification();
   // Ticks until every client is ready (at most a minute of frames).
   void TickUntilReady(int draw);
   // Ticks until the local client has seen the classification or quit is set.
   void RunUntilSeen(int laps);
+  // Prints the client's classification, one line a place.
+  void PrintClassification();
   // Deletes the client and the server; quit = 0.
   void CloseSession();
   // The client's fader to clear (0) or black (1), ticking until it is there.
@@ -333,6 +342,11 @@ class game_Application : public sys_Application {
   void (*m_TickHook)() = nullptr;  // the repeated race's current one
   int m_Autopilot = 0;          // console variable "autopilot"
   int m_AutopilotApplied = -1;  // the value last given to a car, -1 none this session
+  int m_FastForward = 1;        // console variable "fastforward": simulation steps a frame, at least
+  // Console variable "racesteps": a developer's fast-forward of the race loop, its steps
+  // a drawn frame (0 or 1: real speed; above 1 collisions are off, as when the session
+  // screens run time fast).
+  int m_RaceSteps = 0;
 
   // The race's sound blocks and voices.
   snd_Settings m_SoundSettings = {};

@@ -6,6 +6,8 @@
 #include "core/console/con_Console.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
+#include "core/system/sys_FrameTimer.h"
+#include "frontend/card/mc_Manager.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "game/client/cl_GarageHost.h"
@@ -53,8 +55,60 @@ void ValueText(garage_Screen* screen, const garage_TileValue& value, char* text,
   std::snprintf(text, static_cast<size_t>(size), "%s (%.3f)", shown, static_cast<double>(fraction));
 }
 
+// Frames until the card flow rests on the list page or a message (bounded).
+void WaitCardFlow(garage_Screen* screen) {
+  for (int i = 0; i < 6000 && screen->IsOpen(); ++i) {
+    const int state = screen->State();
+    if (state == 0 || state == 9 || state == 4 || state == 5 || state == 7 || state == 8) return;
+    GarageFrame();
+  }
+}
+
+// From the side menu: the load (1) or save (2) item, port 1, the slot list read, the
+// slot chosen, the confirmation answered yes (and an unformatted card formatted on a
+// save), then frames until the flow is back. Prints how it ended.
+void CardTransfer(garage_Screen* screen, int item, int slot) {
+  Press(screen, garage_Screen::kRight);
+  while (screen->SideChoice() < item) Press(screen, garage_Screen::kDown);
+  while (screen->SideChoice() > item) Press(screen, garage_Screen::kUp);
+  Press(screen, garage_Screen::kAccept);
+  Press(screen, garage_Screen::kUp);
+  Press(screen, garage_Screen::kAccept);
+  if (screen->State() == 8) {
+    Press(screen, garage_Screen::kUp);
+    Press(screen, garage_Screen::kAccept);
+    for (int i = 0; i < 6000 && screen->State() != 5 && screen->State() != 9; ++i) GarageFrame();
+  }
+  // Every slot's header read, and the quarter second in which an empty slot is not taken.
+  for (int i = 0; i < 3000 && screen->State() == 5; ++i) {
+    const garage_Screen::SlotEntry* slots = screen->Slots();
+    if (i >= 16 && slots != nullptr && slots[0].headerRead && slots[1].headerRead && slots[2].headerRead) break;
+    GarageFrame();
+  }
+  for (int j = 0; j < slot && screen->State() == 5; ++j) Press(screen, garage_Screen::kDown);
+  if (screen->State() == 5) Press(screen, garage_Screen::kAccept);
+  if (screen->State() == 7) {
+    Press(screen, garage_Screen::kUp);
+    Press(screen, garage_Screen::kAccept);
+  }
+  WaitCardFlow(screen);
+  if (screen->State() != 0 && screen->State() != 9) {
+    std::printf("garage: %s slot %d: stopped on page %d\n", item == 1 ? "load" : "save", slot + 1, screen->State());
+    for (int i = 0; i < 4 && screen->State() != 0; ++i) Press(screen, garage_Screen::kBack);
+    return;
+  }
+  if (screen->State() == 9) {
+    std::printf("garage: %s slot %d: message %d\n", item == 1 ? "load" : "save", slot + 1, screen->MessageText());
+    Press(screen, garage_Screen::kAccept);
+  } else {
+    std::printf("garage: %s slot %d: done (frame clock %.1f s)\n", item == 1 ? "load" : "save", slot + 1,
+                static_cast<double>(sys_FrameTimer::GetTime()));
+  }
+}
+
 // Steps every value of the first rows tiles right twice and left once, printing each
-// value before and after, then leaves through the side menu.
+// value before and after; with a card in port 1, saves the set-up into the three slot
+// files and loads the first back; then leaves through the side menu.
 void WorkGarage(garage_Screen* screen, int rows) {
   screen->Open();
   // The buttons are up (a pad would say so at its first event after the opening).
@@ -92,6 +146,11 @@ void WorkGarage(garage_Screen* screen, int rows) {
     const int before = screen->SelectedRow();
     Press(screen, garage_Screen::kDown);
     if (screen->SelectedRow() <= before) break;
+  }
+  if (mc_Manager::IsCardPresent(0)) {
+    std::printf("garage: card flow from frame clock %.1f s\n", static_cast<double>(sys_FrameTimer::GetTime()));
+    for (int slot = 0; slot < garage_Screen::kSlots; ++slot) CardTransfer(screen, 2, slot);
+    CardTransfer(screen, 1, 0);
   }
   // Leave through the side menu's first item: the close countdown, then the screen closes.
   Press(screen, garage_Screen::kRight);

@@ -12,7 +12,9 @@
 #include "hud/display/hud_DisplayMode.h"
 #include "game/client/cl_GarageHost.h"
 #include "hud/garage/garage_Screen.h"
+#include "hud/gui/hud_InputSink.h"
 #include "hud/screens/scr_Podium.h"
+#include "hud/screens/scr_RaceClassification.h"
 #include "hud/screens/scr_SessionPause.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/gfx_LoadingScreen.h"
@@ -209,6 +211,15 @@ void game_Application::PressSessionScreen() {
   }
 }
 
+void game_Application::PressClassification() {
+  // Nobody can leave the classification without a pad: the game presses its button,
+  // page after page, as it presses the session screen's.
+  inp_PadManager* pads = inp_PadManager::Get();
+  if (pads->IsConnected(0) || pads->IsConnected(1)) return;
+  scr_RaceClassification* page = m_pClient->ClassificationScreen();
+  if (page != nullptr && page->InputSink() != nullptr) page->InputSink()->Press();
+}
+
 void game_Application::RunWeekendLoop() {
   m_pClient->SetIntroductionOver(1);
   // A session lasts an hour of race time at most; one that has not ended after four
@@ -251,11 +262,28 @@ void game_Application::RunUntilSeen(int laps) {
   // hour of race time a lap, with a message.
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1);
   while (!Quit() && LocalClientState() != 6) {
+    if (m_RaceSteps > 1) SetStepsPerTick(m_RaceSteps < 60 ? m_RaceSteps : 60);
     Tick(1);
     if (RaceTime() > limit) {
       std::printf("The race did not end within %.0f s of race time\n", static_cast<double>(limit));
       break;
     }
+  }
+  if (m_RaceSteps > 1) SetStepsPerTick(1);
+}
+
+void game_Application::PrintClassification() {
+  const race_Results* results = m_pClient != nullptr ? m_pClient->Results() : nullptr;
+  if (results == nullptr) return;
+  static const char* const kStates[3] = {"classified", "not classified", "disqualified"};
+  int place = 1;
+  for (const race_ResultEntry* entry : results->Entries()) {
+    const cl_Car* car = m_pClient->CarInSlot(entry->carId);
+    const sim_SetupEntry* setup = car != nullptr ? car->Entry() : nullptr;
+    const char* driver = setup != nullptr && setup->driver != nullptr ? setup->driver->uppername : "?";
+    const char* state = entry->state >= 0 && entry->state <= 2 ? kStates[entry->state] : "?";
+    std::printf("Classification %d: %s, %d laps, %.3f s, %s\n", place++, driver, entry->laps,
+                static_cast<double>(entry->time), state);
   }
 }
 
@@ -264,6 +292,7 @@ void game_Application::RunRaceLoop() {
   if (description != nullptr && description->gameType == 5) m_pClient->SetIntroductionOver(1);
   FadeIn();
   RunUntilSeen(description != nullptr ? description->laps : 1);
+  PrintClassification();
   if (!m_pClient->DeleteClassificationScreen()) FadeOut();
   if (!Quit()) RunPodium();
   CloseSession();
@@ -347,6 +376,7 @@ void game_Application::RunSplitScreenLoop() {
   const int laps = description != nullptr ? description->laps : 1;
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1);
   do {
+    PressClassification();
     Tick(1);
     const bool stopped = (cars[0] == nullptr || cars[0]->Running() == 0) && (cars[1] == nullptr || cars[1]->Running() == 0);
     if (endTime < 0.0f && stopped) endTime = RaceTime() + 3.0f;
@@ -356,6 +386,9 @@ void game_Application::RunSplitScreenLoop() {
       break;
     }
   } while (!Quit() && LocalClientState() != 6);
+  std::printf("Two-player race over at race time %.3f s, state hash %016llx\n", static_cast<double>(RaceTime()),
+              static_cast<unsigned long long>(m_pServer->StateHash()));
+  PrintTiming();
   FadeOut();
   CloseSession();
 }
@@ -443,8 +476,14 @@ int game_Application::RepeatedRace(int argc, char** argv, bool demo) {
 
 int game_Application::CmdQuickRace2(int argc, char** argv) {
   const char* command = argv[0];
-  if (argc != 5) {
-    std::printf("usage: %s TRACK DRIVERLIST DRIVER1 DRIVER2\n", command);
+  if (argc != 5 && argc != 6) {
+    std::printf("usage: %s TRACK DRIVERLIST DRIVER1 DRIVER2 [LAPS] (3 laps when not given)\n", command);
+    return 0;
+  }
+  // The race is three laps; a shorter one can be asked for (a run without a person).
+  const int laps = argc == 6 ? std::atoi(argv[5]) : 3;
+  if (laps < 1) {
+    std::printf("%s: %s laps is not a race\n", command, argv[5]);
     return 0;
   }
   info_Track* track = RunnerTrack(command, argv[1]);
@@ -471,7 +510,7 @@ int game_Application::CmdQuickRace2(int argc, char** argv) {
   }
   snd_Interface::Get()->StartSession2(snd::kStartSplitScreen, nullptr, nullptr, 0, 0, 1);
   NewSession();
-  race_GrandPrix description(track, list, 3, 5, race_GrandPrix::kRace);
+  race_GrandPrix description(track, list, laps, 5, race_GrandPrix::kRace);
   description.players = 2;
   RunSplitScreenSession(&description);
   RunSplitScreenLoop();

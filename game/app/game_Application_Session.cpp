@@ -125,20 +125,39 @@ void game_Application::TickLight(int draw) {
   if (m_TickHook != nullptr) m_TickHook();
 }
 
+namespace {
+
+// The car local player player drives (in a two-player race, player 1's is the second).
+// Player 0's falls back to the first car any player of client 0 drives.
+vantrasv_CarDynamics* LocalPlayerCar(vantrasv_Server* server, int player) {
+  if (server == nullptr) return nullptr;
+  for (vantrasv_CarDynamics* car : server->Simulator().Cars())
+    if (car != nullptr && car->PlayerIndex() == player) return car;
+  return player == 0 ? HiddenMenu_FirstPlayerCar(server) : nullptr;
+}
+
+}  // namespace
+
 void game_Application::ApplyAutopilot() {
+  // Both local players' cars: a two-player race run without a person needs the second
+  // car driven as well, or it never finishes.
+  vantrasv_CarDynamics* cars[2] = {LocalPlayerCar(m_pServer, 0), LocalPlayerCar(m_pServer, 1)};
   if (m_Autopilot == m_AutopilotApplied) {
-    // A restart (the warm-up lap's end, the pause menu's) gives the car back to its
-    // player: the computer takes it again.
+    // A restart (the warm-up lap's end, the pause menu's) gives the cars back to their
+    // players: the computer takes them again.
     if (m_Autopilot == 0) return;
-    vantrasv_CarDynamics* car = HiddenMenu_FirstPlayerCar(m_pServer);
-    if (car != nullptr && car->Autopilot() == 0) car->SetAutopilot(1);
+    for (vantrasv_CarDynamics* car : cars)
+      if (car != nullptr && car->Autopilot() == 0) car->SetAutopilot(1);
     return;
   }
-  vantrasv_CarDynamics* car = HiddenMenu_FirstPlayerCar(m_pServer);
-  if (car == nullptr) return;
-  car->SetAutopilot(m_Autopilot != 0 ? 1 : 0);
+  if (cars[0] == nullptr) return;
   m_AutopilotApplied = m_Autopilot;
-  std::printf("autopilot %d: %s drives player 0's car\n", m_AutopilotApplied, m_AutopilotApplied ? "the computer" : "the player");
+  for (int player = 0; player < 2; ++player) {
+    if (cars[player] == nullptr || (player == 1 && cars[1] == cars[0])) continue;
+    cars[player]->SetAutopilot(m_Autopilot != 0 ? 1 : 0);
+    std::printf("autopilot %d: %s drives player %d's car\n", m_AutopilotApplied,
+                m_AutopilotApplied ? "the computer" : "the player", player);
+  }
 }
 
 void game_Application::RunSteps() {
@@ -146,8 +165,11 @@ void game_Application::RunSteps() {
   // The session screens write the application's word (2 or 30 while time runs fast).
   m_pServer->SetStepsPerFrame(static_cast<float>(StepsPerTick()));
   SetStepsPerTick(static_cast<int>(m_pServer->StepsPerFrame()));
-  for (int i = 0; i < StepsPerTick(); ++i) m_pServer->Simulator().Simulate();
+  const int steps = std::max(StepsPerTick(), FastForward());
+  for (int i = 0; i < steps; ++i) m_pServer->Simulator().Simulate();
 }
+
+int game_Application::FastForward() const { return std::clamp(m_FastForward, 1, 60); }
 
 void game_Application::BroadcastEntities() {
   for (int c = 0; c < m_pServer->ClientCount(); ++c) {

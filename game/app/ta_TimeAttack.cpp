@@ -705,6 +705,14 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
   int last = state;
   for (long pass = 0; pass < kMaxWaitFrames && state != kLeave; ++pass) {
     app->Tick(1);
+    // mend: a quit (the session's end, the "quit" command) while the records were
+    // offered ended every dialog unanswered, and the unanswered confirmation of leave
+    // sent the loop back to its first question: it asked again and again for minutes.
+    // A quit now ends the loop; nothing is saved and the save port stays as it was.
+    if (app->Quit()) {
+      std::printf("Time attack records not saved: the session was quit\n");
+      break;
+    }
     last = state;
     if (visited != nullptr) *visited |= 1 << state;
     const int otherItem = PortItem(c ^ 1);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "game/car/cl_Car.h"
@@ -18,6 +19,7 @@
 #include "server/race/race_Results.h"
 #include "server/race/sv_RaceState.h"
 #include "server/race/vantrasv_Server.h"
+#include "soundclient/snd_Interface.h"
 
 void cl_GameClient::OnClassification(net_MessageReader& reader) {
   std::uint8_t bytes[race_ResultEntry::kBytes];
@@ -85,6 +87,19 @@ void cl_GameClient::OnShowClassification(net_MessageReader&) {
   m_pClassification = new scr_RaceClassification(
       laps, rows, [](void* client) { static_cast<cl_GameClient*>(client)->SendProgress(6); }, this, players, drivers,
       results != nullptr ? &results->final : nullptr);
+  // The finishing order goes to sound (the commentary's results, the American quick
+  // race's music ends) once the results hold an entry for every car.
+  if (m_pResults != nullptr && static_cast<int>(m_pResults->Entries().size()) == m_CarCount) {
+    snd_Results order;
+    for (std::int32_t& car : order.order) car = -1;
+    int place = 0;
+    for (const race_ResultEntry* entry : m_pResults->Entries()) {
+      if (place >= static_cast<int>(std::size(order.order))) break;
+      const cl_Car* car = CarInSlot(entry->carId);
+      order.order[place++] = car != nullptr && entry->state != race_ResultEntry::kNotClassified ? car->SoundId() : -1;
+    }
+    snd_Interface::Get()->ReportResults(order);
+  }
 }
 
 bool cl_GameClient::DeleteClassificationScreen() {

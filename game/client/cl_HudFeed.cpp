@@ -3,6 +3,7 @@
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/hud_CarView.h"
+#include "server/ai/ai_Tracking.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/sim_SetupParts.h"
 #include "server/physics/vantrasv_CarDynamics.h"
@@ -93,6 +94,11 @@ void cl_FillSplitCar(hud_SplitHud::Car& c, cl_Car* car) {
   c.maximumRpm = entry != nullptr && entry->team != nullptr ? entry->team->engineMaxRpm : 0.0f;
   c.speed = car->Record().speed;
   c.gapAhead = timing.gapAhead;
+  // The result banner: the car's session is over before its finish (the session-over
+  // message, or a retirement the server's driver record gives a reason for).
+  const ai_Tracking* record = entry != nullptr && entry->car != nullptr ? entry->car->Tracking() : nullptr;
+  c.sessionState = car->OutOfSession() != 0 || (record != nullptr && record->failureKind != 0) ? 1 : 0;
+  c.driverState = record != nullptr ? record->state : 0;
 }
 
 void cl_HudMapSetup(const cl_GameClient* client, int& introNo, int& othersShown) {

@@ -308,6 +308,7 @@ void garage_Screen::Update(int paint) {
     return;
   }
   if (paint) gfx_RenderQueue::Call(gfx_RenderQueue::GetStatePacket(0));
+  ++m_Frames;
   InstallHandlers();
   if (m_State == 1 && m_Blend <= 0.0f) {
     m_InputMode = 2;

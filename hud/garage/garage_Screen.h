@@ -200,6 +200,8 @@ class garage_Screen : public scn_Renderable {
   // transition, closed or countdown reasons keeps its counter).
   int m_Acted = 0;
 
+  // Frames drawn while open (the card pages' timers).
+  int m_Frames = 0;
   // Card words.
   int m_LoadMode = 1;
   int m_CardPort = 1;
@@ -210,11 +212,11 @@ class garage_Screen : public scn_Renderable {
   int m_ScanIndex = -1;
   int m_ScanCount = 0;
   int m_YesNo = 1;
-  float m_ListEntryTime = 0.0f;
+  int m_ListEntryFrame = 0;
   int m_MessageText = 0;
   int m_MessageSecond = 0;
   int m_MessageNumber = -1;
-  float m_TimedEnd = 0.0f;
+  int m_TimedEnd = 0;
   int m_ReturnMode = 0;
   int m_ReturnState = 0;
   int m_FormatWait = 0;

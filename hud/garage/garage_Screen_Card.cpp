@@ -30,6 +30,12 @@ constexpr int kSaveRoom = 81920;
 constexpr float kSaveSeconds = 80.0f;
 // Frames the formatting page stays after the card went idle.
 constexpr int kFormatSettleFrames = 20;
+// mend: the timed messages (1 s) and the quarter second in which the slot list does not
+// take an empty slot were timed by the client's clock, which stands still while the
+// pause loop holds the client paused around the garage's own frame loop: the messages
+// never ended and no empty slot was ever taken. They count the screen's frames.
+constexpr int kTimedMessageFrames = 60;
+constexpr int kListGuardFrames = 15;
 
 // The track names by track index.
 const int kTrackNames[garage_kSlotTracks] = {548, 549, 551, 553, 555, 557, 559, 561, 562,
@@ -108,7 +114,7 @@ void garage_Screen::ShowMessage(int text, int second, int number) {
 void garage_Screen::ShowTimedMessage(int text, int second, int returnMode, int returnState) {
   m_MessageText = text;
   m_MessageSecond = second;
-  m_TimedEnd = (m_pHost != nullptr ? m_pHost->ClientTime() : 0.0f) + 1.0f;
+  m_TimedEnd = m_Frames + kTimedMessageFrames;
   m_ReturnMode = returnMode;
   m_ReturnState = returnState;
   m_InputMode = 11;
@@ -133,7 +139,7 @@ void garage_Screen::PrepareSlotList() {
   m_TrackColumn = ClampTrack(m_pHost != nullptr ? m_pHost->SelectedTrack() : 0);
   m_ScanIndex = -1;
   m_ScanCount = 0;
-  m_ListEntryTime = m_pHost != nullptr ? m_pHost->ClientTime() : 0.0f;
+  m_ListEntryFrame = m_Frames;
   if (Card()->IsFormatted(ManagerPort())) {
     delete[] m_pSlots;
     m_pSlots = new SlotEntry[kSlots];
@@ -383,7 +389,7 @@ void garage_Screen::UpdateCard(int paint) {
       return;
     case 12:
       if (paint) DrawTimedMessage();
-      if (m_pHost != nullptr && m_pHost->ClientTime() > m_TimedEnd) {
+      if (m_Frames > m_TimedEnd) {
         m_InputMode = m_ReturnMode;
         m_State = m_ReturnState;
         if (m_State == 0) ResumeServer();
@@ -511,7 +517,7 @@ void garage_Screen::CardAccept() {
         }
       } else if (entry.empty) {
         // A press that was meant for the page before does not take a slot.
-        if (m_pHost != nullptr && m_pHost->ClientTime() - m_ListEntryTime < 0.25f) return;
+        if (m_Frames - m_ListEntryFrame < kListGuardFrames) return;
         StartSave();
       } else {
         m_State = 7;

@@ -1060,7 +1060,10 @@ void SndCommentary_TrackCondition() {
     q.event = 157;
     Push(q);
   } else if (before > 2 && level <= 2) {
-    if (before == 0)
+    // "From level 0": the level before this change is always a wet one, so the remark
+    // for a track that was bone dry before the rain asks the weather history whether it
+    // ever saw level 0 give way.
+    if (SndWeather_ChangedFromZero())
       q.event = 159;
     else if (level > 1)
       q.event = 158;

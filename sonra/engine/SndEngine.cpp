@@ -367,6 +367,13 @@ void SndEngine_UseRecord(int r) {
   g.sampleSet = g.record->sampleSet;
 }
 
+void SndEngine_UseSplitRecord(const SndEngineRecord* record) {
+  TakeRecord(record);
+  g.split = 1;
+  g.set = snd::kSndEngineSetCount - 1;
+  g.sampleSet = record->sampleSet;
+}
+
 std::uint32_t SndNoise_Get() { return g_Noise; }
 void SndNoise_Set(std::uint32_t value) { g_Noise = value; }
 

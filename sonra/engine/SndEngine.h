@@ -56,6 +56,9 @@ const SndEngineLayer* SndEngine_Layer(int layer);
 void SndEngine_SetLoop(int layer, const std::int16_t* samples, int count);
 // Makes record r current without loading samples (tests).
 void SndEngine_UseRecord(int r);
+// Makes record current for split screen, without opening the channel or loading
+// samples (tests).
+void SndEngine_UseSplitRecord(const SndEngineRecord* record);
 
 // The module-wide noise word the engine mix stirs.
 std::uint32_t SndNoise_Get();

@@ -133,10 +133,12 @@ static void TheRingWrapsAndOpensItsScreens(int region) {
       EXPECT_EQ(g_RingCursor, 5);
       Press(kRight);
       EXPECT_EQ(g_RingCursor, 0);
-      // Quick load is not a screen here yet: the ring stays.
+      // Quick load searches the cards; its way back to MAIN is its own.
       Press(kCross);
+      EXPECT_EQ(Screen(), FE_SCREEN_QUICKLOAD);
+      EXPECT_EQ(g_MainMenuActive, 0);
+      fe_GoToScreen(FE_SCREEN_MAIN);
       EXPECT_TRUE(OnMain());
-      EXPECT_EQ(g_MainMenuActive, 1);
       g_RingCursor = c.racePosition;
       Press(kCross);
       EXPECT_EQ(Screen(), FE_SCREEN_RACE);

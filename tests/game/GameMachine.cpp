@@ -18,6 +18,7 @@
 #include "server/race/Server_StartUp.h"
 #include "server/race/race_LapTracker.h"
 #include "tests/support/DiscImage.h"
+#include "tools/sound/DemoSounds.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/descriptions/DescriptionWriter.h"
@@ -47,6 +48,7 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
     font::AddDemoFonts(disc);
     hudfiles::AddHudFiles(disc);
   }
+  if (contents.sounds) sound::AddDemoSounds(disc);
   const std::string path = ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + ".iso";
   testsupport::WriteDiscWithModules(&disc, path);
   host::MachineOptions options;

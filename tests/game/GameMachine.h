@@ -8,6 +8,7 @@ namespace testgame {
 
 struct DiscContents {
   bool hudFiles = false;  // the fonts and the HUD's pictures too
+  bool sounds = false;    // the sound module's banks, music and engine loops too
 };
 
 // Runs body on a machine whose disc holds the race data, the cars and circuit c: every

@@ -1,5 +1,6 @@
 // The time attack's judgement of a lap against the run's best and the records, the
-// code challenge's texts and the lap board's time line.
+// code challenge's texts, the lap board's time line, and the records' save loop under a
+// quit.
 #include "game/app/ta_TimeAttack.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/input/inp_PadManager.h"
+#include "core/system/FrontEndSettings.h"
+#include "game/app/game_Application.h"
 #include "game/app/ta_Boards.h"
+#include "hud/menus/menu_TimeAttackRecord.h"
+#include "platform/pad/PadHost.h"
+#include "tests/game/GameMachine.h"
 
 namespace {
 
@@ -64,6 +71,38 @@ TEST(TaTimeAttack, ChallengeTextsAndTheLapBoardsTime) {
   EXPECT_STREQ(text, "01.01:005");
   ta_LapBoard::FormatTime(61005, 0, text, sizeof text);
   EXPECT_STREQ(text, "--.--:---");
+}
+
+// With a player's pad in port 0, leaving the save asks for confirmation; a quit ends
+// every dialog unanswered. The loop must end on the quit, not go back to its first
+// question again and again (without a card: dialogs 3 and 2 in turn for minutes).
+int s_SaveTicks = 0;
+
+TEST(TaTimeAttack, AQuitWhileTheRecordsAreOfferedEndsTheSaveLoop) {
+  testgame::OnGameMachine(
+      0, "ta_save_quit",
+      [] {
+        game_Application* app = g_GameApp;
+        host::pad::AttachPad(0, 7);
+        for (int i = 0; i < 30; ++i) app->Tick(0);
+        ASSERT_EQ(inp_PadManager::Get()->IsConnected(0), 1);
+        g_SaveCardPort = 255;
+        menu_TimeAttackRecord::TakeKindsShown();
+        s_SaveTicks = 0;
+        app->SetTickHook([] {
+          // The quit comes on the loop's second pass, once it has asked.
+          if (++s_SaveTicks >= 2) g_GameApp->SetQuit(1);
+        });
+        int visited = 0;
+        ta_TimeAttack::SaveLoopForTest(app, &visited);
+        app->SetTickHook(nullptr);
+        app->SetQuit(0);
+        host::pad::RemovePad(0);
+        EXPECT_LE(s_SaveTicks, 3);
+        EXPECT_EQ(g_SaveCardPort, 0) << "the port chosen at the first question stays";
+        EXPECT_EQ(menu_TimeAttackRecord::TakeKindsShown(), 1 << 3) << "only the first question was asked";
+      },
+      {.hudFiles = true});
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ struct Rig {
       mc_Manager::Step(0);
       mc_Manager::Step(1);
     }
-    host->time += 1.0f / 60.0f;
+    // The client's clock stands still, as it does while the pause loop holds the client
+    // paused around the garage: the pages time themselves by their frames.
     if (drawn) {
       cam_Manager::Get()->Update(1.0f / 60.0f);
       cam_Manager::Get()->RenderFrame();

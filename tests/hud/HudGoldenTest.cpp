@@ -168,3 +168,24 @@ TEST(HudGolden, SplitHudOfTwoCars) {
   ExpectHudGolden(picture, "split_hud.png");
 }
 
+// The top car's session over before its finish: its result banner across its half.
+TEST(HudGolden, SplitHudResultBanner) {
+  host::gs::Picture picture;
+  RunHudMachine([&] {
+    testsupport::RoadBackdrop backdrop;
+    testsupport::StillCamera still;
+    cam_Manager::Get()->Add(&still);
+    cam_Manager::Get()->Select(&still);
+    hud_SplitHud* hud = new hud_SplitHud(20, 10);
+    hud->m_Now = 40000;
+    hud->m_Cars[0] = {0, 3, 3, 30000, 0, 83456, 0, 0, 0.0f, 1900.0f, 0.0f, 1, 0, 1200};
+    hud->m_Cars[1] = {0, 2, 3, 29000, 0, 82100, 0, 4, 14000.0f, 1900.0f, 52.0f, 0, 0, 900};
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(hud->LastShown().banner[0], 1);
+    picture = Shown();
+    delete hud;
+    cam_Manager::Get()->Remove(&still);
+  });
+  ExpectHudGolden(picture, "split_hud_banner.png");
+}
+

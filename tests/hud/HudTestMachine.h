@@ -45,8 +45,8 @@ inline void AddHudDisc(iso::Tree& t, bool bars = true, bool microbus = true) {
   hudfiles::AddHudBitmaps(t);
   hudfiles::AddScreenBitmaps(t);
   if (bars) hudfiles::AddRpmBars(t);
-  // The track map of the goldens: row 10 from its circuit, and the dot.
-  t.AddFile(hudfiles::TrackMapName(10), hudfiles::TrackMapBytes(10, circuit::Generate(10)));
+  // The track map of the goldens: row 10 from its circuit (monza, introNo 10), and the dot.
+  t.AddFile(hudfiles::TrackMapName(10), hudfiles::TrackMapBytes(10, circuit::Generate(11)));
   t.AddFile("maps\\blobs.dmp", hudfiles::BlobBytes());
 }
 

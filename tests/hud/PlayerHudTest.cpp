@@ -381,3 +381,16 @@ TEST(TrackMap, DotsLieWhereTheRowPutsThemAndFadeWithTheFlag) {
     EXPECT_EQ(france.Faded(), 0);
   });
 }
+
+
+// Each circuit's map is painted into the row of its own introNo, not the row at its
+// place in the championship's order.
+TEST(TrackMap, EachCircuitsMapGoesToTheRowOfItsIntroNumber) {
+  struct Case {
+    int circuit;  // championship order
+    int row;
+  };
+  const Case cases[] = {{0, 14}, {8, 0}, {6, 7}, {11, 10}, {16, 11}, {-1, -1}, {17, -1}};
+  for (const Case& c : cases) EXPECT_EQ(hudfiles::TrackMapRow(c.circuit), c.row) << c.circuit;
+  EXPECT_STREQ(hud_kMapTable[hudfiles::TrackMapRow(8)].name, "australia");
+}

@@ -48,6 +48,12 @@ TEST(SplitHud, HalvesShowTheirCarsAndTheMarkerFollowsTheLead) {
       EXPECT_EQ(hud.LastShown().markerTop, 1);
       EXPECT_EQ(hud.LastShown().half[1], 0);
       EXPECT_STREQ(hud.LastShown().gap, "00.01:200");  // car 2 is behind now
+      // The result banner over a half whose session is over, not over a finished car's.
+      hud.m_Cars[0].sessionState = 1;
+      hud.m_Cars[1].sessionState = 1;
+      hud.Draw();
+      EXPECT_EQ(hud.LastShown().banner[0], 1);
+      EXPECT_EQ(hud.LastShown().banner[1], 0);
       hud.m_Visible = 0;
       hud.Draw();
       EXPECT_EQ(hud.LastShown().drew, 0);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/files/RaceNames.h"
 #include "hud/hud_TrackMap.h"
 #include "tools/paint/CairoImage.h"
 #include "tools/texture/TextureWriter.h"
@@ -87,9 +88,20 @@ std::vector<std::uint8_t> TrackMapBytes(int row, const circuit::Circuit& circuit
 
 std::vector<std::uint8_t> BlobBytes() { return texture::DumpBytes(texture::Quantise(PaintBlob())); }
 
+int TrackMapRow(int circuitIndex) {
+  if (circuitIndex < 0 || circuitIndex >= names::kCircuitCount) return -1;
+  const int row = names::kCircuitPresentation[circuitIndex].introNo;
+  return row >= 0 && row < hud_kMapRows ? row : -1;
+}
+
 void AddTrackMaps(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits) {
-  for (int row = 0; row < hud_kMapRows && row < static_cast<int>(circuits.size()); ++row)
-    pack.Add(TrackMapName(row), TrackMapBytes(row, circuits[static_cast<std::size_t>(row)]));
+  // mend: the maps were painted from circuits[row], the circuit at the row's place in the
+  // championship's order, not the circuit whose introNo is the row, so each map showed
+  // another circuit's outline under the dots of the one being raced.
+  for (int i = 0; i < static_cast<int>(circuits.size()); ++i) {
+    const int row = TrackMapRow(i);
+    if (row >= 0) pack.Add(TrackMapName(row), TrackMapBytes(row, circuits[static_cast<std::size_t>(i)]));
+  }
   pack.Add("maps\\blobs.dmp", BlobBytes());
 }
 

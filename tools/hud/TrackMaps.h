@@ -25,8 +25,10 @@ host::image::Image PaintBlob();
 std::string TrackMapName(int row);
 std::vector<std::uint8_t> TrackMapBytes(int row, const circuit::Circuit& circuit);
 std::vector<std::uint8_t> BlobBytes();
-// Adds maps\<name> for every row (circuits[i] has introNo i) and maps\blobs to the pack
-// (the disc's file names hold no spaces).
+// The map row of circuit i of the championship's order: its "introNo"; -1 for none.
+int TrackMapRow(int circuitIndex);
+// Adds maps\<name> for every circuit's row (circuits in the championship's order) and
+// maps\blobs to the pack (the disc's file names hold no spaces).
 void AddTrackMaps(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits);
 
 }  // namespace hudfiles

@@ -25,7 +25,10 @@
 #include "frontend/helpers/fe_GameSlot.h"
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/runtime/fe_Screens.h"
 #include "frontend/screens/fe_CardScreens.h"
+#include "frontend/screens/fe_ScreenQuickLoad.h"
+#include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 #include "frontend/screens/fe_ScreenPopup.h"
@@ -38,6 +41,7 @@
 #include "tools/frontend/CardIcon.h"
 #include "tools/frontend/FrontEndDisc.h"
 #include "tools/strings/StringTableWriter.h"
+#include "world/weather/wx_Profiles.h"
 
 namespace fs = std::filesystem;
 
@@ -240,6 +244,204 @@ TEST(CardScreens, ThePopupClosesWhenItsCardIsPulled) {
     EXPECT_EQ(g_PopupAnswer, -1);
     fe_ReleasePages();
   }, "0 pad 0 attach 7\n", card);
+}
+
+// The pages built on a booted front end with MAIN up.
+void BuildPages() {
+  const char* failed = nullptr;
+  ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
+}
+
+// Front-end frames that run the screen's handler and the main menu's update with the
+// front end's buttons as given, without drawing the pages (the card thread runs as in
+// a drawn frame): the long card waits stay quick.
+void Light(int n, u32 buttons = 0) {
+  for (int i = 0; i < n; ++i) {
+    InFrame([buttons] {
+      g_FePrevButtons = g_FeButtons;
+      g_FeButtons = buttons;
+      if (const fe_ScreenHandler handler = g_ScreenHandler) {
+        handler(0);
+        if (g_ScreenHandler != handler) g_FePrevButtons = g_FeButtons;
+      }
+      fe_UpdateMainMenu();
+    });
+  }
+}
+void LightPress(u32 button) {
+  Light(1, button);
+  Light(1);
+}
+bool LightUntil(const std::function<bool()>& done, int most) {
+  for (int i = 0; i < most && !done(); ++i) Light(1);
+  return done();
+}
+
+TEST(QuickLoad, TheNewestSaveOfBothCardsLoadsFromTheMainMenu) {
+  Cards cards;
+  const std::string a = cards.Card("a"), b = cards.Card("b");
+  Cards::PutRecord(a, "game slot0", Season(7, 5, 3));
+  Cards::PutRecord(a, "game slot3", Season(12, 9, 21));
+  // The same date on port 1, in the same slot: port 0's save is offered, and loaded
+  // although port 1's search has refilled the slot cache since.
+  Cards::PutRecord(b, "game slot3", Season(4, 2, 21));
+  Cards::PutRecord(b, "game slot1", Season(3, 2, 2));
+  RunFrontEnd(FrontEndTestDisc(), [] {
+    Boot();
+    wx_ProfilesForgetMachine();
+    BuildPages();
+    ASSERT_EQ(g_ScreenRoot, g_PageMain);
+    ASSERT_TRUE(LightUntil([] { return fe_MainMenuAtRest() == 1; }, 100));
+    ASSERT_EQ(fe_RingAction(g_RingCursor), FE_RING_QUICKLOAD);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenQuickLoad);
+    EXPECT_EQ(g_ScreenRoot, g_PageQuickLoad);
+    EXPECT_TRUE(g_CardIconFlags & kCardIconShow);
+    ASSERT_TRUE(LightUntil([] { return g_ScreenHandler != fe_ScreenQuickLoad; }, 600));
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenConfirmLoad);
+    EXPECT_EQ(fe_QuickLoadBestPort(), 0);
+    float x = 0, y = 0;
+    int alpha = 0;
+    fe_CardIconState(&x, &y, &alpha);
+    EXPECT_EQ(y, 49.0f) << "the icon has risen";
+    EXPECT_EQ(alpha, 128);
+    LightPress(FE_BUTTON_LEFT);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenLoadSave);
+    EXPECT_TRUE(g_CardIconFlags & kCardIconSendAway);
+    ASSERT_TRUE(LightUntil([] { return g_ScreenHandler != fe_ScreenLoadSave; }, 300));
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenRaceWeekend);
+    EXPECT_EQ(g_GameMode, 4);
+    EXPECT_EQ(g_PlayerDriver, 12);
+    EXPECT_EQ(g_TrackIndex, 9);
+    // The icon has flown off to the right and waits at the foot again.
+    EXPECT_EQ(g_CardIconFlags, 0);
+    fe_CardIconState(&x, &y, &alpha);
+    EXPECT_EQ(x, 57.0f);
+    EXPECT_EQ(y, 480.0f);
+    EXPECT_EQ(alpha, 0);
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n", a, b);
+}
+
+// The quick load from a booted front end with MAIN up: the screen, frames until it has
+// moved on, and the driver of the save it offers (-1 when it shows ERROR REPORT, whose
+// text is then in *error). Either way it goes back to MAIN and its ring.
+int QuickLoadOffer(int* error, void (*during)() = nullptr) {
+  g_MainMenuActive = 0;
+  EXPECT_EQ(fe_GoToScreen(FE_SCREEN_QUICKLOAD), 1);
+  g_MainMenuActive = 0;
+  if (during) during();
+  EXPECT_TRUE(LightUntil([] { return g_ScreenHandler != fe_ScreenQuickLoad; }, 800));
+  int driver = -1;
+  *error = 0;
+  if (g_ScreenHandler == fe_ScreenErrorReport) {
+    *error = fe_ErrorReportText();
+    LightPress(FE_BUTTON_CROSS);
+  } else {
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenConfirmLoad);
+    // The save offered is the one the slot cache holds for loading: the newest.
+    int newest[6] = {};
+    for (int slot = 0; slot < kFeGameSlots; ++slot) {
+      const fe_GameSlotRecord* r = fe_SlotRecord(slot);
+      if (!fe_SlotUsed(slot) || !fe_IsSaveNewer(*r, newest)) continue;
+      driver = r->driver;
+      std::memcpy(newest, r->date, sizeof newest);
+    }
+    LightPress(FE_BUTTON_TRIANGLE);  // no
+  }
+  EXPECT_EQ(g_ScreenRoot, g_PageMain);
+  EXPECT_EQ(g_ScreenHandler, nullptr);
+  EXPECT_EQ(g_MainMenuActive, 1);
+  return driver;
+}
+
+TEST(QuickLoad, OffersALaterSaveOnPortOneAndStartsAgainWhenACardIsSwapped) {
+  Cards cards;
+  const std::string a = cards.Card("a"), b = cards.Card("b");
+  static std::string swapped;
+  swapped = cards.Card("c");
+  Cards::PutRecord(a, "game slot2", Season(7, 5, 3));
+  Cards::PutRecord(b, "game slot5", Season(9, 6, 21));
+  Cards::PutRecord(swapped, "game slot8", Season(15, 1, 25));
+  RunFrontEnd(FrontEndTestDisc(), [] {
+    Boot();
+    BuildPages();
+    int error = 0;
+    EXPECT_EQ(QuickLoadOffer(&error), 9);
+    EXPECT_EQ(fe_QuickLoadBestPort(), 1);
+    // Port 1's card swapped while it is searched: the search starts again.
+    EXPECT_EQ(QuickLoadOffer(&error, [] {
+                ASSERT_TRUE(LightUntil([] { return fe_QuickLoadState() == 4; }, 600));
+                std::string why;
+                ASSERT_TRUE(host::mc::Insert(1, swapped, &why)) << why;
+                ASSERT_TRUE(LightUntil([] { return fe_QuickLoadState() < 3; }, 60)) << "the search starts again";
+              }),
+              15);
+    EXPECT_EQ(fe_QuickLoadBestPort(), 1);
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n", a, b);
+}
+
+TEST(QuickLoad, ReportsNoCardAndNoSave) {
+  Cards cards;
+  static std::string empty;
+  empty = cards.Card("empty");
+  RunFrontEnd(FrontEndTestDisc(), [] {
+    Boot();
+    BuildPages();
+    int error = 0;
+    EXPECT_EQ(QuickLoadOffer(&error), -1);
+    EXPECT_EQ(error, 594);
+    std::string why;
+    ASSERT_TRUE(host::mc::Insert(1, empty, &why)) << why;
+    EXPECT_EQ(QuickLoadOffer(&error), -1);
+    EXPECT_EQ(error, 599);
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n");
+}
+
+TEST(CardScreens, TheWeekendsSaveRowWritesAGameSlotAndComesBack) {
+  Cards cards;
+  const fs::path blank = cards.root / "blank";
+  fs::create_directories(blank);
+  RunFrontEnd(FrontEndTestDisc(), [] {
+    Boot();
+    wx_ProfilesForgetMachine();
+    BuildPages();
+    g_MainMenuActive = 0;
+    g_GameMode = 4;
+    g_TrackIndex = g_ModeTrack[4] = 3;
+    g_WeekendWord = 3;
+    g_PlayerDriver = g_HumanDrivers[0] = 11;
+    fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend);
+    ASSERT_EQ(g_WeekendSession, 4);
+    for (int i = 0; i < 3; ++i) LightPress(FE_BUTTON_DOWN);
+    ASSERT_EQ(g_WeekendSession, 7);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenMemCard);
+    EXPECT_EQ(g_WeekendSession, 7);
+    ASSERT_TRUE(LightUntil([] { return mc_Manager::PeekCardPresent(0) == 1; }, 200));
+    Light(2);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenSelectFile);
+    Light(60);  // the scan of the blank card
+    LightPress(FE_BUTTON_CROSS);  // slot 1 is empty: saved at once
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenLoadSave);
+    ASSERT_TRUE(LightUntil([] { return g_ScreenHandler != fe_ScreenLoadSave; }, 600));
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenRaceWeekend);
+    EXPECT_EQ(g_WeekendSession, 4) << "the weekend's cursor is back on its next session";
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n", blank.string());
+  std::ifstream in(blank / "BAQRTU-82731" / "game slot0", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  fe_GameSlotRecord saved{};
+  in.read(reinterpret_cast<char*>(&saved), sizeof saved);
+  EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(sizeof saved));
+  EXPECT_EQ(saved.season, 1);
+  EXPECT_EQ(saved.weekendWord, 3);
+  EXPECT_EQ(saved.driver, 11);
+  EXPECT_EQ(saved.track, 3);
 }
 
 TEST(CardScreens, SlotRowsDateBySession) {

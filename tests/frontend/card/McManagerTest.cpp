@@ -223,6 +223,42 @@ TEST(McManager, WithoutTheIconASaveFails) {
   }, "", (tmp.path / "card").string());
 }
 
+// Cancel while the card thread is inside a save: the request stays the thread's until its
+// card call returns, the rest of the save is not done, and the port then takes the next
+// request whole.
+TEST(McManager, CancelDuringASaveWaitsForTheThreadsCall) {
+  TempDir tmp;
+  const fs::path card = tmp.path / "card";
+  RunFrontEnd(IconDisc(), [&] {
+    mc_Manager::LoadIcon();
+    mc_Manager::Start();
+    const auto frames = [](int most, bool (*done)()) {
+      for (int i = 0; i < most && !done(); ++i) InFrame([] {});
+      return done();
+    };
+    ASSERT_TRUE(frames(100, [] { return mc_Manager::PeekCardPresent(0) == 1; }));
+    static fe_GameSlotRecord first = Slot(3), second = Slot(9);
+    static fs::path dir;
+    dir = card / "BAQRTU-82731";
+    mc_Manager::RequestSave(0, "game slot4", mc_Manager::kKindGame, &first, sizeof first);
+    // The thread has begun the save directory: icon.sys is its first file.
+    ASSERT_TRUE(frames(100, [] { return fs::exists(dir / "icon.sys"); }));
+    mc_Manager::Cancel(0);
+    EXPECT_FALSE(mc_Manager::IsIdle(0)) << "the request is the thread's until its call returns";
+    ASSERT_TRUE(frames(10, [] { return mc_Manager::IsIdle(0) == 1; }));
+    EXPECT_TRUE(mc_Manager::HasFailed());
+    EXPECT_FALSE(fs::exists(dir / "game slot4")) << "the cancelled save went no further";
+    // The next request is carried out as posted.
+    mc_Manager::RequestSave(0, "game slot4", mc_Manager::kKindGame, &second, sizeof second);
+    ASSERT_TRUE(frames(400, [] { return mc_Manager::IsIdle(0) == 1; }));
+    EXPECT_FALSE(mc_Manager::HasFailed());
+    const std::vector<char> bytes = Bytes(dir / "game slot4");
+    ASSERT_EQ(bytes.size(), sizeof second);
+    EXPECT_EQ(std::memcmp(bytes.data(), &second, sizeof second), 0);
+    mc_Manager::FreeIcon();
+  }, "", card.string());
+}
+
 TEST(SaveFiles, IconSysIsTheRecordByteForByte) {
   std::uint8_t built[kMcIconSysSize];
   mc_BuildIconSys(built, 0);

@@ -6,8 +6,10 @@
 // Set VANTRA_UPDATE_GOLDEN=1 to write the picture instead of comparing it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "game/car/car_Shadow.h"
 #include "game/car/cl_Car.h"
 #include "game/car/cl_CarPart.h"
 #include "platform/display/Display.h"
@@ -23,8 +25,10 @@
 
 namespace {
 
-TEST(ClientCarGolden, SteeredWheelsADetachedWingAndShadows) {
-  const host::RunResult r = RunWithCarModels([] {
+// The car from a fixed camera; `shadows` may change the car's shadows before the frames
+// are drawn. Returns the displayed picture.
+host::gs::Picture DrawCar(const std::function<void(cl_Car&)>& shadows) {
+  const host::RunResult r = RunWithCarModels([&] {
     const float sun[4] = {0.4f, 0.8f, 0.5f, 0.0f};
     sky_Sun::Get()->Setup(sun);
     struct Source : scn_LightSource {
@@ -71,6 +75,7 @@ TEST(ClientCarGolden, SteeredWheelsADetachedWingAndShadows) {
         car.PartAt(cl_Car::kRearWing)->ReadState(reader);
       }
 
+      if (shadows) shadows(car);
       auto* camera = new cam_Rover(Vec3{-3.4f, 3.6f, 7.0f}, 2.68f, 0.45f, 0.0f, 0.5f, 500.0f, 0.4636476f);
       cam_Manager::Get()->Add(camera);
       cam_Manager::Get()->Select(camera);
@@ -85,8 +90,36 @@ TEST(ClientCarGolden, SteeredWheelsADetachedWingAndShadows) {
     }
     scn_Scene::SetLightSource(nullptr);
   });
-  ASSERT_EQ(r.status, 0) << r.text;
-  testsupport::ExpectGolden(host::display::CurrentPicture(), std::string(VANTRA_GAME_GOLDEN_DIR) + "/car_steered_wing_off.png");
+  EXPECT_EQ(r.status, 0) << r.text;
+  return host::display::CurrentPicture();
+}
+
+TEST(ClientCarGolden, SteeredWheelsADetachedWingAndShadows) {
+  testsupport::ExpectGolden(DrawCar(nullptr), std::string(VANTRA_GAME_GOLDEN_DIR) + "/car_steered_wing_off.png");
+}
+
+// A shadow whose alpha is 0 (a hidden car's, a detached part's) leaves the picture as if
+// it were not drawn at all, under every kind of shadow.
+TEST(ClientCarGolden, ShadowsOfAlphaZeroLeaveNoMark) {
+  const auto each = [](cl_Car& car, const std::function<void(car_Shadow*)>& f) {
+    f(car.BodyShadow());
+    for (int p = 0; p < 3; ++p) f(car.PartShadow(p));
+    for (int w = 0; w < 4; ++w) f(car.WheelShadow(w));
+  };
+  const host::gs::Picture clear = DrawCar([&](cl_Car& car) {
+    each(car, [](car_Shadow* s) {
+      if (s != nullptr) s->SetAlpha(0);
+    });
+  });
+  const host::gs::Picture none = DrawCar([&](cl_Car& car) {
+    each(car, [](car_Shadow* s) {
+      if (s != nullptr) s->m_Shown = 0;
+    });
+  });
+  ASSERT_EQ(clear.rgba.size(), none.rgba.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < clear.rgba.size(); ++i) differing += clear.rgba[i] != none.rgba[i];
+  EXPECT_EQ(differing, 0) << "pixels changed by shadows of alpha 0";
 }
 
 }  // namespace

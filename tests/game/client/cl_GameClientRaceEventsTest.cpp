@@ -4,6 +4,7 @@
 // two instant-replay messages start and end a replay.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Commentary.h"
 #include "tests/game/GameMachine.h"
+#include "tests/support/SoundRecords.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
 
@@ -225,6 +227,34 @@ TEST(ClientRaceEvents, ThePauseIsHeldByTheGarageTheSessionScreenAndTheIntroducti
     delete garage;
     race->kind = race_GrandPrix::kRace;
     race->gameType = 5;
+  });
+}
+
+// The classification's finishing order goes to sound once the results hold every car:
+// the cars' sound ids in result order, an unclassified car and the empty places as -1.
+TEST(ClientRaceEvents, TheClassificationSendsTheFinishingOrderToSound) {
+  OnRace([](vantrasv_Server& server, cl_GameClient& client) {
+    struct Result {
+      cl_Car* car;
+      int state;
+      float distance;
+    };
+    const Result results[] = {{client.Car(2), 0, 3000.0f}, {client.Car(0), 0, 2000.0f}, {client.Car(1), 1, 900.0f}};
+    snd_Interface::Get()->ResetQueues();
+    for (const Result& r : results) {
+      Send(server, msg_Classification,
+           {0, r.state, 0, std::bit_cast<int>(100.0f), 5, 5, r.car->Id(), std::bit_cast<int>(r.distance),
+            std::bit_cast<int>(r.distance), std::bit_cast<int>(100.0f)});
+    }
+    Send(server, msg_ShowClassification, {});
+    std::vector<std::int32_t> order;
+    for (const auto& record : testsupport::SoundQueue())
+      if (record.command == snd::kReportResults) order = record.payload;
+    ASSERT_EQ(order.size(), 22u);
+    EXPECT_EQ(order[0], client.Car(2)->SoundId());
+    EXPECT_EQ(order[1], client.Car(0)->SoundId());
+    for (std::size_t place = 2; place < order.size(); ++place) EXPECT_EQ(order[place], -1) << place;
+    snd_Interface::Get()->ResetQueues();
   });
 }
 

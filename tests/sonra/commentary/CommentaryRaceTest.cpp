@@ -116,6 +116,8 @@ TEST(CommentaryRace, TheSpokenEventsFollowAScriptedRace) {
   for (int e : events) seen += std::to_string(e) + " ";
   EXPECT_TRUE(InOrder(events, {10, 162, 10, 27, 27, 27, 27, 64, 74, 6, 145, 152, 151, 151, 151})) << seen;
   EXPECT_EQ(gridSubjects, (std::vector<int>{0, 1, 2, 3})) << seen;
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](int e) { return e >= 194; }), 0)
+      << "a single race has no team radio: " << seen;
   EXPECT_TRUE(std::count(events.begin(), events.end(), 55) + std::count(events.begin(), events.end(), 50) > 0)
       << "the start lights: " << seen;
   // The speech is heard: the introduction's first seconds are far from silent.
@@ -126,4 +128,65 @@ TEST(CommentaryRace, TheSpokenEventsFollowAScriptedRace) {
   for (std::size_t at = 44 + 4 * 12000; at + 1 < 44 + 4u * 48000u * 4u; at += 4)
     peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8))));
   EXPECT_GT(peak, 1000);
+}
+
+// A race of a weekend with the team radio on: the player's car is told of its flags
+// (a sequence of two radio messages), its coming pit stop after a lap, and its finish.
+TEST(CommentaryRace, TheTeamRadioSpeaksInAWeekendsRace) {
+  iso::Tree disc;
+  sound::AddDemoSounds(disc);
+  const std::string dir = std::string(VANTRA_COMMENTARY_DIR) + "/English/";
+  for (const char* file : {"comm.wad", "comm.idx", "eventtab.bin"})
+    disc.AddFile(std::string("stream\\comment\\English\\") + file, Read(dir + file));
+  const std::string wav = ::testing::TempDir() + "commentary_radio_" + std::to_string(getpid()) + ".wav";
+  std::vector<int> events;
+  RunSoundMachine(
+      [&](snd_Interface* s) {
+        s->SetRegion(0);
+        s->Init();
+        s->SetLanguage(0);
+        snd_Settings settings{};
+        settings.masterLeft = settings.masterRight = 0x3FFF;
+        settings.effectsVolume = settings.effectsVolumeCopy = 100;
+        settings.commentaryOn = 1;
+        settings.radioOn = 1;
+        snd_RaceSetup setup{};
+        setup.laps = 20;
+        s->StartSession(snd::kStartChampionshipRace, &settings, &setup, 8, 0);
+        for (int c = 0; c < 4; ++c) {
+          s->CallInt(snd::kClaimCar, c);
+          s->ReportGridPosition(c, c);
+        }
+        s->SetCarInfo(0, snd_CarInfo{1, {11, 0, 0, 0}});
+        snd_Listener listener{};
+        listener.followedCar = 0;
+        listener.viewKind = 2;
+        std::map<int, std::function<void()>> script = {
+            {10, [&] { s->StartRace(0); }},
+            {300, [&] { s->ReportFlag(4); }},
+            {1200, [&] { s->ReportLapTime(snd_LapReport{0, 10, 90000, 0}); }},
+            {2100, [&] { s->ReportPlayerFinished(0); }},
+        };
+        for (int frame = 0; frame < 2900; ++frame) {
+          if (auto it = script.find(frame); it != script.end()) it->second();
+          for (int c = 0; c < 4; ++c) {
+            snd_CarState car{};
+            car.carNumber = static_cast<std::uint16_t>(c);
+            car.lapDistance = 100 + 5 * c;
+            for (int k = 0; k < 4; ++k) car.surface[k] = 5;
+            s->SetCarState(car);
+          }
+          s->SetListener(listener);
+          s->SetGameTime(frame / 60);
+          s->Flush();
+          host::ConsumeTime(16'683'333);
+        }
+        host::ConsumeTime(200'000'000);
+        for (int i = 0; i < SndCommentary_SpokenCount(); ++i) events.push_back(SndCommentary_Spoken(i)->event);
+      },
+      &disc, wav);
+  std::remove(wav.c_str());
+  std::string seen;
+  for (int e : events) seen += std::to_string(e) + " ";
+  EXPECT_TRUE(InOrder(events, {194, 215, 211, 223})) << seen;
 }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "sonra/SndCmd.h"
 #include "sonra/SndRaceState.h"
+#include "sonra/SndWeather.h"
 #include "sonra/commentary/SndCommentaryEvents.h"
 #include "sonra/commentary/SndSpeechQueue.h"
 #include "sonra/engine/SndEngine.h"
@@ -245,6 +247,38 @@ TEST_F(SndCommentaryTest, TheCountdownSpeaksOncePerWindow) {
     SndNoise_Set(0);
     SndCommentary_Countdown();
     EXPECT_EQ(Queued().size(), noise == 0 ? 1u : 0u) << "the window is marked";
+  }
+}
+
+// The track turning dry again: 159 after a rain that followed level 0, else 158 for a
+// damp level (with the radio's 222 for a car still on wet tyres), else 161.
+TEST_F(SndCommentaryTest, TheTrackTurningDryNamesWhereTheRainCameFrom) {
+  struct Case {
+    std::vector<int> levels;
+    bool wetSetting;
+    std::vector<int> last;  // what the last change queues
+  };
+  const Case cases[] = {
+      {{0, 3, 1}, false, {159}},
+      {{0, 1, 4, 2}, true, {159}},
+      {{1, 3, 2}, false, {158}},
+      {{1, 3, 2}, true, {158, 222}},
+      {{2, 4, 1}, false, {161}},
+      {{2, 5, 0}, false, {161}},
+      {{0, 3}, false, {156, 221}},
+  };
+  for (const Case& c : cases) {
+    SndCommentary_Reset();
+    SndWeather_Reset();
+    SndCarRecord_SetParam(&Race().cars[0], c.wetSetting ? 2 : 0);  // 2: wets
+    std::string seen;
+    for (int level : c.levels) {
+      seen += std::to_string(level) + " ";
+      SndSpeechQueue_Clear();
+      SndWeather_SetLevel(level);
+      SndCommentary_TrackCondition();
+    }
+    EXPECT_EQ(Queued(), c.last) << seen;
   }
 }
 

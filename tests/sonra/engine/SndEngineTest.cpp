@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sonra/SndStream.h"
+#include "sonra/snd_SoundFiles.h"
 
 namespace {
 
@@ -129,4 +130,50 @@ TEST_F(SndEngineTest, BlocksAreGoldenAndEmptyLoopsAreSilent) {
   SndEngine_SetLoop(1, high.data(), 0);
   SndEngine_MixBlock(block);
   for (std::int16_t s : block) ASSERT_EQ(s, 0);
+}
+
+// Split screen: both players on the shared set, each player's engine speed smoothed on
+// its own layer with its own pitch and its volume as loudness; player 1's values wait
+// for player 0's. A player slows (the clip level drops) only when its smoothed speed
+// falls by more than the set's split drop (300 rpm); the slow-clip curve is 0 in the
+// table, so a copy of the record halves the clip level to show the rule.
+TEST_F(SndEngineTest, SplitScreenPlayersAndTheirSlowing) {
+  SndEngineRecord record = SndEngineParamTable.records[snd::kSndEngineSetCount - 1];
+  for (std::uint16_t& v : record.values[kSndCurveSlowClip]) v = 2048;
+  SndEngine_UseSplitRecord(&record);
+  EXPECT_EQ(SndEngine_SelectSet(3), 1) << "no set switch in split screen";
+  EXPECT_EQ(SndEngine_CurrentSet(), snd::kSndEngineSetCount - 1);
+  SndEngine_SetVolume(0, 0x3FFF, 0x3FFF);
+  SndEngine_SetVolume(1, 0x2000, 0);
+  SndEngine_SetRpm(1, 5000, 2048);
+  EXPECT_EQ(Layer(1).smoothed, 0) << "player 1 waits for player 0";
+  for (int i = 0; i < 30; ++i) {
+    SndEngine_SetRpm(1, 5000, 2048);
+    SndEngine_SetRpm(0, 9000, 1024);
+  }
+  EXPECT_EQ(Layer(0).smoothed, 9000);
+  EXPECT_EQ(Layer(1).smoothed, 5000);
+  EXPECT_EQ(Layer(0).loudness, 4096);
+  EXPECT_EQ(Layer(1).loudness, 1024);
+  EXPECT_EQ(Layer(0).step, 9000 * 4096 / record.lowRpm);
+  EXPECT_EQ(Layer(1).step, 5000 * 4096 / record.lowRpm * 2) << "both layers on the one loop";
+
+  struct Case {
+    int drop;
+    bool slows;
+  };
+  for (const Case c : {Case{200, false}, Case{300, false}, Case{301, true}, Case{400, true}}) {
+    for (int i = 0; i < 30; ++i) SndEngine_SetRpm(0, 9000, 1024);
+    SndEngine_SetRpm(0, 9000 - c.drop, 1024);
+    ASSERT_EQ(Layer(0).smoothed, 9000 - c.drop);
+    const int clip = Layer(0).clip;
+    SndEngine_SetRpm(0, 9000 - c.drop, 1024);  // held: not slowing
+    const int held = Layer(0).clip;
+    EXPECT_EQ(clip, c.slows ? held / 2 : held) << c.drop;
+    EXPECT_EQ(Layer(1).smoothed, 5000) << "player 1 is not slowed by player 0";
+  }
+  SndEngine_SetVolume(0, 0, 0);
+  SndEngine_SetRpm(0, 9000, 1024);
+  EXPECT_EQ(Layer(0).loudness, 0);
+  EXPECT_EQ(Layer(1).loudness, 1024);
 }
