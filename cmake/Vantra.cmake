@@ -106,13 +106,14 @@ function(vantra_library name)
   target_link_libraries(${name} PUBLIC vantra_options ${ARG_DEPS})
 endfunction()
 
-# vantra_test(NAME [TIMEOUT SECONDS] [DEPS ...] [SOURCES ...])
+# vantra_test(NAME [TIMEOUT SECONDS] [DEPS ...] [SOURCES ...] [PROPERTIES ...])
 # One test executable from every .cpp of the current folder and its subfolders without
 # a CMakeLists.txt (or SOURCES); each test case is its own CTest test, run in its own
 # process. TIMEOUT replaces ctest's default limit for these tests (the few whose work
-# is whole-disc sized and slow under the sanitizers on a busy machine).
+# is whole-disc sized and slow under the sanitizers on a busy machine); PROPERTIES are
+# further CTest properties of every case (a fixture the cases need, say).
 function(vantra_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;PROPERTIES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -127,6 +128,7 @@ function(vantra_test name)
   if(ARG_TIMEOUT)
     list(APPEND props TIMEOUT ${ARG_TIMEOUT})
   endif()
+  list(APPEND props ${ARG_PROPERTIES})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ${props}

@@ -28,6 +28,7 @@ struct DisplayState {
   MachineOptions options;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> dumpRanges;
   std::vector<std::uint64_t> hashes;
+  std::uint64_t presented = 0;        // frames counted at the vertical blanks since boot
   std::FILE* hashFile = nullptr;
   std::unique_ptr<Window> window;
   std::uint64_t shown = 0;            // DISPFB1 writes since boot: the program's frames
@@ -44,14 +45,21 @@ bool Dumped(std::uint64_t frame) {
   return false;
 }
 
-// Frame `frame` is the picture shown now: its hash is kept and listed, its PNG written
-// when the frame list chooses it, and the window shows it.
+// Frame `frame` is the picture shown now. The picture is read only when something
+// looks at it (a frame folder lists every frame's hash and writes the chosen ones, the
+// window shows it): reading and hashing every field of a headless run cost more than
+// drawing it.
 void Present(std::uint64_t frame, bool toWindow) {
+  ++g.presented;
+  const bool show = toWindow && g.window;
+  if (!g.hashFile && !show) return;
   gs::Picture picture = CurrentPicture();
-  const std::uint64_t hash = PictureHash(picture);
-  g.hashes.push_back(hash);
-  if (g.hashFile) std::fprintf(g.hashFile, "%llu %016llx\n", static_cast<unsigned long long>(frame),
-                               static_cast<unsigned long long>(hash));
+  if (g.hashFile) {
+    const std::uint64_t hash = PictureHash(picture);
+    g.hashes.push_back(hash);
+    std::fprintf(g.hashFile, "%llu %016llx\n", static_cast<unsigned long long>(frame),
+                 static_cast<unsigned long long>(hash));
+  }
   if (!g.options.frameDir.empty() && Dumped(frame) && picture.width > 0 && picture.height > 0) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(frame));
@@ -62,7 +70,7 @@ void Present(std::uint64_t frame, bool toWindow) {
                    error.c_str());
     }
   }
-  if (toWindow && g.window) g.window->Show(std::move(picture));
+  if (show) g.window->Show(std::move(picture));
 }
 
 void WriteCapture() {
@@ -107,6 +115,7 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
   ShutdownGraphics();
   g.options = options;
   g.hashes.clear();
+  g.presented = 0;
   g.dumpRanges.clear();
   std::string why;
   if (!ParseFrameList(options.frameList, &g.dumpRanges, &why)) {
@@ -152,7 +161,7 @@ void FinishFrames() {
   // mend: the picture shown when the machine stopped was never listed or written, so a
   // run that ended on the fatal error screen left no frame of it; it is now the last
   // frame (the field in progress).
-  Present(g.hashes.size(), false);
+  Present(g.presented, false);
   // A capture still running when the machine stops is written as it stands.
   if (gif::Capturing()) {
     WriteCapture();

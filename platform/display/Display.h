@@ -6,9 +6,10 @@
 // then sets the GS CSR's FIELD bit to the new field's parity (0 even, 1 odd) and its
 // VSINT event, just before the vertical-blank interrupt opens the field.
 //
-// Headless: every frame's hash is kept (FrameHashes) and, with a frame directory,
+// Headless with a frame directory: every frame's hash is kept (FrameHashes) and
 // appended to "<dir>/frames.txt" as "<frame> <hash in hex>"; the frames of the frame
-// list are written as "<dir>/frame<NNNNNN>.png". When the machine stops, the picture it
+// list are written as "<dir>/frame<NNNNNN>.png". Without one (and without a window) no
+// picture is read at the vertical blank: nothing would look at it. When the machine stops, the picture it
 // shows then (the fatal error screen's, say) is the last frame, the field in progress. In a window (SDL2): each frame is
 // presented at the vertical blank, scaled to a 4:3 area of the window that keeps its
 // aspect; closing the window stops the machine (status 0).
@@ -51,7 +52,7 @@ bool CapturePending();
 // DISPFB1 writes since boot (the number of the program's next frame).
 std::uint64_t FramesShown();
 
-// Hashes of every frame since boot, in order.
+// Hashes of every frame since boot, in order (kept only with a frame directory).
 const std::vector<std::uint64_t>& FrameHashes();
 
 // The hash of a picture (FNV-1a over width, height and the RGBA bytes).

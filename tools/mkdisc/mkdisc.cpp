@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "tools/iso/IsoWriter.h"
@@ -49,6 +50,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, out.empty() ? "mkdisc: no output file given\n" : "mkdisc: give --out or --fuzz-corpus, not both\n");
     Usage(stderr);
     return 2;
+  }
+  // A folder that does not exist is refused before the disc is built (a minute under
+  // the sanitizers), not after.
+  const std::filesystem::path folder = std::filesystem::path(out).parent_path();
+  std::error_code failure;
+  if (!out.empty() && !folder.empty() && !std::filesystem::is_directory(folder, failure)) {
+    std::fprintf(stderr, "mkdisc: cannot write \"%s\": no folder \"%s\"\n", out.c_str(), folder.string().c_str());
+    return 1;
   }
   try {
     if (!out.empty()) {

@@ -25,13 +25,25 @@ std::string Mkdisc() {
   return (self.parent_path() / "../../../tools/mkdisc/mkdisc").lexically_normal().string();
 }
 
+// The demo disc the game's tests run on, which CTest makes once with mkdisc --out (the
+// GameExecutable.MakeDemoDisc fixture); run by hand, the test makes its own in dir.
+std::string DemoDiscImage(const isotest::TempDir& dir) {
+  if (const char* build = std::getenv("VANTRA_BUILD_DIR")) {
+    const std::string made = std::string(build) + "/tests/game/demo.iso";
+    if (std::filesystem::exists(made)) return made;
+  }
+  const std::string image = dir / "demo.iso";
+  EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out " + isotest::Quote(image)), 0);
+  return image;
+}
+
 // What the README's run command does: mkdisc --out FILE. The image it writes lists and
 // extracts with the standard tools, under the names the console searches for, with
 // every file of the demo disc's tree; and our reader finds the same files in it.
 TEST(MkdiscTest, WritesTheDemoDiscThatStandardToolsRead) {
   isotest::TempDir dir;
-  const std::string image = dir / "demo.iso";
-  ASSERT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out " + isotest::Quote(image)), 0);
+  const std::string image = DemoDiscImage(dir);
+  ASSERT_FALSE(HasFailure());
 
   const iso::Tree tree = mkdisc::BuildDemoDisc();
   // The game asks for "skins" names of the first source only, the pack: a skin on the
@@ -71,11 +83,13 @@ TEST(MkdiscTest, RefusesAMissingOrUnwritableOutput) {
 }
 
 // The fuzz targets' seeds in fuzz/corpus are what mkdisc --fuzz-corpus writes now, so
-// they follow the formats as the writers change.
+// they follow the formats as the writers change. (The corpus is written here as the
+// tool writes it, from the one demo disc built in this process.)
 TEST(MkdiscTest, TheFuzzSeedsAreWhatTheWritersMakeNow) {
   isotest::TempDir dir;
-  ASSERT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --fuzz-corpus " + isotest::Quote(dir.path())), 0);
-  const std::vector<mkdisc::FuzzSeed> seeds = mkdisc::FuzzSeeds(mkdisc::BuildDemoDisc());
+  const iso::Tree disc = mkdisc::BuildDemoDisc();
+  mkdisc::WriteFuzzCorpus(disc, dir.path().string());
+  const std::vector<mkdisc::FuzzSeed> seeds = mkdisc::FuzzSeeds(disc);
   ASSERT_FALSE(seeds.empty());
   for (const mkdisc::FuzzSeed& seed : seeds) {
     const std::string name = seed.target + "/" + seed.file;
