@@ -303,7 +303,9 @@ int fe_BuildMainRing(fe_Gadget* page) {
     if (s.firstFrame) fe_SendMessage(s_Sprites[i], FE_MSG_SET_FRAME, s.firstFrame);
     fe_SendMessage(s_Sprites[i], FE_MSG_SET_ALPHA, 1);
   }
-  s_Caption = fe_NewText(page, 35, 395, "", g_FeFonts[1], FE_GADGET_APPEND);
+  // The caption is a string-table text, and the page's first child so that it is drawn
+  // last, over the cloth band at the foot (a page's later children are drawn first).
+  s_Caption = fe_NewWideText(page, 35, 395, u"", g_FeFonts[1], 0);
   if (!s_Caption) return 0;
   // The memory-card icon, over every page.
   g_CardIconFlags = 0;

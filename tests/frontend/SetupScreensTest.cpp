@@ -131,6 +131,16 @@ static void TheRingWrapsAndOpensItsScreens(int region) {
       g_RingCursor = 0;
       Press(kLeft);
       EXPECT_EQ(g_RingCursor, 5);
+      // The current item's caption stands over the foot's band: no band comes before it
+      // in the page's chain, where earlier children are drawn later, on top.
+      fe_Gadget* caption = g_PageMain->child;
+      for (; caption && !(caption->x == 35 && caption->y == 395); caption = caption->sibling) {
+        EXPECT_NE(caption->type->id, FE_KIND_FLAG);
+      }
+      ASSERT_NE(caption, nullptr);
+      ASSERT_EQ(caption->type->id, FE_KIND_TEXT);
+      EXPECT_EQ(std::u16string(static_cast<fe_GadgetText*>(caption)->text),
+                std::u16string(loc_StringTable::Get()->GetString(fe_RingCaption(5))));
       Press(kRight);
       EXPECT_EQ(g_RingCursor, 0);
       // Quick load searches the cards; its way back to MAIN is its own.
