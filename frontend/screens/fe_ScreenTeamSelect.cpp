@@ -336,7 +336,11 @@ int fe_ScreenTeamSelect(int entering) {
   }
   if (--s_Team.burstTimer <= 0) {
     s_Team.burstTimer = 1 + (crt::rand() & 31);
-    Burst(g_TeamCursor, 128 + (crt::rand() & 255), 128 + (crt::rand() & 255), 96, 20, 16);
+    // Two statements: the order of a call's arguments is the compiler's choice, and the
+    // burst's x must take the first number and its y the second in every build.
+    const int x = 128 + (crt::rand() & 255);
+    const int y = 128 + (crt::rand() & 255);
+    Burst(g_TeamCursor, x, y, 96, 20, 16);
   }
   ShowDriver();
   MovePortraits();
