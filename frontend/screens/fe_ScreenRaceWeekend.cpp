@@ -191,6 +191,18 @@ void ColourRow(int row, u32 colour, int alpha) {
   }
 }
 
+// Left and Right step the standings buttons round their three.
+void StepChampButton() {
+  if (fe_Pressed(FE_BUTTON_LEFT)) {
+    g_ChampButton = (g_ChampButton + 2) % 3;
+    fe_PlaySound(0);
+  }
+  if (fe_Pressed(FE_BUTTON_RIGHT)) {
+    g_ChampButton = (g_ChampButton + 1) % 3;
+    fe_PlaySound(0);
+  }
+}
+
 void AnswerQuestion() {
   const int about = g_WeekendPopup;
   const int yes = g_PopupAnswer == 1;
@@ -336,14 +348,7 @@ int fe_ScreenRaceWeekend(int entering) {
   for (int r = w.first; r < kWeekendRows; ++r) ColourRow(r, r == cursor ? kCursorColour : kWhite, 128);
   if (cursor == 9) {
     fe_SetButtonPrompts(Text(755), Text(749), nullptr, Text(738));
-    if (fe_Pressed(FE_BUTTON_LEFT)) {
-      g_ChampButton = (g_ChampButton + 2) % 3;
-      fe_PlaySound(0);
-    }
-    if (fe_Pressed(FE_BUTTON_RIGHT)) {
-      g_ChampButton = (g_ChampButton + 1) % 3;
-      fe_PlaySound(0);
-    }
+    StepChampButton();
     w.buttons.Colour(g_ChampButton);
     w.buttons.Label(g_ChampButton);
     if (fe_AcceptPressed()) {
@@ -506,14 +511,7 @@ int fe_ScreenRaceWeekend2(int entering) {
       fe_SetButtonPrompts(Text(755), Text(749), nullptr, Text(738));
       fe_SendMessage(e.exitRow, FE_MSG_SET_COLOUR, kWhite);
       e.buttons.Label(g_Region == 0 ? g_ChampButton : -1);
-      if (fe_Pressed(FE_BUTTON_LEFT)) {
-        g_ChampButton = (g_ChampButton + 2) % 3;
-        fe_PlaySound(0);
-      }
-      if (fe_Pressed(FE_BUTTON_RIGHT)) {
-        g_ChampButton = (g_ChampButton + 1) % 3;
-        fe_PlaySound(0);
-      }
+      StepChampButton();
       e.buttons.Colour(g_ChampButton);
       if (fe_AcceptPressed()) {
         fe_PlaySound(1);
