@@ -85,9 +85,12 @@ void game_Application::Tick(int draw) {
     m_pServer->Frame();
   }
   if (m_pClient != nullptr) {
+    const int drawn = Render() && draw ? 1 : 0;
+    m_pClient->SetRecordsDrawn(drawn);
     m_pClient->Receive();
+    m_pClient->SetRecordsDrawn(1);
     m_pClient->Update(m_Now - m_Prev);
-    if (Render() && draw) {
+    if (drawn) {
       cam_Manager* cameras = cam_Manager::Get();
       cameras->Update(m_Now - m_Prev);
       cameras->RenderFrame();

@@ -273,7 +273,9 @@ class cl_Car : public net_ClientObject,
   friend class cl_GameClient;
   // Applies one car event of the record (code and, for 5-9, its three parameter bytes).
   void ApplyEvent(int code, const std::uint8_t* parameters, bool& firstContact);
-  void ReadWheel(int i, net_MessageReader& reader, int hidden, float forwardSpeed, float speedSquared);
+  // Undrawn (drawn false), only what is read between drawn frames is kept (the record, the spin
+  // angle and its step, the pit-lane zone).
+  void ReadWheel(int i, net_MessageReader& reader, int hidden, float forwardSpeed, float speedSquared, bool drawn);
   // The state record's sound reports.
   void ReportContact(int kind, int directionCode, int impact, int other);
   void ReportDamage(int part);

@@ -51,6 +51,8 @@ void cl_Car::ReadState(net_MessageReader& reader) {
   m_pBody->m_ReflectionScroll = driverValue;
   if (triangle >= 0) SetSurfaceHint(triangle);
   m_pBody->UpdateLighting();
+  // Before an undrawn frame the effects, shadows and wheel matrices are left as they are.
+  const bool drawn = m_pClient == nullptr || m_pClient->RecordsDrawn() != 0;
 
   // 3. Attached parts follow the body; detached ones light themselves.
   for (int p = 0; p < 3; ++p) {
@@ -75,12 +77,12 @@ void cl_Car::ReadState(net_MessageReader& reader) {
   // 6. The car effects; the smoke threshold follows the weather.
   wx_Weather* weather = wx_Weather::Get();
   const int wet = weather != nullptr ? weather->IsTrackWet() : 0;
-  if (m_pEffects != nullptr) {
+  if (m_pEffects != nullptr && drawn) {
     m_pEffects->Update(m_Body, m_Shown, m_Zone33);
     m_pEffects->SetSpeed(forwardSpeed);
   }
   m_SmokeThreshold = wet ? 10000.0f : 200.0f;
-  if (weather != nullptr) {
+  if (weather != nullptr && drawn) {
     const float shade = weather->GetShade();
     m_pBody->SetShade(shade);
     for (cl_CarPart* part : m_pParts) part->Instance().SetShade(shade);
@@ -88,11 +90,11 @@ void cl_Car::ReadState(net_MessageReader& reader) {
 
   // 7. Shadows.
   const int hidden = m_Ghost || !m_Shown ? 1 : 0;
-  UpdateShadows(hidden);
+  if (drawn) UpdateShadows(hidden);
 
   // 8. Steering and the wheels.
   m_Steering = reader.ReadFloat();
-  for (int i = 0; i < 4; ++i) ReadWheel(i, reader, hidden, forwardSpeed, speedSquared);
+  for (int i = 0; i < 4; ++i) ReadWheel(i, reader, hidden, forwardSpeed, speedSquared, drawn);
 
   // The rear wheels' ground for the water spray (kept while both are missing).
   if (m_pEffects != nullptr) {
@@ -216,7 +218,8 @@ void cl_Car::ReadState(net_MessageReader& reader) {
   }
 }
 
-void cl_Car::ReadWheel(int i, net_MessageReader& reader, int hidden, float forwardSpeed, float speedSquared) {
+void cl_Car::ReadWheel(int i, net_MessageReader& reader, int hidden, float forwardSpeed, float speedSquared,
+                       bool drawn) {
   const sim_SharedPart* shared = m_pEntry != nullptr ? m_pEntry->shared : nullptr;
   const sim_TrackPart* track = m_pEntry != nullptr ? m_pEntry->trackInUse : nullptr;
   // Steer and camber: the front wheels only; the inner wheel turns by the Ackermann
@@ -243,6 +246,18 @@ void cl_Car::ReadWheel(int i, net_MessageReader& reader, int hidden, float forwa
   m_Record.brakeTemperature[i] = reader.ReadFloat();
   cl_CarWheel* wheel = m_pWheels[i];
   wheel->SetTriangleHint(m_pBody->m_SurfaceHint);
+  if (!drawn) {
+    // The spin's step and the pit-lane zone carry over to the next drawn frame.
+    if (wheel->m_Attached) {
+      wheel->m_LightLevel = m_Record.light[i];
+      wheel->m_SpinDelta = angle - wheel->m_SpinAngle;
+      wheel->m_SpinAngle = angle;
+    }
+    m_Record.spinAngle[i] = angle;
+    if (!m_Ghost && m_Record.surface[i] == 33) m_Zone33 = 1;
+    if (!m_Ghost && m_Record.surface[i] == 34) m_Zone33 = 0;
+    return;
+  }
 
   // The hub in the body, hanging its suspension length below the mount point.
   Vec4 hubLocal = shared != nullptr ? shared->mountPoint[i] : Vec4{0.0f, 0.0f, 0.0f, 1.0f};

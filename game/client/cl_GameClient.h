@@ -297,6 +297,12 @@ class cl_GameClient : public net_Client,
   void SetViewLock(int lock) { m_ViewLock = lock; }
   float RestartTime() const { return m_RestartTime; }
   int ReplayPlayer() const { return m_ReplayPlayer; }
+  // Whether the records received now come before a drawn frame. The application clears
+  // it around an undrawn tick's receive: the cars then keep what the sound, the cameras
+  // and the race read, and skip what only the picture reads (wheel and effect matrices,
+  // shadows); the next drawn tick's records set all of it again.
+  int RecordsDrawn() const { return m_RecordsDrawn; }
+  void SetRecordsDrawn(int drawn) { m_RecordsDrawn = drawn; }
 
  private:
   // The nearest other car along the racing line ahead of car (direction 1) or behind it
@@ -453,4 +459,5 @@ class cl_GameClient : public net_Client,
   int m_ViewLock = 0;
   float m_RestartTime = 0.0f;
   int m_LoadedLandscape = 0;  // the scene's landscape is this client's
+  int m_RecordsDrawn = 1;
 };
