@@ -304,7 +304,7 @@ class game_Application : public sys_Application {
   // The session screens' buttons pressed for a player without a pad.
   void PressSessionScreen();
   // Without a pad in either port, presses the classification screen's button for the
-  // players, so that a two-player race run without a person ends.
+  // players, so that a race run without a person ends on its classification.
   void PressClassification();
   // Ticks until every client is ready (at most a minute of frames).
   void TickUntilReady(int draw);

@@ -48,6 +48,9 @@ namespace {
 // frame clock): a client that never reports ready would otherwise hold the runner.
 constexpr long kLoadFrames = 60L * 60L;
 
+// A test session run without a pad: the race time its car runs once out of the garage.
+constexpr float kPadlessRunSeconds = 30.0f;
+
 // The driver list of a console runner: the file's drivers, entry min(slot - 1,
 // count - 1) driven from client 0 (with player order 0 when playerOrder). A slot below 1
 // makes no entry a player's: every car is driven by the computer. Null, with a message,
@@ -217,7 +220,11 @@ void game_Application::PressClassification() {
   inp_PadManager* pads = inp_PadManager::Get();
   if (pads->IsConnected(0) || pads->IsConnected(1)) return;
   scr_RaceClassification* page = m_pClient->ClassificationScreen();
-  if (page != nullptr && page->InputSink() != nullptr) page->InputSink()->Press();
+  if (page == nullptr) return;
+  if (page->InputSink() != nullptr) page->InputSink()->Press();
+  // The page fades and turns on drawn frames; a run that draws nothing (a machine
+  // without a picture) moves it a frame here, or it would never be left.
+  if (!Render()) page->Advance();
 }
 
 void game_Application::RunWeekendLoop() {
@@ -263,6 +270,7 @@ void game_Application::RunUntilSeen(int laps) {
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1);
   while (!Quit() && LocalClientState() != 6) {
     if (m_RaceSteps > 1) SetStepsPerTick(m_RaceSteps < 60 ? m_RaceSteps : 60);
+    PressClassification();
     Tick(1);
     if (RaceTime() > limit) {
       std::printf("The race did not end within %.0f s of race time\n", static_cast<double>(limit));
@@ -409,6 +417,7 @@ void game_Application::RunPassUntilQuit(int laps) {
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1) + 3600.0f;
   while (!Quit() && LocalClientState() != 6) {
     PressSessionScreen();
+    PressClassification();
     Tick(1);
     if (RaceTime() > limit) {
       std::printf("The session did not end within %.0f s of race time\n", static_cast<double>(limit));
@@ -562,8 +571,12 @@ void game_Application::RunTestLoop() {
   if (car != nullptr && car->Tracking() != nullptr) car->Tracking()->UpdateGoFlag();
   if (race_GrandPrix* race = m_pServer->RaceState().grandPrix) race->startTime = 1.0f;
   // A test session has no end of its own (99999 laps): it runs until it is quit, or
-  // for at most a day of race time.
+  // for at most a day of race time. Only the pause menu quits it, which nobody can
+  // reach without a pad in the first port: such a run ends once its car has been out
+  // of the garage for kPadlessRunSeconds of race time.
   const float limit = 24.0f * 3600.0f;
+  const bool padless = !inp_PadManager::Get()->IsConnected(0);
+  float leftGarageAt = -1.0f;
   while (!Quit() && LocalClientState() != 6) {
     if (m_RestartRequest) {
       m_RestartRequest = 0;
@@ -589,6 +602,7 @@ void game_Application::RunTestLoop() {
       // The player drives out: the computer takes the car out of the garage, the rail
       // camera follows it down the pit lane.
       inGarage = false;
+      if (leftGarageAt < 0.0f) leftGarageAt = RaceTime();
       g_GarageScreen->Close();
       sv_ReplayRecorder::Get()->Restart();
       countdown = 30;
@@ -599,6 +613,11 @@ void game_Application::RunTestLoop() {
       }
     }
     Tick(1);
+    if (padless && leftGarageAt >= 0.0f && RaceTime() > leftGarageAt + kPadlessRunSeconds) {
+      std::printf("Test session over without a pad: the car ran %.0f s out of its garage\n",
+                  static_cast<double>(kPadlessRunSeconds));
+      break;
+    }
     if (RaceTime() > limit) {
       std::printf("The test session did not end within %.0f s of race time\n", static_cast<double>(limit));
       break;

@@ -40,8 +40,11 @@ int s_Ticks = 0;
 // out of its garage's hold.
 int s_QuitAt = 0;
 bool s_LeftGarage = false;
+// The race time of the last tick that had a session.
+float s_LastRaceTime = 0.0f;
 void FrameWait() {
   ++s_Ticks;
+  if (g_GameApp->Server() != nullptr) s_LastRaceTime = g_GameApp->RaceTime();
   if (s_QuitAt != 0 && s_Ticks >= s_QuitAt) g_GameApp->SetQuit(1);
   if (const vantrasv_CarDynamics* car = g_GameApp->FindPlayerCar(0)) {
     if (car->Tracking() != nullptr && car->Tracking()->state != ai_Tracking::kAutopilot) s_LeftGarage = true;
@@ -78,8 +81,10 @@ Tables ReadTables() {
 constexpr int kCircuit = 0;
 
 // Runs the weekend's sessions (mode 4, the season's weekend) with six cars and a one-lap
-// race; qualifyingAfter receives g_QualifyingDone after each session.
-Tables RunWeekend(const std::vector<int>& sessions, std::vector<int>* qualifyingAfter) {
+// race; qualifyingAfter receives g_QualifyingDone after each session, endTimes (when
+// given) each session's race time at its end.
+Tables RunWeekend(const std::vector<int>& sessions, std::vector<int>* qualifyingAfter,
+                  std::vector<float>* endTimes = nullptr) {
   Tables tables;
   OnMachine(kCircuit, [&] {
     g_Options.rules = 1;
@@ -93,11 +98,13 @@ Tables RunWeekend(const std::vector<int>& sessions, std::vector<int>* qualifying
     ASSERT_NE(track, nullptr);
     for (int session : sessions) {
       g_WeekendSession = session;
+      s_LastRaceTime = 0.0f;
       app->RunWeekendMode(4, track, 1);
       EXPECT_EQ(app->Server(), nullptr) << "session " << session;
       EXPECT_EQ(app->Quit(), 0) << "session " << session;
       mem_HostAllocScope host;
       qualifyingAfter->push_back(g_QualifyingDone);
+      if (endTimes != nullptr) endTimes->push_back(s_LastRaceTime);
     }
     tables = ReadTables();
     app->SetTickHook(nullptr);
@@ -118,11 +125,15 @@ TEST(Weekend, PracticeLeavesTheGridRandomAndQualifyingTakesIt) {
 
 // A weekend's qualifying and race: the six cars score 10, 6, 4, 3, 2 and 1, the standings
 // and the top six follow, the next weekend's grid is random again, and a second run on a
-// fresh machine gives the same tables.
+// fresh machine gives the same tables. Nobody at a pad: the race ends on its
+// classification, which the game leaves for the player, not at the race-time cap.
 TEST(Weekend, TheRaceScoresAndTwoRunsGiveTheSameTables) {
   std::vector<int> q1, q2;
-  const Tables a = RunWeekend({4, 6}, &q1);
+  std::vector<float> ends;
+  const Tables a = RunWeekend({4, 6}, &q1, &ends);
   EXPECT_EQ(q1, (std::vector<int>{1, 0}));
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_LT(ends[1], 300.0f) << "a one-lap race left on its classification";
   std::vector<int> points;
   for (int i = 0; i < 6; ++i) points.push_back(a.drivers[static_cast<std::size_t>(i)].second);
   EXPECT_EQ(points, (std::vector<int>{10, 6, 4, 3, 2, 1}));
@@ -137,26 +148,39 @@ TEST(Weekend, TheRaceScoresAndTwoRunsGiveTheSameTables) {
 
 // A test session: the garage opens and, the page not being there, drives out at once;
 // the computer takes the car out of its garage; quit ends the session and deletes the
-// client, the server and the garage screen.
-TEST(TestSession, TheCarIsDrivenOutOfItsGarageUntilTheSessionIsQuit) {
-  OnMachine(kCircuit, [&] {
-    g_PlayerDriver = 0;
-    game_Application* app = g_GameApp;
-    s_Ticks = 0;
-    s_QuitAt = 900;
-    s_LeftGarage = false;
-    app->SetTickHook(&FrameWait);
-    app->NewSession();
-    app->RunTestSession(names::kCircuits[kCircuit]);
-    EXPECT_TRUE(s_LeftGarage);
-    EXPECT_GE(s_Ticks, 900);
-    EXPECT_EQ(app->Server(), nullptr);
-    EXPECT_EQ(app->Client(), nullptr);
-    EXPECT_EQ(g_GarageScreen, nullptr);
-    EXPECT_EQ(app->Quit(), 0);
-    app->SetTickHook(nullptr);
-    s_QuitAt = 0;
-  });
+// client, the server and the garage screen. Without a quit (nobody at a pad to give
+// one) the session ends by itself once the car has run half a minute out of its garage.
+TEST(TestSession, TheCarIsDrivenOutOfItsGarageUntilTheSessionEnds) {
+  struct Case {
+    const char* name;
+    int quitAt;
+  };
+  const Case cases[] = {{"quit from the pause menu", 900}, {"nobody at a pad", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnMachine(kCircuit, [&] {
+      g_PlayerDriver = 0;
+      game_Application* app = g_GameApp;
+      s_Ticks = 0;
+      s_QuitAt = c.quitAt;
+      s_LeftGarage = false;
+      app->SetTickHook(&FrameWait);
+      app->NewSession();
+      app->RunTestSession(names::kCircuits[kCircuit]);
+      EXPECT_TRUE(s_LeftGarage);
+      if (c.quitAt != 0) {
+        EXPECT_GE(s_Ticks, c.quitAt);
+      } else {
+        EXPECT_LT(s_Ticks, 60 * 60) << "the session ended by itself";
+      }
+      EXPECT_EQ(app->Server(), nullptr);
+      EXPECT_EQ(app->Client(), nullptr);
+      EXPECT_EQ(g_GarageScreen, nullptr);
+      EXPECT_EQ(app->Quit(), 0);
+      app->SetTickHook(nullptr);
+      s_QuitAt = 0;
+    });
+  }
 }
 
 }  // namespace
