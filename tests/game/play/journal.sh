@@ -39,10 +39,18 @@ run() {  # run NAME INPUT-SCRIPT JOURNAL-FLAG GAME_ARGUMENTS...
   for p in "${prepares[@]}"; do
     (cd "$run" && bash -c "$p") || { echo "journal.sh: preparing failed: $p"; exit 2; }
   done
-  local start
+  # The journal's flag is one of the program's own arguments: after the host's options
+  # (which end at the first argument that is none) and before the first "+" command line
+  # (whose words run to the next one).
+  local args=() placed=0 a start
+  for a in "$@"; do
+    if [ $placed -eq 0 ] && [ "${a:0:1}" = "+" ]; then args+=("$flag"); placed=1; fi
+    args+=("$a")
+  done
+  [ $placed -eq 1 ] || args+=("$flag")
   start=$(date +%s)
   (cd "$run" && "$game" --headless "--disc=$disc" "--input-script=$input" "--journal-dir=$run" "--frames=$run/frames" \
-    "--sound=$run/sound.wav" "$flag" "$@" >"$run/out.txt" 2>&1)
+    "--sound=$run/sound.wav" "${args[@]}" >"$run/out.txt" 2>&1)
   echo "journal.sh: $name: exit status $? after $(($(date +%s) - start)) s of wall time"
 }
 run rec "$script" -journal "$@"
