@@ -5,8 +5,11 @@
 #
 #   play.sh --game GAME --disc DISC --dir WORKDIR --script SCRIPT --status N
 #           [--expect REGEX]... [--frame FIELD=GOLDEN.png]... [--only-if-set VAR]
-#           -- GAME_ARGUMENTS...
+#           [--prepare COMMAND]... [--check COMMAND]... -- GAME_ARGUMENTS...
 #
+# Each --prepare command runs (bash, in WORKDIR) before the game, e.g. to write the
+# memory card the play loads; each --check command runs in WORKDIR after it and fails
+# the play when it fails (the bytes of a save, say).
 # With --only-if-set VAR the play is skipped (status 77) unless the environment variable
 # VAR is set: for plays that take minutes.
 # Each --expect is an extended regular expression that some output line must match;
@@ -14,7 +17,7 @@
 # VANTRA_UPDATE_GOLDEN set, the frame is copied over the golden instead).
 set -uo pipefail
 game= disc= dir= script= status=0 needed=
-expects=() frames=()
+expects=() frames=() prepares=() checks=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=$2; shift 2 ;;
@@ -25,6 +28,8 @@ while [ $# -gt 0 ]; do
     --expect) expects+=("$2"); shift 2 ;;
     --frame) frames+=("$2"); shift 2 ;;
     --only-if-set) needed=$2; shift 2 ;;
+    --prepare) prepares+=("$2"); shift 2 ;;
+    --check) checks+=("$2"); shift 2 ;;
     --) shift; break ;;
     *) echo "play.sh: unknown argument $1"; exit 2 ;;
   esac
@@ -34,6 +39,9 @@ if [ -n "$needed" ] && [ -z "${!needed:-}" ]; then
   exit 77
 fi
 rm -rf "$dir" && mkdir -p "$dir/frames" || exit 2
+for p in "${prepares[@]}"; do
+  (cd "$dir" && bash -c "$p") || { echo "play.sh: preparing failed: $p"; exit 2; }
+done
 list=$(for f in "${frames[@]}"; do printf '%s,' "${f%%=*}"; done)
 args=(--headless "--disc=$disc" "--input-script=$script" "--frames=$dir/frames")
 [ -n "$list" ] && args+=("--frame-list=${list%,}")
@@ -48,6 +56,9 @@ if [ "$rc" -ne "$status" ]; then
 fi
 for e in "${expects[@]}"; do
   grep -Eq -- "$e" "$dir/out.txt" || { echo "play.sh: no output line matches '$e'"; failed=1; }
+done
+for c in "${checks[@]}"; do
+  (cd "$dir" && bash -c "$c") || { echo "play.sh: check failed: $c"; failed=1; }
 done
 for f in "${frames[@]}"; do
   field=${f%%=*} golden=${f#*=}
