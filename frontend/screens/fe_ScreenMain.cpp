@@ -290,7 +290,8 @@ int fe_BuildMainRing(fe_Gadget* page) {
   s_BonusStep = 0;
   s_Title = nullptr;
   if (g_Region == 2) {
-    s_Title = fe_NewWideText(page, 0, 10, loc_StringTable::Get()->GetString(970), g_FeFonts[2], FE_GADGET_APPEND);
+    // A first child, drawn over the top band that it overlaps.
+    s_Title = fe_NewWideText(page, 0, 10, loc_StringTable::Get()->GetString(970), g_FeFonts[2], 0);
     if (!s_Title) return 0;
   }
   for (int i = 0; i < kRingSprites; ++i) {

@@ -131,8 +131,8 @@ void PlaceOnEllipse(fe_Gadget* sprite, int angle) {
   const double a = angle * kPi / 180.0;
   const int x = static_cast<int>(256.0 + 56.25 * Double_Sin(a));
   const int y = static_cast<int>(256.0 - 75.0 * Double_Cos(a));
-  // The pivot (48, 96) stands on the ellipse.
-  fe_SendMessage(sprite, FE_MSG_SET_POS, x - 48, y - 96);
+  // A rotated sprite's position is its pivot's: the pivot (48, 96) stands on the ellipse.
+  fe_SendMessage(sprite, FE_MSG_SET_POS, x, y);
   fe_SendMessage(sprite, FE_MSG_SET_ANGLE, angle % 360);
 }
 
@@ -161,7 +161,7 @@ void DialUpdate(DialPage& d, int value) {
     if (a % 360 > 9) {
       PlaceOnEllipse(d.sprites[next++], a);
     } else if (settled && s_DialTarget % 360 == 359) {
-      fe_SendMessage(d.sprites[next], FE_MSG_SET_POS, 256 - 48, 181 - 96);
+      fe_SendMessage(d.sprites[next], FE_MSG_SET_POS, 256, 181);
       fe_SendMessage(d.sprites[next++], FE_MSG_SET_ANGLE, 0);
     }
   }
@@ -185,7 +185,8 @@ fe_Gadget* NewDialPage(fe_Gadget* master, DialPage& d, const char* name, int tit
   fe_Gadget* race = fe_NewSprite(d.page, "race", 48, 146, 146, 220, 220, FE_GADGET_ANIMATE | FE_GADGET_APPEND);
   fe_Gadget* lapsel = fe_NewSprite(d.page, "lapsel", 1, 144, 144, 224, 224, FE_GADGET_APPEND);
   fe_Gadget* ring = fe_NewSprite(d.page, "bigring", 1, 144, 144, 224, 224, FE_GADGET_APPEND);
-  d.number = fe_NewText(d.page, 0, 236, "", g_FeFonts[4], FE_GADGET_APPEND);
+  // The count is the page's first child, drawn last: over the dial's pictures.
+  d.number = fe_NewText(d.page, 0, 236, "", g_FeFonts[4], 0);
   if (!d.title || !d.modeLine || !race || !lapsel || !ring || !d.number) return nullptr;
   d.spriteCount = sprites;
   for (int i = 0; i < sprites; ++i) {

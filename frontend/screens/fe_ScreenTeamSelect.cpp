@@ -470,7 +470,8 @@ int fe_ScreenEnterName(int entering) {
   RingAxis(&s_Name.ringY, &s_Name.speedY, 40.0f * static_cast<float>(s_Name.row));
   s_Name.trail[4] = {116 + static_cast<int>(s_Name.ringX), 163 + static_cast<int>(s_Name.ringY), s_Name.angle};
   for (int i = 0; i < 5; ++i) {
-    fe_SendMessage(s_Name.rings[i], FE_MSG_SET_POS, s_Name.trail[i].x - 24, s_Name.trail[i].y);
+    // The ring turns about its pivot, whose position this is.
+    fe_SendMessage(s_Name.rings[i], FE_MSG_SET_POS, s_Name.trail[i].x, s_Name.trail[i].y);
     fe_SendMessage(s_Name.rings[i], FE_MSG_SET_ANGLE, s_Name.trail[i].angle);
   }
   if (fe_AcceptPressed()) {

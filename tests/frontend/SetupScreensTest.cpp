@@ -231,6 +231,16 @@ static void TheDialCountsPlayersAndLapsWithinTheirLimits() {
     EXPECT_EQ(g_NumPlayers, 16);
     for (int i = 0; i < 300; ++i) Frame(0);
     EXPECT_EQ(fe_DialAngle(), 15 * 360 + 359);
+    // Sixteen dots, each turning about its pivot on the ellipse (a rotated sprite's
+    // position is its pivot's); the rest parked off the page.
+    int dots = 0;
+    for (fe_Gadget* g = g_PageNumPlayers->child; g; g = g->sibling) {
+      if (g->type->id != FE_KIND_SPRITE || !(g->flags & FE_GADGET_ROTATED) || g->x >= 512) continue;
+      ++dots;
+      const double u = (g->x - 256) / 56.25, v = (g->y - 256) / 75.0;
+      EXPECT_NEAR(u * u + v * v, 1.0, 0.05) << g->x << ", " << g->y;
+    }
+    EXPECT_EQ(dots, 16);
     for (int i = 0; i < 20; ++i) Press(kLeft);
     EXPECT_EQ(g_NumPlayers, 1);
     // The quick race's laps: below 3 shows 3 and reaches the options at once.

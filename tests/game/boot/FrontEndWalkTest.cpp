@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@
 #include "frontend/runtime/fe_Screens.h"
 #include "frontend/screens/fe_ScreenChamp.h"
 #include "frontend/screens/fe_ScreenGallery.h"
+#include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_SetupState.h"
 #include "game/app/Game_StartUp.h"
 #include "platform/display/Display.h"
@@ -66,6 +69,7 @@ constexpr u16 kRight = 0x0020;
 constexpr u16 kDown = 0x0040;
 constexpr u16 kLeft = 0x0080;
 constexpr u16 kTriangle = 0x1000;
+constexpr u16 kCircle = 0x2000;
 constexpr u16 kCross = 0x4000;
 
 // Fields a screen stands before its picture: its cross-fade (101 frames) is over.
@@ -82,9 +86,13 @@ std::string ShownKey() {
   if (g_ScreenHandler == fe_ScreenPicture)
     return g_ScreenRoot == g_PageGallery2 ? "GALLERY2" : "picture";
   if (g_ScreenHandler == fe_ScreenDriverChamp) return "DRIVERCHAMP";
+  if (g_ScreenHandler == fe_ScreenResults) return "RESULTS";
   switch (fe_CurrentScreenId()) {
     case FE_SCREEN_MAIN: return "MAIN";
     case FE_SCREEN_RACE: return "RACE";
+    case FE_SCREEN_NUM_PLAYERS: return "NUM PLAYERS";
+    case FE_SCREEN_NUM_LAPS_TA: return "NUM LAPS TA";
+    case FE_SCREEN_ENTER_NAME: return "ENTER NAME";
     case FE_SCREEN_TEAMSELECT: return "TEAMSELECT";
     case FE_SCREEN_TRACK_SELECT: return "TRACK SELECT";
     case FE_SCREEN_SHOW_TRACK: return "SHOW TRACK";
@@ -147,8 +155,10 @@ void Observe() {
 
 // Runs the front end with the walk's pad. prepare runs before each fe_Run (given the
 // entry's number) and once more after the last (given entries), on the machine;
-// entries: how many times the front end is entered in a row.
-void RunWalk(Walk& walk, int entries, const std::function<void(int)>& prepare, double maxSeconds, bool movies) {
+// entries: how many times the front end is entered in a row; region: the machine's
+// region (its string tables and fonts).
+void RunWalk(Walk& walk, int entries, const std::function<void(int)>& prepare, double maxSeconds, bool movies,
+             int region = 0) {
   s_Walk = &walk;
   const std::string stem = ::testing::TempDir() + "fewalk_" + std::to_string(getpid());
   const iso::Tree disc = WalkDisc(movies);
@@ -169,11 +179,11 @@ void RunWalk(Walk& walk, int entries, const std::function<void(int)>& prepare, d
     Game_StartUp();
     iop_Modules::Get();
     if (Renderer::Get()->Init() != 1) return 1;
-    g_Region = 0;
+    g_Region = region;
     snd_Interface::Get()->Init();
     fe_RegisterGadgets();
     FEGFont::Init();
-    loc_StringTable::Get()->LoadFile("Resource\\Languages.txt");
+    loc_StringTable::Get()->LoadFile(region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");
     host::pad::SetCueHook(&Observe);
     mc_Manager::Start();
     g_AttractFrames = 150;  // the walk ends idle on MAIN
@@ -274,7 +284,7 @@ TEST(FrontEndWalk, TheGalleryItsPicturesTheCreditsAndOptions) {
 }
 
 // A season's front end after its first race: the next track's page, the weekend with the
-// standings buttons, the drivers' standings; then a weekend after qualifying, whose first
+// standings buttons, the drivers' standings, the last race's points; then a weekend after qualifying, whose first
 // page is the grid that qualifying left.
 TEST(FrontEndWalk, AfterASeasonsRaceAndAfterQualifying) {
   Walk walk;
@@ -285,8 +295,10 @@ TEST(FrontEndWalk, AfterASeasonsRaceAndAfterQualifying) {
       {"RACE WEEKEND", kUp, "race_weekend_season", kSettled},  // up from the first row: the buttons
       {"RACE WEEKEND", kRight, "", kBetween},
       {"RACE WEEKEND", kCross, "", kBetween},
-      {"DRIVERCHAMP", kLeft, "driverchamp", kSettled},  // the weekend's button
-      {"DRIVERCHAMP", kCross, "", kBetween},
+      {"DRIVERCHAMP", kCross, "driverchamp", kSettled},  // the first button: the last race
+      {"RESULTS", kRight, "results", kSettled},          // from the drivers' button to the weekend's
+      {"RESULTS", kRight, "", kBetween},
+      {"RESULTS", kCross, "", kBetween},
       {"RACE WEEKEND", kUp, "", kSettled},  // the buttons, up: quit
       {"RACE WEEKEND", kUp, "", kBetween},
       {"RACE WEEKEND", kCross, "", kBetween},
@@ -297,8 +309,11 @@ TEST(FrontEndWalk, AfterASeasonsRaceAndAfterQualifying) {
   int seasonTrack = -1, weekendWord = 0;
   RunWalk(walk, 3,
           [&](int entry) {
-            if (entry == 1) {
-              // The season's first race is over.
+            if (entry == 0) {
+              g_ChampButton = 0;
+            } else if (entry == 1) {
+              // The season's first race is over: its first six, as the race left them.
+              for (int place = 0; place < 6; ++place) g_LastRaceTop6[place] = (7 * place + 3) % 22;
               g_GameMode = 4;
               g_ModeTrack[4] = 0;
               g_WeekendWord = g_WeekendSession = 6;
@@ -316,4 +331,102 @@ TEST(FrontEndWalk, AfterASeasonsRaceAndAfterQualifying) {
           150, false);
   EXPECT_EQ(seasonTrack, 1);  // the season went on at its second track
   EXPECT_EQ(weekendWord, -1);  // both weekends were quit
+}
+
+// A time attack's set-up: sixteen players on the dial (every dot of the ellipse), a
+// name typed for the first of them; then back, screen by screen, to MAIN.
+TEST(FrontEndWalk, ATimeAttackForSixteenPlayersAndTheirNames) {
+  Walk walk;
+  walk.steps = {
+      {"page", kStart, "", 10, true},
+      {"MAIN", kRight, "", 60},
+      {"MAIN", kRight, "", kBetween},
+      {"MAIN", kRight, "", kBetween},
+      {"MAIN", kCross, "", kBetween},
+      {"RACE", kLeft, "", 30},
+      {"RACE", kLeft, "", kBetween},  // the time attack
+      {"RACE", kCross, "", kBetween},
+      {"TEAMSELECT", kCross, "", 30},
+  };
+  for (int players = 2; players <= 16; ++players) walk.steps.push_back({"NUM PLAYERS", kRight, "", kBetween});
+  const std::vector<Step> rest = {
+      // The dial turns 20 degrees a frame: 360 for each player.
+      {"NUM PLAYERS", kCross, "num_players_16", 200},
+      {"NUM LAPS TA", kCross, "", 30},
+      {"ENTER NAME", kDown, "", 30},  // from the end cell round to the first row's A
+      {"ENTER NAME", kRight, "", kBetween},
+      {"ENTER NAME", kCross, "", kBetween},
+      {"ENTER NAME", kRight, "", kBetween},
+      {"ENTER NAME", kCross, "", kBetween},
+      {"ENTER NAME", kTriangle, "enter_name", 60},
+      {"NUM LAPS TA", kTriangle, "", 30},
+      {"NUM PLAYERS", kTriangle, "", 30},
+      {"TEAMSELECT", kTriangle, "", 30},
+      {"RACE", kTriangle, "", 30},
+  };
+  walk.steps.insert(walk.steps.end(), rest.begin(), rest.end());
+  int players = 0;
+  RunWalk(walk, 1,
+          [&](int entry) {
+            if (entry == 0) {
+              g_RingCursor = 0;
+              g_RaceCursor = 0;
+              g_NumPlayers = 1;
+              std::memset(g_PlayerNames, 0, sizeof g_PlayerNames);
+            } else {
+              players = g_NumPlayers;
+            }
+          },
+          150, false);
+  EXPECT_EQ(players, 16);
+  EXPECT_STREQ(g_PlayerNames[0], "");  // typed, then left by Back: nothing stored
+}
+
+// Japan's layouts: MAIN with its title and its own ring order, RACE (circle confirms),
+// OPTIONS; after a season's first race the weekend with the standings buttons and the last
+// race's points, whose buttons stand higher.
+TEST(FrontEndWalk, JapansPagesWhereTheyDiffer) {
+  Walk walk;
+  walk.steps = {
+      {"page", kStart, "", 10, true},
+      {"MAIN", kRight, "main_region2", kSettled},
+      {"MAIN", kRight, "", kBetween},
+      {"MAIN", kCircle, "", kBetween},  // the race
+      {"RACE", kRight, "", 30},
+      {"RACE", kRight, "", kBetween},   // the season
+      {"RACE", kTriangle, "race_region2", 60},
+      {"MAIN", kRight, "", 30},  // from the race to the options
+      {"MAIN", kCircle, "", kBetween},
+      {"OPTIONS", kTriangle, "options_region2", kSettled},
+      // The second entry: the season's first race is over.
+      {"SHOW TRACK", kCircle, "", 30},
+      {"RACE WEEKEND", kUp, "", kSettled},  // up from the first row: the buttons
+      {"RACE WEEKEND", kCircle, "race_weekend_region2", 30},
+      {"RESULTS", kRight, "results_region2", kSettled},
+      {"RESULTS", kRight, "", kBetween},
+      {"RESULTS", kCircle, "", kBetween},
+      {"RACE WEEKEND", kUp, "", kSettled},  // the buttons, up: quit
+      {"RACE WEEKEND", kUp, "", kBetween},
+      {"RACE WEEKEND", kCircle, "", kBetween},
+  };
+  int weekendWord = 0;
+  RunWalk(
+      walk, 2,
+      [&](int entry) {
+        if (entry == 0) {
+          g_RingCursor = 0;
+          g_RaceCursor = 0;
+          g_ChampButton = 0;
+        } else if (entry == 1) {
+          for (int place = 0; place < 6; ++place) g_LastRaceTop6[place] = (7 * place + 3) % 22;
+          g_GameMode = 4;
+          g_ModeTrack[4] = 0;
+          g_WeekendWord = g_WeekendSession = 6;
+          g_ChampSessions = 7;
+        } else {
+          weekendWord = g_WeekendWord;
+        }
+      },
+      150, false, 2);
+  EXPECT_EQ(weekendWord, -1);
 }
