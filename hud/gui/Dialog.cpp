@@ -1,5 +1,7 @@
 #include "hud/gui/Dialog.h"
 
+#include <cstdio>
+
 #include "core/console/con_Console.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
@@ -70,7 +72,7 @@ void Dialog::Run() {
   Open(&layer);
   if (gui_PointerMode == 0) layer.FocusDown();
   const float start = sys_FrameTimer::GetTime();
-  for (;;) {
+  for (long frame = 1;; ++frame) {
     evt_EventQueue* queue = evt_EventQueue::Get();
     evt_EventSystem::Get()->Poll(queue);
     evt_EventSystem::Get()->Dispatch(queue);
@@ -82,6 +84,10 @@ void Dialog::Run() {
     Update();
     if (IsDone()) break;
     if (sys_Application::Get() != nullptr && sys_Application::Get()->Quit() != 0) break;
+    if (frame >= m_MaxFrames) {
+      std::printf("Dialog: no answer within %ld frames; it ends unanswered\n", m_MaxFrames);
+      break;
+    }
   }
   Close(&layer);
   cameras->Remove(this);

@@ -10,6 +10,9 @@
 // waiting, render the frame, the dialog's Update; it ends when IsDone is true, or when
 // the application's session-end flag is set (a quit event, or the race session's end),
 // at the end of that frame. The race does not advance unless a dialog's Update ticks it.
+// A dialog nobody answers (a headless run whose pad never presses) ends unanswered after
+// ten minutes of frames, as the game's other waits do; its caller then takes the answer
+// it takes for an unanswered dialog (a menu's resume, a confirmation's no).
 #pragma once
 
 #include "hud/gui/gui_Layer.h"
@@ -54,8 +57,11 @@ class Dialog : public cam_Camera {
   virtual void OnPadButtons(int port, evt_Event* event) {}
   virtual void OnWheelButtons(int wheel, evt_Event* event) {}
 
-  // The modal loop; returns when the dialog is done or the session ends. It may run
-  // again on the same object.
+  // The most frames one run of the loop waits for the dialog to be done.
+  static constexpr long kMaxFrames = 60L * 60L * 10L;
+
+  // The modal loop; returns when the dialog is done, the session ends or m_MaxFrames
+  // frames have passed. It may run again on the same object.
   void Run();
 
   cam_Camera* CameraUnder() const { return m_pCameraUnder; }
@@ -67,4 +73,5 @@ class Dialog : public cam_Camera {
   int m_OwnView = 0;
   int m_LayerPriority = gui_Layer::kOverlayFore;
   gui_DialogLayer* m_pLayer = nullptr;
+  long m_MaxFrames = kMaxFrames;
 };

@@ -9,6 +9,7 @@
 #include "core/system/sys_FrameTimer.h"
 #include "hud/gui/Dialog.h"
 #include "hud/gui/menu_ListMenu.h"
+#include "hud/menus/menu_RaceMenu.h"
 #include "platform/pad/PadHost.h"
 #include "render/camera/cam_Manager.h"
 #include "soundclient/snd_Interface.h"
@@ -46,6 +47,12 @@ struct Counted : Dialog {
   }
   int frames, opens = 0, closes = 0, updates = 0, quitAt = -1;
   Dialog* inner = nullptr;
+  void Bound(long frames) { m_MaxFrames = frames; }
+};
+
+// A confirmation whose loop waits at most a few frames.
+struct ShortConfirm : menu_Confirm {
+  explicit ShortConfirm(long frames) { m_MaxFrames = frames; }
 };
 
 }  // namespace
@@ -102,5 +109,23 @@ TEST(Dialog, TheSessionEndEndsNestedLoops) {
     EXPECT_EQ(outer.updates, 1) << "the outer loop ends after the frame in which it sees the flag";
     EXPECT_EQ(outer.closes, 1);
     EXPECT_EQ(gui_DialogStack::Depth(), 0);
+  });
+}
+
+// Nobody answers (a pad attached whose buttons never move): the loop ends after its
+// bound, unanswered, and a confirmation reads that as its default, no.
+TEST(Dialog, AnUnansweredDialogEndsAfterItsFrameBound) {
+  RunHudMachine([] {
+    sys_FrameTimer::Start();
+    host::pad::AttachPad(0, 7);
+    Counted never(1 << 30);
+    never.Bound(5);
+    never.Run();
+    EXPECT_EQ(never.updates, 5);
+    EXPECT_EQ(never.closes, 1);
+    EXPECT_EQ(gui_DialogStack::Depth(), 0);
+    EXPECT_EQ(Dialog::kMaxFrames, 36000) << "ten minutes of frames by default";
+    ShortConfirm confirm(4);
+    EXPECT_EQ(confirm.Run(), 0);
   });
 }
