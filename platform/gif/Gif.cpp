@@ -22,6 +22,7 @@ struct PathState {
   GifTag tag{};
   std::uint32_t remaining = 0;  // data items of the current tag still to come
   std::uint32_t index = 0;      // data items of the current tag done
+  std::uint32_t reg = 0;        // index % nreg: the register descriptor of the next item
   std::uint32_t q = kOne;
 
   bool HasQueued() const { return head < queue.size(); }
@@ -98,6 +99,7 @@ void Process(int path, std::uint64_t lo, std::uint64_t hi) {
     g.owner = path;
     p.q = kOne;
     p.index = 0;
+    p.reg = 0;
     g.lastTag[0] = static_cast<std::uint32_t>(lo);
     g.lastTag[1] = static_cast<std::uint32_t>(lo >> 32);
     g.lastTag[2] = static_cast<std::uint32_t>(hi);
@@ -116,18 +118,20 @@ void Process(int path, std::uint64_t lo, std::uint64_t hi) {
   }
   switch (p.tag.flg) {
     case kFlgPacked: {
-      const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * (p.index % p.tag.nreg))) & 0xf;
+      const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * p.reg)) & 0xf;
       WritePacked(p, desc, lo, hi);
       ++p.index;
+      if (++p.reg == p.tag.nreg) p.reg = 0;
       --p.remaining;
       break;
     }
     case kFlgReglist:
       for (std::uint64_t word : {lo, hi}) {
         if (p.remaining == 0) break;  // the odd last half is padding
-        const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * (p.index % p.tag.nreg))) & 0xf;
+        const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * p.reg)) & 0xf;
         if (desc < 0xe) Out().WriteRegister(static_cast<std::uint8_t>(desc), word);
         ++p.index;
+        if (++p.reg == p.tag.nreg) p.reg = 0;
         --p.remaining;
       }
       break;
