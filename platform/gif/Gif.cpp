@@ -191,6 +191,16 @@ void Feed(int path, const std::uint64_t* data, std::size_t quadwords) {
   Pump();
 }
 
+void FeedWords(int path, const std::uint32_t* words, std::size_t quadwords) {
+  if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
+  PathState& p = g.paths[path];
+  const std::size_t at = p.queue.size();
+  p.queue.resize(at + 2 * quadwords);
+  std::uint64_t* out = p.queue.data() + at;
+  for (std::size_t i = 0; i < 2 * quadwords; ++i) out[i] = words[2 * i] | std::uint64_t{words[2 * i + 1]} << 32;
+  Pump();
+}
+
 bool PathIdle(int path) { return !g.paths[path].inPacket && !g.paths[path].HasQueued(); }
 
 bool Idle() { return PathIdle(kPath1) && PathIdle(kPath2) && PathIdle(kPath3); }

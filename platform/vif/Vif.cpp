@@ -215,13 +215,10 @@ void Vif::Process() {
         m_data.clear();
         gif::Feed(gif::kPath2, q, 1);
       } else {
-        std::vector<std::uint64_t> qwords(take / 2);
-        for (std::size_t i = 0; i < take / 2; ++i) {
-          qwords[i] = m_in[m_inPos + 2 * i] | std::uint64_t{m_in[m_inPos + 2 * i + 1]} << 32;
-        }
+        const std::uint32_t* words = m_in + m_inPos;
         m_inPos += take;
         m_directLeft -= take;
-        gif::Feed(gif::kPath2, qwords.data(), take / 4);
+        gif::FeedWords(gif::kPath2, words, take / 4);
       }
       if (m_directLeft == 0) {
         m_cmdActive = false;
