@@ -22,6 +22,7 @@ struct PathState {
   GifTag tag{};
   std::uint32_t remaining = 0;  // data items of the current tag still to come
   std::uint32_t index = 0;      // data items of the current tag done
+  std::uint32_t reg = 0;        // index % nreg: the register descriptor of the next item
   std::uint32_t q = kOne;
 
   bool HasQueued() const { return head < queue.size(); }
@@ -98,6 +99,7 @@ void Process(int path, std::uint64_t lo, std::uint64_t hi) {
     g.owner = path;
     p.q = kOne;
     p.index = 0;
+    p.reg = 0;
     g.lastTag[0] = static_cast<std::uint32_t>(lo);
     g.lastTag[1] = static_cast<std::uint32_t>(lo >> 32);
     g.lastTag[2] = static_cast<std::uint32_t>(hi);
@@ -116,18 +118,20 @@ void Process(int path, std::uint64_t lo, std::uint64_t hi) {
   }
   switch (p.tag.flg) {
     case kFlgPacked: {
-      const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * (p.index % p.tag.nreg))) & 0xf;
+      const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * p.reg)) & 0xf;
       WritePacked(p, desc, lo, hi);
       ++p.index;
+      if (++p.reg == p.tag.nreg) p.reg = 0;
       --p.remaining;
       break;
     }
     case kFlgReglist:
       for (std::uint64_t word : {lo, hi}) {
         if (p.remaining == 0) break;  // the odd last half is padding
-        const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * (p.index % p.tag.nreg))) & 0xf;
+        const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * p.reg)) & 0xf;
         if (desc < 0xe) Out().WriteRegister(static_cast<std::uint8_t>(desc), word);
         ++p.index;
+        if (++p.reg == p.tag.nreg) p.reg = 0;
         --p.remaining;
       }
       break;
@@ -184,6 +188,16 @@ void Feed(int path, const std::uint64_t* data, std::size_t quadwords) {
   if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
   PathState& p = g.paths[path];
   p.queue.insert(p.queue.end(), data, data + 2 * quadwords);
+  Pump();
+}
+
+void FeedWords(int path, const std::uint32_t* words, std::size_t quadwords) {
+  if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
+  PathState& p = g.paths[path];
+  const std::size_t at = p.queue.size();
+  p.queue.resize(at + 2 * quadwords);
+  std::uint64_t* out = p.queue.data() + at;
+  for (std::size_t i = 0; i < 2 * quadwords; ++i) out[i] = words[2 * i] | std::uint64_t{words[2 * i + 1]} << 32;
   Pump();
 }
 

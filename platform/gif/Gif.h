@@ -74,6 +74,8 @@ void SetOutput(Output* output);  // null: the GS model
 
 // Sends quadwords through a path; data holds two 64-bit words per quadword (low first).
 void Feed(int path, const std::uint64_t* data, std::size_t quadwords);
+// The same from 32-bit words, four a quadword, lowest first (the VIF's DIRECT data).
+void FeedWords(int path, const std::uint32_t* words, std::size_t quadwords);
 
 // True when the path has no packet open and nothing waiting.
 bool PathIdle(int path);

@@ -1,6 +1,9 @@
 #include "platform/vif/Vif.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
 
 #include "platform/devices/DeviceFault.h"
 #include "platform/ee/eekernel.h"
@@ -39,6 +42,124 @@ std::size_t UnpackWords(std::uint32_t code, std::uint32_t cycle) {
   const std::uint32_t bytesPerVector = vl == 3 ? 2 : (vn + 1) * (4u >> vl);
   return (vectors * bytesPerVector + 3) / 4;
 }
+
+// One UNPACK's parameters, for the unpacker of its format.
+struct UnpackJob {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t totalBytes = 0;
+  std::uint32_t num = 0, addr = 0, cl = 0, wl = 0, mode = 0, mask = 0;
+  bool masked = false, usn = false;
+  std::uint32_t* row = nullptr;        // the row registers (mode 2 writes them)
+  const std::uint32_t* col = nullptr;  // the column registers
+};
+
+// Element `at` (a byte offset) of an UNPACK's data in the format's element size, widened
+// by sign or zero; past the data's end it reads 0.
+template <std::uint32_t VL>
+std::uint32_t Element(const UnpackJob& j, std::size_t at) {
+  constexpr std::size_t kBytes = VL == 3 ? 2 : 4u >> VL;
+  if (at + kBytes > j.totalBytes) return 0;
+  if constexpr (kBytes == 4) {
+    std::uint32_t w;
+    std::memcpy(&w, j.bytes + at, 4);
+    return w;
+  } else if constexpr (kBytes == 2) {
+    const std::uint16_t h = static_cast<std::uint16_t>(j.bytes[at] | j.bytes[at + 1] << 8);
+    return j.usn ? h : static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(h)));
+  } else {
+    const std::uint8_t b = j.bytes[at];
+    return j.usn ? b : static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(b)));
+  }
+}
+
+// The vector at byte offset `at`, spread over x, y, z, w as the format does.
+template <std::uint32_t VN, std::uint32_t VL>
+void VectorAt(const UnpackJob& j, std::size_t at, std::uint32_t v[4]) {
+  constexpr std::size_t kBytes = VL == 3 ? 2 : 4u >> VL;
+  if constexpr (VL == 3) {  // V4-5: one 16-bit element, fixed layout
+    const std::uint32_t d = at + 2 <= j.totalBytes ? static_cast<std::uint32_t>(j.bytes[at] | j.bytes[at + 1] << 8) : 0;
+    v[0] = (d & 0x1f) << 3;
+    v[1] = ((d >> 5) & 0x1f) << 3;
+    v[2] = ((d >> 10) & 0x1f) << 3;
+    v[3] = (d >> 15) << 7;
+  } else if constexpr (VN == 0) {
+    v[0] = v[1] = v[2] = v[3] = Element<VL>(j, at);
+  } else if constexpr (VN == 1) {
+    v[0] = v[2] = Element<VL>(j, at);
+    v[1] = v[3] = Element<VL>(j, at + kBytes);
+  } else if constexpr (VN == 2) {
+    v[0] = Element<VL>(j, at);
+    v[1] = Element<VL>(j, at + kBytes);
+    v[2] = Element<VL>(j, at + 2 * kBytes);
+    v[3] = Element<VL>(j, at + 3 * kBytes);
+  } else {
+    for (std::uint32_t e = 0; e < 4; ++e) v[e] = Element<VL>(j, at + e * kBytes);
+  }
+}
+
+// The UNPACK of one format (vn, vl): num vectors written from addr on in the cycle's
+// write pattern (wl vectors written for every cl; with cl < wl the vectors past cl in
+// each group take no data), through the mask and the addition modes.
+template <std::uint32_t VN, std::uint32_t VL>
+void UnpackAs(const UnpackJob& j, vu::VuUnit& vu) {
+  constexpr std::size_t kStride = VL == 3 ? 2 : (4u >> VL) * (VN + 1);
+  // Neither the mask nor an addition mode touches the vectors: they are stored as read.
+  const bool plain = !j.masked && (VL == 3 || (j.mode != 1 && j.mode != 2));
+  const bool skipping = j.cl >= j.wl;
+  // Data memory wraps at its size (a power of two in both units).
+  vu::Quad* memory = &vu.DataWrapped(0);
+  const std::uint32_t qwords = vu.DataQwords();
+  const bool pow2 = (qwords & (qwords - 1)) == 0;
+  std::size_t cursor = 0;  // byte offset of the next element
+  std::uint32_t pos = 0;   // t % wl
+  std::uint32_t block = j.addr;  // with cl >= wl: addr + (t / wl) * cl
+  for (std::uint32_t t = 0; t < j.num; ++t) {
+    const std::uint32_t dest = skipping ? block + pos : j.addr + t;
+    std::uint32_t v[4];
+    VectorAt<VN, VL>(j, cursor, v);
+    if (skipping || pos < j.cl) cursor += kStride;
+    vu::Quad& q = memory[pow2 ? dest & (qwords - 1) : dest % qwords];
+    if (plain) {
+      q.w[0] = v[0];
+      q.w[1] = v[1];
+      q.w[2] = v[2];
+      q.w[3] = v[3];
+    } else {
+      const std::uint32_t row = std::min(pos, 3u);
+      for (int e = 0; e < 4; ++e) {
+        const std::uint32_t m = j.masked ? (j.mask >> (8 * row + 2 * e)) & 3 : 0;
+        switch (m) {
+          case 0: {
+            std::uint32_t value = v[e];
+            if (VL != 3 && (j.mode == 1 || j.mode == 2)) {
+              value += j.row[e];
+              if (j.mode == 2) j.row[e] = value;
+            }
+            q.w[e] = value;
+            break;
+          }
+          case 1: q.w[e] = j.row[e]; break;
+          case 2: q.w[e] = j.col[row]; break;
+          default: break;  // write-protected
+        }
+      }
+    }
+    if (++pos == j.wl) {
+      pos = 0;
+      block += j.cl;
+    }
+  }
+}
+
+using Unpacker = void (*)(const UnpackJob&, vu::VuUnit&);
+
+template <std::size_t... I>
+constexpr std::array<Unpacker, 16> MakeUnpackers(std::index_sequence<I...>) {
+  return {&UnpackAs<static_cast<std::uint32_t>(I >> 2), static_cast<std::uint32_t>(I & 3)>...};
+}
+
+// By the UNPACK code's low four bits: vn << 2 | vl.
+constexpr std::array<Unpacker, 16> kUnpackers = MakeUnpackers(std::make_index_sequence<16>{});
 
 }  // namespace
 
@@ -94,13 +215,10 @@ void Vif::Process() {
         m_data.clear();
         gif::Feed(gif::kPath2, q, 1);
       } else {
-        std::vector<std::uint64_t> qwords(take / 2);
-        for (std::size_t i = 0; i < take / 2; ++i) {
-          qwords[i] = m_in[m_inPos + 2 * i] | std::uint64_t{m_in[m_inPos + 2 * i + 1]} << 32;
-        }
+        const std::uint32_t* words = m_in + m_inPos;
         m_inPos += take;
         m_directLeft -= take;
-        gif::Feed(gif::kPath2, qwords.data(), take / 4);
+        gif::FeedWords(gif::kPath2, words, take / 4);
       }
       if (m_directLeft == 0) {
         m_cmdActive = false;
@@ -111,10 +229,17 @@ void Vif::Process() {
       }
       continue;
     }
+    if (m_data.empty() && m_inCount - m_inPos >= m_needWords) {
+      // The code's data is all in this push: it runs from there, without a copy.
+      const std::uint32_t* words = m_in + m_inPos;
+      m_inPos += m_needWords;
+      Execute(words, m_needWords);
+      continue;
+    }
     const std::size_t take = std::min(m_needWords - m_data.size(), m_inCount - m_inPos);
     m_data.insert(m_data.end(), m_in + m_inPos, m_in + m_inPos + take);
     m_inPos += take;
-    if (m_data.size() == m_needWords) Execute();
+    if (m_data.size() == m_needWords) Execute(m_data.data(), m_data.size());
   }
 }
 
@@ -201,21 +326,21 @@ bool Vif::StartCommand(std::uint32_t code, unsigned phase) {
   return false;
 }
 
-void Vif::Execute() {
+void Vif::Execute(const std::uint32_t* data, std::size_t words) {
   const std::uint32_t cmd = (m_code >> 24) & 0x7f;
   m_cmdActive = false;
   switch (cmd) {
-    case kStmask: m_mask = m_data[0]; break;
-    case kStrow: std::copy_n(m_data.begin(), 4, m_row); break;
-    case kStcol: std::copy_n(m_data.begin(), 4, m_col); break;
+    case kStmask: m_mask = data[0]; break;
+    case kStrow: std::copy_n(data, 4, m_row); break;
+    case kStcol: std::copy_n(data, 4, m_col); break;
     case kMpg: {
       vu::VuUnit& vu = m_index == 1 ? vu::Vu1() : vu::Vu0();
-      std::vector<std::uint64_t> code(m_data.size() / 2);
-      for (std::size_t i = 0; i < code.size(); ++i) code[i] = m_data[2 * i] | std::uint64_t{m_data[2 * i + 1]} << 32;
+      std::vector<std::uint64_t> code(words / 2);
+      for (std::size_t i = 0; i < code.size(); ++i) code[i] = data[2 * i] | std::uint64_t{data[2 * i + 1]} << 32;
       vu.WriteMicro(m_code & 0xffff, code.data(), static_cast<std::uint32_t>(code.size()));
       break;
     }
-    default: Unpack(m_data.data(), m_data.size()); break;
+    default: Unpack(data, words); break;
   }
   m_data.clear();
   if ((m_code & 0x80000000u) && !(m_err & 1)) {
@@ -239,99 +364,25 @@ void Vif::DoubleBufferStep() {
 }
 
 void Vif::Unpack(const std::uint32_t* data, std::size_t words) {
-  vu::VuUnit& vu = m_index == 1 ? vu::Vu1() : vu::Vu0();
   const std::uint32_t cmd = (m_code >> 24) & 0x7f;
-  const std::uint32_t vn = (cmd >> 2) & 3, vl = cmd & 3;
-  const bool masked = (cmd >> 4) & 1;
-  std::uint32_t num = (m_code >> 16) & 0xff;
-  if (num == 0) num = 256;
+  UnpackJob job;
+  job.bytes = reinterpret_cast<const std::uint8_t*>(data);
+  job.totalBytes = words * 4;
+  job.masked = (cmd >> 4) & 1;
+  job.num = (m_code >> 16) & 0xff;
+  if (job.num == 0) job.num = 256;
   const std::uint32_t imm = m_code & 0xffff;
-  std::uint32_t addr = imm & 0x3ff;
-  const bool usn = imm & 0x4000;
-  if (m_index == 1 && (imm & 0x8000)) addr += m_tops;
-  const std::uint32_t cl = m_cycle & 0xff;
-  std::uint32_t wl = (m_cycle >> 8) & 0xff;
-  if (wl == 0) wl = 256;
-
-  const std::size_t totalBytes = words * 4;
-  const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(data);
-  const std::uint32_t elementBytes = vl == 3 ? 2 : 4u >> vl;
-  const std::uint32_t components = vl == 3 ? 1 : vn + 1;
-  std::size_t cursor = 0;  // byte offset of the next element
-
-  auto element = [&](std::size_t at) -> std::uint32_t {
-    if (at + elementBytes > totalBytes) return 0;
-    switch (elementBytes) {
-      case 4: return data[at / 4];
-      case 2: {
-        const std::uint16_t h = static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-        return usn ? h : static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(h)));
-      }
-      default: {
-        const std::uint8_t b = bytes[at];
-        return usn ? b : static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(b)));
-      }
-    }
-  };
-  auto vectorAt = [&](std::size_t at, std::uint32_t v[4]) {
-    if (vl == 3) {  // V4-5: one 16-bit element, fixed layout
-      const std::uint32_t d = at + 2 <= totalBytes ? static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8) : 0;
-      v[0] = (d & 0x1f) << 3;
-      v[1] = ((d >> 5) & 0x1f) << 3;
-      v[2] = ((d >> 10) & 0x1f) << 3;
-      v[3] = (d >> 15) << 7;
-      return;
-    }
-    const std::uint32_t e0 = element(at);
-    switch (vn) {
-      case 0: v[0] = v[1] = v[2] = v[3] = e0; break;
-      case 1: v[0] = v[2] = e0; v[1] = v[3] = element(at + elementBytes); break;
-      case 2:
-        v[0] = e0;
-        v[1] = element(at + elementBytes);
-        v[2] = element(at + 2 * elementBytes);
-        v[3] = element(at + 3 * elementBytes);
-        break;
-      default:
-        for (std::uint32_t e = 0; e < 4; ++e) v[e] = element(at + e * elementBytes);
-        break;
-    }
-  };
-
-  for (std::uint32_t t = 0; t < num; ++t) {
-    const std::uint32_t pos = t % wl;
-    std::uint32_t dest;
-    bool consume;
-    if (cl >= wl) {
-      dest = addr + (t / wl) * cl + pos;
-      consume = true;
-    } else {
-      dest = addr + t;
-      consume = pos < cl;
-    }
-    std::uint32_t v[4];
-    vectorAt(cursor, v);
-    if (consume) cursor += static_cast<std::size_t>(elementBytes) * components;
-    const std::uint32_t row = std::min(pos, 3u);
-    vu::Quad& q = vu.DataWrapped(dest);
-    for (int e = 0; e < 4; ++e) {
-      const std::uint32_t m = masked ? (m_mask >> (8 * row + 2 * e)) & 3 : 0;
-      switch (m) {
-        case 0: {
-          std::uint32_t value = v[e];
-          if (vl != 3 && (m_mode == 1 || m_mode == 2)) {
-            value += m_row[e];
-            if (m_mode == 2) m_row[e] = value;
-          }
-          q.w[e] = value;
-          break;
-        }
-        case 1: q.w[e] = m_row[e]; break;
-        case 2: q.w[e] = m_col[row]; break;
-        default: break;  // write-protected
-      }
-    }
-  }
+  job.addr = imm & 0x3ff;
+  job.usn = imm & 0x4000;
+  if (m_index == 1 && (imm & 0x8000)) job.addr += m_tops;
+  job.cl = m_cycle & 0xff;
+  job.wl = (m_cycle >> 8) & 0xff;
+  if (job.wl == 0) job.wl = 256;
+  job.mode = m_mode;
+  job.mask = m_mask;
+  job.row = m_row;
+  job.col = m_col;
+  kUnpackers[cmd & 0xf](job, m_index == 1 ? vu::Vu1() : vu::Vu0());
 }
 
 void Vif::WriteRegister32(std::uint32_t address, std::uint32_t value) {

@@ -60,7 +60,8 @@ class Vif {
  private:
   void Process();
   bool StartCommand(std::uint32_t code, unsigned phase);
-  void Execute();
+  // Runs the code that waited for its data: data holds its m_needWords words.
+  void Execute(const std::uint32_t* data, std::size_t words);
   void Unpack(const std::uint32_t* data, std::size_t words);
   void DoubleBufferStep();
   void Invalid(const char* why);

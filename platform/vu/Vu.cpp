@@ -27,6 +27,8 @@ std::uint64_t& RegistryGeneration() {
   return generation;
 }
 
+// Data addresses wrap with a mask: both memories are a power of two in quadwords.
+static_assert((kVu0DataQwords & (kVu0DataQwords - 1)) == 0 && (kVu1DataQwords & (kVu1DataQwords - 1)) == 0);
 alignas(16) Quad g_vu0Data[kVu0DataQwords];
 alignas(16) Quad g_vu1Data[kVu1DataQwords];
 std::uint64_t g_vu0Micro[kVu0MicroInstructions];
@@ -44,23 +46,19 @@ VuUnit::VuUnit(int index, std::uint32_t dataQwords, std::uint32_t microInstructi
       m_micro(index == 0 ? g_vu0Micro : g_vu1Micro),
       m_uploaded(index == 0 ? g_vu0Uploaded : g_vu1Uploaded) {}
 
-Quad& VuUnit::Data(std::uint32_t qwordAddress) {
-  if (qwordAddress >= m_dataQwords) {
-    host::DeviceFault("VU%d data memory: quadword %u is past the end (%u quadwords)", m_index, qwordAddress,
-                m_dataQwords);
-  }
-  return m_data[qwordAddress];
-}
-
-const Quad& VuUnit::Data(std::uint32_t qwordAddress) const {
-  return const_cast<VuUnit*>(this)->Data(qwordAddress);
+void VuUnit::DataPastEnd(std::uint32_t qwordAddress) const {
+  host::DeviceFault("VU%d data memory: quadword %u is past the end (%u quadwords)", m_index, qwordAddress,
+                    m_dataQwords);
 }
 
 void VuUnit::XgKick(std::uint32_t qwordAddress) {
   if (m_index != 1) host::DeviceFault("XGKICK on VU%d: only VU1 has a path to the GIF", m_index);
-  // Gather the packet tag by tag up to the one with EOP; addresses wrap in data memory.
-  std::vector<std::uint64_t> packet;
-  std::uint32_t a = qwordAddress % m_dataQwords;
+  // Gather the packet tag by tag up to the one with EOP; addresses wrap in data memory
+  // (a power of two in quadwords).
+  const std::uint32_t wrap = m_dataQwords - 1;
+  std::vector<std::uint64_t>& packet = m_kickPacket;
+  packet.clear();
+  std::uint32_t a = qwordAddress & wrap;
   for (;;) {
     const Quad& tagQ = m_data[a];
     const gif::GifTag tag = gif::GifTag::Decode(tagQ.w[0] | std::uint64_t{tagQ.w[1]} << 32,
@@ -69,12 +67,15 @@ void VuUnit::XgKick(std::uint32_t qwordAddress) {
     if (packet.size() / 2 + count > m_dataQwords) {
       host::DeviceFault("VU1 XGKICK at quadword %u: the packet has no end within data memory", qwordAddress);
     }
+    const std::size_t at = packet.size();
+    packet.resize(at + 2 * std::size_t{count});
+    std::uint64_t* out = packet.data() + at;
     for (std::uint32_t i = 0; i < count; ++i) {
-      const Quad& q = m_data[(a + i) % m_dataQwords];
-      packet.push_back(q.w[0] | std::uint64_t{q.w[1]} << 32);
-      packet.push_back(q.w[2] | std::uint64_t{q.w[3]} << 32);
+      const Quad& q = m_data[(a + i) & wrap];
+      out[2 * i] = q.w[0] | std::uint64_t{q.w[1]} << 32;
+      out[2 * i + 1] = q.w[2] | std::uint64_t{q.w[3]} << 32;
     }
-    a = (a + count) % m_dataQwords;
+    a = (a + count) & wrap;
     if (tag.eop) break;
   }
   gif::Feed(gif::kPath1, packet.data(), packet.size() / 2);

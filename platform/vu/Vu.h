@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace host::vu {
 
@@ -73,8 +74,11 @@ class VuUnit {
   std::uint32_t MicroInstructions() const { return m_microInstructions; }
 
   // Data memory, bound-checked: an address past the end is a device fault.
-  Quad& Data(std::uint32_t qwordAddress);
-  const Quad& Data(std::uint32_t qwordAddress) const;
+  Quad& Data(std::uint32_t qwordAddress) {
+    if (qwordAddress >= m_dataQwords) [[unlikely]] DataPastEnd(qwordAddress);
+    return m_data[qwordAddress];
+  }
+  const Quad& Data(std::uint32_t qwordAddress) const { return const_cast<VuUnit*>(this)->Data(qwordAddress); }
   // Data memory as the VIF addresses it: wraps at the memory's size.
   Quad& DataWrapped(std::uint32_t qwordAddress) { return m_data[qwordAddress % m_dataQwords]; }
 
@@ -104,6 +108,8 @@ class VuUnit {
   void PowerOn();
 
  private:
+  // The device fault of a data address past the end.
+  [[noreturn]] void DataPastEnd(std::uint32_t qwordAddress) const;
   const MicroImage* FindImage(std::uint32_t address, const char* what);
   void Run(std::uint32_t address, const char* what);
 
@@ -122,6 +128,7 @@ class VuUnit {
   std::uint64_t m_matchedGeneration = 0;
   const MicroImage* m_matched[8]{};
   int m_matchedCount = 0;
+  std::vector<std::uint64_t> m_kickPacket;  // XGKICK's gathered packet, kept between kicks
 };
 
 VuUnit& Vu0();

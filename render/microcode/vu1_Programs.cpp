@@ -31,20 +31,6 @@ float Reciprocal(float w) {
   return 1.0f / w;
 }
 
-Quad ToFixed4(Vec4 v) {
-  Quad q{};
-  const float c[4] = {v.x, v.y, v.z, v.w};
-  for (int i = 0; i < 4; ++i) q.w[i] = static_cast<std::uint32_t>(Float_ToInt(c[i] * 16.0f));
-  return q;
-}
-
-Quad ToInt0(Vec4 v) {
-  Quad q{};
-  const float c[4] = {v.x, v.y, v.z, v.w};
-  for (int i = 0; i < 4; ++i) q.w[i] = static_cast<std::uint32_t>(Float_ToInt(c[i]));
-  return q;
-}
-
 Vec4 ToFloat0(const Quad& q) {
   return {static_cast<float>(q.I(0)), static_cast<float>(q.I(1)), static_cast<float>(q.I(2)),
           static_cast<float>(q.I(3))};

@@ -7,6 +7,7 @@
 // quotient's sign like its DIV instruction, where C++ would give infinity.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/vu/Vu.h"
@@ -42,9 +43,31 @@ Vec4 Transform(const Quad* rows, Vec4 p);
 Vec4 TransformPoint(const Quad* rows, Vec4 p);
 // 1 / w; the largest float of w's sign when w is zero.
 float Reciprocal(float w);
+// x to an integer towards zero, saturating (NaN by its sign); inline, as it runs for
+// every component of every vertex.
+inline std::int32_t SaturatingInt(float x) {
+  if (std::isnan(x)) return std::signbit(x) ? INT32_MIN : INT32_MAX;
+  if (x >= 2147483648.0f) return INT32_MAX;
+  if (x < -2147483648.0f) return INT32_MIN;
+  return static_cast<std::int32_t>(x);
+}
 // Every component to an integer, with 4 fractional bits (FTOI4) or none (FTOI0).
-Quad ToFixed4(Vec4 v);
-Quad ToInt0(Vec4 v);
+inline Quad ToFixed4(Vec4 v) {
+  Quad q{};
+  q.w[0] = static_cast<std::uint32_t>(SaturatingInt(v.x * 16.0f));
+  q.w[1] = static_cast<std::uint32_t>(SaturatingInt(v.y * 16.0f));
+  q.w[2] = static_cast<std::uint32_t>(SaturatingInt(v.z * 16.0f));
+  q.w[3] = static_cast<std::uint32_t>(SaturatingInt(v.w * 16.0f));
+  return q;
+}
+inline Quad ToInt0(Vec4 v) {
+  Quad q{};
+  q.w[0] = static_cast<std::uint32_t>(SaturatingInt(v.x));
+  q.w[1] = static_cast<std::uint32_t>(SaturatingInt(v.y));
+  q.w[2] = static_cast<std::uint32_t>(SaturatingInt(v.z));
+  q.w[3] = static_cast<std::uint32_t>(SaturatingInt(v.w));
+  return q;
+}
 // Four integers to floats (ITOF0).
 Vec4 ToFloat0(const Quad& q);
 
