@@ -193,17 +193,26 @@ void ShutdownGraphics() {
 const std::vector<std::uint64_t>& FrameHashes() { return g.hashes; }
 
 std::uint64_t PictureHash(const gs::Picture& picture) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  auto mix = [&h](std::uint32_t word) {
-    for (int i = 0; i < 4; ++i) {
-      h ^= (word >> (8 * i)) & 0xff;
-      h *= 0x100000001b3ull;
-    }
+  // Four independent lanes over pairs of pixels, so the multiplications overlap; then
+  // the lanes, the size and the odd pixel folded together.
+  constexpr std::uint64_t kMul = 0x9e3779b97f4a7c15ull;
+  auto mix = [](std::uint64_t h, std::uint64_t v) {
+    h = (h ^ v) * kMul;
+    return h ^ (h >> 29);
   };
-  mix(static_cast<std::uint32_t>(picture.width));
-  mix(static_cast<std::uint32_t>(picture.height));
-  for (std::uint32_t p : picture.rgba) mix(p);
-  return h;
+  std::uint64_t lane[4] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull, 0xa4093822299f31d0ull, 0x082efa98ec4e6c89ull};
+  const std::uint32_t* px = picture.rgba.data();
+  const std::size_t n = picture.rgba.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    for (int k = 0; k < 4; ++k)
+      lane[k] = mix(lane[k], static_cast<std::uint64_t>(px[i + 2 * k]) | static_cast<std::uint64_t>(px[i + 2 * k + 1]) << 32);
+  }
+  std::uint64_t h = mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(picture.width)),
+                        static_cast<std::uint64_t>(static_cast<std::uint32_t>(picture.height)) << 32);
+  for (; i < n; ++i) h = mix(h, px[i]);
+  for (std::uint64_t l : lane) h = mix(h, l);
+  return mix(h, n);
 }
 
 gs::Picture CurrentPicture() {

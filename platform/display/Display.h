@@ -55,7 +55,7 @@ std::uint64_t FramesShown();
 // Hashes of every frame since boot, in order (kept only with a frame directory).
 const std::vector<std::uint64_t>& FrameHashes();
 
-// The hash of a picture (FNV-1a over width, height and the RGBA bytes).
+// The hash of a picture (64 bits, over its width, height and RGBA words).
 std::uint64_t PictureHash(const gs::Picture& picture);
 
 // The displayed picture now.

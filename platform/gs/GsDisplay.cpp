@@ -3,6 +3,9 @@
 #include "platform/gs/GsState.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "platform/gs/GsSwizzle.h"
 
 namespace host::gs {
 namespace {
@@ -32,24 +35,34 @@ Circuit Decode(bool enabled, std::uint64_t dispfb, std::uint64_t display) {
   return c;
 }
 
-// The circuit's pixel at display position (vck, line) as RGBA8 (24-bit buffers read
-// alpha 0x80, the merge's 1.0); false outside the circuit's area.
-bool CircuitPixel(const Circuit& c, int vck, int line, std::uint32_t* out) {
-  if (!c.enabled || vck < c.dx || line < c.dy) return false;
-  const int x = (vck - c.dx) / c.magh, y = (line - c.dy) / c.magv;
-  if (x >= c.width || y >= c.height) return false;
-  const std::uint32_t px = c.dbx + static_cast<std::uint32_t>(x), py = c.dby + static_cast<std::uint32_t>(y);
-  switch (c.psm) {
-    case kPsmCt24 & 0x1f:
-      *out = ReadPixel(detail::Mem(), kPsmCt24, c.fbp, c.fbw, px, py) | 0x80000000u;
-      return true;
-    case kPsmCt16:
-    case kPsmCt16s: {
-      const std::uint32_t d = ReadPixel(detail::Mem(), c.psm, c.fbp, c.fbw, px, py);
-      *out = (d & 0x1f) << 3 | ((d >> 5) & 0x1f) << 11 | ((d >> 10) & 0x1f) << 19 | ((d & 0x8000) ? 0x80000000u : 0);
-      return true;
+// A circuit's pixels along one display line, at display positions vck = v0 + i * step
+// (i from 0 to n - 1), as RGBA8 (24-bit buffers read alpha 0x80, the merge's 1.0);
+// has[i] is 0 where the circuit has no pixel. The addresses come from the swizzle
+// tables, one row part for the line.
+void CircuitRow(const Circuit& c, int line, int v0, int step, int n, std::uint32_t* out, std::uint8_t* has) {
+  std::fill(has, has + n, std::uint8_t{0});
+  if (!c.enabled || line < c.dy) return;
+  const int y = (line - c.dy) / c.magv;
+  if (y >= c.height) return;
+  const std::uint32_t psm = (c.psm & 0x1f) == (kPsmCt24 & 0x1f) ? kPsmCt24
+                            : (c.psm == kPsmCt16 || c.psm == kPsmCt16s) ? c.psm : kPsmCt32;
+  const detail::TexelRow row = detail::RowOfTexels(psm, c.fbp & 0x3fff, c.fbw, (c.dby + static_cast<std::uint32_t>(y)) & 2047);
+  const std::uint8_t* mem = detail::Mem();
+  for (int i = 0; i < n; ++i) {
+    const int vck = v0 + i * step;
+    if (vck < c.dx) continue;
+    const int x = (vck - c.dx) / c.magh;
+    if (x >= c.width) break;
+    const std::uint32_t a = detail::TexelAddress(row, (c.dbx + static_cast<std::uint32_t>(x)) & 2047);
+    const std::uint32_t d = detail::LoadStored(mem, psm, a);
+    if (psm == kPsmCt24) {
+      out[i] = d | 0x80000000u;
+    } else if (psm == kPsmCt32) {
+      out[i] = d;
+    } else {
+      out[i] = (d & 0x1f) << 3 | ((d >> 5) & 0x1f) << 11 | ((d >> 10) & 0x1f) << 19 | ((d & 0x8000) ? 0x80000000u : 0);
     }
-    default: *out = ReadPixel(detail::Mem(), kPsmCt32, c.fbp, c.fbw, px, py); return true;
+    has[i] = 1;
   }
 }
 
@@ -73,24 +86,31 @@ Picture ReadPicture(bool interlacedFrameMode, int field) {
   p.height = interlacedFrameMode ? rows : (rows - firstRow + 1) / 2;
   p.rgba.assign(static_cast<std::size_t>(p.width) * p.height, 0xff000000u);
   if (!c1.enabled && !c2.enabled) return p;
+  std::vector<std::uint32_t> top(static_cast<std::size_t>(p.width)), bottom(static_cast<std::size_t>(p.width));
+  std::vector<std::uint8_t> hasTop(static_cast<std::size_t>(p.width)), hasBottom(static_cast<std::size_t>(p.width));
   for (int j = 0; j < p.height; ++j) {
     const int line = main.dy + (firstRow + j * rowStep) * main.magv;
+    // Circuit 2 (or the background colour) lies under circuit 1.
+    CircuitRow(c1, line, main.dx, main.magh, p.width, top.data(), hasTop.data());
+    if (!slbg) CircuitRow(c2, line, main.dx, main.magh, p.width, bottom.data(), hasBottom.data());
+    std::uint32_t* out = p.rgba.data() + static_cast<std::size_t>(j) * p.width;
     for (int i = 0; i < p.width; ++i) {
-      const int vck = main.dx + i * main.magh;
-      std::uint32_t top = 0, bottom = bg;
-      std::uint32_t v;
-      // Circuit 2 (or the background colour) lies under circuit 1.
-      if (!slbg && CircuitPixel(c2, vck, line, &v)) bottom = v;
-      std::uint32_t out = bottom;
-      if (CircuitPixel(c1, vck, line, &top)) {
-        const int a = mmod ? alp : std::min(255, static_cast<int>(top >> 24) * 2);
-        out = 0;
-        for (int sh = 0; sh < 24; sh += 8) {
-          const int ct = (top >> sh) & 0xff, cb = (bottom >> sh) & 0xff;
-          out |= static_cast<std::uint32_t>((ct * a + cb * (255 - a) + 127) / 255) << sh;
+      const std::uint32_t under = (!slbg && hasBottom[i]) ? bottom[i] : bg;
+      std::uint32_t v = under;
+      if (hasTop[i]) {
+        const std::uint32_t over = top[i];
+        const int a = mmod ? alp : std::min(255, static_cast<int>(over >> 24) * 2);
+        if (a == 255) {
+          v = over;
+        } else if (a != 0) {
+          v = 0;
+          for (int sh = 0; sh < 24; sh += 8) {
+            const int ct = (over >> sh) & 0xff, cb = (under >> sh) & 0xff;
+            v |= static_cast<std::uint32_t>((ct * a + cb * (255 - a) + 127) / 255) << sh;
+          }
         }
       }
-      p.rgba[static_cast<std::size_t>(j) * p.width + i] = (out & 0xffffff) | 0xff000000u;
+      out[i] = (v & 0xffffff) | 0xff000000u;
     }
   }
   return p;

@@ -1,5 +1,8 @@
 #include "tests/support/DiscImage.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "tools/iso/IsoWriter.h"
 #include "tools/mkdisc/IopModules.h"
 
@@ -19,6 +22,13 @@ void WriteDiscWithModules(const iso::Tree* disc, const std::string& path) {
   if (disc) CopyFolder(disc->Root(), "", tree);
   if (!tree.Find("iop/ioprp23.img")) mkdisc::AddIopModules(tree);
   iso::WriteImageFile(tree, iso::WriteOptions{}, path);
+}
+
+std::string MadeDemoDisc() {
+  const char* build = std::getenv("VANTRA_BUILD_DIR");
+  if (!build) return {};
+  const std::string made = std::string(build) + "/tests/game/demo.iso";
+  return std::filesystem::exists(made) ? made : std::string();
 }
 
 }  // namespace testsupport

@@ -13,4 +13,10 @@ namespace testsupport {
 // unless the disc has it already, as a disc image file at path.
 void WriteDiscWithModules(const iso::Tree* disc, const std::string& path);
 
+// The demo disc image that CTest makes once with mkdisc (the GameExecutable.MakeDemoDisc
+// fixture, which a test program's cases name with FIXTURES_REQUIRED demo_disc), or ""
+// when the test runs outside CTest: tests of the whole demo disc read it instead of
+// building the disc again.
+std::string MadeDemoDisc();
+
 }  // namespace testsupport

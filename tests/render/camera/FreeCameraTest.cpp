@@ -15,7 +15,7 @@
 #include "render/queue/gfx_View.h"
 #include "tests/render/camera/CameraTestMachine.h"
 #include "tests/render/camera/FreeCameraFrame.h"
-#include "tools/mkdisc/DemoDisc.h"
+#include "tools/camera/RoverScript.h"
 
 namespace {
 
@@ -254,7 +254,8 @@ TEST(Rover, BindingsLastWhileItIsCurrentAndSpeedWhileItExists) {
 }
 
 TEST(Rover, ExplicitSettingsRunTheDiscScriptAndRenderWithTheFixedPerspective) {
-  const iso::Tree disc = mkdisc::BuildDemoDisc();
+  iso::Tree disc;
+  camera::AddRoverScript(disc);  // the demo disc's script
   const host::RunResult r = RunCameraMachine(
       [] {
         ASSERT_EQ(Renderer::Get()->Init(), 1);

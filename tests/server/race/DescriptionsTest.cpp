@@ -27,10 +27,14 @@ namespace {
 // The demo disc as mkdisc writes it: every driver, team and circuit loads from its
 // description and is found by name, whatever the case, with its side files; the circuits
 // are exactly the championship's 17, the strategy files not among them, and each
-// description's lap length is its generated circuit's. The whole disc is built (some
-// seconds under the sanitizers), since what the lists hold depends on every writer of it.
+// description's lap length is its generated circuit's. The whole disc is read (the image
+// CTest makes, else built here), since what the lists hold depends on every writer of it.
 TEST(Descriptions, TheDemoDiscsDriversTeamsAndCircuitsLoadAndAreFoundByName) {
-  const host::RunResult run = RunWithDiscTree(mkdisc::BuildDemoDisc(), [] {
+  // The circuits' figures are worked out before the machine starts: generating 17
+  // circuits inside it would leave machine time standing for a minute under the sanitizers.
+  std::vector<circuit::CircuitFigures> figures;
+  for (int c = 0; c < names::kCircuitCount; ++c) figures.push_back(circuit::Figures(c));
+  const auto body = [&figures] {
     info_TeamList* teams = info_TeamList::Get();
     info_DriverList* drivers = info_DriverList::Get();
     info_TrackList* tracks = info_TrackList::Get();
@@ -77,13 +81,16 @@ TEST(Descriptions, TheDemoDiscsDriversTeamsAndCircuitsLoadAndAreFoundByName) {
       const int stops = std::string(names::kCircuits[c]) == "montecar" ? 1 : 2;
       EXPECT_EQ(track->strategy[0].stops, stops) << "strategy file " << track->StrategyFile;
       EXPECT_EQ(track->strategy[10].id, 10);
-      EXPECT_FLOAT_EQ(track->lapLengthKm, static_cast<float>(circuit::Figures(c).lapLengthKm));
-      EXPECT_EQ(track->pitdistance, circuit::Figures(c).pitDistance);
+      EXPECT_FLOAT_EQ(track->lapLengthKm, static_cast<float>(figures[c].lapLengthKm));
+      EXPECT_EQ(track->pitdistance, figures[c].pitDistance);
       EXPECT_GE(track->laps * track->lapLengthKm, 260.0f);
     }
     EXPECT_EQ(tracks->Find("MonteCar")->areyoumonaco, 1);
     EXPECT_EQ(tracks->Find("defaultstrategy"), nullptr);
-  });
+  };
+  const std::string made = testsupport::MadeDemoDisc();
+  const host::RunResult run =
+      made.empty() ? RunWithDiscTree(mkdisc::BuildDemoDisc(), body) : RunWithDiscImage(made, body);
   EXPECT_EQ(run.status, 0) << run.text;
 }
 

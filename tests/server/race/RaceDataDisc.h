@@ -44,17 +44,21 @@ inline host::RunResult RunWithRaceData(const LooseFiles& loose, const std::funct
 
 // The disc also carries the I/O processor's software: the weather a race runs reports
 // its rain to the sound interface, which loads the sound module.
-inline host::RunResult RunWithDiscTree(const iso::Tree& tree, const std::function<void()>& body) {
-  const std::string path = ::testing::TempDir() + "race_data_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&tree, path);
+inline host::RunResult RunWithDiscImage(const std::string& path, const std::function<void()>& body) {
   host::MachineOptions options;
   options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
+  return host::RunMachine(options, [&] {
     Sys_StartUp();
     MountRaceData();
     body();
     return 0;
   });
+}
+
+inline host::RunResult RunWithDiscTree(const iso::Tree& tree, const std::function<void()>& body) {
+  const std::string path = ::testing::TempDir() + "race_data_" + std::to_string(getpid()) + ".iso";
+  testsupport::WriteDiscWithModules(&tree, path);
+  host::RunResult result = RunWithDiscImage(path, body);
   std::remove(path.c_str());
   return result;
 }

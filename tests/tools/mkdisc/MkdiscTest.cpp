@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cd/IsoImage.h"
+#include "tests/support/DiscImage.h"
 #include "tests/tools/iso/StandardIsoTools.h"
 #include "tools/mkdisc/DemoDisc.h"
 #include "tools/fuzzcorpus/FuzzCorpus.h"
@@ -25,13 +26,11 @@ std::string Mkdisc() {
   return (self.parent_path() / "../../../tools/mkdisc/mkdisc").lexically_normal().string();
 }
 
-// The demo disc the game's tests run on, which CTest makes once with mkdisc --out (the
-// GameExecutable.MakeDemoDisc fixture); run by hand, the test makes its own in dir.
+// The demo disc the game's tests run on, which CTest makes once with mkdisc --out; run
+// by hand, the test makes its own in dir.
 std::string DemoDiscImage(const isotest::TempDir& dir) {
-  if (const char* build = std::getenv("VANTRA_BUILD_DIR")) {
-    const std::string made = std::string(build) + "/tests/game/demo.iso";
-    if (std::filesystem::exists(made)) return made;
-  }
+  const std::string made = testsupport::MadeDemoDisc();
+  if (!made.empty()) return made;
   const std::string image = dir / "demo.iso";
   EXPECT_EQ(isotest::Run(isotest::Quote(Mkdisc()) + " --out " + isotest::Quote(image)), 0);
   return image;
