@@ -208,6 +208,9 @@ void col_TrackSurface::MakeWalkTriangles(const std::vector<col_SurfaceTriangle>&
     w.nx = n.nx;
     w.nz = n.nz;
     w.recipNy = n.recipNy;
+    w.ny = n.ny;
+    w.kind = tri.kind;
+    w.light = tri.light;
   }
 }
 
@@ -483,17 +486,19 @@ int col_TrackSurface::ContactQuery(float x, float z, float& height, int& hint, c
     hint = -1;
     return -1;
   }
-  int t = StartTriangle(hint, x, z);
+  // The hint is nearly always the triangle of the previous sub-step or one next to it.
+  int t = hint >= 0 && hint < TriangleCount() ? hint : StartTriangle(hint, x, z);
   for (int steps = 0; steps < maxSteps; ++steps) {
     const WalkTriangle& tri = s_Walk[static_cast<std::size_t>(t)];
-    int outside = -1;
-    for (int k = 0; k < 3 && outside < 0; ++k) {
-      const int j = (k + 1) % 3;
-      if (EdgeSideXZ(tri.x[k], tri.z[k], tri.x[j], tri.z[j], x, z) > 0.0f) outside = k;
-    }
+    // The three edges at once; the first the point lies outside of is crossed.
+    const float side0 = EdgeSideXZ(tri.x[0], tri.z[0], tri.x[1], tri.z[1], x, z);
+    const float side1 = EdgeSideXZ(tri.x[1], tri.z[1], tri.x[2], tri.z[2], x, z);
+    const float side2 = EdgeSideXZ(tri.x[2], tri.z[2], tri.x[0], tri.z[0], x, z);
+    const int outside = side0 > 0.0f ? 0 : side1 > 0.0f ? 1 : side2 > 0.0f ? 2 : -1;
     if (outside < 0) {
       hint = t;
-      height = PlaneHeight(t, x, z);
+      // PlaneHeight's sum, on the triangle at hand.
+      height = (tri.d - tri.nx * x - tri.nz * z) * tri.recipNy;
       return 0;
     }
     const int next = tri.neighbour[outside];

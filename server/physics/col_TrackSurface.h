@@ -134,6 +134,15 @@ class col_TrackSurface {
                    int maxSteps = kWalkSteps) const;
   // (V0 + V1 + V2) x 0.33333334.
   void TriangleCentroid(int index, Vec4& out) const;
+  // What a wheel reads of triangle t (an index the walk gave) besides its height: its
+  // plane's normal (w = 0), its kind and light; the values of Plane(Triangle(t).plane)
+  // and Triangle(t), from the line the walk has just read.
+  void TriangleContact(int t, Vec4& normal, int& kind, int& light) const {
+    const WalkTriangle& w = s_Walk[static_cast<std::size_t>(t)];
+    normal = Vec4{w.nx, w.ny, w.nz, 0.0f};
+    kind = w.kind;
+    light = w.light;
+  }
 
  private:
   col_TrackSurface();
@@ -151,11 +160,15 @@ class col_TrackSurface {
   // nz z) / ny, d = n . V0, computed as PlaneHeight computes it). Made from the file's
   // arrays when a surface is read, so a step of the walk reads one line where the file's
   // layout has it read four (the triangle and three vertices); the answers are the same
-  // bits. Kept in the host's memory, not the console's.
+  // bits. It also holds what the wheels read next (the normal's y, the kind and light), so
+  // that a wheel's query ends with the one line. Kept in the host's memory, not the
+  // console's.
   struct alignas(64) WalkTriangle {
     float x[3], z[3];
     float d, nx, nz, recipNy;
     s16 neighbour[3];
+    float ny;
+    u8 kind, light;
   };
   static void MakeWalkTriangles(const std::vector<col_SurfaceTriangle>& triangles, const std::vector<Vec4>& vertices,
                                 const std::vector<col_SurfacePlane>& planes, std::vector<WalkTriangle>& out);

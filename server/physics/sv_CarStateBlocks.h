@@ -1,9 +1,10 @@
 // The cars' state blocks: one array of 23 blocks of 704 bytes (16192 bytes), one block
 // per car of the set-up's pool, holding what the car's integration reads and writes
-// every sub-step (the block's layout belongs to the car). Around the cars' integration
-// the simulator copies the whole array into the processor's 16 KB scratchpad by DMA
-// (channel 9) and back (channel 8); while it is there, every block is read and written
-// in the scratchpad, so a car always asks for its block's present address (Block).
+// every sub-step (the block's layout belongs to the car). For the step's sub-steps
+// (from the first sub-step's car integration to the last one's) the simulator copies the
+// whole array into the processor's 16 KB scratchpad by DMA (channel 9) and back
+// (channel 8); while it is there, every block is read and written in the scratchpad, so
+// a car always asks for its block's present address (Block).
 //
 // The array is made in console memory on first use and freed with the server.
 #pragma once

@@ -138,6 +138,9 @@ void vantrasv_CarDynamics::ChassisForces() {
   const float flip = b.rotation.m[1][1] < 0.0f ? -1.0f : 1.0f;
 
   int flags = b.flags;
+  // The wheels' sums build up in registers, in the same order, and are stored once.
+  Vec4 force = b.force;
+  Vec4 torque = b.torque;
   for (int i = 0; i < 4; ++i) {
     const bool front = i < 2;
     // The wheel's heading and side axes: the body's turned about the up axis.
@@ -215,7 +218,7 @@ void vantrasv_CarDynamics::ChassisForces() {
 
     // 11. Holding a stopped car on its anchor.
     const Vec4 offset = Difference(b.contactPoint[i], m_Anchor[i]);
-    if (Length(offset) < 0.05f && m_DriveTorque == 0.0f) {
+    if (m_DriveTorque == 0.0f && Length(offset) < 0.05f) {
       tyreForce = Sum(tyreForce, Sum(Scaled(offset, -20000.0f), Scaled(pointVelocity, -500.0f)));
     } else if (std::fabs(Lane(b.wheelSpin, i)) < 1.0f && Length(pointVelocity) < 0.5f && Lane(b.load, i) != 0.0f) {
       m_Anchor[i] = b.contactPoint[i];
@@ -225,9 +228,11 @@ void vantrasv_CarDynamics::ChassisForces() {
     // 12. Into the car's force and torque.
     const Vec4 total = Sum(wheelForce[i], tyreForce);
     const Vec4 arm = Difference(b.contactPoint[i], b.position);
-    b.force = Sum(b.force, total);
-    b.torque = Sum(b.torque, Cross(arm, total));
+    force = Sum(force, total);
+    torque = Sum(torque, Cross(arm, total));
   }
+  b.force = force;
+  b.torque = torque;
   b.flags = flags;
 
   // 13. Slipstream behind the car ahead.

@@ -63,13 +63,7 @@ void vantrasv_CarDynamics::WheelContact() {
     float height = 0.0f;
     col_SurfaceContact edge{};
     const int result = surface->ContactQuery(point.x, point.z, height, m_WheelHint[i], edge);
-    if (m_WheelHint[i] >= 0) {
-      const col_SurfaceTriangle& t = surface->Triangle(m_WheelHint[i]);
-      const col_SurfacePlane& plane = surface->Plane(t.plane);
-      b.normal[i] = {plane.nx, plane.ny, plane.nz, 0.0f};
-      m_SurfaceCode[i] = t.kind;
-      m_Light[i] = t.light;
-    }
+    if (m_WheelHint[i] >= 0) surface->TriangleContact(m_WheelHint[i], b.normal[i], m_SurfaceCode[i], m_Light[i]);
 
     // 4. A wheel that has come off touches nothing.
     if ((m_Attached & (1 << i)) == 0 && !missingAsAttached) {
@@ -191,9 +185,8 @@ void vantrasv_CarDynamics::BodyContact() {
     if (result == 0) {
       if (j >= 9) m_FloorHeight[j - 9] = p.y - height;
       if (p.y >= height) continue;
-      const col_SurfaceTriangle& t = surface->Triangle(m_BodyHint[j]);
-      const col_SurfacePlane& plane = surface->Plane(t.plane);
-      n = {plane.nx, plane.ny, plane.nz, 0.0f};
+      int kind = 0, light = 0;
+      surface->TriangleContact(m_BodyHint[j], n, kind, light);
       depth = height - p.y;
     } else if (result == 1) {
       n = edge.normal;

@@ -67,13 +67,17 @@ void vantrasv_Server::Simulate() {
 
     sv_StepProfile::Mark(kPhaseSimulateCar, 1);
     for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->Integrate();
+    // The blocks go to the scratchpad for the first sub-step's integration and stay there
+    // until the last one's is over: the collisions and contacts between read them there
+    // (every car asks for its block's present address), and nothing else uses the
+    // scratchpad during the step.
     sv_CarStateBlocks::ToScratchpad();
     // A car whose driver has no racing-line point is not integrated.
     for (std::size_t i = 0; i < cars.size(); ++i) {
       const ai_Tracking* record = cars[i]->Tracking();
       if (record != nullptr && record->linePoint != -1) cars[i]->Integrate();
     }
-    sv_CarStateBlocks::FromScratchpad();
+    if (sub == 2) sv_CarStateBlocks::FromScratchpad();
     sv_StepProfile::Mark(kPhaseSimulateCar, 0);
   }
 }
