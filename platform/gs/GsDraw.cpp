@@ -91,6 +91,11 @@ struct Context {
   // span.texels were looked up at this write serial (texelsMade).
   bool texelsMade = false;
   std::uint64_t texelsSerial = 0;
+  // The planes a triangle works out from its vertices (bit i: Attr i): the ones the
+  // pipeline reads, less the colour of flat triangles (taken from the last vertex).
+  unsigned gradientPlanes = 0;
+  // The planes of this context's triangles, zero where no triangle sets them.
+  Planes trianglePlanes;
 };
 
 // The attributes the pipeline reads: colour always, fog, depth and UV when enabled.
@@ -208,6 +213,8 @@ bool MakeContext(const State& s, Context* out) {
   for (int i = 0; i < kAttrCount; ++i)
     if (AttrUsed(c, i)) p.used |= 1u << i;
   p.stq = c.tme && !c.fst;
+  c.gradientPlanes = c.iip ? p.used : p.used & ~((2u << kA) - 1);
+  c.trianglePlanes = Planes{};
 
   // Pixels go several at a time unless a pixel's reads may see an earlier pixel's
   // writes: a texture in pages the frame or depth buffer also uses, or a frame buffer
@@ -416,13 +423,14 @@ void DrawTriangle(Context& c, const Vertex* in) {
   const i64 yEnd = std::min<i64>(CeilDiv(v2.y, 16) - 1, c.sy1);
   if (yStart > yEnd) return;
 
-  Planes pl;
+  // The context's triangle planes: the ones this context's triangles set are all set
+  // again below, the others stay as the context made them (zero).
+  Planes& pl = c.trianglePlanes;
   pl.x0 = v0.x;
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
-  for (int i = 0; i < kAttrCount; ++i) {
-    // Flat triangles take their colour from the last vertex (below).
-    if (!AttrUsed(c, i) || (!c.iip && i <= kA)) continue;
+  for (unsigned used = c.gradientPlanes; used; used &= used - 1) {
+    const int i = __builtin_ctz(used);
     const i64 a0 = AttrValue(v0, i), d1 = AttrValue(v1, i) - a0, d2 = AttrValue(v2, i) - a0;
     Plane& p = pl.p[i];
     p.base = a0 << 16;
@@ -476,6 +484,67 @@ void DrawTriangle(Context& c, const Vertex* in) {
   }
 }
 
+// Every word of the 8 x 8 blocks [bx0, bx1) x [by0, by1) (in blocks) of a buffer of
+// 32-bit words takes `value` in the bits `keep` leaves clear. A block's 64 words lie
+// together whatever the arrangement inside it.
+void FillBlocks(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int bx0, int bx1, int by0, int by1,
+                std::uint32_t value, std::uint32_t keep) {
+  typedef std::uint32_t V4 __attribute__((vector_size(16)));
+  std::uint8_t* const mem = Mem();
+  const std::uint32_t* const xParts = XParts(psm);
+  const V4 set = V4{} + (value & ~keep), kept = V4{} + keep;
+  for (int by = by0; by < by1; ++by) {
+    const std::uint32_t row = RowPart(psm, bp, bw, static_cast<std::uint32_t>(8 * by));
+    for (int bx = bx0; bx < bx1; ++bx) {
+      std::uint8_t* const block = mem + ((xParts[(8 * bx) & 2047] + row) & (kLocalMemorySize - 1));
+      for (int i = 0; i < 256; i += 16) {
+        V4 w = set;
+        if (keep != 0) {
+          std::memcpy(&w, block + i, 16);
+          w = (w & kept) | set;
+        }
+        std::memcpy(block + i, &w, 16);
+      }
+    }
+  }
+}
+
+// A sprite of one colour and depth that tests nothing (SpanKernels::constant) over
+// 32-bit buffers is a fill: its whole blocks are filled here, a block at a time, and
+// only the rows and columns of the blocks it covers in part go to the kernel. No
+// pixel reads another's result, so the order of the writes does not matter.
+// Returns false where the sprite does not go this way.
+bool FillSprite(Context& c, const Planes& pl, i64 xa, i64 xb, i64 ya, i64 yb) {
+  const SpanSetup& p = c.span;
+  if (!ConstantRows(p, pl, false) || p.scanmsk >= 2) return false;
+  const int bx0 = static_cast<int>((xa + 7) >> 3), bx1 = static_cast<int>(xb >> 3);
+  const int by0 = static_cast<int>((ya + 7) >> 3), by1 = static_cast<int>(yb >> 3);
+  if (bx0 >= bx1 || by0 >= by1) return false;
+  const auto byte = [](const Plane& plane) { return static_cast<std::uint32_t>(std::clamp<i64>(plane.base >> 16, 0, 255)); };
+  const std::uint32_t alpha = byte(pl.p[kA]);
+  if (p.fbmsk != 0xffffffffu) {
+    const std::uint32_t colour = byte(pl.p[kR]) | byte(pl.p[kG]) << 8 | byte(pl.p[kB]) << 16 |
+                                 (p.fba ? alpha | 0x80 : alpha) << 24;
+    FillBlocks(c.fpsm, c.fbp, c.fbw, bx0, bx1, by0, by1, colour, p.fbmsk);
+  }
+  if (p.zte && !p.zmsk) {
+    const std::uint32_t depth =
+        static_cast<std::uint32_t>(std::min<i64>(std::clamp<i64>(pl.p[kZ].base >> 16, 0, 0xffffffffll), p.zmax));
+    FillBlocks(c.zpsm, c.zbp, c.fbw, bx0, bx1, by0, by1, depth, p.zpsm == kPsmZ32 ? 0 : 0xff000000u);
+  }
+  // The rest: whole rows above and below the blocks, the columns beside them.
+  RowBatch spans(c, pl);
+  for (i64 y = ya; y < yb; ++y) {
+    if (y >= 8 * by0 && y < 8 * by1) {
+      if (xa < 8 * bx0) spans.Add(static_cast<int>(y), static_cast<int>(xa), 8 * bx0);
+      if (8 * bx1 < xb) spans.Add(static_cast<int>(y), 8 * bx1, static_cast<int>(xb));
+    } else {
+      spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+    }
+  }
+  return true;
+}
+
 void DrawSprite(Context& c, const Vertex* in) {
   // Colour, Z and fog of the second vertex; U (S) follows x and V (T) follows y.
   Vertex a = in[0], b = in[1];
@@ -501,6 +570,7 @@ void DrawSprite(Context& c, const Vertex* in) {
   const i64 xa = std::max<i64>(CeilDiv(a.x, 16), c.sx0), xb = std::min<i64>(CeilDiv(b.x, 16), c.sx1 + 1);
   const i64 ya = std::max<i64>(CeilDiv(a.y, 16), c.sy0), yb = std::min<i64>(CeilDiv(b.y, 16), c.sy1 + 1);
   if (xa >= xb || ya >= yb) return;
+  if (FillSprite(c, pl, xa, xb, ya, yb)) return;
   RowBatch spans(c, pl);
   for (i64 y = ya; y < yb; ++y) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
 }
