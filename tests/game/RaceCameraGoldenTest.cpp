@@ -20,7 +20,6 @@
 #include "core/maths/crt_Random.h"
 #include "core/system/Options.h"
 #include "core/system/sys_FrameTimer.h"
-#include "core/system/sys_StartUp.h"
 #include "game/app/Game_StartUp.h"
 #include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
@@ -34,14 +33,12 @@
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
-#include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveSet.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
@@ -77,7 +74,6 @@
 #include "tv/camera/cam_Rail.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/skinned/sko_Manager.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -128,11 +124,7 @@ void OnDemoMachine(const std::function<void()>& body) {
   options.inputScript = script;
   const host::RunResult r = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
+    RunModuleStartups();
     iop_Modules::Get();
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive("vantra_2001.wad");
