@@ -12,13 +12,13 @@
 // shared with other work); peak_host_MB,
 // the process's peak resident memory so far (the host's memory at peak).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench/BenchProcess.h"
 #include "core/iop/iop_Modules.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Region.h"
@@ -85,19 +85,6 @@ void WorkPad() {
 }
 
 // The process's processor time (every host thread, user and system), in seconds.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakHostMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
-}
-
 void BM_BootToMainMenu(benchmark::State& state) {
   iso::Tree disc;
   strings::AddLanguageFiles(disc);

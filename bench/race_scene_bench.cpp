@@ -14,7 +14,6 @@
 // time; machine_ms_per_frame; load_s, the wall time from boot to the measured stretch;
 // peak_host_MB, the process's peak resident memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,38 +22,22 @@
 #include <string>
 #include <vector>
 
-#include "core/system/sys_StartUp.h"
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/app/main.h"
 #include "platform/display/Display.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
-#include "render/device/Render_StartUp.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/vantrasv_Server.h"
 #include "tools/iso/IsoWriter.h"
 #include "tools/mkdisc/DemoDisc.h"
-#include "world/weather/World_StartUp.h"
 #include "bench/BenchIterations.h"
+#include "bench/BenchProcess.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakHostMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
-}
 
 // The stretch: frames of the race left to run first, then frames measured.
 struct Stretch {
@@ -126,11 +109,7 @@ void BM_RaceScene(benchmark::State& state) {
     options.maxSeconds = 900;
     const host::RunResult r = host::RunMachine(options, [&] {
       host::display::BootGraphics(options);
-      Sys_StartUp();
-      Render_StartUp();
-      World_StartUp();
-      Server_StartUp();
-      Game_StartUp();
+      RunModuleStartups();
       g_GameApp->SetTickHook(&SceneTick);
       std::vector<std::string> words = {"game", "+source_wad", "vantra_2001.wad", "+at", "0", "autopilot", "1",
                                         "+play", "5", "melbourn"};

@@ -42,7 +42,6 @@
 #include "core/files/fs_FileSystem.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/Options.h"
-#include "core/system/sys_StartUp.h"
 #include "game/app/Game_StartUp.h"
 #include "game/app/game_Application.h"
 #include "game/car/car_ShadowRenderer.h"
@@ -52,7 +51,6 @@
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
-#include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/net/net_Message.h"
@@ -62,7 +60,6 @@
 #include "server/physics/sv_StateBuffer.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
@@ -80,7 +77,6 @@
 #include "tools/mkdisc/IopModules.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/track/CarShapes.h"
-#include "world/weather/World_StartUp.h"
 #include "bench/BenchIterations.h"
 
 namespace {
@@ -132,11 +128,7 @@ void OnMachine(Body body) {
   // The ticks run back to back with nothing drawn: no vertical blank wakes a thread.
   options.deadlockSeconds = 0;
   const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
+    RunModuleStartups();
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
     // The texture slots the client's track load uploads into are reserved by the

@@ -1,6 +1,7 @@
 #include "game/app/Game_StartUp.h"
 
 #include "core/system/sys_Application.h"
+#include "core/system/sys_StartUp.h"
 #include "frontend/FrontEnd_StartUp.h"
 #include "frontend/screens/fe_SetupState.h"
 #include "game/app/game_Application.h"
@@ -13,10 +14,12 @@
 #include "game/car/whl_WheelRenderer.h"
 #include "hud/Hud_StartUp.h"
 #include "hud/garage/garage_SetupRecord.h"
+#include "render/device/Render_StartUp.h"
 #include "server/race/Server_StartUp.h"
 #include "soundclient/snd_SoundSourceList.h"
 #include "tv/Tv_StartUp.h"
 #include "world/particles/part_Manager.h"
+#include "world/weather/World_StartUp.h"
 #include "world/weather/wx_Weather.h"
 
 void Game_StartUp() {
@@ -41,4 +44,12 @@ void Game_StartUp() {
   // The weather's times are the race server's.
   wx_Weather::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });
   snd_SoundSourceList::SetRaceClock([] { return g_GameApp != nullptr ? g_GameApp->RaceTime() : 0.0f; });
+}
+
+void RunModuleStartups() {
+  Sys_StartUp();
+  Render_StartUp();
+  World_StartUp();
+  Server_StartUp();
+  Game_StartUp();
 }

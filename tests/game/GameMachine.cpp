@@ -15,7 +15,6 @@
 #include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/sim_Setup.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/race_LapTracker.h"
 #include "tests/support/DiscImage.h"
 #include "tools/sound/DemoSounds.h"
@@ -54,11 +53,7 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
   host::MachineOptions options;
   options.disc = path;
   const host::RunResult r = host::RunMachine(options, [&] {
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
+    RunModuleStartups();
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
     Renderer::Get()->Init();

@@ -1,7 +1,8 @@
 // Pictures of the race cameras from a scripted race on the demo disc's Melbourne: the
 // player's car, driven by the computer (autopilot), seen from view modes 0, 2 (the cockpit,
 // whose mirror pass runs before the scene) and 4, with the flag panel halfway through
-// unrolling and the corner sign of a right-hand hint; the split screen of two players;
+// unrolling and the corner sign of a right-hand hint, and the cockpit's mirror with a
+// car standing behind (the mirror's own picture too); the split screen of two players;
 // and the pit and rail cameras on the player's car put in its pit box and in the pit
 // lane. The HUD is hidden, so that the pictures hold the cameras' own drawing over the
 // scene.
@@ -19,7 +20,6 @@
 #include "core/maths/crt_Random.h"
 #include "core/system/Options.h"
 #include "core/system/sys_FrameTimer.h"
-#include "core/system/sys_StartUp.h"
 #include "game/app/Game_StartUp.h"
 #include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
@@ -28,17 +28,17 @@
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_CarView.h"
 #include "platform/display/Display.h"
+#include "platform/gs/GsMemory.h"
+#include "render/device/RenderDevice.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
-#include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveSet.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
@@ -74,7 +74,6 @@
 #include "tv/camera/cam_Rail.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/skinned/sko_Manager.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -125,11 +124,7 @@ void OnDemoMachine(const std::function<void()>& body) {
   options.inputScript = script;
   const host::RunResult r = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
+    RunModuleStartups();
     iop_Modules::Get();
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive("vantra_2001.wad");
@@ -219,7 +214,7 @@ void PutCar(vantrasv_CarDynamics* car, float x, float z) {
 }  // namespace
 
 TEST(RaceCameraGolden, OnePlayerViewsFlagAndCornerSign) {
-  host::gs::Picture mode0, mode2, mode4, flag, corner;
+  host::gs::Picture mode0, mode2, mode4, flag, corner, behind, mirror;
   OnDemoMachine([&] {
     race_GrandPrix* race = StartRace(1);
     cl_GameClient* client = g_GameApp->Client();
@@ -260,6 +255,34 @@ TEST(RaceCameraGolden, OnePlayerViewsFlagAndCornerSign) {
     EXPECT_EQ(view->GetCornerKind(), 2);
     EXPECT_EQ(view->GetCornerSide(), 1);
     corner = Shown();
+
+    // The cockpit again, the two cars standing in the pit lane, the other one 5.5 m
+    // behind the player's and 0.8 m to its left: the mirror's picture shows it, on the
+    // left-hand glass.
+    client->NextView(0);
+    client->NextView(0);
+    vantrasv_Server* server = g_GameApp->Server();
+    vantrasv_CarDynamics* player = HiddenMenu_FirstPlayerCar(server);
+    ASSERT_NE(player, nullptr);
+    vantrasv_CarDynamics* other = nullptr;
+    for (vantrasv_CarDynamics* c : server->Simulator().Cars())
+      if (c != player) other = c;
+    ASSERT_NE(other, nullptr);
+    const float* box = sko_Manager::Get()->trackInfo.pitBoxes[car->ViewTeamNumber()];
+    PutCar(player, box[0] + 4.0f, box[2]);
+    PutCar(other, box[0] + 3.2f, box[2] - 5.5f);
+    Frames(4);
+    // Without the corner hint, the flag panel and the wrong-way sign the move set off.
+    cl_Car::OnAidEvent(car, nullptr, 0, "off", 1);
+    view->ClearIndicators();
+    Frames(2);
+    EXPECT_EQ(view->GetViewMode(), 2);
+    behind = Shown();
+    mirror.width = 128;
+    mirror.height = 32;
+    const u32 target = static_cast<u32>(RenderDevice_GetTargetTextureBase());
+    for (u32 y = 0; y < 32; ++y)
+      for (u32 x = 0; x < 128; ++x) mirror.rgba.push_back(host::gs::ReadPixel(host::gs::kPsmCt32, target, 2, x, y) | 0xff000000u);
     g_GameApp->EndSession();
     delete race;
   });
@@ -268,6 +291,8 @@ TEST(RaceCameraGolden, OnePlayerViewsFlagAndCornerSign) {
   ExpectCameraGolden(mode4, "mode4.png");
   ExpectCameraGolden(flag, "flag_unrolling.png");
   ExpectCameraGolden(corner, "corner_sign_right.png");
+  ExpectCameraGolden(behind, "mode2_car_behind.png");
+  ExpectCameraGolden(mirror, "mirror_car_behind.png");
 }
 
 TEST(RaceCameraGolden, SplitScreenPitAndRailCameras) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/RaceNames.h"
 #include "hud/hud_PlayerHud.h"
 #include "hud/hud_Resources.h"
 #include "hud/hud_TrackMap.h"
@@ -19,6 +20,8 @@
 #include "render/scene/scn_Scene.h"
 #include "tests/hud/HudTestMachine.h"
 #include "tests/support/StillCamera.h"
+#include "tools/circuit/CircuitGenerator.h"
+#include "tools/hud/TrackMaps.h"
 
 namespace {
 
@@ -394,3 +397,41 @@ TEST(TrackMap, EachCircuitsMapGoesToTheRowOfItsIntroNumber) {
   for (const Case& c : cases) EXPECT_EQ(hudfiles::TrackMapRow(c.circuit), c.row) << c.circuit;
   EXPECT_STREQ(hud_kMapTable[hudfiles::TrackMapRow(8)].name, "australia");
 }
+
+// Every generated circuit lies inside its map: the dot of every racing-line point is
+// inside the map's box (383, 210)-(511, 338), and it sits on the track the map paints.
+class TrackMapOfCircuit : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrackMapOfCircuit, KeepsEveryRacingLineDotInsideTheMapOnTheTrack) {
+  const circuit::Circuit c = circuit::Generate(GetParam());
+  const int row = hudfiles::TrackMapRow(GetParam());
+  ASSERT_GE(row, 0);
+  const host::image::Image picture = hudfiles::PaintTrackMap(row, c);
+  auto painted = [&](int u, int v) {
+    for (int dv = -1; dv <= 1; ++dv) {
+      for (int du = -1; du <= 1; ++du) {
+        const int x = u + du, y = v + dv;
+        if (x >= 0 && x < 128 && y >= 0 && y < 128 && (picture.rgba[static_cast<std::size_t>(y * 128 + x)] >> 24) != 0)
+          return true;
+      }
+    }
+    return false;
+  };
+  RunHudMachine([&] {
+    hud_TrackMap map(row, 0);
+    int outside = 0, offTrack = 0;
+    for (const circuit::Point& p : c.Find("racingline")->points) {
+      map.ToScreen(p.x, p.z);
+      const int x = map.DotX(), y = map.DotY();
+      if (x - 4 < 383 || x + 4 > 511 || y - 4 < 210 || y + 4 > 338) ++outside;
+      if (!painted(x - 383, y - 210)) ++offTrack;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(offTrack, 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Championship, TrackMapOfCircuit, ::testing::Range(0, names::kCircuitCount),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(names::kCircuits[param.param]);
+                         });

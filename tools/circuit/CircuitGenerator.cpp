@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/files/RaceNames.h"
+#include "hud/hud_TrackMap.h"
 #include "tools/circuit/CircuitMaths.h"
 
 namespace circuit {
@@ -45,6 +46,7 @@ double Circumradius(V2 a, V2 b, V2 c) {
 
 constexpr double kControlSpacing = 100.0;  // control points along the straight
 constexpr double kMinRadius = 45.0;        // tightest corner of the racing line
+constexpr double kMinLap = 3000.0;
 constexpr double kPitDiverge = 90.0;       // the pit lane leaves the racing line
 constexpr double kPitRamp = 100.0;         // and reaches its own line this far on
 constexpr double kPitInAhead = 50.0;       // "ai pitIn" before the divergence
@@ -124,15 +126,25 @@ double PeriodicValue(const std::vector<double>& v, double period, double s) {
          at(i + 1) * (-3.0 * t3 + 3.0 * t2 + 3.0 * t + 1.0) / 6.0 + at(i + 2) * t3 / 6.0;
 }
 
-Shape MakeShape(Random& random) {
+// How large a shape is drawn: the main straight's length range (in control spacings)
+// and the factor on the loop's half-widths, so that the lap fits its track map.
+struct ShapeSize {
+  int straightMin = 7, straightMax = 9;
+  double loop = 1.0;
+  // The room across and along the straight (0: any); the loop's control points keep
+  // inside it, and with them the lap (a B-spline keeps to its control polygon's hull).
+  double roomX = 0.0, roomZ = 0.0;
+};
+
+Shape MakeShape(Random& random, const ShapeSize& size) {
   Shape shape;
-  shape.straightLength = kControlSpacing * random.Int(7, 9);
+  shape.straightLength = kControlSpacing * random.Int(size.straightMin, size.straightMax);
   const double ls = shape.straightLength;
   for (double z = -kControlSpacing; z <= ls + kControlSpacing + 1e-9; z += kControlSpacing)
     shape.controls.push_back({0.0, z});
   const int loop = random.Int(9, 16);
-  const double a = random.Uniform(320.0, 720.0);
-  const double b = ls / 2.0 + random.Uniform(180.0, 520.0);
+  const double a = size.loop * random.Uniform(320.0, 720.0);
+  const double b = ls / 2.0 + size.loop * random.Uniform(180.0, 520.0);
   const V2 centre{a, ls / 2.0};
   const double thetaEnd = Atan2(ls / 2.0 + kControlSpacing, -a);
   const double step = 2.0 * thetaEnd / (loop + 1);
@@ -145,6 +157,8 @@ Shape MakeShape(Random& random) {
     const double theta = thetaEnd - (k + 1) * step + random.Uniform(-0.3, 0.3) * step;
     V2 p{centre.x + r * a * Cos(theta), centre.z + r * b * Sin(theta)};
     p.x = std::max(p.x, 60.0);
+    if (size.roomX > 0.0) p.x = std::min(p.x, size.roomX - 20.0);
+    if (size.roomZ > 0.0) p.z = std::clamp(p.z, (ls - size.roomZ) / 2.0 + 20.0, (ls + size.roomZ) / 2.0 - 20.0);
     shape.controls.push_back(p);
   }
   shape.width0 = random.Uniform(12.0, 14.5);
@@ -318,9 +332,9 @@ void LineAt(const Lap& lap, double s, V2* point, V2* tangent) {
 }
 
 // The checks a shape must pass: no corner tighter than kMinRadius, no two parts of the
-// lap whose surfaces could overlap, a lap of 3.4 to 5.9 km.
+// lap whose surfaces could overlap, a lap of 3.0 to 5.9 km.
 bool ShapeIsSound(const Shape& shape, const Lap& lap) {
-  if (lap.length < 3400.0 || lap.length > 5900.0) return false;
+  if (lap.length < kMinLap || lap.length > 5900.0) return false;
   for (double r : lap.radius) {
     if (r < kMinRadius) return false;
   }
@@ -343,6 +357,78 @@ bool ShapeIsSound(const Shape& shape, const Lap& lap) {
     }
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The track map: the HUD draws the lap through its map row (a scale per axis and a
+// rotation, then an offset) into a 128 x 128 box, and the cars' dots with it.
+
+// The lap keeps this many map units clear of each edge of the box, so that a dot (8
+// units across, centred on the car) and the drawn track stay inside it.
+constexpr double kMapMargin = 6.0;
+constexpr double kMapRoom = 128.0 - 2.0 * kMapMargin;
+
+// A map row's view of the ground. The plan is laid on the ground turned by turn
+// quarter turns (1: the straight runs along +x, for a map whose room along z is too
+// short for the straight and its turns) and moved to the middle of the box.
+struct MapView {
+  double xScale, yScale, cosine, sine;
+  double xOffset, yOffset;  // where the world's origin lies from the box's centre
+  bool rotated;
+  int turn = 0;
+  double across = 0.0, along = 0.0;  // the room across and along the straight (0: any)
+
+  explicit MapView(const hud_MapRow& row)
+      : xScale(row.xScale),
+        yScale(row.yScale),
+        cosine(Cos(row.rotation * kPi / 180.0)),
+        sine(Sin(row.rotation * kPi / 180.0)),
+        xOffset(row.xOffset),
+        yOffset(row.yOffset),
+        rotated(row.rotation != 0.0) {
+    // The scales apply before the rotation: on a map that keeps the axes level or turns
+    // them a quarter, world x spans kMapRoom x scale metres and world z kMapRoom y scale.
+    if (std::fabs(sine) > 1e-9 && std::fabs(cosine) > 1e-9) return;
+    const double worldX = kMapRoom * xScale, worldZ = kMapRoom * yScale;
+    turn = worldZ < 800.0 && worldX > worldZ ? 1 : 0;
+    across = turn != 0 ? worldZ : worldX;
+    along = turn != 0 ? worldX : worldZ;
+  }
+
+  // A place of the plan (before the move) in map units about the world's origin.
+  V2 Of(V2 plan) const {
+    const V2 p = turn != 0 ? V2{plan.z, -plan.x} : plan;
+    const double mx = p.x / xScale, mz = -p.z / yScale;
+    return rotated ? V2{mx * cosine + mz * sine, -mx * sine + mz * cosine} : V2{mx, mz};
+  }
+  // The world displacement that moves a point by d map units.
+  V2 WorldOf(V2 d) const {
+    const V2 m = rotated ? V2{d.x * cosine - d.z * sine, d.x * sine + d.z * cosine} : d;
+    return {m.x * xScale, -m.z * yScale};
+  }
+
+  // Whether the lap fits the room, and then the whole metres to move it by so that it
+  // lies in the middle of the box.
+  bool Fit(const std::vector<V2>& line, V2* move) const {
+    V2 low{1e300, 1e300}, high{-1e300, -1e300};
+    for (const V2& p : line) {
+      const V2 m = Of(p);
+      low = {std::min(low.x, m.x), std::min(low.z, m.z)};
+      high = {std::max(high.x, m.x), std::max(high.z, m.z)};
+    }
+    if (high.x - low.x > kMapRoom || high.z - low.z > kMapRoom) return false;
+    const V2 by = WorldOf(V2{-xOffset - (low.x + high.x) / 2.0, -yOffset - (low.z + high.z) / 2.0});
+    *move = {std::round(by.x), std::round(by.z)};
+    return true;
+  }
+};
+
+// A smaller shape for a lap that did not fit its map: a tighter loop, and below half
+// the plan's loop a shorter straight (the pit lane needs 530 m of it).
+void Shrink(ShapeSize& size) {
+  size.loop = std::max(0.3, size.loop * 0.9);
+  if (size.loop < 0.6) size.straightMin = 6, size.straightMax = 7;
+  else if (size.loop < 0.8) size.straightMax = 8;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -560,6 +646,21 @@ struct Builder {
         cut = true;
       }
     }
+  }
+
+  // Whether every corner section's three-point radius stays near its tightest point's
+  // (a driver takes the section at that radius): a section the cuts could not split
+  // would send the drivers into its corner far too fast.
+  bool SectionsHoldTheirCorners() const {
+    const int n = N();
+    const std::vector<int>& points = out.sectionPoints;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const int a = points[k], b = k + 1 < points.size() ? points[k + 1] : points[0] + n;
+      double least = 1e12;
+      for (int i = a; i < b; ++i) least = std::min(least, lap.radius[static_cast<std::size_t>(i % n)]);
+      if (least < 200.0 && ThreePointRadius(a, b) > 3.5 * least) return false;
+    }
+    return true;
   }
 
   // Whether a section may start at point i after one that starts at previous: not on the
@@ -848,6 +949,47 @@ struct Builder {
   }
 };
 
+// Turns everything placed by a circuit about the origin, by angle whose cosine and
+// sine are given (a point (x, z) goes to (x c + z s, z c - x s), a heading grows by the
+// angle), then moves it by shift; before is added to every place first.
+void Rigid(Circuit& c, double cosine, double sine, double angle, V2 before, V2 shift) {
+  auto place = [&](float& x, float& z) {
+    const double px = x + before.x, pz = z + before.z;
+    x = static_cast<float>(px * cosine + pz * sine + shift.x);
+    z = static_cast<float>(pz * cosine - px * sine + shift.z);
+  };
+  auto turn = [angle](float& heading) {
+    double h = heading + angle;
+    if (h > kPi) h -= 2.0 * kPi;
+    if (h <= -kPi) h += 2.0 * kPi;
+    heading = static_cast<float>(h);
+  };
+  for (Curve& curve : c.curves) {
+    for (Point& p : curve.points) place(p.x, p.z);
+  }
+  for (track::SurfaceVertex& v : c.surface.vertices) place(v.x, v.z);
+  track::CompleteSurface(c.surface);  // the planes follow their triangles
+  for (std::vector<track::Position>* set : {&c.grid, &c.pits, &c.cameras}) {
+    for (track::Position& p : *set) {
+      place(p.x, p.z);
+      turn(p.heading);
+    }
+  }
+  for (auto& box : c.info.pitBoxes) {
+    place(box[0], box[2]);
+    turn(box[3]);
+  }
+  place(c.info.podiumEye[0], c.info.podiumEye[2]);
+}
+
+// Lays the plan on the ground: turned by turn quarter turns, moved by whole metres.
+void Lay(Circuit& c, int turn, V2 by) {
+  c.turn = turn;
+  c.originX = by.x;
+  c.originZ = by.z;
+  Rigid(c, turn != 0 ? 0.0 : 1.0, turn != 0 ? 1.0 : 0.0, turn * kPi / 2.0, {0.0, 0.0}, by);
+}
+
 }  // namespace
 
 const Curve* Circuit::Find(const std::string& curveName) const {
@@ -857,13 +999,32 @@ const Curve* Circuit::Find(const std::string& curveName) const {
   return nullptr;
 }
 
+Circuit InPlan(const Circuit& laid) {
+  Circuit c = laid;
+  Rigid(c, c.turn != 0 ? 0.0 : 1.0, c.turn != 0 ? -1.0 : 0.0, -c.turn * kPi / 2.0, {-c.originX, -c.originZ},
+        {0.0, 0.0});
+  c.turn = 0;
+  c.originX = c.originZ = 0.0;
+  return c;
+}
+
 Circuit Generate(int index) {
   if (index < 0 || index >= names::kCircuitCount) throw std::out_of_range("no circuit " + std::to_string(index));
   const char* name = names::kCircuits[index];
-  for (int attempt = 0; attempt < 400; ++attempt) {
+  const MapView map(hud_kMapTable[names::kCircuitPresentation[index].introNo]);
+  ShapeSize size;  // the full plan first; smaller while the laps drawn miss the map
+  size.roomX = map.across;
+  size.roomZ = map.along;
+  int misfits = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
     Random random(NameSeed(name) + 0x51ED270B2A9Dull * static_cast<std::uint64_t>(attempt));
-    const Shape shape = MakeShape(random);
+    const Shape shape = MakeShape(random, size);
     const Lap lap = MakeLap(shape);
+    V2 move{};
+    if (!map.Fit(lap.line, &move)) {
+      if (++misfits % 20 == 0) Shrink(size);
+      continue;
+    }
     if (!ShapeIsSound(shape, lap)) continue;
 
     Circuit circuit;
@@ -892,6 +1053,7 @@ Circuit Generate(int index) {
     b.StandCurves();
     b.Garages();
     b.Sections();
+    if (!b.SectionsHoldTheirCorners()) continue;
     b.Events();
     b.SectorTimes();
     b.Surface();
@@ -900,6 +1062,7 @@ Circuit Generate(int index) {
       for (float t : sector) timesFit = timesFit && t >= 12.0f * kDriverPace && t <= 48.0f * kDriverPace;
     }
     if (!timesFit) continue;
+    Lay(circuit, map.turn, move);
     return circuit;
   }
   throw std::runtime_error(std::string("no sound circuit shape for ") + name);

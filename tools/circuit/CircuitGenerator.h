@@ -9,6 +9,12 @@
 // with 22 garages behind it; the start line is halfway along the garages, the grid
 // behind it. Point 0 of the racing line is the start of the straight.
 //
+// The lap is sized for the HUD's track map: drawn through the map row of the circuit's
+// "introNo" it lies inside the map's box, clear of its edges. The plan is laid on the
+// ground turned by a quarter turn when the map has too little room along z for the
+// straight (the straight then runs along +x), and moved so that the lap lies in the
+// middle of the box: the straight starts at originX, originZ.
+//
 // All arithmetic is IEEE double with our own sine, cosine and arc tangent, so the same
 // bytes come out on every machine.
 #pragma once
@@ -56,6 +62,9 @@ struct Circuit {
   double straightLength = 0.0;
   double straightWidth = 0.0;   // tarmac width on the main straight
   double stationSpacing = 0.0;  // metres between the surface's cross-sections
+  int turn = 0;                 // quarter turns the plan is laid by: (x, z) -> (z, -x)
+  double originX = 0.0;         // where the straight starts (whole metres)
+  double originZ = 0.0;
   // Reference sector times (seconds), [sector][skill level]; also in the track info.
   std::array<std::array<float, 4>, 3> sectorTimes{};
 
@@ -75,6 +84,9 @@ struct Circuit {
   // The curve of that name, or null.
   const Curve* Find(const std::string& curveName) const;
 };
+
+// The same circuit in the plan's own frame: the straight from the origin along +z.
+Circuit InPlan(const Circuit& laid);
 
 // The circuit of names::kCircuits[index]. Throws std::runtime_error when no shape of its
 // seed passes the checks (never for the championship's circuits).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/files/RaceNames.h"
 #include "tools/circuit/CircuitMaths.h"
@@ -210,8 +211,17 @@ std::vector<Station> Stations(const track::Surface& surface) {
 
 class Builder {
  public:
-  Builder(const circuit::Circuit& circuit, int index) : m_Circuit(circuit), m_Index(index) {
-    m_Stations = Stations(circuit.surface);
+  // The scenery is built in the plan's own frame (the straight from the origin along
+  // +z) and then laid on the ground as the circuit is.
+  Builder(const circuit::Circuit& circuit, int index)
+      : m_Laid(circuit), m_Circuit(circuit::InPlan(circuit)), m_Index(index) {
+    m_Stations = Stations(m_Circuit.surface);
+    // The road's vertices go back to the surface's own bits, which turning and moving
+    // a copy back would round.
+    for (std::size_t i = 0; i < m_Circuit.surface.vertices.size(); ++i) {
+      const track::SurfaceVertex& v = m_Circuit.surface.vertices[i];
+      m_OnGround.emplace(std::make_tuple(v.x, v.y, v.z), m_Laid.surface.vertices[i]);
+    }
     m_Min = {1e30, 0, 1e30};
     m_Max = {-1e30, 0, -1e30};
     for (const Station& s : m_Stations) {
@@ -238,6 +248,7 @@ class Builder {
     Backdrop(out.trees[0]);
     out.lights = Lights();
     out.lightsInline = m_Index % 2 == 0 && m_Index != kSingleFileCircuit;
+    Lay(out);
     return out;
   }
 
@@ -569,6 +580,43 @@ class Builder {
     }
   }
 
+  // Turns and moves the scenery built in the plan's frame as the circuit's plan is laid
+  // on the ground; the sun keeps its direction.
+  void Lay(Landscape& out) const {
+    const float c = m_Laid.turn != 0 ? 0.0f : 1.0f, s = m_Laid.turn != 0 ? 1.0f : 0.0f;
+    const float dx = static_cast<float>(m_Laid.originX), dz = static_cast<float>(m_Laid.originZ);
+    auto turn = [c, s](float& x, float& z) {
+      const float px = x, pz = z;
+      x = px * c + pz * s;
+      z = pz * c - px * s;
+    };
+    for (std::vector<Leaf>& tree : out.trees) {
+      for (Leaf& leaf : tree) {
+        for (model::Triangle& t : leaf.triangles) {
+          for (model::Vertex& v : t.v) {
+            const auto ground = m_OnGround.find(std::make_tuple(v.x, v.y, v.z));
+            if (ground != m_OnGround.end()) {
+              v.x = ground->second.x;
+              v.z = ground->second.z;
+            } else {
+              turn(v.x, v.z);
+              v.x += dx;
+              v.z += dz;
+            }
+            turn(v.nx, v.nz);
+          }
+        }
+      }
+    }
+    for (model::Light& light : out.lights) {
+      if (light.kind != model::Light::kSpot && light.kind != model::Light::kPoint) continue;
+      turn(light.position[0], light.position[2]);
+      light.position[0] += dx;
+      light.position[2] += dz;
+      turn(light.direction[0], light.direction[2]);
+    }
+  }
+
   // ---- Lights ------------------------------------------------------------------------
   std::vector<model::Light> Lights() const {
     std::vector<model::Light> lights;
@@ -631,7 +679,9 @@ class Builder {
     return {static_cast<int>(std::floor(p.z / size)), static_cast<int>(std::floor(p.x / size))};
   }
 
-  const circuit::Circuit& m_Circuit;
+  const circuit::Circuit& m_Laid;
+  const circuit::Circuit m_Circuit;  // in the plan's frame
+  std::map<std::tuple<float, float, float>, track::SurfaceVertex> m_OnGround;  // plan -> laid
   int m_Index;
   std::vector<Station> m_Stations;
   P3 m_Min{}, m_Max{};

@@ -1,5 +1,6 @@
 #include "tools/model/CarModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -178,6 +179,53 @@ const std::vector<Station>& Nose() {
   return s;
 }
 
+// The rear-view mirrors stand on stalks from the sides of the monocoque, ahead of the
+// cockpit, where the driver's eye sees them: x the glass's outer edge, the glass facing
+// back at the driver.
+constexpr float kMirrorInnerX = 0.31f, kMirrorOuterX = 0.47f;
+constexpr float kMirrorBottom = 0.64f, kMirrorTop = 0.71f;
+constexpr float kMirrorGlassZ = 0.945f, kMirrorBackZ = 1.0f;
+
+// One mirror (side -1 the driver's left, 1 his right): the chrome housing and stalk,
+// and the glass, textured by the render device's default image, into which the car
+// view draws what lies behind the car. That picture looks backwards, so a mirror shows
+// it reversed left to right: the glass shows its own half of the picture (the left
+// glass the half on the picture's right), running from the outer edge inwards, the
+// full height of the picture. The coordinates stay half a texel inside the 128 x 32
+// image.
+void AddMirror(Geometry& g, float side) {
+  const float inner = kMirrorInnerX * side, outer = kMirrorOuterX * side;
+  const float housingMin[3] = {std::min(inner, outer) - 0.01f, kMirrorBottom - 0.01f, kMirrorGlassZ + 0.005f};
+  const float housingMax[3] = {std::max(inner, outer) + 0.01f, kMirrorTop + 0.01f, kMirrorBackZ};
+  AddBox(g, housingMin, housingMax, kChrome, 0.3f, 0.3f);
+  const float armMin[3] = {side < 0 ? -0.31f : 0.22f, 0.62f, 0.96f}, armMax[3] = {side < 0 ? -0.22f : 0.31f, 0.64f, 0.99f};
+  AddBox(g, armMin, armMax, kChrome, 0.6f, 0.6f);
+  const float postMin[3] = {side < 0 ? -0.25f : 0.22f, 0.45f, 0.96f}, postMax[3] = {side < 0 ? -0.22f : 0.25f, 0.62f, 0.99f};
+  AddBox(g, postMin, postMax, kChrome, 0.6f, 0.6f);
+
+  constexpr float kHalfTexelU = 0.5f / 128.0f, kHalfTexelV = 0.5f / 32.0f;
+  // u at the glass's outer edge and at its inner edge.
+  const float outerU = side < 0 ? 1.0f - kHalfTexelU : kHalfTexelU;
+  const float innerU = 0.5f;
+  auto corner = [&](float x, float y, float u, float v) {
+    Vertex out;
+    out.x = x, out.y = y, out.z = kMirrorGlassZ;
+    out.u = u, out.v = v;
+    return out;
+  };
+  // Left to right as the driver sees the glass, wound to face back (-z).
+  const float x0 = std::min(inner, outer), x1 = std::max(inner, outer);
+  const float u0 = side < 0 ? outerU : innerU, u1 = side < 0 ? innerU : outerU;
+  const Vertex a = corner(x0, kMirrorBottom, u0, 1.0f - kHalfTexelV), b = corner(x0, kMirrorTop, u0, kHalfTexelV),
+               c = corner(x1, kMirrorTop, u1, kHalfTexelV), d = corner(x1, kMirrorBottom, u1, 1.0f - kHalfTexelV);
+  AddFlat(g, a, b, c, kDefaultImage);
+  AddFlat(g, a, c, d, kDefaultImage);
+  // A mirror is as bright whichever way it faces the sun: the glass is lit as the
+  // bodywork's top is, its normals pointing up.
+  for (std::size_t k = g.triangles.size() - 2; k < g.triangles.size(); ++k)
+    for (Vertex& v : g.triangles[k].v) v.nx = 0.0f, v.ny = 1.0f, v.nz = 0.0f;
+}
+
 Geometry Body(const std::string& leaf, int level) {
   Geometry g;
   g.textures = PartTextures(leaf, true);
@@ -227,7 +275,8 @@ Geometry Body(const std::string& leaf, int level) {
     AddBox(g, floorMin, floorMax, kCarbon, 0.5f, 0.5f);
   }
   if (level < 2) {
-    // The chrome trim: the exhausts, the mirrors on their stalks and the air intake's rim.
+    // The chrome trim: the exhausts, the mirrors' housings on their stalks and the air
+    // intake's rim.
     for (float side : {-1.0f, 1.0f}) {
       LoftStyle pipe;
       pipe.sides = level == 0 ? 8 : 6;
@@ -237,12 +286,7 @@ Geometry Body(const std::string& leaf, int level) {
       pipe.capFirst = true;
       pipe.capTexture = kCarbon;
       AddLoft(g, {{-2.12f, 0.05f, 0.27f, 0.37f}, {-1.80f, 0.05f, 0.27f, 0.37f}}, pipe);
-      const float x0 = side < 0 ? -0.46f : 0.36f;
-      const float mirrorMin[3] = {x0, 0.62f, 0.52f}, mirrorMax[3] = {x0 + 0.10f, 0.68f, 0.58f};
-      AddBox(g, mirrorMin, mirrorMax, kChrome, 0.3f, 0.3f);
-      const float stalkMin[3] = {side < 0 ? -0.36f : 0.30f, 0.60f, 0.54f},
-                  stalkMax[3] = {side < 0 ? -0.30f : 0.36f, 0.62f, 0.56f};
-      AddBox(g, stalkMin, stalkMax, kChrome, 0.6f, 0.6f);
+      AddMirror(g, side);
     }
     const float rimMin[3] = {-0.14f, 0.90f, -0.56f}, rimMax[3] = {0.14f, 0.99f, -0.50f};
     AddBox(g, rimMin, rimMax, kChrome, 0.4f, 0.2f);

@@ -13,7 +13,11 @@
 // team's second colours: the swap pair's second) and "<stem>_carbon"; all 128 x 128
 // with four levels, so each fits a VRAM slot, and at most three per model. Every part
 // names the chrome texture first: a part's first sub-list is its chrome trim, which the
-// chrome passes redraw (empty for the parts without trim).
+// chrome passes redraw (empty for the parts without trim). The body's two finer levels
+// carry the rear-view mirrors' glass, textured by the render device's default image
+// (the picture the car view's mirror pass draws), each glass showing its half of that
+// picture reversed left to right; the coarsest level, which the mirror pass draws, has
+// no glass.
 //
 // The team description's "model" is the stem; its "texture1" and "texture2" are the
 // swap pair's names as the game's texture records hold them (CarSwapTextures).

@@ -39,15 +39,15 @@ class Writer {
  public:
   explicit Writer(const ListOptions& o) : m_Options(o) {}
 
-  void RegisterBlock(int texture) {
+  // The register block selecting the texture the reference word names (an index into
+  // the list's textures, or -1 for the render device's default image).
+  void RegisterBlock(std::int32_t reference) {
     std::vector<std::uint32_t> w;
     w.push_back(Unpack(0x6c, 5, kRegisterBlockImmediate));
     const std::uint64_t gif = gfx::GifTag(4, true, false, 0, 1);
     w.insert(w.end(), {static_cast<std::uint32_t>(gif), static_cast<std::uint32_t>(gif >> 32),
                        static_cast<std::uint32_t>(gfx::kGifRegsAd), 0});
     w.insert(w.end(), {m_Options.tex1Entry, 0, 0, 0});                                    // TEX1 (K entry)
-    const int reference =
-        m_Options.references.empty() ? texture : m_Options.references[static_cast<std::size_t>(texture)];
     w.insert(w.end(), {static_cast<std::uint32_t>(reference), kTextureReferenceMark, 0, 0});  // TEX0 ...
     w.insert(w.end(), {0, 0, 0, 0, 0, 0, 0, 0});                                          // MIPTBP1, MIPTBP2
     w.push_back(kVifMscalRegisterBlockTex1);
@@ -136,24 +136,39 @@ std::vector<std::uint8_t> CompileList(const Geometry& geometry, const ListOption
   if (!options.references.empty() && static_cast<int>(options.references.size()) != textures)
     throw std::invalid_argument("model list: the references do not give one index per texture");
   std::vector<std::vector<const Triangle*>> byTexture(static_cast<std::size_t>(textures));
-  std::vector<const Triangle*> untextured;
+  std::vector<const Triangle*> untextured, defaultImage;
   for (const Triangle& t : geometry.triangles) {
     if (t.texture == -1) {
       untextured.push_back(&t);
+    } else if (t.texture == kDefaultImage) {
+      defaultImage.push_back(&t);
     } else if (t.texture >= 0 && t.texture < textures) {
       byTexture[static_cast<std::size_t>(t.texture)].push_back(&t);
     } else {
       throw std::invalid_argument("model list: a triangle's texture index is outside the textures");
     }
   }
+  if (!defaultImage.empty() && options.stageMode == kStageNoTextureCoordinates)
+    throw std::invalid_argument("model list: the default image's triangles need texture coordinates");
+  if (!defaultImage.empty() && options.managed && textures == 1)
+    throw std::invalid_argument("model list: the default image's triangles need a sub-list after the first");
   Writer w(options);
+  // The default image's triangles close the last texture's sub-list (never the first
+  // one, which the chrome passes redraw with their own textures).
+  const auto defaultImageTriangles = [&] {
+    if (defaultImage.empty()) return;
+    w.RegisterBlock(-1);
+    w.Triangles(defaultImage, true);
+  };
   if (textures == 0) {
     w.Triangles(untextured, false);
+    defaultImageTriangles();
   } else {
     for (int j = 0; j < textures; ++j) {
-      w.RegisterBlock(j);
+      w.RegisterBlock(options.references.empty() ? j : options.references[static_cast<std::size_t>(j)]);
       w.Triangles(byTexture[static_cast<std::size_t>(j)], true);
       if (j == 0) w.Triangles(untextured, false);
+      if (j == textures - 1) defaultImageTriangles();
       if (options.managed) w.End(gfx::kDmaRet);
     }
   }

@@ -34,7 +34,11 @@
 // selects texture j, then draws the triangles of texture j), plus a closing sub-list
 // holding only its RET; a list with no textures is one RET-ended sub-list of
 // untextured triangles. Untextured triangles (texture index -1) of a textured list
-// join the first sub-list, drawn after texture 0's. The chrome passes of the LOD
+// join the first sub-list, drawn after texture 0's. Triangles textured by the render
+// device's default image (kDefaultImage) get a register block whose texture reference
+// is -1, which the binding resolves to that image, and close the last sub-list (or the
+// list); a managed list with one texture cannot hold them, since its one sub-list is
+// the one the chrome passes redraw. The chrome passes of the LOD
 // meshes select their own texture and CALL only the first sub-list, whose own
 // selection of texture 0 then follows theirs: the chrome passes of a part reflect the
 // triangles of its first texture, mapped by that texture. An unmanaged list is one
@@ -55,9 +59,14 @@ struct Vertex {
   std::uint8_t r = 128, g = 128, b = 128, a = 128;
 };
 
+// A triangle's texture index for the render device's default image: the 128 x 32
+// off-screen target the rear-view mirror draws into, sampled as 32-bit colour (texture
+// coordinates 0-1 span the whole image).
+inline constexpr int kDefaultImage = -2;
+
 struct Triangle {
   std::array<Vertex, 3> v;
-  int texture = 0;  // index into the geometry's textures, -1 for none
+  int texture = 0;  // index into the geometry's textures, -1 for none, or kDefaultImage
 };
 
 struct Geometry {
@@ -87,7 +96,8 @@ inline constexpr int kUnlitBatchVertices = 27;
 
 // The list's bytes, a whole number of quadwords. Throws std::invalid_argument for a
 // triangle whose texture index is outside the textures, or a stage mode other than
-// 0-2, or references that do not give one index per texture.
+// 0-2, or references that do not give one index per texture, or default-image
+// triangles in a managed list of one texture or in a list without texture coordinates.
 std::vector<std::uint8_t> CompileList(const Geometry& geometry, const ListOptions& options);
 
 // The box of the positions: {min x, y, z}, {max x, y, z}. Throws for no triangles.

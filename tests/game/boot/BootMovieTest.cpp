@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/system/Region.h"
-#include "core/system/sys_StartUp.h"
 #include "frontend/movie/Vplayer.h"
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
@@ -26,14 +25,11 @@
 #include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
 #include "platform/pad/PadHost.h"
-#include "render/device/Render_StartUp.h"
-#include "server/race/Server_StartUp.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/GoldenImage.h"
 #include "tools/frontend/FrontEndDisc.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/strings/StringTableWriter.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -112,11 +108,7 @@ TEST(BootMovie, TheIntroductionsFieldsAsTheGamesStartUpPlaysIt) {
   options.maxSeconds = 90;  // the boot takes about 20 s of machine time, the movie 3 s
   const host::RunResult r = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
+    RunModuleStartups();
     host::pad::SetCueHook(&Observe);
     char* argv[] = {nullptr};
     return GameMain(0, argv);

@@ -21,7 +21,6 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
-#include "core/system/sys_StartUp.h"
 #include "core/text/loc_StringTable.h"
 #include "frontend/card/mc_Manager.h"
 #include "frontend/font/FEGFont.h"
@@ -43,10 +42,8 @@
 #include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
 #include "platform/pad/PadHost.h"
-#include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
-#include "server/race/Server_StartUp.h"
 #include "server/race/race_LapTracker.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/RaceTicks.h"
@@ -61,7 +58,6 @@
 #include "tools/strings/StringTableWriter.h"
 #include "tools/track/CarShapes.h"
 #include "tools/wad/PackWriter.h"
-#include "world/weather/World_StartUp.h"
 
 namespace {
 
@@ -187,11 +183,7 @@ void RunFromMenu(const std::vector<Step>& steps, const std::function<void()>& ch
   s_Ticks = s_RaceTicks = 0;
   const host::RunResult r = host::RunMachine(options, [&] {
     host::display::BootGraphics(options);
-    Sys_StartUp();
-    Render_StartUp();
-    World_StartUp();
-    Server_StartUp();
-    Game_StartUp();
+    RunModuleStartups();
     iop_Modules::Get();
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);

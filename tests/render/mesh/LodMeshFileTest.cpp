@@ -10,9 +10,11 @@
 
 #include "core/files/io_MemoryStream.h"
 #include "core/memory/mem_Heap.h"
+#include "render/device/RenderDevice.h"
 #include "render/mesh/LodMeshCache.h"
 #include "render/mesh/LodMeshInstance.h"
 #include "render/mesh/LodMeshModel.h"
+#include "render/queue/gfx_HwCodes.h"
 #include "render/scene/scn_DeferredRelease.h"
 #include "render/texture/Texture.h"
 #include "render/texture/TextureManager.h"
@@ -134,6 +136,61 @@ TEST(LodMeshFiles, CompiledListsBoundByTheWalkerGiveBackTheirBounds) {
       },
       true, &SmallDisc());
   ASSERT_EQ(r.status, 0) << r.text;
+}
+
+// A quad textured by the render device's default image (the mirror's picture) closes
+// the last texture's sub-list: bound, its register block selects the off-screen target
+// as 32-bit colour, and the first sub-list (the one the chrome passes redraw) never
+// selects it. Lists that cannot hold it are refused.
+TEST(LodMeshFiles, TheDefaultImageClosesTheLastSubList) {
+  model::Geometry g = Shape({"m\\red", "m\\blue"});
+  model::Vertex a, b, c;
+  b.x = 1.0f, b.u = 1.0f;
+  c.y = 1.0f, c.v = 1.0f;
+  model::AddFlat(g, a, b, c, model::kDefaultImage);
+  const std::vector<std::uint8_t> bytes = model::CompileList(g, model::ListOptions{});
+  const host::RunResult r = RunLodMeshMachine(
+      [&] {
+        u8* list = static_cast<u8*>(Mem_AllocAligned(static_cast<int>(bytes.size()), 16));
+        std::memcpy(list, bytes.data(), bytes.size());
+        const char* names[2] = {"m\\red", "m\\blue"};
+        tm_ModelRecord record{};
+        int slot = 0;
+        ASSERT_EQ(TextureManager_SetUpModel(&record, list, names, 2, 0, 1, 0, 255, 1, &slot,
+                                            static_cast<int>(bytes.size())),
+                  1);
+        const u64 tex0 = gfx::GsTex0({.tbp0 = static_cast<u32>(RenderDevice_GetTargetTextureBase()), .tbw = 2,
+                                      .psm = gfx::kGsPsmCt32, .tw = 7, .th = 5});
+        // The A+D writes of TEX0_1 naming the default image, in sub-list j.
+        auto selections = [&](int j) {
+          int n = 0;
+          for (const u8* q = static_cast<const u8*>(record.dmaLists[j]);
+               q < static_cast<const u8*>(record.dmaLists[j + 1]); q += 16) {
+            u64 data, address;
+            std::memcpy(&data, q, 8);
+            std::memcpy(&address, q + 8, 8);
+            if (data == tex0 && address == gfx::kGsTex0_1) ++n;
+          }
+          return n;
+        };
+        EXPECT_EQ(selections(0), 0);
+        EXPECT_EQ(selections(1), 1);
+        TextureManager_ReleaseModel(&record);
+        Mem_Free(list);
+      },
+      true, &SmallDisc());
+  ASSERT_EQ(r.status, 0) << r.text;
+
+  model::Geometry one = g;
+  one.textures.pop_back();
+  for (model::Triangle& t : one.triangles)
+    if (t.texture == 1) t.texture = 0;
+  EXPECT_THROW(model::CompileList(one, model::ListOptions{}), std::invalid_argument);
+  model::ListOptions section;
+  section.managed = false;
+  section.normals = false;
+  section.stageMode = model::kStageNoTextureCoordinates;
+  EXPECT_THROW(model::CompileList(g, section), std::invalid_argument);
 }
 
 TEST(LodMeshFiles, VersionsFourFiveAndOthersLoad) {

@@ -253,9 +253,11 @@ TEST(RaceServer, PracticeStartsInTheGaragesAndTimeAttackPlacesNoCar) {
 // others keep distinct spots.
 TEST(RaceServer, CarsBeyondTheGridPositionsStayOut) {
   const std::string t = TrackName();
+  // The circuit's own first three slots (the generator lays each circuit where its map
+  // wants it, away from the origin).
+  const circuit::Circuit c = circuit::Generate(kCircuit);
   const Files replaced = {
-      {"tracks\\grids\\" + t + "_grid.pos",
-       track::PositionSetBytes({{0.0f, 0.0f, 10.0f, 0.0f}, {4.0f, 0.0f, 2.0f, 0.0f}, {0.0f, 0.0f, -6.0f, 0.0f}})}};
+      {"tracks\\grids\\" + t + "_grid.pos", track::PositionSetBytes({c.grid[0], c.grid[1], c.grid[2]})}};
   const host::RunResult r = OnRaceDisc(
       [] {
         Session s;

@@ -296,13 +296,17 @@ TEST_P(CircuitTest, TheGridLiesTwoARowBehindTheStartLine) {
     EXPECT_TRUE(at < sf && at > sf - 150) << i;
     const Vec4 ahead = line.Delta(at, 1);  // facing along the line: forward is (sin h, 0, cos h)
     EXPECT_GT((std::sin(p.heading) * ahead.x + std::cos(p.heading) * ahead.z) / std::hypot(ahead.x, ahead.z), 0.999f);
+    // Across and along the slot's heading (the plan may be laid on the ground turned).
+    const float fx = std::sin(p.heading), fz = std::cos(p.heading);
+    auto along = [&](const trk_Position& q) { return (p.x - q.x) * fx + (p.z - q.z) * fz; };
+    auto across = [&](const trk_Position& q) { return (p.x - q.x) * fz - (p.z - q.z) * fx; };
     if (i % 2 == 1) {
       const trk_Position& q = l.grid[i - 1];
-      EXPECT_GT(std::fabs(p.x - q.x), 4.0f) << i;
-      EXPECT_LT(std::fabs(p.z - q.z), 5.0f) << i;
+      EXPECT_GT(std::fabs(across(q)), 4.0f) << i;
+      EXPECT_LT(std::fabs(along(q)), 5.0f) << i;
     }
     if (i >= 2) {
-      EXPECT_LT(p.z, l.grid[i - 2].z - 6.0f) << i;
+      EXPECT_LT(along(l.grid[i - 2]), -6.0f) << i;
     }
   }
 }

@@ -3,6 +3,7 @@
 // lights stand where the circuit puts its grid and pits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -64,7 +65,7 @@ TEST(LandscapeGenerator, TheRoadIsTheSurfaceAndTheFilesStaySmall) {
     for (const model::Light& light : l.lights) {
       if (light.name.rfind("startlight", 0) == 0) {
         EXPECT_EQ(light.kind, model::Light::kSpot);
-        EXPECT_EQ(light.position[2], start.z);
+        EXPECT_LT(std::hypot(light.position[0] - start.x, light.position[2] - start.z), 2.5f) << light.name;
         ASSERT_EQ(light.name.size(), 12u) << light.name;
         const int n = std::stoi(light.name.substr(10));
         ASSERT_GE(n, 6);
