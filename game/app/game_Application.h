@@ -306,6 +306,8 @@ class game_Application : public sys_Application {
   // Without a pad in either port, presses the classification screen's button for the
   // players, so that a race run without a person ends on its classification.
   void PressClassification();
+  // Starts a session and ticks the client through its loading, the simulation paused.
+  void StartSessionLoaded(race_GrandPrix* description);
   // Ticks until every client is ready (at most a minute of frames).
   void TickUntilReady(int draw);
   // Ticks until the local client has seen the classification or quit is set.

@@ -144,16 +144,22 @@ void game_Application::RunSingleRace(race_GrandPrix* description) {
   CloseSession();
 }
 
-void game_Application::RunRaceSession(race_GrandPrix* description) {
+// Starts the session on the server and lets the client load it: the client learns which
+// cars its players drive (and binds their controls), the simulation stands paused while
+// the client ticks through its loading (bounded), then the loader's queue empties and
+// goes on.
+void game_Application::StartSessionLoaded(race_GrandPrix* description) {
   m_pServer->StartSession(description);
-  // The client learns which cars its players drive (and binds their controls), then
-  // sets up their views.
   m_pServer->SendControlledCars();
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
   m_pServer->SendDisplayMode(0);
   sys_LoaderQueue::Get().WaitIdle();
   sys_LoaderQueue::Get().Resume();
+}
+
+void game_Application::RunRaceSession(race_GrandPrix* description) {
+  StartSessionLoaded(description);
   m_pServer->SendSetUpViews();
   // mend: the runner waited for the client to hold player 0's viewed car, which a race
   // without a player's entry never gives it. Without one it waits for every client to
@@ -183,13 +189,7 @@ void game_Application::RunRaceSession(race_GrandPrix* description) {
 
 void game_Application::RunWeekendSession(race_GrandPrix* description) {
   if (g_GarageScreen == nullptr) new garage_Screen(new cl_GarageHost(m_pClient));
-  m_pServer->StartSession(description);
-  m_pServer->SendControlledCars();
-  m_pServer->Simulator().Pause();
-  for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
-  m_pServer->SendDisplayMode(0);
-  sys_LoaderQueue::Get().WaitIdle();
-  sys_LoaderQueue::Get().Resume();
+  StartSessionLoaded(description);
   if (m_pServer->Simulator().Paused() == 0) std::printf("Simulator already started\n");
   m_pServer->Simulator().SetCollisions(1);
   m_pServer->Simulator().Resume();
@@ -360,13 +360,7 @@ void game_Application::RunPodium() {
 }
 
 void game_Application::RunSplitScreenSession(race_GrandPrix* description) {
-  m_pServer->StartSession(description);
-  m_pServer->SendControlledCars();
-  m_pServer->Simulator().Pause();
-  for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
-  m_pServer->SendDisplayMode(0);
-  sys_LoaderQueue::Get().WaitIdle();
-  sys_LoaderQueue::Get().Resume();
+  StartSessionLoaded(description);
   TickUntilReady(1);
   m_pServer->Simulator().SetCollisions(1);
   m_pServer->Simulator().Resume();
@@ -537,13 +531,7 @@ void game_Application::RunTestSession(const char* trackName) {
   info_Track* track = info_TrackList::Get()->Find(trackName);
   race_GrandPrix description(track, list, 99999, 2, race_GrandPrix::kTestSession);
   m_pServer->RaceState().startMode = sv_RaceState::kGarageStart;
-  m_pServer->StartSession(&description);
-  m_pServer->SendControlledCars();
-  m_pServer->Simulator().Pause();
-  for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
-  m_pServer->SendDisplayMode(0);
-  sys_LoaderQueue::Get().WaitIdle();
-  sys_LoaderQueue::Get().Resume();
+  StartSessionLoaded(&description);
   TickUntilReady(0);
   if (m_pServer->Simulator().Paused() == 0) std::printf("Simulator already started\n");
   m_pServer->Simulator().SetCollisions(1);

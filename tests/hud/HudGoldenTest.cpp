@@ -3,6 +3,8 @@
 // 0 and 2 (jig font, upper case), and the split-screen HUD.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/system/Region.h"
 #include "core/system/sys_FrameTimer.h"
 #include "hud/gui/menu_ListMenu.h"
@@ -62,39 +64,42 @@ host::gs::Picture Shown() {
   return host::display::CurrentPicture();
 }
 
-}  // namespace
-
-TEST(HudGolden, GaugesAtLapTwo) {
-  host::gs::Picture picture;
+// Runs body on a HUD machine over the road backdrop, seen from a still camera that is
+// the current one while body runs.
+void OverTheRoad(const std::function<void(testsupport::StillCamera&)>& body) {
   RunHudMachine([&] {
     testsupport::RoadBackdrop backdrop;
     testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
+    body(still);
+    cam_Manager::Get()->Remove(&still);
+  });
+}
+
+}  // namespace
+
+TEST(HudGolden, GaugesAtLapTwo) {
+  host::gs::Picture picture;
+  OverTheRoad([&](testsupport::StillCamera&) {
     hud_PlayerHud* hud = new hud_PlayerHud(10, 1);  // with the track map of row 10
     LapTwo(*hud);
     for (int i = 0; i < 3; ++i) Frame();
     picture = Shown();
     delete hud;
-    cam_Manager::Get()->Remove(&still);
   });
   ExpectHudGolden(picture, "gauges_lap2.png");
 }
 
 TEST(HudGolden, FaderAtFrameTen) {
   host::gs::Picture picture;
-  RunHudMachine([&] {
-    testsupport::RoadBackdrop backdrop;
-    testsupport::StillCamera still;
-    cam_Manager::Get()->Add(&still);
-    cam_Manager::Get()->Select(&still);
+  OverTheRoad([&](testsupport::StillCamera&) {
     hud_PlayerHud hud;
     LapTwo(hud);
     hud_Fader fader;  // starts black and clears
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_FLOAT_EQ(fader.m_Alpha, 0.5f);
     picture = Shown();
-    cam_Manager::Get()->Remove(&still);
   });
   ExpectHudGolden(picture, "fader_frame10.png");
 }
@@ -118,14 +123,10 @@ struct Pictured : menu_ListMenu {
 
 void MenuOverTheFrame(int region, const char* golden) {
   host::gs::Picture picture;
-  RunHudMachine([&] {
+  OverTheRoad([&](testsupport::StillCamera& still) {
     g_Region = region;
     LoadLanguages();
     sys_FrameTimer::Start();
-    testsupport::RoadBackdrop backdrop;
-    testsupport::StillCamera still;
-    cam_Manager::Get()->Add(&still);
-    cam_Manager::Get()->Select(&still);
     hud_PlayerHud hud;
     LapTwo(hud);
     static const int kItems[3] = {91, 92, 101};
@@ -135,7 +136,6 @@ void MenuOverTheFrame(int region, const char* golden) {
     picture = menu->picture;
     delete menu;
     EXPECT_EQ(cam_Manager::Get()->GetCurrent(), &still);
-    cam_Manager::Get()->Remove(&still);
     g_Region = 0;
   });
   ExpectHudGolden(picture, golden);
@@ -149,11 +149,7 @@ TEST(HudGolden, ListMenuOverARaceFrameInRegionTwo) { MenuOverTheFrame(2, "list_m
 
 TEST(HudGolden, SplitHudOfTwoCars) {
   host::gs::Picture picture;
-  RunHudMachine([&] {
-    testsupport::RoadBackdrop backdrop;
-    testsupport::StillCamera still;
-    cam_Manager::Get()->Add(&still);
-    cam_Manager::Get()->Select(&still);
+  OverTheRoad([&](testsupport::StillCamera&) {
     // Lap 3 of 20 of 10 drivers: the bottom car leads, the top one 1.2 s behind it with
     // its shift light on and a best lap set long ago.
     hud_SplitHud* hud = new hud_SplitHud(20, 10);
@@ -163,7 +159,6 @@ TEST(HudGolden, SplitHudOfTwoCars) {
     for (int i = 0; i < 3; ++i) Frame();
     picture = Shown();
     delete hud;
-    cam_Manager::Get()->Remove(&still);
   });
   ExpectHudGolden(picture, "split_hud.png");
 }
@@ -171,11 +166,7 @@ TEST(HudGolden, SplitHudOfTwoCars) {
 // The top car's session over before its finish: its result banner across its half.
 TEST(HudGolden, SplitHudResultBanner) {
   host::gs::Picture picture;
-  RunHudMachine([&] {
-    testsupport::RoadBackdrop backdrop;
-    testsupport::StillCamera still;
-    cam_Manager::Get()->Add(&still);
-    cam_Manager::Get()->Select(&still);
+  OverTheRoad([&](testsupport::StillCamera&) {
     hud_SplitHud* hud = new hud_SplitHud(20, 10);
     hud->m_Now = 40000;
     hud->m_Cars[0] = {0, 3, 3, 30000, 0, 83456, 0, 0, 0.0f, 1900.0f, 0.0f, 1, 0, 1200};
@@ -184,7 +175,6 @@ TEST(HudGolden, SplitHudResultBanner) {
     EXPECT_EQ(hud->LastShown().banner[0], 1);
     picture = Shown();
     delete hud;
-    cam_Manager::Get()->Remove(&still);
   });
   ExpectHudGolden(picture, "split_hud_banner.png");
 }

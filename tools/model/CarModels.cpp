@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <stdexcept>
 
 #include "core/files/RaceNames.h"
@@ -367,32 +366,7 @@ std::vector<std::uint8_t> ShadowSection(float x0, float z0, float x1, float z1) 
   return CompileSection(g);
 }
 
-// The picture's own colours (it has at most 256) as the palette, and levels - 1 more
-// levels, each taking every other pixel of the one before: exact, and quick enough for
-// the dozens of textures of the disc.
-texture::Texture Exact(const host::image::Image& picture, int levels) {
-  texture::Texture t;
-  std::map<std::uint32_t, std::uint8_t> index;
-  for (std::uint32_t c : picture.rgba) {
-    if (index.count(c)) continue;
-    if (index.size() == 256) throw std::invalid_argument("a demo texture of more than 256 colours");
-    const std::uint8_t i = static_cast<std::uint8_t>(index.size());
-    index[c] = i;
-    t.palette[i] = c;
-  }
-  for (int l = 0; l < levels; ++l) {
-    texture::Level level;
-    level.width = picture.width >> l;
-    level.height = picture.height >> l;
-    for (int y = 0; y < level.height; ++y)
-      for (int x = 0; x < level.width; ++x)
-        level.indices.push_back(index[picture.rgba[static_cast<std::size_t>((y << l) * picture.width + (x << l))]]);
-    t.levels.push_back(std::move(level));
-  }
-  return t;
-}
-
-texture::Texture FromPicture(const host::image::Image& picture) { return Exact(picture, kTextureLevels); }
+texture::Texture FromPicture(const host::image::Image& picture) { return texture::Exact(picture, kTextureLevels); }
 
 // ---- Props ------------------------------------------------------------------------------
 
@@ -574,11 +548,11 @@ void AddProps(iso::Tree& tree) {
   tree.AddFile(std::string(kProps[1]) + ".vif", VifFileBytes(TyreStackFile()));
   tree.AddFile(std::string(kProps[2]) + ".vif", VifFileBytes(HoardingFile()));
   texture::AddDump(tree, "props\\cone",
-                   Exact(Stripes(32, 32, Rgba(250, 110, 20), Rgba(245, 245, 245), 8, false), 3));
+                   texture::Exact(Stripes(32, 32, Rgba(250, 110, 20), Rgba(245, 245, 245), 8, false), 3));
   texture::AddDump(tree, "props\\tyre",
-                   Exact(Stripes(32, 32, Rgba(22, 22, 24), Rgba(60, 60, 64), 4, true), 3));
+                   texture::Exact(Stripes(32, 32, Rgba(22, 22, 24), Rgba(60, 60, 64), 4, true), 3));
   texture::AddDump(tree, "props\\hoarding",
-                   Exact(Stripes(128, 64, Rgba(20, 70, 160), Rgba(245, 245, 245), 16, true), 4));
+                   texture::Exact(Stripes(128, 64, Rgba(20, 70, 160), Rgba(245, 245, 245), 16, true), 4));
 }
 
 CarColours DefaultCarColours() { return {Rgba(235, 235, 235), Rgba(40, 40, 48), Rgba(200, 30, 30)}; }

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <stdexcept>
 
 #include "platform/image/Png.h"
 #include "tools/iso/IsoTree.h"
@@ -52,29 +50,6 @@ struct Words {
     Put(static_cast<std::uint32_t>(hi >> 32));
   }
 };
-
-// Palette pictures: at most 256 colours, every level a halving of the one before.
-texture::Texture Exact(const host::image::Image& picture, int levels) {
-  texture::Texture t;
-  std::map<std::uint32_t, std::uint8_t> index;
-  for (std::uint32_t c : picture.rgba) {
-    if (index.count(c)) continue;
-    if (index.size() == 256) throw std::invalid_argument("a wheel texture of more than 256 colours");
-    const std::uint8_t i = static_cast<std::uint8_t>(index.size());
-    index[c] = i;
-    t.palette[i] = c;
-  }
-  for (int l = 0; l < levels; ++l) {
-    texture::Level level;
-    level.width = picture.width >> l;
-    level.height = picture.height >> l;
-    for (int y = 0; y < level.height; ++y)
-      for (int x = 0; x < level.width; ++x)
-        level.indices.push_back(index[picture.rgba[static_cast<std::size_t>((y << l) * picture.width + (x << l))]]);
-    t.levels.push_back(std::move(level));
-  }
-  return t;
-}
 
 constexpr std::uint32_t Rgba(int r, int g, int b, int a) {
   return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16 |
@@ -280,33 +255,33 @@ void AddWheelFiles(iso::Tree& tree) {
   tree.AddFile(kWheelNamesFile, WheelNamesText());
   tree.AddFile(kWheelModelFile, WheelModelBytes());
   const int levels = 3;
-  texture::AddDump(tree, "tyres\\release\\newwheelhotrim", Exact(GlowPicture(), levels));
+  texture::AddDump(tree, "tyres\\release\\newwheelhotrim", texture::Exact(GlowPicture(), levels));
   const std::uint32_t rubber = Rgba(34, 34, 36, 255), groove = Rgba(12, 12, 12, 255);
-  texture::AddDump(tree, "tyres\\release\\newtyretread5", Exact(TreadPicture(rubber, groove, 2), levels));
-  texture::AddDump(tree, "tyres\\release\\tyretread5dirtiest", Exact(TreadPicture(Rgba(96, 78, 52, 255), Rgba(70, 56, 36, 255), 2), levels));
-  texture::AddDump(tree, "tyres\\release\\tyretread5Grassiest", Exact(TreadPicture(Rgba(60, 96, 40, 255), Rgba(40, 70, 26, 255), 2), levels));
-  texture::AddDump(tree, "tyres\\release\\speccytyre64", Exact(TreadPicture(Rgba(80, 80, 84, 255), rubber, 2), levels));
+  texture::AddDump(tree, "tyres\\release\\newtyretread5", texture::Exact(TreadPicture(rubber, groove, 2), levels));
+  texture::AddDump(tree, "tyres\\release\\tyretread5dirtiest", texture::Exact(TreadPicture(Rgba(96, 78, 52, 255), Rgba(70, 56, 36, 255), 2), levels));
+  texture::AddDump(tree, "tyres\\release\\tyretread5Grassiest", texture::Exact(TreadPicture(Rgba(60, 96, 40, 255), Rgba(40, 70, 26, 255), 2), levels));
+  texture::AddDump(tree, "tyres\\release\\speccytyre64", texture::Exact(TreadPicture(Rgba(80, 80, 84, 255), rubber, 2), levels));
   const std::uint32_t wetGroove = Rgba(60, 60, 200, 255);
-  texture::AddDump(tree, "tyres\\release\\wet\\wettyre", Exact(TreadPicture(rubber, wetGroove, 4), levels));
-  texture::AddDump(tree, "tyres\\release\\wet\\wettyredirtiest", Exact(TreadPicture(Rgba(96, 78, 52, 255), wetGroove, 4), levels));
-  texture::AddDump(tree, "tyres\\release\\wet\\wettyregrassiest", Exact(TreadPicture(Rgba(60, 96, 40, 255), wetGroove, 4), levels));
-  texture::AddDump(tree, "tyres\\release\\wet\\wettyreblur", Exact(TreadPicture(rubber, Rgba(40, 40, 110, 255), 8), levels));
-  texture::AddDump(tree, "tyres\\release\\wet\\wettyredirtyblur", Exact(TreadPicture(Rgba(96, 78, 52, 255), Rgba(70, 60, 90, 255), 8), levels));
-  texture::AddDump(tree, "tyres\\release\\wet\\wettyregrassyblur", Exact(TreadPicture(Rgba(60, 96, 40, 255), Rgba(40, 70, 90, 255), 8), levels));
-  texture::AddDump(tree, "tyres\\release\\wet\\speccywettyre64", Exact(TreadPicture(Rgba(80, 80, 120, 255), rubber, 4), levels));
+  texture::AddDump(tree, "tyres\\release\\wet\\wettyre", texture::Exact(TreadPicture(rubber, wetGroove, 4), levels));
+  texture::AddDump(tree, "tyres\\release\\wet\\wettyredirtiest", texture::Exact(TreadPicture(Rgba(96, 78, 52, 255), wetGroove, 4), levels));
+  texture::AddDump(tree, "tyres\\release\\wet\\wettyregrassiest", texture::Exact(TreadPicture(Rgba(60, 96, 40, 255), wetGroove, 4), levels));
+  texture::AddDump(tree, "tyres\\release\\wet\\wettyreblur", texture::Exact(TreadPicture(rubber, Rgba(40, 40, 110, 255), 8), levels));
+  texture::AddDump(tree, "tyres\\release\\wet\\wettyredirtyblur", texture::Exact(TreadPicture(Rgba(96, 78, 52, 255), Rgba(70, 60, 90, 255), 8), levels));
+  texture::AddDump(tree, "tyres\\release\\wet\\wettyregrassyblur", texture::Exact(TreadPicture(Rgba(60, 96, 40, 255), Rgba(40, 70, 90, 255), 8), levels));
+  texture::AddDump(tree, "tyres\\release\\wet\\speccywettyre64", texture::Exact(TreadPicture(Rgba(80, 80, 120, 255), rubber, 4), levels));
   const std::array<std::string, kWheelStyles> names = WheelStyleNames();
   for (int style = 0; style < kWheelStyles; ++style) {
     const int spokes = 5 + style % 8;
     const std::uint32_t metal = style % 2 == 0 ? Rgba(200, 200, 210, 255) : Rgba(220, 190, 60, 255);
     const std::uint32_t dark = Rgba(20, 20, 24, 255);
     const std::string stem = "tyres\\release\\" + names[static_cast<std::size_t>(style)];
-    texture::AddDump(tree, stem + "wheelleft", Exact(RimPicture(spokes, 0, metal, dark), levels));
-    texture::AddDump(tree, stem + "wheelblur", Exact(RimPicture(spokes, 1, metal, dark), levels));
-    texture::AddDump(tree, stem + "wheelblurier", Exact(RimPicture(spokes, 2, metal, dark), levels));
+    texture::AddDump(tree, stem + "wheelleft", texture::Exact(RimPicture(spokes, 0, metal, dark), levels));
+    texture::AddDump(tree, stem + "wheelblur", texture::Exact(RimPicture(spokes, 1, metal, dark), levels));
+    texture::AddDump(tree, stem + "wheelblurier", texture::Exact(RimPicture(spokes, 2, metal, dark), levels));
   }
-  texture::AddDump(tree, "cars\\generalshadow", Exact(BlobPicture(Rgba(0, 0, 0, 255), 10), levels));
-  texture::AddDump(tree, "cars\\shadow3alphacol", Exact(BlobPicture(Rgba(0, 0, 0, 255), 6), levels));
-  texture::AddDump(tree, "cars\\lightreflect", Exact(BlobPicture(Rgba(255, 40, 20, 255), 12), levels));
+  texture::AddDump(tree, "cars\\generalshadow", texture::Exact(BlobPicture(Rgba(0, 0, 0, 255), 10), levels));
+  texture::AddDump(tree, "cars\\shadow3alphacol", texture::Exact(BlobPicture(Rgba(0, 0, 0, 255), 6), levels));
+  texture::AddDump(tree, "cars\\lightreflect", texture::Exact(BlobPicture(Rgba(255, 40, 20, 255), 12), levels));
 }
 
 }  // namespace model

@@ -3,6 +3,7 @@
 #include <libimagequant.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -122,6 +123,28 @@ Texture Quantise(const host::image::Image& rgba) {
                    static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.a) << 24;
   }
   t.levels.push_back(std::move(level));
+  return t;
+}
+
+Texture Exact(const host::image::Image& picture, int levels) {
+  Texture t;
+  std::map<std::uint32_t, std::uint8_t> index;
+  for (std::uint32_t c : picture.rgba) {
+    if (index.count(c)) continue;
+    if (index.size() == 256) throw std::invalid_argument("a drawn texture of more than 256 colours");
+    const std::uint8_t i = static_cast<std::uint8_t>(index.size());
+    index[c] = i;
+    t.palette[i] = c;
+  }
+  for (int l = 0; l < levels; ++l) {
+    Level level;
+    level.width = picture.width >> l;
+    level.height = picture.height >> l;
+    for (int y = 0; y < level.height; ++y)
+      for (int x = 0; x < level.width; ++x)
+        level.indices.push_back(index[picture.rgba[static_cast<std::size_t>((y << l) * picture.width + (x << l))]]);
+    t.levels.push_back(std::move(level));
+  }
   return t;
 }
 

@@ -39,6 +39,10 @@ Texture Quantise(const host::image::Image& rgba);
 // Quantise, with levels - 1 further levels, each half the size of the one before (a
 // 2 x 2 box filter of the picture), mapped to the first level's palette.
 Texture QuantiseWithLevels(const host::image::Image& rgba, int levels);
+// The picture's own colours as the palette (at most 256: more throws
+// std::invalid_argument), and levels - 1 more levels, each taking every other pixel of
+// the one before: exact, and quick enough for the dozens of drawn textures of the disc.
+Texture Exact(const host::image::Image& picture, int levels);
 // Reads a PNG file and quantises it. Throws std::runtime_error when it cannot be read.
 Texture FromPng(const std::string& path, int levels);
 

@@ -35,37 +35,68 @@ bool InOrder(const std::vector<int>& got, const std::vector<int>& want) {
   return at == want.size();
 }
 
-}  // namespace
-
-TEST(CommentaryRace, TheSpokenEventsFollowAScriptedRace) {
+// The demo sounds with the build's English commentary.
+iso::Tree CommentaryDisc() {
   iso::Tree disc;
   sound::AddDemoSounds(disc);
   const std::string dir = std::string(VANTRA_COMMENTARY_DIR) + "/English/";
   for (const char* file : {"comm.wad", "comm.idx", "eventtab.bin"})
     disc.AddFile(std::string("stream\\comment\\English\\") + file, Read(dir + file));
+  return disc;
+}
+
+// Starts a race session of 20 laps with the commentary on and four cars on the grid.
+void StartRace(snd_Interface* s, int kind, snd_Settings settings) {
+  s->SetRegion(0);
+  s->Init();
+  s->SetLanguage(0);
+  settings.masterLeft = settings.masterRight = 0x3FFF;
+  settings.effectsVolume = settings.effectsVolumeCopy = 100;
+  settings.commentaryOn = 1;
+  snd_RaceSetup setup{};
+  setup.laps = 20;
+  s->StartSession(kind, &settings, &setup, 8, 0);
+  for (int c = 0; c < 4; ++c) {
+    s->CallInt(snd::kClaimCar, c);
+    s->ReportGridPosition(c, c);
+  }
+}
+
+// Runs frames of 60 a second, the script's moments at their frames, the four cars
+// standing on the grid and the listener following car 0; then lets the speech finish.
+void RunRace(snd_Interface* s, int frames, const std::map<int, std::function<void()>>& script) {
+  snd_Listener listener{};
+  listener.followedCar = 0;
+  listener.viewKind = 2;
+  for (int frame = 0; frame < frames; ++frame) {
+    if (auto it = script.find(frame); it != script.end()) it->second();
+    for (int c = 0; c < 4; ++c) {
+      snd_CarState car{};
+      car.carNumber = static_cast<std::uint16_t>(c);
+      car.lapDistance = 100 + 5 * c;
+      for (int k = 0; k < 4; ++k) car.surface[k] = 5;
+      s->SetCarState(car);
+    }
+    s->SetListener(listener);
+    s->SetGameTime(frame / 60);
+    s->Flush();
+    host::ConsumeTime(16'683'333);
+  }
+  host::ConsumeTime(200'000'000);
+}
+
+}  // namespace
+
+TEST(CommentaryRace, TheSpokenEventsFollowAScriptedRace) {
+  iso::Tree disc = CommentaryDisc();
   const std::string wav = ::testing::TempDir() + "commentary_race_" + std::to_string(getpid()) + ".wav";
   std::vector<int> events;
   std::vector<int> gridSubjects;
   RunSoundMachine(
       [&](snd_Interface* s) {
-        s->SetRegion(0);
-        s->Init();
-        s->SetLanguage(0);
         snd_Settings settings{};
-        settings.masterLeft = settings.masterRight = 0x3FFF;
-        settings.effectsVolume = settings.effectsVolumeCopy = 100;
         settings.musicLeft = settings.musicRight = 0x3FFF;
-        settings.commentaryOn = 1;
-        snd_RaceSetup setup{};
-        setup.laps = 20;
-        s->StartSession(snd::kStartSingleRace, &settings, &setup, 8, 0);
-        for (int c = 0; c < 4; ++c) {
-          s->CallInt(snd::kClaimCar, c);
-          s->ReportGridPosition(c, c);
-        }
-        snd_Listener listener{};
-        listener.followedCar = 0;
-        listener.viewKind = 2;
+        StartRace(s, snd::kStartSingleRace, settings);
         // The race's moments by frame (60 a second).
         std::map<int, std::function<void()>> script = {
             {10, [&] { s->SignalIntroStart(); }},
@@ -90,21 +121,7 @@ TEST(CommentaryRace, TheSpokenEventsFollowAScriptedRace) {
                s->ReportResults(results);
              }},
         };
-        for (int frame = 0; frame < 3900; ++frame) {
-          if (auto it = script.find(frame); it != script.end()) it->second();
-          for (int c = 0; c < 4; ++c) {
-            snd_CarState car{};
-            car.carNumber = static_cast<std::uint16_t>(c);
-            car.lapDistance = 100 + 5 * c;
-            for (int k = 0; k < 4; ++k) car.surface[k] = 5;
-            s->SetCarState(car);
-          }
-          s->SetListener(listener);
-          s->SetGameTime(frame / 60);
-          s->Flush();
-          host::ConsumeTime(16'683'333);
-        }
-        host::ConsumeTime(200'000'000);
+        RunRace(s, 3900, script);
         for (int i = 0; i < SndCommentary_SpokenCount(); ++i) {
           const SndSpokenEvent* e = SndCommentary_Spoken(i);
           events.push_back(e->event);
@@ -133,55 +150,22 @@ TEST(CommentaryRace, TheSpokenEventsFollowAScriptedRace) {
 // A race of a weekend with the team radio on: the player's car is told of its flags
 // (a sequence of two radio messages), its coming pit stop after a lap, and its finish.
 TEST(CommentaryRace, TheTeamRadioSpeaksInAWeekendsRace) {
-  iso::Tree disc;
-  sound::AddDemoSounds(disc);
-  const std::string dir = std::string(VANTRA_COMMENTARY_DIR) + "/English/";
-  for (const char* file : {"comm.wad", "comm.idx", "eventtab.bin"})
-    disc.AddFile(std::string("stream\\comment\\English\\") + file, Read(dir + file));
+  iso::Tree disc = CommentaryDisc();
   const std::string wav = ::testing::TempDir() + "commentary_radio_" + std::to_string(getpid()) + ".wav";
   std::vector<int> events;
   RunSoundMachine(
       [&](snd_Interface* s) {
-        s->SetRegion(0);
-        s->Init();
-        s->SetLanguage(0);
         snd_Settings settings{};
-        settings.masterLeft = settings.masterRight = 0x3FFF;
-        settings.effectsVolume = settings.effectsVolumeCopy = 100;
-        settings.commentaryOn = 1;
         settings.radioOn = 1;
-        snd_RaceSetup setup{};
-        setup.laps = 20;
-        s->StartSession(snd::kStartChampionshipRace, &settings, &setup, 8, 0);
-        for (int c = 0; c < 4; ++c) {
-          s->CallInt(snd::kClaimCar, c);
-          s->ReportGridPosition(c, c);
-        }
+        StartRace(s, snd::kStartChampionshipRace, settings);
         s->SetCarInfo(0, snd_CarInfo{1, {11, 0, 0, 0}});
-        snd_Listener listener{};
-        listener.followedCar = 0;
-        listener.viewKind = 2;
         std::map<int, std::function<void()>> script = {
             {10, [&] { s->StartRace(0); }},
             {300, [&] { s->ReportFlag(4); }},
             {1200, [&] { s->ReportLapTime(snd_LapReport{0, 10, 90000, 0}); }},
             {2100, [&] { s->ReportPlayerFinished(0); }},
         };
-        for (int frame = 0; frame < 2900; ++frame) {
-          if (auto it = script.find(frame); it != script.end()) it->second();
-          for (int c = 0; c < 4; ++c) {
-            snd_CarState car{};
-            car.carNumber = static_cast<std::uint16_t>(c);
-            car.lapDistance = 100 + 5 * c;
-            for (int k = 0; k < 4; ++k) car.surface[k] = 5;
-            s->SetCarState(car);
-          }
-          s->SetListener(listener);
-          s->SetGameTime(frame / 60);
-          s->Flush();
-          host::ConsumeTime(16'683'333);
-        }
-        host::ConsumeTime(200'000'000);
+        RunRace(s, 2900, script);
         for (int i = 0; i < SndCommentary_SpokenCount(); ++i) events.push_back(SndCommentary_Spoken(i)->event);
       },
       &disc, wav);
