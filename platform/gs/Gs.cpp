@@ -47,33 +47,39 @@ void SetEvent(State& s, std::uint64_t bits) {
   }
 }
 
+// The vertices a primitive of each PRIM type takes (7: reserved, none drawn).
+constexpr int kVerticesOf[8] = {1, 2, 2, 3, 3, 3, 2, 1};
+
 void VertexKick(State& s, std::uint64_t xyz, bool withFog, bool drawKick) {
   const std::uint64_t attr = Attributes(s);
-  const int ctxt = static_cast<int>(Field(attr, 9, 1));
-  const std::uint64_t offset = s.reg[kRegXyoffset1 + ctxt];
-  Vertex v;
-  v.x = static_cast<std::int32_t>(Field(xyz, 0, 16)) - static_cast<std::int32_t>(Field(offset, 0, 16));
-  v.y = static_cast<std::int32_t>(Field(xyz, 16, 16)) - static_cast<std::int32_t>(Field(offset, 32, 16));
+  const std::uint64_t offset = s.reg[kRegXyoffset1 + ((attr >> 9) & 1)];
+  const int type = static_cast<int>(s.reg[kRegPrim] & 7);
+  // mend: a loaded state may hold more queued vertices than its PRIM type keeps (a line
+  // or sprite with two); the next kick then went past the queue's end, over the
+  // registers after it, and the primitive never drew again. The surplus is dropped.
+  if (s.queued >= kVerticesOf[type]) s.queued = kVerticesOf[type] - 1;
+  // Made in place: the next free slot of the queue.
+  Vertex& v = s.queue[s.queued++];
+  v.x = static_cast<std::int32_t>(xyz & 0xffff) - static_cast<std::int32_t>(offset & 0xffff);
+  v.y = static_cast<std::int32_t>((xyz >> 16) & 0xffff) - static_cast<std::int32_t>((offset >> 32) & 0xffff);
   if (withFog) {
-    v.z = static_cast<std::uint32_t>(Field(xyz, 32, 24));
-    s.reg[kRegFog] = Field(xyz, 56, 8) << 56;
+    v.z = static_cast<std::uint32_t>((xyz >> 32) & 0xffffff);
+    s.reg[kRegFog] = (xyz >> 56) << 56;
   } else {
     v.z = static_cast<std::uint32_t>(xyz >> 32);
   }
-  v.f = static_cast<std::uint8_t>(Field(s.reg[kRegFog], 56, 8));
-  const std::uint64_t rgbaq = s.reg[kRegRgbaq];
+  v.f = static_cast<std::uint8_t>(s.reg[kRegFog] >> 56);
+  const std::uint64_t rgbaq = s.reg[kRegRgbaq], st = s.reg[kRegSt], uv = s.reg[kRegUv];
   v.r = static_cast<std::uint8_t>(rgbaq);
   v.g = static_cast<std::uint8_t>(rgbaq >> 8);
   v.b = static_cast<std::uint8_t>(rgbaq >> 16);
   v.a = static_cast<std::uint8_t>(rgbaq >> 24);
   v.q = FloatBits(rgbaq >> 32);
-  v.s = FloatBits(s.reg[kRegSt]);
-  v.t = FloatBits(s.reg[kRegSt] >> 32);
-  v.u = static_cast<std::int32_t>(Field(s.reg[kRegUv], 0, 14));
-  v.v = static_cast<std::int32_t>(Field(s.reg[kRegUv], 16, 14));
+  v.s = FloatBits(st);
+  v.t = FloatBits(st >> 32);
+  v.u = static_cast<std::int32_t>(uv & 0x3fff);
+  v.v = static_cast<std::int32_t>((uv >> 16) & 0x3fff);
 
-  const int type = static_cast<int>(Field(s.reg[kRegPrim], 0, 3));
-  s.queue[s.queued++] = v;
   switch (type) {
     case 0:  // point
       if (drawKick) DrawPrimitive(s, type, s.queue);
