@@ -195,7 +195,10 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
     detail::ReportOnce("register address above 0x63", addr);
     return;
   }
+  // One switch, the vertex writes first: they are most of what a frame sends.
   switch (addr) {
+    case kRegXyzf2: detail::VertexKick(s, data, true, true); return;
+    case kRegXyz2: detail::VertexKick(s, data, false, true); return;
     case kRegRgbaq:
     case kRegSt:
     case kRegUv:
@@ -208,40 +211,23 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
     case kRegTrxreg:
       s.reg[addr] = data;  // read by vertex kicks and transfers, not by the drawing context
       return;
-    default: break;
-  }
-  switch (addr) {
-    case kRegXyzf2:
-    case kRegXyz2:
-    case kRegXyzf3:
-    case kRegXyz3:
-    case kRegTrxdir:
-    case kRegHwreg:
-    case kRegSignal:
-    case kRegFinish:
-    case kRegLabel: break;
+    case kRegXyzf3: detail::VertexKick(s, data, true, false); return;
+    case kRegXyz3: detail::VertexKick(s, data, false, false); return;
     case kRegPrim:
       // A new strip of the same kind (only the type bits differ) keeps the context.
       if ((data ^ s.reg[kRegPrim]) >> 3) s.contextStamp = detail::NewStamp();
-      break;
-    default: s.contextStamp = detail::NewStamp(); break;
-  }
-  switch (addr) {
-    case kRegPrim:
       s.reg[addr] = data;
       s.queued = 0;  // a new primitive starts its strip or fan afresh
       return;
-    case kRegXyzf2: detail::VertexKick(s, data, true, true); return;
-    case kRegXyz2: detail::VertexKick(s, data, false, true); return;
-    case kRegXyzf3: detail::VertexKick(s, data, true, false); return;
-    case kRegXyz3: detail::VertexKick(s, data, false, false); return;
     case kRegTex0_1:
     case kRegTex0_2:
+      s.contextStamp = detail::NewStamp();
       s.reg[addr] = data;
       detail::MaybeLoadClut(s, data);
       return;
     case kRegTex2_1:
     case kRegTex2_2: {
+      s.contextStamp = detail::NewStamp();
       // TEX2 replaces the palette fields of TEX0 (PSM and CBP .. CLD) and keeps the rest.
       const std::uint64_t keep = ~((std::uint64_t{0x3f} << 20) | (~std::uint64_t{0} << 37));
       std::uint64_t& tex0 = s.reg[addr == kRegTex2_1 ? kRegTex0_1 : kRegTex0_2];
@@ -263,7 +249,11 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
     case kRegLabel:
       s.siglblid = (s.siglblid & 0xffffffff) | detail::MergeId(s.siglblid >> 32, data) << 32;
       return;
-    default: s.reg[addr] = data; return;
+    default:
+      // Every other register is read by the drawing context.
+      s.contextStamp = detail::NewStamp();
+      s.reg[addr] = data;
+      return;
   }
 }
 
