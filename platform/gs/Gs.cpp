@@ -16,7 +16,6 @@ namespace {
 // vector) at any address below 4 MB.
 alignas(64) std::uint8_t g_memory[kLocalMemorySize + 64];
 std::uint64_t g_stamps = 0;
-State g_state;
 EventHook g_hook;
 DisplayHook g_displayHook;
 
@@ -137,7 +136,7 @@ std::uint64_t MergeId(std::uint64_t old, std::uint64_t data) {
 
 std::uint64_t NewStamp() { return ++g_stamps; }
 
-State& GetState() { return g_state; }
+State g_state;
 std::uint8_t* Mem() { return g_memory; }
 
 void ResetDrawing(State& s) {
@@ -257,7 +256,7 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   }
 }
 
-void WriteHwreg(std::uint64_t data) { detail::TransferData(detail::g_state, data); }
+// WriteHwreg: beside the transfer it feeds (GsTransfer.cpp), one call a word.
 
 std::uint64_t ReadPrivileged(std::uint32_t addr) {
   const State& s = GetState();
