@@ -16,7 +16,6 @@ namespace {
 // vector) at any address below 4 MB.
 alignas(64) std::uint8_t g_memory[kLocalMemorySize + 64];
 std::uint64_t g_stamps = 0;
-State g_state;
 EventHook g_hook;
 DisplayHook g_displayHook;
 
@@ -47,33 +46,39 @@ void SetEvent(State& s, std::uint64_t bits) {
   }
 }
 
+// The vertices a primitive of each PRIM type takes (7: reserved, none drawn).
+constexpr int kVerticesOf[8] = {1, 2, 2, 3, 3, 3, 2, 1};
+
 void VertexKick(State& s, std::uint64_t xyz, bool withFog, bool drawKick) {
   const std::uint64_t attr = Attributes(s);
-  const int ctxt = static_cast<int>(Field(attr, 9, 1));
-  const std::uint64_t offset = s.reg[kRegXyoffset1 + ctxt];
-  Vertex v;
-  v.x = static_cast<std::int32_t>(Field(xyz, 0, 16)) - static_cast<std::int32_t>(Field(offset, 0, 16));
-  v.y = static_cast<std::int32_t>(Field(xyz, 16, 16)) - static_cast<std::int32_t>(Field(offset, 32, 16));
+  const std::uint64_t offset = s.reg[kRegXyoffset1 + ((attr >> 9) & 1)];
+  const int type = static_cast<int>(s.reg[kRegPrim] & 7);
+  // mend: a loaded state may hold more queued vertices than its PRIM type keeps (a line
+  // or sprite with two); the next kick then went past the queue's end, over the
+  // registers after it, and the primitive never drew again. The surplus is dropped.
+  if (s.queued >= kVerticesOf[type]) s.queued = kVerticesOf[type] - 1;
+  // Made in place: the next free slot of the queue.
+  Vertex& v = s.queue[s.queued++];
+  v.x = static_cast<std::int32_t>(xyz & 0xffff) - static_cast<std::int32_t>(offset & 0xffff);
+  v.y = static_cast<std::int32_t>((xyz >> 16) & 0xffff) - static_cast<std::int32_t>((offset >> 32) & 0xffff);
   if (withFog) {
-    v.z = static_cast<std::uint32_t>(Field(xyz, 32, 24));
-    s.reg[kRegFog] = Field(xyz, 56, 8) << 56;
+    v.z = static_cast<std::uint32_t>((xyz >> 32) & 0xffffff);
+    s.reg[kRegFog] = (xyz >> 56) << 56;
   } else {
     v.z = static_cast<std::uint32_t>(xyz >> 32);
   }
-  v.f = static_cast<std::uint8_t>(Field(s.reg[kRegFog], 56, 8));
-  const std::uint64_t rgbaq = s.reg[kRegRgbaq];
+  v.f = static_cast<std::uint8_t>(s.reg[kRegFog] >> 56);
+  const std::uint64_t rgbaq = s.reg[kRegRgbaq], st = s.reg[kRegSt], uv = s.reg[kRegUv];
   v.r = static_cast<std::uint8_t>(rgbaq);
   v.g = static_cast<std::uint8_t>(rgbaq >> 8);
   v.b = static_cast<std::uint8_t>(rgbaq >> 16);
   v.a = static_cast<std::uint8_t>(rgbaq >> 24);
   v.q = FloatBits(rgbaq >> 32);
-  v.s = FloatBits(s.reg[kRegSt]);
-  v.t = FloatBits(s.reg[kRegSt] >> 32);
-  v.u = static_cast<std::int32_t>(Field(s.reg[kRegUv], 0, 14));
-  v.v = static_cast<std::int32_t>(Field(s.reg[kRegUv], 16, 14));
+  v.s = FloatBits(st);
+  v.t = FloatBits(st >> 32);
+  v.u = static_cast<std::int32_t>(uv & 0x3fff);
+  v.v = static_cast<std::int32_t>((uv >> 16) & 0x3fff);
 
-  const int type = static_cast<int>(Field(s.reg[kRegPrim], 0, 3));
-  s.queue[s.queued++] = v;
   switch (type) {
     case 0:  // point
       if (drawKick) DrawPrimitive(s, type, s.queue);
@@ -131,7 +136,7 @@ std::uint64_t MergeId(std::uint64_t old, std::uint64_t data) {
 
 std::uint64_t NewStamp() { return ++g_stamps; }
 
-State& GetState() { return g_state; }
+State g_state;
 std::uint8_t* Mem() { return g_memory; }
 
 void ResetDrawing(State& s) {
@@ -189,7 +194,10 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
     detail::ReportOnce("register address above 0x63", addr);
     return;
   }
+  // One switch, the vertex writes first: they are most of what a frame sends.
   switch (addr) {
+    case kRegXyzf2: detail::VertexKick(s, data, true, true); return;
+    case kRegXyz2: detail::VertexKick(s, data, false, true); return;
     case kRegRgbaq:
     case kRegSt:
     case kRegUv:
@@ -202,40 +210,23 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
     case kRegTrxreg:
       s.reg[addr] = data;  // read by vertex kicks and transfers, not by the drawing context
       return;
-    default: break;
-  }
-  switch (addr) {
-    case kRegXyzf2:
-    case kRegXyz2:
-    case kRegXyzf3:
-    case kRegXyz3:
-    case kRegTrxdir:
-    case kRegHwreg:
-    case kRegSignal:
-    case kRegFinish:
-    case kRegLabel: break;
+    case kRegXyzf3: detail::VertexKick(s, data, true, false); return;
+    case kRegXyz3: detail::VertexKick(s, data, false, false); return;
     case kRegPrim:
       // A new strip of the same kind (only the type bits differ) keeps the context.
       if ((data ^ s.reg[kRegPrim]) >> 3) s.contextStamp = detail::NewStamp();
-      break;
-    default: s.contextStamp = detail::NewStamp(); break;
-  }
-  switch (addr) {
-    case kRegPrim:
       s.reg[addr] = data;
       s.queued = 0;  // a new primitive starts its strip or fan afresh
       return;
-    case kRegXyzf2: detail::VertexKick(s, data, true, true); return;
-    case kRegXyz2: detail::VertexKick(s, data, false, true); return;
-    case kRegXyzf3: detail::VertexKick(s, data, true, false); return;
-    case kRegXyz3: detail::VertexKick(s, data, false, false); return;
     case kRegTex0_1:
     case kRegTex0_2:
+      s.contextStamp = detail::NewStamp();
       s.reg[addr] = data;
       detail::MaybeLoadClut(s, data);
       return;
     case kRegTex2_1:
     case kRegTex2_2: {
+      s.contextStamp = detail::NewStamp();
       // TEX2 replaces the palette fields of TEX0 (PSM and CBP .. CLD) and keeps the rest.
       const std::uint64_t keep = ~((std::uint64_t{0x3f} << 20) | (~std::uint64_t{0} << 37));
       std::uint64_t& tex0 = s.reg[addr == kRegTex2_1 ? kRegTex0_1 : kRegTex0_2];
@@ -257,11 +248,15 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
     case kRegLabel:
       s.siglblid = (s.siglblid & 0xffffffff) | detail::MergeId(s.siglblid >> 32, data) << 32;
       return;
-    default: s.reg[addr] = data; return;
+    default:
+      // Every other register is read by the drawing context.
+      s.contextStamp = detail::NewStamp();
+      s.reg[addr] = data;
+      return;
   }
 }
 
-void WriteHwreg(std::uint64_t data) { detail::TransferData(detail::g_state, data); }
+// WriteHwreg: beside the transfer it feeds (GsTransfer.cpp), one call a word.
 
 std::uint64_t ReadPrivileged(std::uint32_t addr) {
   const State& s = GetState();

@@ -56,7 +56,9 @@ struct State {
   std::uint64_t csr = 0, imr = 0, busdir = 0, siglblid = 0;
 };
 
-State& GetState();
+// The one model (Gs.cpp).
+extern State g_state;
+inline State& GetState() { return g_state; }
 std::uint8_t* Mem();
 
 // Resets the drawing state (registers, vertex queue, CLUT, transfer) and keeps memory.

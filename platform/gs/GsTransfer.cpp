@@ -486,3 +486,9 @@ void TransferData(State& s, std::uint64_t data) {
 }
 
 }  // namespace host::gs::detail
+
+namespace host::gs {
+
+void WriteHwreg(std::uint64_t data) { detail::TransferData(detail::GetState(), data); }
+
+}  // namespace host::gs

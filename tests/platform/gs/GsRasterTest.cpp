@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,26 @@ TEST(GsRaster, DrawingKicksStripsFansAndTheNoDrawVertex) {
   Put(kRegPrim, Prim(3, false, false, false, true, false));
   Put(kRegXyz2, Xyz(16 * 60, 16 * 10));
   EXPECT_EQ(Pixel(61, 1, 4) & 0xff, 0u);
+}
+
+// A saved state whose queue holds more vertices than its PRIM type keeps (a line with
+// two, made by changing PRIM in the bytes of a state saved mid-triangle) draws the
+// next line from its first vertex and the kicked one.
+TEST(GsRaster, LoadedQueueLongerThanItsPrimitiveTakes) {
+  SetupCounting();
+  Put(kRegPrim, Prim(3, false, false, false, true, false));
+  Put(kRegXyz2, Xyz(16 * 2, 16 * 4));
+  Put(kRegXyz2, Xyz(16 * 30, 16 * 30));
+  std::vector<std::uint8_t> state = SaveState();
+  constexpr std::size_t kPrimAt = 8;  // the registers follow the 8-byte tag, PRIM first
+  ASSERT_GT(state.size(), kPrimAt + 8);
+  state[kPrimAt] = static_cast<std::uint8_t>((state[kPrimAt] & ~7u) | 1u);  // a line
+  std::string error;
+  ASSERT_TRUE(LoadState(state.data(), state.size(), &error)) << error;
+  Put(kRegXyz2, Xyz(16 * 20, 16 * 4));
+  Put(kRegXyz2, Xyz(16 * 20, 16 * 40));
+  EXPECT_EQ(Pixel(10, 4, 4) & 0xff, 1u);  // (2, 4) to (20, 4)
+  EXPECT_EQ(Pixel(20, 20, 4) & 0xff, 0u);
 }
 
 TEST(GsRaster, OffsetScissorAndScanMask) {
