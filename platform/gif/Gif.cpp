@@ -1,18 +1,26 @@
 #include "platform/gif/Gif.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
+
+#include "platform/gif/GifCapture.h"
+#include "platform/gs/Gs.h"
+#include "platform/gs/GsRegisters.h"
 
 #include "platform/devices/DeviceFault.h"
 #include "platform/hwreg/HwRegisters.h"
 
 namespace host::gif {
 
-// The GS model's side; defined with the GS binding (GifGsOutput.cpp).
-Output& GsOutput();
+extern std::vector<CaptureWrite>* g_captureWrites;  // GifCapture.cpp
 
 namespace {
 
 constexpr std::uint32_t kOne = 0x3f800000;  // 1.0f: Q after a tag
+// Queued quadwords are sent from a copy of at most this many at a time.
+constexpr std::size_t kChunkQwords = 64;
 
 struct PathState {
   std::vector<std::uint64_t> queue;  // waiting quadwords, two words each
@@ -42,42 +50,68 @@ struct GifState {
 
 GifState g;
 
-Output& Out() { return g.output ? *g.output : GsOutput(); }
+// Where the register writes go. The GS model is called directly (a call per write, no
+// dispatch through Output), and what it is sent is recorded while a frame capture runs.
+struct GsSink {
+  void Register(std::uint8_t address, std::uint64_t value) const {
+    // An address past the registers writes nothing (the GS reports it), so it is not kept.
+    if (g_captureWrites && address < gs::kRegCount) g_captureWrites->push_back({address, value});
+    gs::WriteRegister(address, value);
+  }
+  void Image(std::uint64_t value) const {
+    if (g_captureWrites) g_captureWrites->push_back({kCaptureImageData, value});
+    gs::WriteHwreg(value);
+  }
+};
 
-void WritePacked(PathState& p, std::uint32_t desc, std::uint64_t lo, std::uint64_t hi) {
+// The output a test has set.
+struct OutputSink {
+  Output* out;
+  void Register(std::uint8_t address, std::uint64_t value) const { out->WriteRegister(address, value); }
+  void Image(std::uint64_t value) const { out->WriteHwreg(value); }
+};
+
+// The console's quadwords are little-endian: word i of a quadword at byte 8 * i.
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+template <class Sink>
+void WritePacked(const Sink& out, PathState& p, std::uint32_t desc, std::uint64_t lo, std::uint64_t hi) {
   const std::uint32_t w0 = static_cast<std::uint32_t>(lo), w1 = static_cast<std::uint32_t>(lo >> 32);
   const std::uint32_t w2 = static_cast<std::uint32_t>(hi), w3 = static_cast<std::uint32_t>(hi >> 32);
-  Output& out = Out();
   switch (desc) {
-    case 0x0: out.WriteRegister(0x00, lo & 0x7ff); break;  // PRIM
-    case 0x1:                                              // RGBAQ with the current Q
-      out.WriteRegister(0x01, (w0 & 0xff) | (w1 & 0xff) << 8 | (w2 & 0xff) << 16 |
-                                  std::uint64_t{w3 & 0xff} << 24 | std::uint64_t{p.q} << 32);
+    case 0x0: out.Register(0x00, lo & 0x7ff); break;  // PRIM
+    case 0x1:                                         // RGBAQ with the current Q
+      out.Register(0x01, (w0 & 0xff) | (w1 & 0xff) << 8 | (w2 & 0xff) << 16 | std::uint64_t{w3 & 0xff} << 24 |
+                             std::uint64_t{p.q} << 32);
       break;
     case 0x2:  // ST; Q waits for the next RGBAQ
-      out.WriteRegister(0x02, lo);
+      out.Register(0x02, lo);
       p.q = w2;
       break;
-    case 0x3: out.WriteRegister(0x03, (w0 & 0x3fff) | (w1 & 0x3fff) << 16); break;  // UV
-    case 0x4: {                                                                   // XYZF2
+    case 0x3: out.Register(0x03, (w0 & 0x3fff) | (w1 & 0x3fff) << 16); break;  // UV
+    case 0x4: {                                                              // XYZF2
       const std::uint64_t v = (w0 & 0xffff) | (w1 & 0xffff) << 16 | std::uint64_t{(w2 >> 4) & 0xffffff} << 32 |
                               std::uint64_t{(w3 >> 4) & 0xff} << 56;
-      out.WriteRegister((w3 & 0x8000) ? 0x0c : 0x04, v);
+      out.Register((w3 & 0x8000) ? 0x0c : 0x04, v);
       break;
     }
     case 0x5: {  // XYZ2
       const std::uint64_t v = (w0 & 0xffff) | (w1 & 0xffff) << 16 | std::uint64_t{w2} << 32;
-      out.WriteRegister((w3 & 0x8000) ? 0x0d : 0x05, v);
+      out.Register((w3 & 0x8000) ? 0x0d : 0x05, v);
       break;
     }
     case 0x6: case 0x7: case 0x8: case 0x9:  // TEX0_1/2, CLAMP_1/2
-      out.WriteRegister(static_cast<std::uint8_t>(desc), lo);
+      out.Register(static_cast<std::uint8_t>(desc), lo);
       break;
-    case 0xa: out.WriteRegister(0x0a, std::uint64_t{(w3 >> 4) & 0xff} << 56); break;  // FOG
+    case 0xa: out.Register(0x0a, std::uint64_t{(w3 >> 4) & 0xff} << 56); break;  // FOG
     case 0xb: ReportUnhandledOnce("GIF PACKED descriptor 0xB (reserved)"); break;
-    case 0xc: case 0xd: out.WriteRegister(static_cast<std::uint8_t>(desc), lo); break;  // XYZF3, XYZ3
-    case 0xe: out.WriteRegister(static_cast<std::uint8_t>(w2 & 0xff), lo); break;     // A+D
-    default: break;                                                                   // NOP
+    case 0xc: case 0xd: out.Register(static_cast<std::uint8_t>(desc), lo); break;  // XYZF3, XYZ3
+    case 0xe: out.Register(static_cast<std::uint8_t>(w2 & 0xff), lo); break;     // A+D
+    default: break;                                                              // NOP
   }
 }
 
@@ -89,59 +123,87 @@ void EndOfTag(int path, PathState& p) {
   }
 }
 
-// One quadword of a path that holds the GIF.
-void Process(int path, std::uint64_t lo, std::uint64_t hi) {
-  PathState& p = g.paths[path];
-  if (!p.inTag) {
-    p.tag = GifTag::Decode(lo, hi);
-    p.inTag = true;
-    p.inPacket = true;
-    g.owner = path;
-    p.q = kOne;
-    p.index = 0;
-    p.reg = 0;
-    g.lastTag[0] = static_cast<std::uint32_t>(lo);
-    g.lastTag[1] = static_cast<std::uint32_t>(lo >> 32);
-    g.lastTag[2] = static_cast<std::uint32_t>(hi);
-    g.lastTag[3] = static_cast<std::uint32_t>(hi >> 32);
-    if (path == kPath3) g.p3Tag = static_cast<std::uint32_t>(lo & 0xffff);
-    switch (p.tag.flg) {
-      case kFlgPacked:
-        if (p.tag.pre) Out().WriteRegister(0x00, p.tag.prim);
-        p.remaining = p.tag.nloop * p.tag.nreg;
-        break;
-      case kFlgReglist: p.remaining = p.tag.nloop * p.tag.nreg; break;
-      default: p.remaining = p.tag.nloop; break;
-    }
-    if (p.remaining == 0) EndOfTag(path, p);
-    return;
-  }
+// A tag quadword of a path that holds the GIF (or takes it with this tag).
+template <class Sink>
+void StartTag(const Sink& out, int path, PathState& p, std::uint64_t lo, std::uint64_t hi) {
+  p.tag = GifTag::Decode(lo, hi);
+  p.inTag = true;
+  p.inPacket = true;
+  g.owner = path;
+  p.q = kOne;
+  p.index = 0;
+  p.reg = 0;
+  g.lastTag[0] = static_cast<std::uint32_t>(lo);
+  g.lastTag[1] = static_cast<std::uint32_t>(lo >> 32);
+  g.lastTag[2] = static_cast<std::uint32_t>(hi);
+  g.lastTag[3] = static_cast<std::uint32_t>(hi >> 32);
+  if (path == kPath3) g.p3Tag = static_cast<std::uint32_t>(lo & 0xffff);
   switch (p.tag.flg) {
-    case kFlgPacked: {
-      const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * p.reg)) & 0xf;
-      WritePacked(p, desc, lo, hi);
-      ++p.index;
-      if (++p.reg == p.tag.nreg) p.reg = 0;
-      --p.remaining;
+    case kFlgPacked:
+      if (p.tag.pre) out.Register(0x00, p.tag.prim);
+      p.remaining = p.tag.nloop * p.tag.nreg;
       break;
-    }
-    case kFlgReglist:
-      for (std::uint64_t word : {lo, hi}) {
-        if (p.remaining == 0) break;  // the odd last half is padding
-        const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * p.reg)) & 0xf;
-        if (desc < 0xe) Out().WriteRegister(static_cast<std::uint8_t>(desc), word);
-        ++p.index;
-        if (++p.reg == p.tag.nreg) p.reg = 0;
-        --p.remaining;
-      }
-      break;
-    default:
-      Out().WriteHwreg(lo);
-      Out().WriteHwreg(hi);
-      --p.remaining;
-      break;
+    case kFlgReglist: p.remaining = p.tag.nloop * p.tag.nreg; break;
+    default: p.remaining = p.tag.nloop; break;
   }
   if (p.remaining == 0) EndOfTag(path, p);
+}
+
+// Sends quadwords of a path that holds the GIF, or is granted it at its next tag, until
+// they run out or its packet ends; returns the quadwords taken. The data items of a tag
+// go in runs, without looking at the arbitration between them.
+template <class Sink>
+std::size_t Send(const Sink& out, int path, const std::uint8_t* data, std::size_t quadwords) {
+  PathState& p = g.paths[path];
+  std::size_t i = 0;
+  while (i < quadwords) {
+    const std::uint8_t* q = data + 16 * i;
+    if (!p.inTag) {
+      ++i;
+      StartTag(out, path, p, Load64(q), Load64(q + 8));
+      if (!p.inPacket) break;
+      continue;
+    }
+    std::size_t take;
+    switch (p.tag.flg) {
+      case kFlgPacked: {
+        take = std::min<std::size_t>(p.remaining, quadwords - i);
+        const std::uint64_t regs = p.tag.regs;
+        const std::uint32_t nreg = p.tag.nreg;
+        std::uint32_t reg = p.reg;
+        for (std::size_t k = 0; k < take; ++k, q += 16) {
+          WritePacked(out, p, static_cast<std::uint32_t>(regs >> (4 * reg)) & 0xf, Load64(q), Load64(q + 8));
+          if (++reg == nreg) reg = 0;
+        }
+        p.reg = reg;
+        p.index += static_cast<std::uint32_t>(take);
+        p.remaining -= static_cast<std::uint32_t>(take);
+        break;
+      }
+      case kFlgReglist:
+        take = 1;
+        for (int half = 0; half < 2; ++half) {
+          if (p.remaining == 0) break;  // the odd last half is padding
+          const std::uint32_t desc = static_cast<std::uint32_t>(p.tag.regs >> (4 * p.reg)) & 0xf;
+          if (desc < 0xe) out.Register(static_cast<std::uint8_t>(desc), Load64(q + 8 * half));
+          ++p.index;
+          if (++p.reg == p.tag.nreg) p.reg = 0;
+          --p.remaining;
+        }
+        break;
+      default:
+        take = std::min<std::size_t>(p.remaining, quadwords - i);
+        for (std::size_t k = 0; k < 2 * take; ++k) out.Image(Load64(q + 8 * k));
+        p.remaining -= static_cast<std::uint32_t>(take);
+        break;
+    }
+    i += take;
+    if (p.remaining == 0) {
+      EndOfTag(path, p);
+      if (!p.inPacket) break;
+    }
+  }
+  return i;
 }
 
 bool MayStart(int path) {
@@ -149,9 +211,23 @@ bool MayStart(int path) {
   return !(path == kPath3 && g.path3Masked);
 }
 
-void Pump() {
+// True when the path's next quadword goes now: it holds the GIF, or the GIF is free and
+// no path before it in priority waits to start.
+bool Granted(int path) {
+  if (g.ctrl & 0x8) return false;
+  if (g.owner != 0) return g.owner == path;
+  if (!MayStart(path)) return false;
+  for (int other = kPath1; other < path; ++other) {
+    if (g.paths[other].HasQueued() && MayStart(other)) return false;
+  }
+  return true;
+}
+
+template <class Sink>
+void PumpWith(const Sink& out) {
   if (g.pumping) return;
   g.pumping = true;
+  std::uint64_t chunk[2 * kChunkQwords];
   for (;;) {
     int path = g.owner;
     if (path == 0) {
@@ -165,13 +241,12 @@ void Pump() {
     }
     PathState& p = g.paths[path];
     if (!p.HasQueued() || (g.ctrl & 0x8)) break;
-    // Send this path's quadwords until they run out or its packet ends.
-    while (p.HasQueued()) {
-      const std::uint64_t lo = p.queue[p.head], hi = p.queue[p.head + 1];
-      p.head += 2;
-      Process(path, lo, hi);
-      if (!p.inPacket) break;
-    }
+    // Send this path's quadwords until they run out or its packet ends; from a copy, as
+    // the queue may grow while they are sent.
+    const std::size_t n = std::min(kChunkQwords, (p.queue.size() - p.head) / 2);
+    std::memcpy(chunk, p.queue.data() + p.head, 16 * n);
+    const std::size_t sent = Send(out, path, reinterpret_cast<const std::uint8_t*>(chunk), n);
+    p.head += 2 * sent;
     if (!p.HasQueued()) {
       p.queue.clear();
       p.head = 0;
@@ -180,25 +255,57 @@ void Pump() {
   g.pumping = false;
 }
 
+void Pump() {
+  if (g.output != nullptr)
+    PumpWith(OutputSink{g.output});
+  else
+    PumpWith(GsSink{});
+}
+
+// New quadwords of a path: sent straight from the caller's memory while the path has
+// the GIF and nothing of its own waits; what cannot go now waits in the path's queue.
+template <class Sink>
+void FeedWith(const Sink& out, int path, const std::uint8_t* data, std::size_t quadwords) {
+  PathState& p = g.paths[path];
+  const bool waiting = p.HasQueued();
+  if (!g.pumping && !waiting) {
+    g.pumping = true;
+    while (quadwords > 0 && !p.HasQueued() && Granted(path)) {
+      const std::size_t sent = Send(out, path, data, quadwords);
+      data += 16 * sent;
+      quadwords -= sent;
+    }
+    g.pumping = false;
+  }
+  if (quadwords > 0) {
+    // After what waited before; before what was queued while these were being sent.
+    const std::size_t at = waiting ? p.queue.size() : p.head;
+    p.queue.insert(p.queue.begin() + static_cast<std::ptrdiff_t>(at), 2 * quadwords, 0);
+    std::memcpy(p.queue.data() + at, data, 16 * quadwords);
+  }
+  PumpWith(out);
+}
+
+void FeedBytes(int path, const std::uint8_t* data, std::size_t quadwords) {
+  if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
+  if (g.output != nullptr)
+    FeedWith(OutputSink{g.output}, path, data, quadwords);
+  else
+    FeedWith(GsSink{}, path, data, quadwords);
+}
+
 }  // namespace
 
 void SetOutput(Output* output) { g.output = output; }
 
 void Feed(int path, const std::uint64_t* data, std::size_t quadwords) {
-  if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
-  PathState& p = g.paths[path];
-  p.queue.insert(p.queue.end(), data, data + 2 * quadwords);
-  Pump();
+  FeedBytes(path, reinterpret_cast<const std::uint8_t*>(data), quadwords);
 }
 
+// Two 32-bit words, lowest first, are the 64-bit word they make on a little-endian host.
+static_assert(std::endian::native == std::endian::little);
 void FeedWords(int path, const std::uint32_t* words, std::size_t quadwords) {
-  if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
-  PathState& p = g.paths[path];
-  const std::size_t at = p.queue.size();
-  p.queue.resize(at + 2 * quadwords);
-  std::uint64_t* out = p.queue.data() + at;
-  for (std::size_t i = 0; i < 2 * quadwords; ++i) out[i] = words[2 * i] | std::uint64_t{words[2 * i + 1]} << 32;
-  Pump();
+  FeedBytes(path, reinterpret_cast<const std::uint8_t*>(words), quadwords);
 }
 
 bool PathIdle(int path) { return !g.paths[path].inPacket && !g.paths[path].HasQueued(); }

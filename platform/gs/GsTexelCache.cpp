@@ -13,7 +13,13 @@
 namespace host::gs::detail {
 namespace {
 
-constexpr std::size_t kBudgetBytes = std::size_t{64} << 20;
+// A race's textures take a few megabytes decoded; the rest of the budget holds levels
+// read from places that are drawn into every frame (a frame buffer read back as a
+// texture), each decoded once and not met again.
+constexpr std::size_t kBudgetBytes = std::size_t{24} << 20;
+// Dropped entries kept for their buffers, so that a level decoded in the place of a
+// dropped one of the same size takes no new memory.
+constexpr std::size_t kSpareEntries = 4;
 constexpr std::uint32_t kBlockBytes = 256;
 
 bool IsIndexed(std::uint32_t psm) {
@@ -59,13 +65,17 @@ struct Entry {
   std::vector<std::uint32_t> texels;
   std::uint64_t checked = 0;  // write serial when its blocks last held `bytes`
   std::uint64_t used = 0;
-  std::size_t Size() const { return sizeof(Entry) + bytes.size() + 4 * (texels.size() + pages.size()) + 8 * runs.size(); }
+  // The memory it holds (buffers taken over from a dropped entry may be larger than used).
+  std::size_t Size() const {
+    return sizeof(Entry) + bytes.capacity() + 4 * (texels.capacity() + pages.capacity()) + 8 * runs.capacity();
+  }
 };
 
 struct Cache {
   std::unordered_map<Key, std::vector<std::unique_ptr<Entry>>, KeyHash> entries;
   std::size_t bytes = 0;
   std::uint64_t tick = 0;
+  std::vector<std::unique_ptr<Entry>> spare;  // dropped entries, their buffers kept
 };
 Cache g_cache;
 
@@ -90,7 +100,28 @@ bool BlocksHold(const Entry& e, const std::uint8_t* mem) {
 // The blocks, pages, bytes and texels of a level as memory holds it now.
 std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, const std::uint32_t* lut,
                               std::uint64_t lutStamp) {
-  auto e = std::make_unique<Entry>();
+  // A dropped entry's buffers are used again (the one whose texels fit best) rather than
+  // new ones: a level read from a frame buffer is decoded afresh every frame.
+  std::unique_ptr<Entry> e;
+  std::vector<std::unique_ptr<Entry>>& spare = g_cache.spare;
+  const std::size_t texelCount = static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) + 1;
+  std::size_t best = spare.size();
+  for (std::size_t i = 0; i < spare.size(); ++i) {
+    const std::size_t room = spare[i]->texels.capacity();
+    if (room >= texelCount && (best == spare.size() || room < spare[best]->texels.capacity())) best = i;
+  }
+  if (best < spare.size()) {
+    e = std::move(spare[best]);
+    spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(best));
+    e->lutCount = 0;
+    e->lutStamp = 0;
+    e->runs.clear();
+    e->bytes.clear();
+    e->pages.clear();
+    e->texels.clear();
+  } else {
+    e = std::make_unique<Entry>();
+  }
   std::vector<std::uint32_t> blocks;
   EachEighth(k.h, [&](int y) {
     const TexelRow row = RowOfTexels(t.psm, k.bp, k.bw, static_cast<std::uint32_t>(y) & 2047);
@@ -123,7 +154,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     e->lutStamp = lutStamp;
   }
   // One texel more than the level holds: a 64-bit read at its last texel stays inside.
-  e->texels.resize(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) + 1);
+  e->texels.resize(texelCount);
   DecodeLevel(t, level, e->texels.data());
   e->checked = WriteSerial();
   return e;
@@ -180,7 +211,10 @@ void TrimDecodedLevels() {
         if (!oldestList || list[i]->used < (*oldestList)[oldest]->used) oldestList = &list, oldest = i;
     if (!oldestList) return;
     c.bytes -= (*oldestList)[oldest]->Size();
+    std::unique_ptr<Entry> dropped = std::move((*oldestList)[oldest]);
     oldestList->erase(oldestList->begin() + static_cast<std::ptrdiff_t>(oldest));
+    if (c.spare.size() == kSpareEntries) c.spare.erase(c.spare.begin());
+    c.spare.push_back(std::move(dropped));
   }
 }
 

@@ -108,4 +108,19 @@ TEST_F(GifTest, PathsWaitForAnOpenPacket) {
   EXPECT_TRUE(host::gif::Idle());
 }
 
+// At the end of a packet the GIF goes to the waiting path first, even when the path
+// that ended has more packets in the same transfer.
+TEST_F(GifTest, APacketEndInsideATransferLetsAWaitingPathGo) {
+  const std::uint64_t path3First[] = {Tag(1, false, host::gif::kFlgPacked, 1), 0xe, 1, 0x3d};
+  const std::uint64_t path3Rest[] = {Tag(1, true, host::gif::kFlgPacked, 1), 0xe, 2, 0x3d,
+                                     Tag(1, true, host::gif::kFlgPacked, 1), 0xe, 4, 0x3d};
+  const std::uint64_t path2[] = {Tag(1, true, host::gif::kFlgImage, 0), 0, 3, 3};
+  host::gif::Feed(host::gif::kPath3, path3First, 2);
+  host::gif::Feed(host::gif::kPath2, path2, 2);
+  host::gif::Feed(host::gif::kPath3, path3Rest, 4);
+  const std::vector<Write> expected = {{0x3d, 1}, {0x3d, 2}, {-1, 3}, {-1, 3}, {0x3d, 4}};
+  EXPECT_EQ(recorder.writes, expected);
+  EXPECT_TRUE(host::gif::Idle());
+}
+
 }  // namespace
