@@ -41,3 +41,8 @@ cmake -S . -B "$GCC_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DVANTRA_BENCH=ON -DVANTRA_WERROR=ON
 cmake --build "$GCC_BUILD" -j "$JOBS"
+
+# The scripted plays of the whole program (tests/game/play) that fit the CI's time, in
+# the optimised build: under the sanitizers each takes minutes, so the test run above
+# skips them. Their golden frames are the same in both builds.
+(cd "$GCC_BUILD" && VANTRA_PLAY_TESTS=1 ctest -j "$JOBS" --output-on-failure --timeout 600 -L play_ci)

@@ -378,6 +378,7 @@ void game_Application::RunSplitScreenLoop() {
   const int laps = description != nullptr ? description->laps : 1;
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1);
   do {
+    if (m_RaceSteps > 1) SetStepsPerTick(m_RaceSteps < 60 ? m_RaceSteps : 60);
     PressClassification();
     Tick(1);
     const bool stopped = (cars[0] == nullptr || cars[0]->Running() == 0) && (cars[1] == nullptr || cars[1]->Running() == 0);
@@ -388,6 +389,7 @@ void game_Application::RunSplitScreenLoop() {
       break;
     }
   } while (!Quit() && LocalClientState() != 6);
+  if (m_RaceSteps > 1) SetStepsPerTick(1);
   std::printf("Two-player race over at race time %.3f s, state hash %016llx\n", static_cast<double>(RaceTime()),
               static_cast<unsigned long long>(m_pServer->StateHash()));
   PrintTiming();

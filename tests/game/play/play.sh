@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # A scripted play of the real game program: runs it headless in virtual time on a disc
-# with an input script, then checks its exit status, lines of its output and chosen
-# frames against golden pictures.
+# with an input script, then checks its exit status, lines of its output, the files it
+# left and chosen frames against golden pictures.
 #
-#   play.sh --game GAME --disc DISC --dir WORKDIR --script SCRIPT --status N
+#   play.sh --game GAME --disc DISC --dir WORKDIR --script SCRIPT [--status N]
 #           [--expect REGEX]... [--frame FIELD=GOLDEN.png]... [--only-if-set VAR]
-#           [--prepare COMMAND]... [--check COMMAND]... -- GAME_ARGUMENTS...
+#           [--prepare COMMAND]... [--check COMMAND]... [--journal] -- GAME_ARGUMENTS...
 #
-# Each --prepare command runs (bash, in WORKDIR) before the game, e.g. to write the
-# memory card the play loads; each --check command runs in WORKDIR after it and fails
-# the play when it fails (the bytes of a save, say).
+# The game runs in its play's folder, so its arguments may name files there
+# (--card0=card). Each --prepare command runs (bash, in that folder) before the game,
+# e.g. to write the memory card the play loads; each --check command runs there after it
+# and fails the play when it fails (the bytes of a save, say).
 # With --only-if-set VAR the play is skipped (status 77) unless the environment variable
 # VAR is set: for plays that take minutes.
 # Each --expect is an extended regular expression that some output line must match;
 # each --frame compares the frame of machine field FIELD with the golden picture (with
 # VANTRA_UPDATE_GOLDEN set, the frame is copied over the golden instead).
+# With --journal the play is the input journal's: it is played in WORKDIR/rec recording
+# its journal ("-journal"), then again in WORKDIR/play from the journal alone ("-batch":
+# the script's pads and wheels plugged in and its cards put in, but nothing worked), each
+# folder prepared alike. The checks above are the first run's; the second must end the
+# same way, and the two must come out the same: every field's hash (frames.txt), the
+# sound (a WAV file), the memory cards' files and the output from the program's start
+# message on.
 set -uo pipefail
-game= disc= dir= script= status=0 needed=
+game= disc= dir= script= status=0 needed= journal=0
 expects=() frames=() prepares=() checks=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -30,39 +38,64 @@ while [ $# -gt 0 ]; do
     --only-if-set) needed=$2; shift 2 ;;
     --prepare) prepares+=("$2"); shift 2 ;;
     --check) checks+=("$2"); shift 2 ;;
+    --journal) journal=1; shift ;;
     --) shift; break ;;
     *) echo "play.sh: unknown argument $1"; exit 2 ;;
   esac
 done
+gameargs=("$@")
 if [ -n "$needed" ] && [ -z "${!needed:-}" ]; then
   echo "play.sh: skipped (set $needed to play it)"
   exit 77
 fi
-rm -rf "$dir" && mkdir -p "$dir/frames" || exit 2
-for p in "${prepares[@]}"; do
-  (cd "$dir" && bash -c "$p") || { echo "play.sh: preparing failed: $p"; exit 2; }
+for f in "$game" "$disc" "$script"; do
+  [ -f "$f" ] || { echo "play.sh: no file $f"; exit 2; }
 done
+# The game runs inside the play's folder: every path it is given is made absolute.
+game=$(realpath "$game") disc=$(realpath "$disc") script=$(realpath "$script")
+rm -rf "$dir" && mkdir -p "$dir" && dir=$(realpath "$dir") || exit 2
 list=$(for f in "${frames[@]}"; do printf '%s,' "${f%%=*}"; done)
-args=(--headless "--disc=$disc" "--input-script=$script" "--frames=$dir/frames")
-[ -n "$list" ] && args+=("--frame-list=${list%,}")
-start=$(date +%s)
-"$game" "${args[@]}" "$@" >"$dir/out.txt" 2>&1
-rc=$?
-echo "play.sh: exit status $rc after $(($(date +%s) - start)) s of wall time; output in $dir/out.txt"
+
+run() {  # run FOLDER INPUT-SCRIPT [JOURNAL-FLAG]: the game played in FOLDER; its status in rc
+  local folder=$1 input=$2 flag=${3:-} p a start placed=0
+  local args=(--headless "--disc=$disc" "--input-script=$input" "--frames=$folder/frames")
+  mkdir -p "$folder/frames" || exit 2
+  for p in "${prepares[@]}"; do
+    (cd "$folder" && bash -c "$p") || { echo "play.sh: preparing failed: $p"; exit 2; }
+  done
+  [ -n "$list" ] && args+=("--frame-list=${list%,}")
+  [ -n "$flag" ] && args+=("--journal-dir=$folder" "--sound=$folder/sound.wav")
+  # The journal's flag is one of the program's own arguments: after the host's options
+  # (which end at the first argument that is none) and before the first "+" command line
+  # (whose words run to the next one).
+  for a in "${gameargs[@]}"; do
+    if [ -n "$flag" ] && [ $placed -eq 0 ] && [ "${a:0:1}" = "+" ]; then args+=("$flag"); placed=1; fi
+    args+=("$a")
+  done
+  [ -n "$flag" ] && [ $placed -eq 0 ] && args+=("$flag")
+  start=$(date +%s)
+  (cd "$folder" && "$game" "${args[@]}" >"$folder/out.txt" 2>&1)
+  rc=$?
+  echo "play.sh: exit status $rc after $(($(date +%s) - start)) s of wall time; output in $folder/out.txt"
+}
+
 failed=0
+main=$dir
+[ $journal -eq 1 ] && main=$dir/rec
+run "$main" "$script" "$([ $journal -eq 1 ] && echo -journal)"
 if [ "$rc" -ne "$status" ]; then
   echo "play.sh: exit status $rc, expected $status"
   failed=1
 fi
 for e in "${expects[@]}"; do
-  grep -Eq -- "$e" "$dir/out.txt" || { echo "play.sh: no output line matches '$e'"; failed=1; }
+  grep -Eq -- "$e" "$main/out.txt" || { echo "play.sh: no output line matches '$e'"; failed=1; }
 done
 for c in "${checks[@]}"; do
-  (cd "$dir" && bash -c "$c") || { echo "play.sh: check failed: $c"; failed=1; }
+  (cd "$main" && bash -c "$c") || { echo "play.sh: check failed: $c"; failed=1; }
 done
 for f in "${frames[@]}"; do
   field=${f%%=*} golden=${f#*=}
-  drawn=$(printf '%s/frames/frame%06d.png' "$dir" "$field")
+  drawn=$(printf '%s/frames/frame%06d.png' "$main" "$field")
   if [ ! -f "$drawn" ]; then
     echo "play.sh: field $field was not drawn"
     failed=1
@@ -73,7 +106,29 @@ for f in "${frames[@]}"; do
     failed=1
   fi
 done
-if [ "$failed" -ne 0 ]; then
-  tail -40 "$dir/out.txt"
-  exit 1
+[ "$failed" -ne 0 ] && tail -40 "$main/out.txt"
+
+if [ $journal -eq 1 ]; then
+  replay=$dir/play
+  if [ ! -s "$main/events.jnl" ]; then
+    echo "play.sh: no journal recorded"
+    exit 1
+  fi
+  mkdir -p "$replay" && cp "$main/events.jnl" "$replay/events.jnl" || exit 2
+  # The replay's script keeps the devices and cards of the play's, and none of its
+  # presses: the journal has them.
+  awk '$1 ~ /^[0-9]+$/ && ($2 == "card" || $4 == "attach" || $4 == "remove")' "$script" >"$dir/replay.txt"
+  run "$replay" "$dir/replay.txt" -batch
+  [ "$rc" -eq "$status" ] || { echo "play.sh: the replay's exit status is $rc, expected $status"; failed=1; }
+  cmp "$main/frames/frames.txt" "$replay/frames/frames.txt" ||
+    { echo "play.sh: the replay's fields differ: $(diff "$main/frames/frames.txt" "$replay/frames/frames.txt" | head -1)"; failed=1; }
+  cmp "$main/sound.wav" "$replay/sound.wav" || { echo "play.sh: the replay's sound differs"; failed=1; }
+  for card in "$main"/card*; do
+    [ -d "$card" ] || continue
+    diff -r "$card" "$replay/${card##*/}" || { echo "play.sh: the replay's card ${card##*/} differs"; failed=1; }
+  done
+  grep -q '^Let it roll' "$main/out.txt" || { echo "play.sh: the program did not start"; failed=1; }
+  diff <(sed -n '/^Let it roll/,$p' "$main/out.txt") <(sed -n '/^Let it roll/,$p' "$replay/out.txt") ||
+    { echo "play.sh: the replay's output differs"; failed=1; }
 fi
+exit $failed
