@@ -2,6 +2,8 @@
 // scheduling trace. The machine's other concerns are in the Machine_*.cpp files beside.
 #include "platform/machine/MachineState.h"
 
+#include "platform/machine/Fiber.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -16,6 +18,7 @@ State g;
 thread_local Thread* t_thread = nullptr;
 thread_local int t_intrDepth = 0;
 thread_local bool t_driver = false;
+thread_local bool t_fiberHost = false;
 
 std::atomic<u64> g_nowMirror{0};
 std::atomic<u64> g_fields{0};
@@ -99,6 +102,15 @@ RunOutcome Run(int mainPriority, std::function<int()> body) {
   t->params.priority = mainPriority;
   t->body = std::move(body);
   ee.threads.emplace(1, std::move(main));
+  // Virtual time runs one console thread at a time: all of them as fibers of this host
+  // thread, which drives the machine between their turns.
+  g.fibers = g.virt && !g.config.hostThreads && FibersAvailable();
+  ResetFiberQueue();
+  if (g.fibers) {
+    g.runner = NewHostFiber();
+    g_driverBaton.Bind(g.runner);
+    t_fiberHost = true;
+  }
   if (!SpawnHost(t)) {
     out.status = kExitDeviceFault;
     out.text = "cannot start the main thread";
@@ -116,6 +128,11 @@ RunOutcome Run(int mainPriority, std::function<int()> body) {
   }
   out.trace = std::move(g.trace);
   if (g.traceFile) std::fclose(g.traceFile);
+  if (g.fibers) {
+    g_driverBaton.Bind(nullptr);
+    DeleteFiber(g.runner);
+    t_fiberHost = false;
+  }
   g = State();
   g_stoppingMirror.store(false);
   t_driver = false;
