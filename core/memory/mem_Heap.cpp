@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/system/FatalErrorScreen.h"
+#include "platform/machine/ConsoleThreadLocal.h"
 
 #if defined(VANTRA_SANITIZE)
 #include <sanitizer/asan_interface.h>
@@ -204,6 +205,8 @@ struct HeapLock {
 };
 
 thread_local int t_hostAllocScopes = 0;
+// It describes the console thread that runs: it follows it from fiber to fiber.
+[[maybe_unused]] const bool kHostAllocScopesFollowed = host::FollowConsoleThread([] { return &t_hostAllocScopes; });
 
 }  // namespace
 

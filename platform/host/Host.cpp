@@ -94,6 +94,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
   config.maxNs = SecondsToNs(options.maxSeconds);
   config.deadlockNs = SecondsToNs(options.deadlockSeconds);
   config.keepTrace = options.keepTrace;
+  config.hostThreads = options.hostThreads;
   config.traceFile = options.kernelTrace;
   core::Boot(config);
 

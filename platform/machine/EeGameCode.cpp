@@ -1,11 +1,17 @@
 #include "platform/machine/EeGameCode.h"
 
+#include "platform/machine/ConsoleThreadLocal.h"
+
 namespace host {
 
 namespace {
 
 thread_local int t_hostDepth = 0;  // open HostCodeScopes since the innermost game scope
 thread_local int t_gameDepth = 0;  // open EeGameCodeScopes
+
+// Both describe the console thread that runs: they follow it from fiber to fiber.
+[[maybe_unused]] const bool kFollowed = FollowConsoleThread([] { return &t_hostDepth; }) &&
+                       FollowConsoleThread([] { return &t_gameDepth; });
 
 }  // namespace
 

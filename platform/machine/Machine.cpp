@@ -2,6 +2,10 @@
 // scheduling trace. The machine's other concerns are in the Machine_*.cpp files beside.
 #include "platform/machine/MachineState.h"
 
+#include "platform/machine/Fiber.h"
+
+#include <pthread.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -16,6 +20,7 @@ State g;
 thread_local Thread* t_thread = nullptr;
 thread_local int t_intrDepth = 0;
 thread_local bool t_driver = false;
+thread_local bool t_fiberHost = false;
 
 std::atomic<u64> g_nowMirror{0};
 std::atomic<u64> g_fields{0};
@@ -85,9 +90,60 @@ void Discard() {
   g = State();
 }
 
+namespace {
+
+// Drives the machine on the calling host thread until it stops and every console
+// thread has ended; the lock held throughout (released while console code runs).
+void Drive(Lock& lk, Thread* t, RunOutcome* out) {
+  t_driver = true;
+  if (g.fibers) {
+    g.runner = NewHostFiber();
+    g_driverBaton.Bind(g.runner);
+    t_fiberHost = true;
+  }
+  if (!SpawnHost(t)) {
+    out->status = kExitDeviceFault;
+    out->text = "cannot start the main thread";
+  } else {
+    MakeReady(t);
+    g.active = Active::Driver;
+    if (g.virt)
+      DriverVirtual(lk);
+    else
+      DriverReal(lk);
+    StopSequence(lk);
+    out->status = g.status;
+    out->text = g.text;
+    out->stopNs = NowLocked();
+  }
+  if (g.fibers) {
+    g_driverBaton.Bind(nullptr);
+    DeleteFiber(g.runner);
+    g.runner = nullptr;
+    t_fiberHost = false;
+  }
+  t_driver = false;
+}
+
+struct DriveArgs {
+  Thread* t;
+  RunOutcome* out;
+};
+
+void* DriveOnHostThread(void* arg) {
+  auto* a = static_cast<DriveArgs*>(arg);
+  Lock lk(g_mu);
+  Drive(lk, a->t, a->out);
+  return nullptr;
+}
+
+// The host stack of the thread that runs a machine's fibers and drives it.
+constexpr std::size_t kDriverStackBytes = 8u << 20;
+
+}  // namespace
+
 RunOutcome Run(int mainPriority, std::function<int()> body) {
   Lock lk(g_mu);
-  t_driver = true;
   RunOutcome out;
   if (!g.booted) return out;
   Processor& ee = P(Cpu::Ee);
@@ -99,26 +155,33 @@ RunOutcome Run(int mainPriority, std::function<int()> body) {
   t->params.priority = mainPriority;
   t->body = std::move(body);
   ee.threads.emplace(1, std::move(main));
-  if (!SpawnHost(t)) {
-    out.status = kExitDeviceFault;
-    out.text = "cannot start the main thread";
-  } else {
-    MakeReady(t);
-    g.active = Active::Driver;
-    if (g.virt)
-      DriverVirtual(lk);
-    else
-      DriverReal(lk);
-    StopSequence(lk);
-    out.status = g.status;
-    out.text = g.text;
-    out.stopNs = NowLocked();
+  // Virtual time runs one console thread at a time: all of them as fibers of one host
+  // thread, which drives the machine between their turns. It is a host thread made for
+  // this run, as a console thread's own host thread would be, so that what the host's
+  // libraries keep per host thread (made while game code runs, from console memory)
+  // ends with the run.
+  g.fibers = g.virt && !g.config.hostThreads && FibersAvailable();
+  ResetFiberQueue();
+  bool driven = false;
+  if (g.fibers) {
+    DriveArgs args{t, &out};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kDriverStackBytes);
+    pthread_t driver;
+    lk.unlock();
+    if (pthread_create(&driver, &attr, DriveOnHostThread, &args) == 0) {
+      pthread_join(driver, nullptr);
+      driven = true;
+    }
+    pthread_attr_destroy(&attr);
+    lk.lock();
   }
+  if (!driven) Drive(lk, t, &out);
   out.trace = std::move(g.trace);
   if (g.traceFile) std::fclose(g.traceFile);
   g = State();
   g_stoppingMirror.store(false);
-  t_driver = false;
   return out;
 }
 

@@ -147,6 +147,9 @@ struct BootConfig {
   std::uint64_t deadlockNs = 10'000'000'000ull;
   bool keepTrace = false;
   std::string traceFile;
+  // Virtual time too runs each console thread on a host thread of its own (the way
+  // real time does) instead of as fibers of one: the same turns, only slower.
+  bool hostThreads = false;
 };
 // Boots a fresh machine (kernels and clock; console memory is the caller's).
 void Boot(const BootConfig& config);

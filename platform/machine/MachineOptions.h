@@ -25,6 +25,7 @@ struct MachineOptions {
   long long gsCaptureFrame = 1;     // --gs-capture-frame: which frame (from 0)
   std::string kernelTrace;          // --kernel-trace: write the scheduling trace to a file
   bool keepTrace = false;           // tests: hand the scheduling trace back in RunResult
+  bool hostThreads = false;         // tests: a host thread per console thread in virtual time too
 };
 
 }  // namespace host

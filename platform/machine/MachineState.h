@@ -39,26 +39,42 @@ using u64 = std::uint64_t;
 
 class Lock;
 struct Thread;
+struct Fiber;
 
-// A sleeping host thread's wake-up: a futex word that every wake bumps. The wake is
-// marked under the machine's lock and the sleeper woken once the waker has released
-// the lock (see Lock), so that the woken thread does not meet the lock still taken.
-// Nothing allocates: a parked thread and its waker share only the word.
+// A sleeping owner's wake-up. Two kinds of owner:
+// - A host thread of its own: a futex word that every wake bumps. The wake is marked
+//   under the machine's lock and the sleeper woken once the waker has released the
+//   lock (see Lock), so that the woken thread does not meet the lock still taken.
+// - A fiber of the machine's host thread (virtual time, Bind): a wake queues the fiber,
+//   and a sleep switches to the next queued fiber; the lock stays taken across the
+//   switch and passes to the fiber that resumes.
+// Nothing allocates: a parked owner and its waker share only the baton.
 class Baton {
  public:
   // Lock held: the owner's next Wait returns (at once when it is not asleep).
   void Wake();
-  // Lock held on entry and on return: releases it, sleeps until Wake (or, with a
-  // deadline, until the deadline; false then), and takes it again. It may return early;
-  // callers check what they wait for in a loop.
+  // Lock held on entry and on return: sleeps until Wake (or, with a deadline, until the
+  // deadline; false then). It may return early; callers check what they wait for in a
+  // loop.
   void Wait(Lock& lk);
   bool WaitUntil(Lock& lk, std::chrono::steady_clock::time_point deadline);
+  // Lock held: the owner runs as fiber f from now on (null: on a host thread of its own).
+  void Bind(Fiber* f);
 
  private:
+  friend std::int64_t ExpireTimedBatons();
   bool Sleep(Lock& lk, const timespec* deadline);
+  bool FiberSleep(Lock& lk, const timespec* deadline);
+  void UnlinkTimed();
 
   std::atomic<std::uint32_t> m_word{0};
   bool m_sleeping = false;  // under the lock: the owner sleeps or is about to
+  Fiber* m_fiber = nullptr;
+  // Fibers: a sleep with a deadline is on the list of timed sleepers meanwhile.
+  bool m_timedOut = false;
+  bool m_timed = false;
+  std::int64_t m_deadlineNs = 0;  // steady clock
+  Baton* m_nextTimed = nullptr;
 };
 
 // Wakes the sleepers that this host thread's wakes have marked since its last release
@@ -74,6 +90,9 @@ class Lock : public std::unique_lock<std::mutex> {
  public:
   Lock() = default;
   explicit Lock(std::mutex& mu) : std::unique_lock<std::mutex>(mu) {}
+  // Takes over the lock that this host thread already holds (a fiber that resumes
+  // where another left it taken).
+  Lock(std::mutex& mu, std::adopt_lock_t) : std::unique_lock<std::mutex>(mu, std::adopt_lock) {}
   Lock(Lock&& other) noexcept : std::unique_lock<std::mutex>(std::move(other)) {}
   Lock& operator=(Lock&& other) noexcept {
     std::unique_lock<std::mutex>::operator=(std::move(other));
@@ -112,8 +131,10 @@ class ThreadQueue {
   std::size_t m_size = 0;
 };
 
+// What runs a console thread: a host thread of its own, or a fiber (virtual time).
 struct HostThread {
   std::uint64_t handle = 0;  // pthread_t
+  Fiber* fiber = nullptr;
   bool finished = false;     // the host thread has left the console thread for good
   bool joined = false;
 };
@@ -186,7 +207,9 @@ struct Processor {
   bool rotateRunning = false;  // the running thread rotated its ready queue
   u64 pending = 0;             // raised interrupt sources
   u64 enabled = 0;
-  std::array<std::vector<Handler>, kSources> handlers;
+  // Each source's handlers, replaced whole when one is added or removed: a delivery
+  // holds on to the list it runs without copying it.
+  std::array<std::shared_ptr<const std::vector<Handler>>, kSources> handlers;
   int nextHandlerId = 1;
   std::deque<DueEvent> due;  // event callbacks due, waiting for delivery
   bool readT3 = false;       // its thread read timer 3 since it last spun
@@ -225,6 +248,10 @@ struct State {
   u64 wakeUps = 0;      // a host thread returned from sleeping
   std::chrono::steady_clock::time_point lastAdvance{};  // host time of the last time step
 
+  // Virtual time: every console thread runs as a fiber of the driver's host thread.
+  bool fibers = false;
+  Fiber* runner = nullptr;  // the driver: the host thread's own stack
+
   bool stopping = false;
   int status = 0;
   std::string text;
@@ -256,6 +283,8 @@ inline constexpr u64 kRealSpinSliceNs = 200'000;
 extern thread_local Thread* t_thread;   // the console thread it runs, if any
 extern thread_local int t_intrDepth;    // > 0 while it runs interrupt code
 extern thread_local bool t_driver;      // the driver (RunMachine's caller)
+// The host thread that runs the machine's fibers (not switched with them).
+extern thread_local bool t_fiberHost;
 
 inline Processor& P(Cpu cpu) { return g.proc[static_cast<int>(cpu)]; }
 inline const char* CpuName(Cpu cpu) { return cpu == Cpu::Ee ? "ee" : "iop"; }
@@ -296,7 +325,21 @@ void MakeReady(Thread* t);
 void Activity();
 void AfterBlock(Processor& p);
 void PassMachineTurn(Processor& p);
-void Park(Lock& lk, Thread* t, const std::function<bool()>& pred);
+// A console thread stops running code / runs code again after parking (slept: its
+// host thread or fiber slept meanwhile: a hand-over).
+void StopExecuting(Thread* t);
+void ResumeExecuting(Thread* t, bool slept);
+// Parks t until pred holds (or t must unwind). pred runs under the lock.
+template <typename Pred>
+void Park(Lock& lk, Thread* t, Pred pred) {
+  StopExecuting(t);
+  bool slept = false;
+  while (!t->unwind && (g.stopping || !pred())) {
+    t->baton.Wait(lk);
+    slept = true;
+  }
+  ResumeExecuting(t, slept);
+}
 void Deliver(Lock& lk, Thread* t);
 // The calling console thread of cpu at a thread-context call, with delivery done; null
 // (lock still taken) when the caller may not make one. countCall: counts as a kernel
@@ -315,6 +358,12 @@ void ParkUntil(Lock& lk, Thread* t, const std::function<bool()>& pred, u64 deadl
 bool PreemptCheck(Lock& lk, Thread* t);
 // The wait loop's turn (host_SpinWait, ConsumeTime); deadline 0 = none.
 void SpinCore(Lock& lk, Thread* t, u64 deadline);
+
+// Fibers (virtual time, lock held): a fiber to run, queued to run once; the next one
+// to run (while none is queued, the host thread sleeps until one is).
+void QueueFiber(Fiber* f);
+Fiber* NextFiber(Lock& lk);
+void ResetFiberQueue();
 
 // Host threads.
 bool SpawnHost(Thread* t);

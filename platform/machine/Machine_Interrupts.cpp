@@ -23,7 +23,7 @@ struct Relock {
 // The lock is released while console code runs.
 bool DeliverOne(Lock& lk, Processor& p) {
   const u64 ready = p.pending & p.enabled;
-  std::vector<Handler> handlers;
+  std::shared_ptr<const std::vector<Handler>> handlers;
   std::function<void()> fn;
   int source = -1;
   if (ready) {
@@ -45,7 +45,8 @@ bool DeliverOne(Lock& lk, Processor& p) {
   lk.unlock();
   Relock relock{lk};
   if (source >= 0) {
-    for (const Handler& h : handlers) h.fn();
+    if (handlers)
+      for (const Handler& h : *handlers) h.fn();
   } else if (fn) {
     fn();
   }
@@ -82,11 +83,13 @@ int AddHandler(Cpu cpu, int source, bool atHead, std::function<void()> fn) {
   if (!EnterIntrCall(lk)) return kErrContext;
   Processor& p = P(cpu);
   const int id = p.nextHandlerId++;
-  auto& list = p.handlers[source];
+  auto list = p.handlers[source] ? std::make_shared<std::vector<Handler>>(*p.handlers[source])
+                                 : std::make_shared<std::vector<Handler>>();
   if (atHead)
-    list.insert(list.begin(), Handler{id, std::move(fn)});
+    list->insert(list->begin(), Handler{id, std::move(fn)});
   else
-    list.push_back(Handler{id, std::move(fn)});
+    list->push_back(Handler{id, std::move(fn)});
+  p.handlers[source] = std::move(list);
   return id;
 }
 
@@ -95,9 +98,12 @@ int RemoveHandler(Cpu cpu, int source, int handlerId) {
   Lock lk;
   if (!EnterIntrCall(lk)) return kErrContext;
   auto& list = P(cpu).handlers[source];
-  for (auto it = list.begin(); it != list.end(); ++it)
+  if (!list) return kErrId;
+  for (auto it = list->begin(); it != list->end(); ++it)
     if (it->id == handlerId) {
-      list.erase(it);
+      auto rest = std::make_shared<std::vector<Handler>>(*list);
+      rest->erase(rest->begin() + (it - list->begin()));
+      list = std::move(rest);
       return kOk;
     }
   return kErrId;
@@ -108,15 +114,16 @@ int RemoveHandlers(Cpu cpu, int source) {
   Lock lk;
   if (!EnterIntrCall(lk)) return kErrContext;
   auto& list = P(cpu).handlers[source];
-  const int n = static_cast<int>(list.size());
-  list.clear();
+  const int n = list ? static_cast<int>(list->size()) : 0;
+  list.reset();
   return n;
 }
 
 bool HasHandler(Cpu cpu, int source) {
   if (source < 0 || source >= kSources) return false;
   Lock lk(g_mu);
-  return g.booted && !P(cpu).handlers[source].empty();
+  const auto& list = P(cpu).handlers[source];
+  return g.booted && list && !list->empty();
 }
 
 int SetSourceEnabled(Cpu cpu, int source, bool on) {

@@ -3,6 +3,8 @@
 // wait loop (host_SpinWait) that lets the other processor and time move on.
 #include "platform/machine/MachineState.h"
 
+#include "platform/machine/Fiber.h"
+
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,6 +44,23 @@ bool FutexWait(std::atomic<std::uint32_t>* word, std::uint32_t seen, const times
   return !(rc != 0 && errno == ETIMEDOUT);
 }
 
+// Fibers: the queue of fibers to run (each at most once: one per console thread and
+// the driver) and the sleepers with a deadline. Lock held.
+constexpr int kRunQueue = 2 * kMaxThreads + 2;
+Fiber* s_runQueue[kRunQueue];
+int s_runHead = 0;
+int s_runTail = 0;
+Baton* s_timed = nullptr;
+unsigned s_picks = 0;
+// Bumped when a host thread outside the machine queues a fiber; the machine's host
+// thread sleeps on it when no fiber is queued.
+std::atomic<std::uint32_t> g_idleWord{0};
+
+std::int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 void FlushWakes() {
@@ -55,11 +74,118 @@ void Baton::Wake() {
   m_word.fetch_add(1, std::memory_order_release);
   if (!m_sleeping) return;
   m_sleeping = false;  // one host wake-up is enough until it sleeps again
+  if (m_fiber) {
+    if (m_timed) UnlinkTimed();
+    QueueFiber(m_fiber);
+    return;
+  }
   if (t_pendingCount == kPendingWakes) FlushWakes();
   t_pendingWakes[t_pendingCount++] = &m_word;
 }
 
+void Baton::Bind(Fiber* f) {
+  if (m_timed) UnlinkTimed();
+  m_fiber = f;
+  m_sleeping = false;
+  m_timedOut = false;
+}
+
+void Baton::UnlinkTimed() {
+  for (Baton** at = &s_timed; *at; at = &(*at)->m_nextTimed)
+    if (*at == this) {
+      *at = m_nextTimed;
+      break;
+    }
+  m_nextTimed = nullptr;
+  m_timed = false;
+}
+
+// Fibers: the sleepers whose deadline has passed wake, timed out. -> the earliest
+// deadline of those left (steady clock), 0 when none is left.
+std::int64_t ExpireTimedBatons() {
+  const std::int64_t now = SteadyNs();
+  std::int64_t first = 0;
+  for (Baton** at = &s_timed; *at;) {
+    Baton* b = *at;
+    if (b->m_deadlineNs > now) {
+      if (first == 0 || b->m_deadlineNs < first) first = b->m_deadlineNs;
+      at = &b->m_nextTimed;
+      continue;
+    }
+    *at = b->m_nextTimed;
+    b->m_nextTimed = nullptr;
+    b->m_timed = false;
+    b->m_timedOut = true;
+    b->m_sleeping = false;
+    QueueFiber(b->m_fiber);
+  }
+  return first;
+}
+
+void QueueFiber(Fiber* f) {
+  s_runQueue[s_runTail] = f;
+  s_runTail = (s_runTail + 1) % kRunQueue;
+  if (!t_fiberHost) {
+    // A host thread outside the machine (a window, a test's own thread) woke a fiber:
+    // the machine's host thread may be asleep with none to run.
+    g_idleWord.fetch_add(1, std::memory_order_release);
+    FutexWake(&g_idleWord);
+  }
+}
+
+void ResetFiberQueue() {
+  s_runHead = s_runTail = 0;
+  s_timed = nullptr;
+  s_picks = 0;
+}
+
+Fiber* NextFiber(Lock& lk) {
+  for (;;) {
+    const bool empty = s_runHead == s_runTail;
+    // Deadlines are looked at when nothing else can run and now and then meanwhile.
+    std::int64_t first = 0;
+    if (s_timed && (empty || (++s_picks & 255) == 0)) first = ExpireTimedBatons();
+    if (s_runHead != s_runTail) {
+      Fiber* f = s_runQueue[s_runHead];
+      s_runHead = (s_runHead + 1) % kRunQueue;
+      return f;
+    }
+    // Nothing to run until a host thread outside the machine wakes a fiber or the
+    // earliest deadline passes.
+    const std::uint32_t seen = g_idleWord.load(std::memory_order_acquire);
+    timespec at{};
+    const timespec* deadline = nullptr;
+    if (first) {
+      at = {static_cast<time_t>(first / 1'000'000'000), static_cast<long>(first % 1'000'000'000)};
+      deadline = &at;
+    }
+    lk.unlock();
+    FutexWait(&g_idleWord, seen, deadline);
+    lk.lock();
+  }
+}
+
+bool Baton::FiberSleep(Lock& lk, const timespec* deadline) {
+  m_sleeping = true;
+  m_timedOut = false;
+  if (deadline) {
+    m_deadlineNs = static_cast<std::int64_t>(deadline->tv_sec) * 1'000'000'000 + deadline->tv_nsec;
+    m_nextTimed = s_timed;
+    s_timed = this;
+    m_timed = true;
+  }
+  Fiber* self = m_fiber;
+  Fiber* next = NextFiber(lk);
+  if (next != self) SwitchTo(self, next);
+  // Resumed, the lock taken: woken or timed out.
+  if (m_timed) UnlinkTimed();
+  m_sleeping = false;
+  ++g.wakeUps;
+  return !m_timedOut;
+}
+
 bool Baton::Sleep(Lock& lk, const timespec* deadline) {
+  if (m_fiber) return FiberSleep(lk, deadline);
   // A hand-over usually comes back within microseconds (the other thread runs a short
   // turn and passes it on): the owner first watches its word for a while without
   // sleeping, so that neither the waker's host wake-up nor its own sleep is needed.
@@ -285,13 +411,13 @@ static bool DriverNeeded(const Processor& p) { return DriverMayDeliver(p) && Has
 // stop waits for the last running thread; in real time, the thread leaves interrupts
 // to deliver on its processor. (In virtual time the turn passes to the driver
 // explicitly, by PassMachineTurn.)
-static void StopExecuting(Thread* t) {
+void StopExecuting(Thread* t) {
   t->parked = true;
   --g.executing;
   if ((g.stopping && g.executing == 0) || (!g.virt && DriverNeeded(P(t->cpu)))) g_driverBaton.Wake();
 }
 
-static void ResumeExecuting(Thread* t, bool slept) {
+void ResumeExecuting(Thread* t, bool slept) {
   t->parked = false;
   ++g.executing;
   if (slept) ++g.handOvers;
@@ -300,16 +426,6 @@ static void ResumeExecuting(Thread* t, bool slept) {
     if (t->terminated) throw ThreadExit{};
     throw MachineStop{};
   }
-}
-
-void Park(Lock& lk, Thread* t, const std::function<bool()>& pred) {
-  StopExecuting(t);
-  bool slept = false;
-  while (!t->unwind && (g.stopping || !pred())) {
-    t->baton.Wait(lk);
-    slept = true;
-  }
-  ResumeExecuting(t, slept);
 }
 
 // Real time: as Park, but also returns once the deadline has passed and t holds its turn.

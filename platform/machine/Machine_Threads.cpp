@@ -1,6 +1,9 @@
-// Host threads: each console thread runs on a host thread of its own, spawned when the
-// thread starts; the stop unwinds them one at a time and joins them.
+// What runs console threads: in virtual time a fiber each on the driver's host thread
+// (Fiber.h), in real time a host thread each; made when the thread starts. The stop
+// unwinds them one at a time and frees or joins them.
 #include "platform/machine/MachineState.h"
+
+#include "platform/machine/Fiber.h"
 
 #include <pthread.h>
 
@@ -15,17 +18,24 @@ namespace {
 // Host stack of every console thread: large enough for host code and the sanitizers.
 constexpr std::size_t kHostStackBytes = 8u << 20;
 
-void* HostMain(void* arg) {
-  Thread* t = static_cast<Thread*>(arg);
-  HostThread* h = t->host;
-  t_thread = t;
+// How a console thread's run ended.
+struct Ending {
   int status = 0;
-  bool returned = false;
-  bool isMain = static_cast<bool>(t->body);
+  bool returned = false;  // the main thread's body returned status
+  bool isMain = false;
   std::string failure;
+};
+
+// The console thread's life: waits for its first turn, then runs its code. It enters
+// holding the lock when adopt (a fiber started by a switch), else it takes it; it
+// returns without it.
+Ending RunConsoleThread(Thread* t, bool adopt) {
+  t_thread = t;
+  Ending end;
+  end.isMain = static_cast<bool>(t->body);
   try {
     {
-      Lock lk(g_mu);
+      Lock lk = adopt ? Lock(g_mu, std::adopt_lock) : Lock(g_mu);
       Park(lk, t, [t] { return CanRun(t); });
       Deliver(lk, t);
     }
@@ -33,26 +43,31 @@ void* HostMain(void* arg) {
     // modules allocate from the host).
     std::optional<EeGameCodeScope> game;
     if (t->cpu == Cpu::Ee) game.emplace();
-    if (isMain) {
-      status = t->body();
-      returned = true;
+    if (end.isMain) {
+      end.status = t->body();
+      end.returned = true;
     } else {
       t->params.entry(t->arg);
     }
   } catch (const ThreadExit&) {
   } catch (const MachineStop&) {
   } catch (const std::exception& e) {
-    failure = std::string("uncaught host exception: ") + e.what();
+    end.failure = std::string("uncaught host exception: ") + e.what();
   }
-  Lock lk(g_mu);
+  return end;
+}
+
+// Lock held: the console thread has left its code for good; h is what ran it.
+void FinishConsoleThread(Thread* t, HostThread* h, const Ending& end) {
   t_thread = nullptr;
-  if (!failure.empty()) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
-    StopLocked(kExitDeviceFault, failure);
+  if (!end.failure.empty()) {
+    std::fprintf(stderr, "%s\n", end.failure.c_str());
+    StopLocked(kExitDeviceFault, end.failure);
   }
-  if (isMain && returned) StopLocked(status, std::string());
+  if (end.isMain && end.returned) StopLocked(end.status, std::string());
   Processor& p = P(t->cpu);
   --g.executing;
+  t->baton.Bind(nullptr);
   if (t->terminated) {
     // The terminating thread has already made it dormant and waits for this.
     t->host = nullptr;
@@ -75,7 +90,51 @@ void* HostMain(void* arg) {
   }
   h->finished = true;
   g_driverBaton.Wake();
+}
+
+void* HostMain(void* arg) {
+  Thread* t = static_cast<Thread*>(arg);
+  HostThread* h = t->host;
+  const Ending end = RunConsoleThread(t, false);
+  Lock lk(g_mu);
+  FinishConsoleThread(t, h, end);
   return nullptr;
+}
+
+// A console thread's fiber: started by a switch that hands it the lock; it ends by
+// switching away for good, the lock still taken for the fiber that resumes.
+void FiberMain(void* arg) {
+  Thread* t = static_cast<Thread*>(arg);
+  HostThread* h = t->host;
+  Fiber* self = h->fiber;
+  Fiber* next = nullptr;
+  {
+    const Ending end = RunConsoleThread(t, true);
+    Lock lk(g_mu);
+    FinishConsoleThread(t, h, end);
+    next = NextFiber(lk);
+    lk.release();
+  }
+  SwitchAway(self, next);
+}
+
+// Frees what ran finished console threads: fibers at once (none of them runs: the
+// caller does), host threads once joined, with the lock released meanwhile.
+void JoinHosts(Lock& lk, const std::vector<HostThread*>& done) {
+  bool threads = false;
+  for (HostThread* h : done) {
+    if (h->fiber) {
+      DeleteFiber(h->fiber);
+      h->fiber = nullptr;
+    } else {
+      threads = true;
+    }
+  }
+  if (!threads) return;
+  lk.unlock();
+  for (HostThread* h : done)
+    if (h->handle) pthread_join(static_cast<pthread_t>(h->handle), nullptr);
+  lk.lock();
 }
 
 }  // namespace
@@ -87,10 +146,7 @@ void ReapHosts(Lock& lk) {
       h->joined = true;
       done.push_back(h.get());
     }
-  if (done.empty()) return;
-  lk.unlock();
-  for (HostThread* h : done) pthread_join(static_cast<pthread_t>(h->handle), nullptr);
-  lk.lock();
+  if (!done.empty()) JoinHosts(lk, done);
 }
 
 // Ends every console thread: waits until none runs code, then lets each unwind in
@@ -120,14 +176,26 @@ void StopSequence(Lock& lk) {
       h->joined = true;
       all.push_back(h.get());
     }
-  lk.unlock();
-  for (HostThread* h : all) pthread_join(static_cast<pthread_t>(h->handle), nullptr);
-  lk.lock();
+  JoinHosts(lk, all);
 }
 
 bool SpawnHost(Thread* t) {
   auto h = std::make_unique<HostThread>();
   t->host = h.get();
+  if (g.fibers) {
+    // It starts at once, as a host thread would, and parks until its first turn.
+    h->fiber = NewFiber(FiberMain, t, kHostStackBytes);
+    if (!h->fiber) {
+      t->host = nullptr;
+      return false;
+    }
+    t->baton.Bind(h->fiber);
+    ++g.executing;
+    QueueFiber(h->fiber);
+    g.hosts.push_back(std::move(h));
+    return true;
+  }
+  t->baton.Bind(nullptr);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kHostStackBytes);

@@ -6,7 +6,7 @@
 
 #include <map>
 #include <string>
-#include <thread>
+#include <cstdint>
 
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
@@ -18,7 +18,7 @@ constexpr int kCauseAtCall = INTC_TIM0;
 constexpr int kCauseOnDriver = INTC_TIM0 + 1;
 
 std::map<std::string, bool> g_inGameCode;  // where InEeGameCode() was asked -> its answer
-std::thread::id g_mainThread;
+std::uintptr_t g_mainStack;  // an address on the main thread's stack
 int g_sema;
 volatile bool g_iopDone;
 
@@ -29,7 +29,8 @@ TEST(EeGameCode, FollowsWhoseCodeRunsOnEveryThread) {
   g_iopDone = false;
   Note("test thread");
   const auto r = host::RunMachine(host::MachineOptions{}, [] {
-    g_mainThread = std::this_thread::get_id();
+    int here = 0;
+    g_mainStack = reinterpret_cast<std::uintptr_t>(&here);
     Note("main thread");
     {
       host::HostCodeScope hostCode;
@@ -55,7 +56,11 @@ TEST(EeGameCode, FollowsWhoseCodeRunsOnEveryThread) {
     // While this thread waits, the driver runs the event and the handler it raises.
     AddIntcHandler(kCauseOnDriver, [](int) {
       Note("handler on the driver");
-      EXPECT_NE(std::this_thread::get_id(), g_mainThread);
+      // The driver's stack, not the waiting thread's (a host thread's or fiber's own,
+      // megabytes apart).
+      int there = 0;
+      const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&there);
+      EXPECT_GT(at > g_mainStack ? at - g_mainStack : g_mainStack - at, std::uintptr_t{1} << 20);
       iSignalSema(g_sema);
       return 0;
     }, 0);

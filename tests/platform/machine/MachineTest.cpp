@@ -247,6 +247,20 @@ TEST(Machine, TwoRunsOfTheSameProgramGiveTheSameTrace) {
   EXPECT_EQ(a.trace, b.trace);
 }
 
+// Console threads run as fibers of one host thread in virtual time; on host threads of
+// their own they take exactly the same turns.
+TEST(Machine, FibersAndHostThreadsGiveTheSameTrace) {
+  host::MachineOptions o;
+  o.keepTrace = true;
+  const auto fibers = host::RunMachine(o, Program);
+  o.hostThreads = true;
+  const auto threads = host::RunMachine(o, Program);
+  EXPECT_EQ(fibers.status, 0) << fibers.text;
+  EXPECT_EQ(threads.status, 0) << threads.text;
+  EXPECT_GT(fibers.trace.size(), 1000u);
+  EXPECT_EQ(fibers.trace, threads.trace);
+}
+
 int g_ping, g_pong;
 
 void Ponger(void*) {
