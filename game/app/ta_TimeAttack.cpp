@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "core/input/inp_PadManager.h"
 #include "core/maths/math_Float.h"
@@ -661,16 +660,29 @@ namespace {
 // The save loop's states.
 enum SaveState { kAsk = 0, kCheck = 1, kNoCard = 2, kUnformatted = 3, kNoSpace = 4, kSave = 5, kFormat = 6, kFind = 7,
                  kLeave = -1 };
-constexpr int kItemYes = 784;
-constexpr int kItemLeave = 783;
-constexpr int kItemBack = 785;
+// The record prompts' answers.
+constexpr int kYes = menu_TimeAttackRecord::kYes;
+constexpr int kThisPort = menu_TimeAttackRecord::kThisPort;
+constexpr int kLeaveItem = menu_TimeAttackRecord::kLeave;
 constexpr int kSaveRoom = 81920;
-
-int PortItem(int port) { return port == 0 ? 781 : 782; }
 
 }  // namespace
 
 int ta_TimeAttack::SaveLoopForTest(game_Application* app, int* visited) { return SaveLoop(app, visited); }
+
+bool ta_TimeAttack::SaveFits(game_Application* app, int port) {
+  if (mc_Manager::GetFreeBytes(port) >= kSaveRoom) return true;
+  // Short of room, the save still fits where the file or its placeholder keeps the
+  // space: the file's first kilobyte is read, then the placeholder's.
+  static std::uint8_t s_Probe[1024];
+  mc_Manager::RequestLoad(port, "timeattack", mc_Manager::kKindGame, s_Probe, sizeof s_Probe);
+  for (long f = 0; f < kMaxWaitFrames && !mc_Manager::IsIdle(port); ++f) app->Tick(1);
+  if (mc_Manager::HasFailed()) {
+    mc_Manager::RequestLoadPlaceholder(port, "timeattack", mc_Manager::kKindGame, s_Probe, sizeof s_Probe);
+    for (long f = 0; f < kMaxWaitFrames && !mc_Manager::IsIdle(port); ++f) app->Tick(1);
+  }
+  return !mc_Manager::HasFailed();
+}
 
 void ta_TimeAttack::SaveRecords(game_Application* app) { SaveLoop(app, nullptr); }
 
@@ -688,9 +700,30 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
     board.Show(loc_StringTable::Get()->GetString(textId), 256.0f, 410.0f, -1, 0xFFFFFFFF, 1, 0, 2.0f, 1.0f, 0, 1);
     for (long f = 0; f < kMaxWaitFrames && board.IsShown(); ++f) app->Tick(1);
   };
-  auto dialog = [&](int kind, std::initializer_list<int> items) {
-    menu_TimeAttackRecord menu(kind, c, items);
-    return menu.Run();
+  // A prompt of the kind for port c, with the game ticking under it; -> its code. Without
+  // a pad in either port nobody can answer: the game chooses the first item for the
+  // player once the prompt has been drawn, as it presses the classification's button.
+  bool unanswered = false;
+  struct Under {
+    game_Application* app;
+    menu_TimeAttackRecord* menu;
+    int frames;
+  };
+  auto dialog = [&](int kind, int variant = 0) {
+    Under under{app, nullptr, 0};
+    menu_TimeAttackRecord menu(
+        [](void* context) {
+          Under* u = static_cast<Under*>(context);
+          TickUnderMenu(u->app);
+          inp_PadManager* pads = inp_PadManager::Get();
+          if (++u->frames >= 2 && !pads->IsConnected(0) && !pads->IsConnected(1) && u->menu->Result() < 0)
+            u->menu->SetResult(0);
+        },
+        &under, kind, c, 0, variant);
+    under.menu = &menu;
+    const int code = menu.Run();
+    if (code < 0) unanswered = true;
+    return code;
   };
   // Leave: confirmed, the save port is forgotten and the loop ends.
   auto leave = [&](int back) {
@@ -715,14 +748,13 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
     }
     last = state;
     if (visited != nullptr) *visited |= 1 << state;
-    const int otherItem = PortItem(c ^ 1);
     switch (state) {
       case kAsk: {
-        const int item = dialog(3, {kItemYes, kItemLeave, otherItem});
-        if (item == kItemYes) {
+        const int code = dialog(3);
+        if (code == kYes) {
           g_SaveCardPort = static_cast<std::uint8_t>(c);
           state = kFind;
-        } else if (item == kItemLeave) {
+        } else if (code == kLeaveItem) {
           state = leave(kAsk);
         } else {
           c ^= 1;
@@ -742,11 +774,11 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
           if (!mc_Manager::HasFailed()) {
             state = kCheck;
           } else {
-            const int item = dialog(6, {kItemYes, kItemLeave, otherItem});
-            if (item == kItemYes) {
+            const int code = dialog(6);
+            if (code == kYes) {
               g_SaveCardPort = static_cast<std::uint8_t>(c);
               state = kCheck;
-            } else if (item == kItemLeave) {
+            } else if (code == kLeaveItem) {
               state = leave(kFind);
             } else {
               c ^= 1;
@@ -761,25 +793,14 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
           state = kNoCard;
         } else if (!mc_Manager::IsFormatted(c)) {
           state = kUnformatted;
-        } else if (mc_Manager::GetFreeBytes(c) < kSaveRoom) {
-          // Short of room, the save still fits where the file or its placeholder keeps
-          // the space: the file's first kilobyte is read, then the placeholder's.
-          static std::uint8_t s_Probe[1024];
-          mc_Manager::RequestLoad(c, "timeattack", mc_Manager::kKindGame, s_Probe, sizeof s_Probe);
-          for (long f = 0; f < kMaxWaitFrames && !mc_Manager::IsIdle(c); ++f) app->Tick(1);
-          if (mc_Manager::HasFailed()) {
-            mc_Manager::RequestLoadPlaceholder(c, "timeattack", mc_Manager::kKindGame, s_Probe, sizeof s_Probe);
-            for (long f = 0; f < kMaxWaitFrames && !mc_Manager::IsIdle(c); ++f) app->Tick(1);
-          }
-          state = mc_Manager::HasFailed() ? kNoSpace : kSave;
         } else {
-          state = kSave;
+          state = SaveFits(app, c) ? kSave : kNoSpace;
         }
         break;
       case kNoCard: {
-        const int item = dialog(2, {kItemLeave, PortItem(c), otherItem});
-        if (item == kItemLeave) state = leave(kAsk);
-        else if (item == PortItem(c)) state = kAsk;
+        const int code = dialog(2);
+        if (code == kLeaveItem) state = leave(kAsk);
+        else if (code == kThisPort) state = kAsk;
         else {
           c ^= 1;
           state = kAsk;
@@ -787,14 +808,13 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
         break;
       }
       case kUnformatted: {
-        const int item = dialog(0, {kItemBack, kItemYes});
-        state = item == kItemYes ? kFormat : kAsk;
+        state = dialog(0) == kYes ? kFormat : kAsk;
         break;
       }
       case kNoSpace: {
-        const int item = dialog(1, {PortItem(c), otherItem, kItemLeave});
-        if (item == kItemLeave) state = leave(kAsk);
-        else if (item == PortItem(c)) state = kAsk;
+        const int code = dialog(1);
+        if (code == kLeaveItem) state = leave(kAsk);
+        else if (code == kThisPort) state = kAsk;
         else {
           c ^= 1;
           state = kAsk;
@@ -817,9 +837,9 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
           message(821);
           state = kLeave;
         } else {
-          const int item = dialog(4, {PortItem(c), otherItem, kItemLeave});
-          if (item == kItemLeave) state = leave(kAsk);
-          else if (item == PortItem(c)) state = kAsk;
+          const int code = dialog(4);
+          if (code == kLeaveItem) state = leave(kAsk);
+          else if (code == kThisPort) state = kAsk;
           else {
             c ^= 1;
             state = kAsk;
@@ -828,13 +848,13 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
         break;
       }
       case kFormat: {
-        int item = 0;
+        int code = 0;
         if (!mc_Manager::IsCardPresent(c)) {
           state = kNoCard;
           break;
         }
         if (mc_Manager::IsFormatted(c)) {
-          item = dialog(5, {PortItem(c), otherItem, kItemLeave});
+          code = dialog(5, 1);
         } else {
           board.Show(loc_StringTable::Get()->GetString(791), 256.0f, 380.0f, -1, 0xFFFFFFFF, 0, 0, 0.0f, 1.0f, 0, 1);
           board2.Show(loc_StringTable::Get()->GetString(c == 0 ? 792 : 793), 256.0f, 410.0f, -1, 0xFFFFFFFF, 0, 0,
@@ -848,10 +868,10 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
             state = kCheck;
             break;
           }
-          item = dialog(5, {PortItem(c), otherItem, kItemLeave});
+          code = dialog(5, 0);
         }
-        if (item == kItemLeave) state = leave(kAsk);
-        else if (item == PortItem(c)) state = kAsk;
+        if (code == kLeaveItem) state = leave(kAsk);
+        else if (code == kThisPort) state = kAsk;
         else {
           c ^= 1;
           state = kAsk;
@@ -861,6 +881,12 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
       default:
         state = kLeave;
         break;
+    }
+    // A prompt that ended unanswered (its frame bound) ends the loop: nothing is saved,
+    // rather than the port switching back and forth.
+    if (unanswered) {
+      std::printf("Time attack records not saved: a prompt went unanswered\n");
+      break;
     }
   }
   return last;

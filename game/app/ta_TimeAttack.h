@@ -56,6 +56,10 @@ class ta_TimeAttack {
   // The save loop, for tests: returns the last state it was in; visited gets a bit for
   // every state passed.
   static int SaveLoopForTest(game_Application* app, int* visited);
+  // Whether "timeattack" fits on the formatted card in port: room enough for a new save,
+  // or, short of it, the file or its placeholder there keeping the space (the first
+  // kilobyte of each read in turn). Ticks while the card works.
+  static bool SaveFits(game_Application* app, int port);
   // Player 1's settings block (ABS, anti-wheelspin, automatic gears, corner sign).
   static std::int32_t* Settings(int player) { return s_Settings[player]; }
   // The settings block into the options record's player-1 words.

@@ -1,38 +1,63 @@
-// The time attack's memory-card dialogs (menu_TimeAttackRecord: a kind, the card port it
-// speaks of and its two or three items, named by their text ids) and its code-challenge
-// result (menu_TimeAttackResult: the best lap's time text and the code, shown only when
-// the lap was under five minutes and beat the standing best; restart or end).
-//
-// The record dialog is a stand-in until the memory cards are there: it draws nothing and
-// answers at once with its first item, so that a run without a player (a headless run)
-// goes through the card states and ends.
+// The time attack's memory-card prompts (menu_TimeAttackRecord: seven screen kinds, 0 to
+// 6, each a few text lines above two or three choices that answer codes) and its code-
+// challenge result (menu_TimeAttackResult: the best lap's time text and the code, shown
+// only when the lap was under five minutes and beat the standing best; restart or end).
+// Both are list menus that draw their lines in the overlay pass and keep the game ticking
+// under them: the tick hook runs one undrawn game tick, the camera's post-render and the
+// sound sources each frame.
 #pragma once
-
-#include <initializer_list>
 
 #include "core/text/str_WString.h"
 #include "hud/gui/menu_ListMenu.h"
 
 class TextObject;
 
-class menu_TimeAttackRecord {
+// The answers of a record prompt. The port items' texts (781 port 0, 782 port 1) swap
+// places with the port while their codes stay: kThisPort names the prompt's own port,
+// kOtherPort the other one.
+class menu_TimeAttackRecord : public menu_ListMenu {
  public:
-  static constexpr int kMaxItems = 3;
-  menu_TimeAttackRecord(int kind, int port, std::initializer_list<int> items);
-  // The chosen item's text id.
-  int Run();
+  static constexpr int kYes = 0;
+  static constexpr int kBack = 1;
+  static constexpr int kThisPort = 2;
+  static constexpr int kLeave = 3;
+  static constexpr int kOtherPort = 4;
+  static constexpr int kMaxItems = 16;
+  using TickHook = void (*)(void* context);
+
+  // kind 0-6 (any other: no items and no lines); detail is read by kind 3, variant by
+  // kind 5. Start chooses the first item, except in region 2.
+  menu_TimeAttackRecord(TickHook tick, void* context, int kind, int port, int detail, int variant);
+  ~menu_TimeAttackRecord() override;
+  // The chosen item's code, or -1 when the menu ended unanswered (the session's end,
+  // its frame bound).
+  int Run() override;
+  void Update() override;
+  void DrawOverlay() override;
+  void DrawLine(int textId, float y);
+
   int Kind() const { return m_Kind; }
   int Port() const { return m_Port; }
-  int ItemCount() const { return m_Count; }
-  int Item(int i) const { return m_Items[i]; }
-  // Tests: every dialog run since the last call, by kind, as bits.
+  int ItemCount() const { return Count(); }
+  // Item i's text id and code.
+  int Item(int i) const { return i >= 0 && i < Count() ? ItemTexts()[i] : -1; }
+  static int Code(int i) { return i >= 0 && i < kMaxItems ? s_Codes[i] : -1; }
+  // Tests: every prompt run since the last call, by kind, as bits.
   static int TakeKindsShown();
 
  private:
+  // Fills the module's item and code arrays for the kind and port; -> the item count.
+  static int BuildItems(int kind, int port);
+  static int s_Items[kMaxItems];
+  static int s_Codes[kMaxItems];
+
+  TickHook m_Tick;
+  void* m_pContext;
   int m_Kind;
   int m_Port;
-  int m_Items[kMaxItems] = {};
-  int m_Count = 0;
+  int m_Detail;
+  int m_Variant;
+  TextObject* m_pText;
 };
 
 // The code challenge's result: the run's time and, when the run earned it and beat the

@@ -5,16 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/input/inp_PadManager.h"
 #include "core/system/FrontEndSettings.h"
+#include "core/system/Region.h"
+#include "frontend/card/mc_Manager.h"
+#include "frontend/card/mc_SaveFiles.h"
 #include "game/app/game_Application.h"
 #include "game/app/ta_Boards.h"
 #include "hud/menus/menu_TimeAttackRecord.h"
+#include "platform/mc/McHost.h"
+#include "platform/mc/libmc.h"
 #include "platform/pad/PadHost.h"
 #include "tests/game/GameMachine.h"
+#include "tests/support/RaceTicks.h"
 
 namespace {
 
@@ -73,8 +83,8 @@ TEST(TaTimeAttack, ChallengeTextsAndTheLapBoardsTime) {
   EXPECT_STREQ(text, "--.--:---");
 }
 
-// With a player's pad in port 0, leaving the save asks for confirmation; a quit ends
-// every dialog unanswered. The loop must end on the quit, not go back to its first
+// With a player's pad in port 0 the prompts wait for the player; a quit ends every
+// dialog unanswered. The loop must end on the quit, not go back to its first
 // question again and again (without a card: dialogs 3 and 2 in turn for minutes).
 int s_SaveTicks = 0;
 
@@ -99,10 +109,62 @@ TEST(TaTimeAttack, AQuitWhileTheRecordsAreOfferedEndsTheSaveLoop) {
         app->SetQuit(0);
         host::pad::RemovePad(0);
         EXPECT_LE(s_SaveTicks, 3);
-        EXPECT_EQ(g_SaveCardPort, 0) << "the port chosen at the first question stays";
+        EXPECT_EQ(g_SaveCardPort, 255) << "the first question ended unanswered: no port was chosen";
         EXPECT_EQ(menu_TimeAttackRecord::TakeKindsShown(), 1 << 3) << "only the first question was asked";
       },
       {.hudFiles = true});
+}
+
+// The save's room check on a card short of space, through the card manager's thread:
+// the save fits where "timeattack" or its placeholder keeps the space, and not where
+// neither is on the card.
+TEST(TaTimeAttack, ASaveShortOfRoomFitsWhereTheFileOrItsPlaceholderKeepsTheSpace) {
+  struct Case {
+    const char* name;
+    bool placeholder;  // the placeholder on the card
+    bool file;         // "timeattack" on the card
+    int clusters;      // the card's size
+    bool fits;
+  };
+  const Case cases[] = {
+      {"room enough", false, false, 8000, true},
+      {"short of room, nothing keeps the space", false, false, 60, false},
+      {"short of room, the placeholder keeps it", true, false, 60, true},
+      {"short of room, the file is there", false, true, 60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char name[] = "/tmp/tacardXXXXXX";
+    const std::filesystem::path card = mkdtemp(name);
+    testgame::OnGameMachine(0, "ta_card_room", [&] {
+      const std::filesystem::path dir = card / (mc_SaveDirectory(g_Region) + 1);
+      std::filesystem::create_directories(dir);
+      const mc_FileEntry& entry = mc_FileTable[mc_FindFile("timeattack")];
+      if (c.placeholder) std::ofstream(dir / entry.placeholder, std::ios::binary) << std::string(entry.placeholderSize, '\0');
+      if (c.file) std::ofstream(dir / "timeattack", std::ios::binary) << std::string(2048, '\0');
+      mc_Manager::ForgetMachine();
+      sceMcInit();
+      std::string why;
+      ASSERT_TRUE(host::mc::Insert(0, card.string(), &why)) << why;
+      host::mc::SetCapacity(0, c.clusters);
+      mc_Manager::Start();
+      game_Application* app = g_GameApp;
+      // The card thread runs while the main thread waits.
+      app->SetTickHook([] {
+        for (int i = 0; i < 8; ++i) testsupport::FrameWait();
+      });
+      for (int i = 0; i < 200 && mc_Manager::Info(0).present == 0; ++i) app->Tick(0);
+      for (int i = 0; i < 20; ++i) app->Tick(0);
+      ASSERT_EQ(mc_Manager::IsCardPresent(0), 1);
+      EXPECT_EQ(mc_Manager::GetFreeBytes(0) >= 81920, c.clusters == 8000);
+      EXPECT_EQ(ta_TimeAttack::SaveFits(app, 0), c.fits);
+      app->SetTickHook(nullptr);
+      mc_Manager::Stop();
+      host::mc::Remove(0);
+    });
+    std::error_code ec;
+    std::filesystem::remove_all(card, ec);
+  }
 }
 
 }  // namespace
