@@ -55,10 +55,10 @@ struct UnpackJob {
 
 // Element `at` (a byte offset) of an UNPACK's data in the format's element size, widened
 // by sign or zero; past the data's end it reads 0.
-template <std::uint32_t VL>
+template <std::uint32_t VL, bool Checked = true>
 std::uint32_t Element(const UnpackJob& j, std::size_t at) {
   constexpr std::size_t kBytes = VL == 3 ? 2 : 4u >> VL;
-  if (at + kBytes > j.totalBytes) return 0;
+  if (Checked && at + kBytes > j.totalBytes) return 0;
   if constexpr (kBytes == 4) {
     std::uint32_t w;
     std::memcpy(&w, j.bytes + at, 4);
@@ -73,27 +73,29 @@ std::uint32_t Element(const UnpackJob& j, std::size_t at) {
 }
 
 // The vector at byte offset `at`, spread over x, y, z, w as the format does.
-template <std::uint32_t VN, std::uint32_t VL>
+// Unchecked (Checked false) only where the vector's bytes, and V3's w, lie in the data.
+template <std::uint32_t VN, std::uint32_t VL, bool Checked = true>
 void VectorAt(const UnpackJob& j, std::size_t at, std::uint32_t v[4]) {
   constexpr std::size_t kBytes = VL == 3 ? 2 : 4u >> VL;
   if constexpr (VL == 3) {  // V4-5: one 16-bit element, fixed layout
-    const std::uint32_t d = at + 2 <= j.totalBytes ? static_cast<std::uint32_t>(j.bytes[at] | j.bytes[at + 1] << 8) : 0;
+    const std::uint32_t d =
+        !Checked || at + 2 <= j.totalBytes ? static_cast<std::uint32_t>(j.bytes[at] | j.bytes[at + 1] << 8) : 0;
     v[0] = (d & 0x1f) << 3;
     v[1] = ((d >> 5) & 0x1f) << 3;
     v[2] = ((d >> 10) & 0x1f) << 3;
     v[3] = (d >> 15) << 7;
   } else if constexpr (VN == 0) {
-    v[0] = v[1] = v[2] = v[3] = Element<VL>(j, at);
+    v[0] = v[1] = v[2] = v[3] = Element<VL, Checked>(j, at);
   } else if constexpr (VN == 1) {
-    v[0] = v[2] = Element<VL>(j, at);
-    v[1] = v[3] = Element<VL>(j, at + kBytes);
+    v[0] = v[2] = Element<VL, Checked>(j, at);
+    v[1] = v[3] = Element<VL, Checked>(j, at + kBytes);
   } else if constexpr (VN == 2) {
-    v[0] = Element<VL>(j, at);
-    v[1] = Element<VL>(j, at + kBytes);
-    v[2] = Element<VL>(j, at + 2 * kBytes);
-    v[3] = Element<VL>(j, at + 3 * kBytes);
+    v[0] = Element<VL, Checked>(j, at);
+    v[1] = Element<VL, Checked>(j, at + kBytes);
+    v[2] = Element<VL, Checked>(j, at + 2 * kBytes);
+    v[3] = Element<VL, Checked>(j, at + 3 * kBytes);
   } else {
-    for (std::uint32_t e = 0; e < 4; ++e) v[e] = Element<VL>(j, at + e * kBytes);
+    for (std::uint32_t e = 0; e < 4; ++e) v[e] = Element<VL, Checked>(j, at + e * kBytes);
   }
 }
 
@@ -113,7 +115,29 @@ void UnpackAs(const UnpackJob& j, vu::VuUnit& vu) {
   std::size_t cursor = 0;  // byte offset of the next element
   std::uint32_t pos = 0;   // t % wl
   std::uint32_t block = j.addr;  // with cl >= wl: addr + (t / wl) * cl
-  for (std::uint32_t t = 0; t < j.num; ++t) {
+  std::uint32_t t = 0;
+  if (plain && pow2 && j.cl == j.wl) {
+    // The usual case: one vector for every write, stored as read, to consecutive
+    // addresses; the vectors whose bytes (and V3's w) all lie in the data go without
+    // the checks, the rest below.
+    constexpr std::size_t kReads = VL == 3 ? 2 : VN == 2 ? 4 * (4u >> VL) : kStride;
+    const std::size_t whole = j.totalBytes >= kReads ? (j.totalBytes - kReads) / kStride + 1 : 0;
+    const std::uint32_t fast = static_cast<std::uint32_t>(std::min<std::size_t>(whole, j.num));
+    const std::uint32_t mask = qwords - 1;
+    for (; t < fast; ++t) {
+      std::uint32_t v[4];
+      VectorAt<VN, VL, false>(j, cursor, v);
+      cursor += kStride;
+      vu::Quad& q = memory[(j.addr + t) & mask];
+      q.w[0] = v[0];
+      q.w[1] = v[1];
+      q.w[2] = v[2];
+      q.w[3] = v[3];
+    }
+    pos = t % j.wl;
+    block = j.addr + (t - pos);
+  }
+  for (; t < j.num; ++t) {
     const std::uint32_t dest = skipping ? block + pos : j.addr + t;
     std::uint32_t v[4];
     VectorAt<VN, VL>(j, cursor, v);

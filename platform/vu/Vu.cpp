@@ -53,32 +53,36 @@ void VuUnit::DataPastEnd(std::uint32_t qwordAddress) const {
 
 void VuUnit::XgKick(std::uint32_t qwordAddress) {
   if (m_index != 1) host::DeviceFault("XGKICK on VU%d: only VU1 has a path to the GIF", m_index);
-  // Gather the packet tag by tag up to the one with EOP; addresses wrap in data memory
-  // (a power of two in quadwords).
+  // Find the packet's end, tag by tag up to the one with EOP; addresses wrap in data
+  // memory (a power of two in quadwords).
   const std::uint32_t wrap = m_dataQwords - 1;
-  std::vector<std::uint64_t>& packet = m_kickPacket;
-  packet.clear();
-  std::uint32_t a = qwordAddress & wrap;
+  const std::uint32_t start = qwordAddress & wrap;
+  std::uint32_t total = 0;
   for (;;) {
-    const Quad& tagQ = m_data[a];
+    const Quad& tagQ = m_data[(start + total) & wrap];
     const gif::GifTag tag = gif::GifTag::Decode(tagQ.w[0] | std::uint64_t{tagQ.w[1]} << 32,
                                                 tagQ.w[2] | std::uint64_t{tagQ.w[3]} << 32);
     const std::uint32_t count = 1 + tag.DataQwords();
-    if (packet.size() / 2 + count > m_dataQwords) {
+    if (std::uint64_t{total} + count > m_dataQwords) {
       host::DeviceFault("VU1 XGKICK at quadword %u: the packet has no end within data memory", qwordAddress);
     }
-    const std::size_t at = packet.size();
-    packet.resize(at + 2 * std::size_t{count});
-    std::uint64_t* out = packet.data() + at;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const Quad& q = m_data[(a + i) & wrap];
-      out[2 * i] = q.w[0] | std::uint64_t{q.w[1]} << 32;
-      out[2 * i + 1] = q.w[2] | std::uint64_t{q.w[3]} << 32;
-    }
-    a = (a + count) & wrap;
+    total += count;
     if (tag.eop) break;
   }
-  gif::Feed(gif::kPath1, packet.data(), packet.size() / 2);
+  // A packet that does not wrap goes from data memory as it lies; one that wraps is
+  // gathered first.
+  if (start + total <= m_dataQwords) {
+    gif::FeedWords(gif::kPath1, m_data[start].w, total);
+    return;
+  }
+  std::vector<std::uint64_t>& packet = m_kickPacket;
+  packet.resize(2 * std::size_t{total});
+  for (std::uint32_t i = 0; i < total; ++i) {
+    const Quad& q = m_data[(start + i) & wrap];
+    packet[2 * i] = q.w[0] | std::uint64_t{q.w[1]} << 32;
+    packet[2 * i + 1] = q.w[2] | std::uint64_t{q.w[3]} << 32;
+  }
+  gif::Feed(gif::kPath1, packet.data(), total);
 }
 
 void VuUnit::WriteMicro(std::uint32_t address, const std::uint64_t* instructions, std::uint32_t count) {

@@ -14,40 +14,6 @@ namespace vu1 {
 
 using CB = vu1_ConstantBlock;
 
-// ---- Arithmetic -------------------------------------------------------------------
-
-Vec4 Transform(const Quad* rows, Vec4 p) {
-  const Vec4 r0 = ToVec(rows[0]), r1 = ToVec(rows[1]), r2 = ToVec(rows[2]), r3 = ToVec(rows[3]);
-  return ((r0 * p.x + r1 * p.y) + r2 * p.z) + r3 * p.w;
-}
-
-Vec4 TransformPoint(const Quad* rows, Vec4 p) {
-  const Vec4 r0 = ToVec(rows[0]), r1 = ToVec(rows[1]), r2 = ToVec(rows[2]), r3 = ToVec(rows[3]);
-  return ((r0 * p.x + r1 * p.y) + r2 * p.z) + r3;
-}
-
-float Reciprocal(float w) {
-  if (w == 0.0f) return std::signbit(w) ? -FLT_MAX : FLT_MAX;
-  return 1.0f / w;
-}
-
-Vec4 ToFloat0(const Quad& q) {
-  return {static_cast<float>(q.I(0)), static_cast<float>(q.I(1)), static_cast<float>(q.I(2)),
-          static_cast<float>(q.I(3))};
-}
-
-std::uint32_t ClipFlags(Vec4 c) {
-  const float w = std::fabs(c.w);
-  std::uint32_t f = 0;
-  if (c.x > w) f |= kClipPlusX;
-  if (c.x < -w) f |= kClipMinusX;
-  if (c.y > w) f |= kClipPlusY;
-  if (c.y < -w) f |= kClipMinusY;
-  if (c.z > w) f |= kClipPlusZ;
-  if (c.z < -w) f |= kClipMinusZ;
-  return f;
-}
-
 // ---- Programs -----------------------------------------------------------------------
 
 namespace {

@@ -7,6 +7,7 @@
 // quotient's sign like its DIV instruction, where C++ would give infinity.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -37,12 +38,23 @@ inline Vec4 operator-(Vec4 a, Vec4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z,
 inline Vec4 operator*(Vec4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 inline Vec4 operator*(Vec4 a, Vec4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
 
+// The helpers below are inline: they run for every vertex.
+
 // p × M with M's rows in rows[0..3]: x·row0 + y·row1 + z·row2 + w·row3.
-Vec4 Transform(const Quad* rows, Vec4 p);
+inline Vec4 Transform(const Quad* rows, Vec4 p) {
+  const Vec4 r0 = ToVec(rows[0]), r1 = ToVec(rows[1]), r2 = ToVec(rows[2]), r3 = ToVec(rows[3]);
+  return ((r0 * p.x + r1 * p.y) + r2 * p.z) + r3 * p.w;
+}
 // The same for a point whose w is 1: x·row0 + y·row1 + z·row2 + row3.
-Vec4 TransformPoint(const Quad* rows, Vec4 p);
+inline Vec4 TransformPoint(const Quad* rows, Vec4 p) {
+  const Vec4 r0 = ToVec(rows[0]), r1 = ToVec(rows[1]), r2 = ToVec(rows[2]), r3 = ToVec(rows[3]);
+  return ((r0 * p.x + r1 * p.y) + r2 * p.z) + r3;
+}
 // 1 / w; the largest float of w's sign when w is zero.
-float Reciprocal(float w);
+inline float Reciprocal(float w) {
+  if (w == 0.0f) return std::signbit(w) ? -FLT_MAX : FLT_MAX;
+  return 1.0f / w;
+}
 // x to an integer towards zero, saturating (NaN by its sign); inline, as it runs for
 // every component of every vertex.
 inline std::int32_t SaturatingInt(float x) {
@@ -69,12 +81,25 @@ inline Quad ToInt0(Vec4 v) {
   return q;
 }
 // Four integers to floats (ITOF0).
-Vec4 ToFloat0(const Quad& q);
+inline Vec4 ToFloat0(const Quad& q) {
+  return {static_cast<float>(q.I(0)), static_cast<float>(q.I(1)), static_cast<float>(q.I(2)),
+          static_cast<float>(q.I(3))};
+}
 
 // The clip test of a clip-space position against its own w, as the unit's CLIP
 // instruction makes it (compared with |w|): one flag per plane.
 enum : std::uint32_t { kClipPlusX = 1, kClipMinusX = 2, kClipPlusY = 4, kClipMinusY = 8, kClipPlusZ = 16, kClipMinusZ = 32 };
-std::uint32_t ClipFlags(Vec4 c);
+inline std::uint32_t ClipFlags(Vec4 c) {
+  const float w = std::fabs(c.w);
+  std::uint32_t f = 0;
+  if (c.x > w) f |= kClipPlusX;
+  if (c.x < -w) f |= kClipMinusX;
+  if (c.y > w) f |= kClipPlusY;
+  if (c.y < -w) f |= kClipMinusY;
+  if (c.z > w) f |= kClipPlusZ;
+  if (c.z < -w) f |= kClipMinusZ;
+  return f;
+}
 
 // The drawing-kick-off bit in the w word of an XYZ2 quadword.
 inline constexpr std::uint32_t kNoKick = 0x8000;
