@@ -8,8 +8,13 @@
 #pragma once
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/vu/Vu.h"
 
@@ -45,10 +50,21 @@ inline Vec4 Transform(const Quad* rows, Vec4 p) {
   const Vec4 r0 = ToVec(rows[0]), r1 = ToVec(rows[1]), r2 = ToVec(rows[2]), r3 = ToVec(rows[3]);
   return ((r0 * p.x + r1 * p.y) + r2 * p.z) + r3 * p.w;
 }
-// The same for a point whose w is 1: x·row0 + y·row1 + z·row2 + row3.
+// The same for a point whose w is 1: x·row0 + y·row1 + z·row2 + row3. With SSE2 the
+// four lanes go at once, each through the same operations in the same order.
 inline Vec4 TransformPoint(const Quad* rows, Vec4 p) {
+#if defined(__SSE2__)
+  const auto row = [rows](int i) { return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(rows + i))); };
+  const __m128 s = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(row(0), _mm_set1_ps(p.x)), _mm_mul_ps(row(1), _mm_set1_ps(p.y))),
+                                         _mm_mul_ps(row(2), _mm_set1_ps(p.z))),
+                              row(3));
+  alignas(16) float f[4];
+  _mm_store_ps(f, s);
+  return {f[0], f[1], f[2], f[3]};
+#else
   const Vec4 r0 = ToVec(rows[0]), r1 = ToVec(rows[1]), r2 = ToVec(rows[2]), r3 = ToVec(rows[3]);
   return ((r0 * p.x + r1 * p.y) + r2 * p.z) + r3;
+#endif
 }
 // 1 / w; the largest float of w's sign when w is zero.
 inline float Reciprocal(float w) {
@@ -63,23 +79,31 @@ inline std::int32_t SaturatingInt(float x) {
   if (x < -2147483648.0f) return INT32_MIN;
   return static_cast<std::int32_t>(x);
 }
-// Every component to an integer, with 4 fractional bits (FTOI4) or none (FTOI0).
-inline Quad ToFixed4(Vec4 v) {
+// SaturatingInt of each component. With SSE2: the truncating conversion gives
+// 0x80000000 for NaN and out-of-range lanes, which is right for those below the range
+// and for NaN with its sign set; the others (at or above 2^31, NaN without its sign)
+// take INT32_MAX.
+inline Quad SaturatingInts(Vec4 v) {
   Quad q{};
-  q.w[0] = static_cast<std::uint32_t>(SaturatingInt(v.x * 16.0f));
-  q.w[1] = static_cast<std::uint32_t>(SaturatingInt(v.y * 16.0f));
-  q.w[2] = static_cast<std::uint32_t>(SaturatingInt(v.z * 16.0f));
-  q.w[3] = static_cast<std::uint32_t>(SaturatingInt(v.w * 16.0f));
-  return q;
-}
-inline Quad ToInt0(Vec4 v) {
-  Quad q{};
+#if defined(__SSE2__)
+  const __m128 x = _mm_set_ps(v.w, v.z, v.y, v.x);
+  const __m128i bits = _mm_castps_si128(x);
+  const __m128i high = _mm_or_si128(_mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(2147483648.0f))),
+                                    _mm_andnot_si128(_mm_srai_epi32(bits, 31), _mm_castps_si128(_mm_cmpunord_ps(x, x))));
+  const __m128i i = _mm_cvttps_epi32(x);
+  const __m128i out = _mm_or_si128(_mm_andnot_si128(high, i), _mm_and_si128(high, _mm_set1_epi32(INT32_MAX)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(q.w), out);
+#else
   q.w[0] = static_cast<std::uint32_t>(SaturatingInt(v.x));
   q.w[1] = static_cast<std::uint32_t>(SaturatingInt(v.y));
   q.w[2] = static_cast<std::uint32_t>(SaturatingInt(v.z));
   q.w[3] = static_cast<std::uint32_t>(SaturatingInt(v.w));
+#endif
   return q;
 }
+// Every component to an integer, with 4 fractional bits (FTOI4) or none (FTOI0).
+inline Quad ToFixed4(Vec4 v) { return SaturatingInts(v * 16.0f); }
+inline Quad ToInt0(Vec4 v) { return SaturatingInts(v); }
 // Four integers to floats (ITOF0).
 inline Vec4 ToFloat0(const Quad& q) {
   return {static_cast<float>(q.I(0)), static_cast<float>(q.I(1)), static_cast<float>(q.I(2)),

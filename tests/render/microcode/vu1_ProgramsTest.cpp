@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "platform/devices/DeviceFault.h"
 #include "platform/gif/Gif.h"
 #include "render/microcode/vu1_ConstantBlock.h"
 #include "render/microcode/vu1_Microcode.h"
+#include "render/microcode/vu1_Programs_local.h"
 #include "tests/render/microcode/Vu1Frame.h"
 
 namespace {
@@ -317,6 +320,28 @@ TEST_F(Vu1Programs, BatchesThatDoNotFitAreFaults) {
   vu.Data(CB::kCurrentProgram).w[0] = 700;
   Put(kTop, {I(0x8000, 1u << 28, 0xe, 0)});
   EXPECT_THROW(Start(kVu1_EntryPassThrough), host::DeviceFaultError);
+}
+
+}  // namespace
+
+namespace {
+
+// The four-at-once conversion saturates every lane as the one-at-a-time conversion does,
+// at the edges of the range, for infinities and for NaN of either sign.
+TEST(Vu1Arithmetic, FourLaneConversionMatchesOneLaneAtATime) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f,          -0.0f,        0.75f,         -0.75f,       1.5e9f,       -1.5e9f,
+                          2147483648.0f, -2147483648.0f, 2147483520.0f, -2147483904.0f, 3e9f, -3e9f,
+                          inf,           -inf,         nan,           -nan,         123.9375f,    -4095.5f};
+  for (std::size_t i = 0; i < std::size(values); i += 2) {
+    const vu1::Vec4 v{values[i], values[i + 1], values[(i + 2) % std::size(values)], values[(i + 5) % std::size(values)]};
+    const vu1::Quad q = vu1::SaturatingInts(v);
+    const float lanes[4] = {v.x, v.y, v.z, v.w};
+    for (int lane = 0; lane < 4; ++lane) {
+      EXPECT_EQ(q.w[lane], static_cast<std::uint32_t>(vu1::SaturatingInt(lanes[lane]))) << "value " << lanes[lane];
+    }
+  }
 }
 
 }  // namespace
