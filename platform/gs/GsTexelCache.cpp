@@ -116,9 +116,9 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     e->lutCount = 0;
     e->lutStamp = 0;
     e->runs.clear();
-    e->bytes.clear();
     e->pages.clear();
-    e->texels.clear();
+    // bytes and texels are sized below and then written whole: their old contents are
+    // not cleared first.
   } else {
     e = std::make_unique<Entry>();
   }
@@ -155,6 +155,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
   }
   // One texel more than the level holds: a 64-bit read at its last texel stays inside.
   e->texels.resize(texelCount);
+  e->texels.back() = 0;
   DecodeLevel(t, level, e->texels.data());
   e->checked = WriteSerial();
   return e;

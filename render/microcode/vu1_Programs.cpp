@@ -1,5 +1,6 @@
 // The VU1 programs: arithmetic helpers, set-up and main entries, the batch dispatch and
 // the utility entries.
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -118,10 +119,26 @@ std::uint32_t ObjectSetUp(VuUnit& vu, const Kind& k) {
   return Main(vu, k);
 }
 
+namespace {
+
+// "program <main entry> (<kind>)", the name a fault message gives a program; made once,
+// not for every batch.
+const char* ProgramName(const Kind& k) {
+  static const auto names = [] {
+    std::array<std::array<char, 48>, kKindCount> n{};
+    for (int i = 0; i < kKindCount; ++i) {
+      std::snprintf(n[i].data(), n[i].size(), "program %u (%s)", kKinds[i].main, kKindNames[kKinds[i].kind]);
+    }
+    return n;
+  }();
+  const std::ptrdiff_t i = &k - kKinds;
+  return i >= 0 && i < kKindCount ? names[static_cast<std::size_t>(i)].data() : "program";
+}
+
+}  // namespace
+
 std::uint32_t RunBatch(VuUnit& vu, const Kind& k) {
-  char name[48];
-  std::snprintf(name, sizeof name, "program %u (%s)", k.main, kKindNames[k.kind]);
-  const Batch b = OpenBatch(vu, name, k.inQwords, k.outQwords);
+  const Batch b = OpenBatch(vu, ProgramName(k), k.inQwords, k.outQwords);
   vu.Data(CB::kClipAreaOffset).w[0] = 0;
   switch (k.kind) {
     case 1: LightBatch(vu, b); break;
