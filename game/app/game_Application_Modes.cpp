@@ -116,14 +116,18 @@ race_DriverList* game_Application::MakeDriverList(const int* order, int count, c
     list->Add(entry);
   }
   // A player whose driver is not among the listed ones takes the last place of the
-  // list, so that every local player drives a car.
+  // list (the second player the one before it), so that every local player drives a
+  // car. A place another player holds is passed over for the one ahead of it: taking it
+  // would leave that player without a car.
   for (int p = 0; p < playerCount; ++p) {
     bool listed = false;
     for (int i = 0; i < list->Count(); ++i) listed = listed || list->At(i)->player == p;
     if (listed || players[p] < 0 || players[p] >= 22 || list->Count() == 0) continue;
-    const int slot = list->Count() - 1 - p;
+    int slot = list->Count() - 1 - p;
+    while (slot >= 0 && list->At(slot)->controller >= 0) --slot;
     if (slot < 0) continue;
-    std::printf("Driver %s is not in the field: %s's car is given to the player\n", g_DriverNames[players[p]],
+    std::printf("Driver %s of player %d is not in the field: the player's car takes the place of %s\n",
+                g_DriverNames[players[p]], p + 1,
                 list->At(slot)->driver != nullptr ? list->At(slot)->driver->name : "an empty entry");
     race_DriverEntry* entry = new race_DriverEntry(g_DriverNames[players[p]]);
     entry->controller = 0;

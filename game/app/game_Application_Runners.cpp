@@ -393,6 +393,7 @@ void game_Application::RunSplitScreenLoop() {
   std::printf("Two-player race over at race time %.3f s, state hash %016llx\n", static_cast<double>(RaceTime()),
               static_cast<unsigned long long>(m_pServer->StateHash()));
   PrintTiming();
+  PrintClassification();
   FadeOut();
   CloseSession();
 }

@@ -250,6 +250,22 @@ TEST(GameApplication, DriverListsOfTheModes) {
     EXPECT_EQ(list->Count(), 8);
     EXPECT_EQ(players(list), (std::vector<std::pair<int, int>>{{3, 0}, {6, 1}}));
     delete list;
+    // A short field: the place a missing driver would take is held by the other player,
+    // so it takes the one ahead of it; both players keep a car.
+    const struct {
+      int first, second, cars;
+      std::vector<std::pair<int, int>> expected;
+    } shortFields[] = {
+        {15, 14, 3, {{0, 1}, {1, 0}}},  // player 1 on the second place, player 2 missing
+        {14, 15, 3, {{1, 1}, {2, 0}}},  // player 1 missing, takes the last place
+        {14, 15, 2, {{0, 0}, {1, 1}}},  // player 1 missing, the last place player 2's
+    };
+    for (const auto& c : shortFields) {
+      const int pair[2] = {c.first, c.second};
+      list = game_Application::MakeDriverList(order, c.cars, pair, 2);
+      EXPECT_EQ(players(list), c.expected) << c.first << " " << c.second << " in " << c.cars;
+      delete list;
+    }
   });
 }
 
