@@ -25,11 +25,7 @@
 #include "tests/support/DiscImage.h"
 
 inline host::RunResult RunInput(const std::function<void()>& body) {
-  const std::string path = ::testing::TempDir() + "core_input_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(nullptr, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult result = host::RunMachine(options, [&] {
+  return testsupport::RunMachineWithDisc("core_input", nullptr, {}, [&] {
     Sys_StartUp();
     fs_FileSystem::StartUp();
     host::pad::Reset();
@@ -42,9 +38,7 @@ inline host::RunResult RunInput(const std::function<void()>& body) {
     Inp_NullDevicesStartUp();
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
-  return result;
+  }, false);
 }
 
 // Runs Update on the port until its device reports ready (at most n frames); true when

@@ -28,18 +28,7 @@ inline void RunFrontEnd(const iso::Tree& disc, const std::function<void()>& body
   host::MachineOptions options;
   options.card[0] = card0;
   options.card[1] = card1;
-  const std::string scriptPath = ::testing::TempDir() + "frontend_" + std::to_string(getpid()) + ".script";
-  if (!script.empty()) {
-    FILE* f = std::fopen(scriptPath.c_str(), "w");
-    std::fputs(script.c_str(), f);
-    std::fclose(f);
-    options.inputScript = scriptPath;
-  }
-  const std::string path = ::testing::TempDir() + "frontend_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc("frontend", &disc, options, [&] {
     Sys_StartUp();
     Render_StartUp();
     FrontEnd_StartUp();
@@ -47,9 +36,7 @@ inline void RunFrontEnd(const iso::Tree& disc, const std::function<void()>& body
     fe_RegisterGadgets();
     body();
     return ::testing::Test::HasFailure() ? 2 : 0;
-  });
-  std::remove(path.c_str());
-  if (!script.empty()) std::remove(scriptPath.c_str());
+  }, true, script);
   EXPECT_EQ(r.status, 0) << r.text;
 }
 

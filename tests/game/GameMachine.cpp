@@ -48,11 +48,7 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
     hudfiles::AddHudFiles(disc);
   }
   if (contents.sounds) sound::AddDemoSounds(disc);
-  const std::string path = ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
+  const host::RunResult r = testsupport::RunMachineWithDisc(stem, &disc, {}, [&] {
     RunModuleStartups();
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
@@ -63,17 +59,12 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
     Renderer::Get()->Shutdown();
     sim_Setup::Destroy();
     return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
+  }, false);
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
 void OnStartedMachine(const char* stem, const std::function<void()>& body) {
-  const std::string path = ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(nullptr, path);
-  host::MachineOptions options;
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
+  const host::RunResult r = testsupport::RunMachineWithDisc(stem, nullptr, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     World_StartUp();
@@ -81,8 +72,7 @@ void OnStartedMachine(const char* stem, const std::function<void()>& body) {
     con_Console::Get()->Init();
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
+  }, false);
   EXPECT_EQ(r.status, 0) << r.text;
 }
 

@@ -69,18 +69,9 @@ inline void LoadLanguages() {
 // Runs body on a fresh machine with the HUD's disc (or the given one) in the drive.
 inline void RunHudMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr,
                           const std::string& inputScript = "") {
-  host::MachineOptions options;
-  const std::string stem = ::testing::TempDir() + "hud_" + std::to_string(getpid());
-  if (!inputScript.empty()) {
-    FILE* f = std::fopen((stem + ".script").c_str(), "w");
-    std::fputs(inputScript.c_str(), f);
-    std::fclose(f);
-    options.inputScript = stem + ".script";
-  }
-  testsupport::WriteDiscWithModules(disc != nullptr ? disc : &HudDisc(), stem + ".iso");
-  options.disc = stem + ".iso";
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc(
+      "hud", disc != nullptr ? disc : &HudDisc(), {},
+      [&] {
     Sys_StartUp();
     Render_StartUp();
     Hud_StartUp();
@@ -90,9 +81,7 @@ inline void RunHudMachine(const std::function<void()>& body, const iso::Tree* di
     LoadLanguages();
     body();
     return ::testing::Test::HasFailure() ? 2 : 0;
-  });
-  std::remove((stem + ".iso").c_str());
-  if (!inputScript.empty()) std::remove((stem + ".script").c_str());
+  }, true, inputScript);
   EXPECT_EQ(r.status, 0) << r.text;
 }
 

@@ -40,17 +40,13 @@ inline void RunOnIop(const std::function<void()>& fn, int priority = 90) {
 inline host::RunResult RunSoundMachine(const std::function<void(snd_Interface*)>& body, const iso::Tree* disc = nullptr,
                                        const std::string& soundFile = "") {
   host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "sonra_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(disc, path);
-  options.disc = path;
   options.soundOut = soundFile;
-  const host::RunResult r = host::RunMachine(options, [&] {
+  const host::RunResult r = testsupport::RunMachineWithDisc("sonra", disc, options, [&] {
     Sys_StartUp();
     snd_Interface::ForgetMachine();
     body(snd_Interface::Get());
     return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
+  }, false);
   EXPECT_EQ(r.status, 0) << r.text;
   return r;
 }

@@ -65,17 +65,12 @@ int RecorderStart(int, char**) {
 void RunSoundMachine(const std::function<void(snd_Interface*)>& body, bool real = false) {
   host::RegisterIopModule("sonra.irx", real ? SndModule_Start : RecorderStart);
   g_Calls.clear();
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "snd_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(nullptr, path);
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
+  const host::RunResult r = testsupport::RunMachineWithDisc("snd", nullptr, {}, [&] {
     Sys_StartUp();
     snd_Interface::ForgetMachine();
     body(snd_Interface::Get());
     return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(path.c_str());
+  }, false);
   host::RegisterIopModule("sonra.irx", SndModule_Start);
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -1,7 +1,14 @@
 #include "tests/support/DiscImage.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include "platform/display/Display.h"
 
 #include "tools/iso/IsoWriter.h"
 #include "tools/mkdisc/IopModules.h"
@@ -29,6 +36,24 @@ std::string MadeDemoDisc() {
   if (!build) return {};
   const std::string made = std::string(build) + "/tests/game/demo.iso";
   return std::filesystem::exists(made) ? made : std::string();
+}
+
+host::RunResult RunMachineWithDisc(const std::string& tag, const iso::Tree* disc, host::MachineOptions options,
+                                   const std::function<int()>& body, bool graphics, const std::string& inputScript) {
+  const std::string stem = ::testing::TempDir() + tag + "_" + std::to_string(getpid());
+  WriteDiscWithModules(disc, stem + ".iso");
+  options.disc = stem + ".iso";
+  if (!inputScript.empty()) {
+    std::ofstream(stem + ".script") << inputScript;
+    options.inputScript = stem + ".script";
+  }
+  host::RunResult result = host::RunMachine(options, [&] {
+    if (graphics) host::display::BootGraphics(options);
+    return body();
+  });
+  std::remove(options.disc.c_str());
+  if (!inputScript.empty()) std::remove(options.inputScript.c_str());
+  return result;
 }
 
 }  // namespace testsupport

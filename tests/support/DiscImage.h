@@ -3,8 +3,10 @@
 // image and the platform modules, as the game's own disc does.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "platform/host/Host.h"
 #include "tools/iso/IsoTree.h"
 
 namespace testsupport {
@@ -18,5 +20,16 @@ void WriteDiscWithModules(const iso::Tree* disc, const std::string& path);
 // when the test runs outside CTest: tests of the whole demo disc read it instead of
 // building the disc again.
 std::string MadeDemoDisc();
+
+// Runs body on a fresh machine with options and the files of disc (as WriteDiscWithModules
+// writes them, to a temporary image named after tag and this process) in the drive, and
+// inputScript, when not empty, as its input script (a temporary file beside it); both
+// files are removed after the run. With graphics set the display is booted before body.
+host::RunResult RunMachineWithDisc(const std::string& tag, const iso::Tree* disc, host::MachineOptions options,
+                                   const std::function<int()>& body, bool graphics = true,
+                                   const std::string& inputScript = "");
+
+// The input script of a run with a pad plugged into port 0 from its start.
+inline constexpr const char* kPadInPortZero = "0 pad 0 attach 7\n";
 
 }  // namespace testsupport

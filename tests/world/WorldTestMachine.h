@@ -24,12 +24,7 @@
 inline float g_TestRaceTime = 0.0f;
 
 inline void RunWorldMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr) {
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "world_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(disc, path);
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc("world", disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     World_StartUp();
@@ -40,6 +35,5 @@ inline void RunWorldMachine(const std::function<void()>& body, const iso::Tree* 
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -66,18 +66,10 @@ Played Play(const char* name, const std::string& script = "0 pad 0 attach 7\n", 
             const std::string& wav = "", const std::string& frameDir = "", const std::string& frameList = "") {
   Played p;
   host::MachineOptions options;
-  const std::string stem = ::testing::TempDir() + "vplayer_" + std::to_string(getpid());
-  {
-    std::ofstream(stem + ".script") << script;
-  }
-  options.inputScript = stem + ".script";
-  testsupport::WriteDiscWithModules(&Disc(), stem + ".iso");
-  options.disc = stem + ".iso";
   options.soundOut = wav;
   options.frameDir = frameDir;
   options.frameList = frameList;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc("vplayer", &Disc(), options, [&] {
     Sys_StartUp();
     Render_StartUp();
     FrontEnd_StartUp();
@@ -94,9 +86,7 @@ Played Play(const char* name, const std::string& script = "0 pad 0 attach 7\n", 
     p.audioState = VplayerAudio_State();
     p.audioSent = VplayerAudio_BytesSent();
     return ::testing::Test::HasFailure() ? 2 : 0;
-  });
-  std::remove((stem + ".iso").c_str());
-  std::remove((stem + ".script").c_str());
+  }, true, script);
   EXPECT_EQ(r.status, 0) << r.text;
   return p;
 }

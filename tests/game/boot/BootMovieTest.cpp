@@ -96,27 +96,16 @@ TEST(BootMovie, TheIntroductionsFieldsAsTheGamesStartUpPlaysIt) {
   }();
   Boot boot;
   s_Boot = &boot;
-  const std::string stem = ::testing::TempDir() + "bootmovie_" + std::to_string(getpid());
-  testsupport::WriteDiscWithModules(&disc, stem + ".iso");
-  if (FILE* f = std::fopen((stem + ".pads").c_str(), "w")) {
-    std::fputs("0 pad 0 attach 7\n", f);
-    std::fclose(f);
-  }
   host::MachineOptions options;
-  options.disc = stem + ".iso";
-  options.inputScript = stem + ".pads";
   options.maxSeconds = 90;  // the boot takes about 20 s of machine time, the movie 3 s
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc("bootmovie", &disc, options, [&] {
     RunModuleStartups();
     host::pad::SetCueHook(&Observe);
     char* argv[] = {nullptr};
     return GameMain(0, argv);
-  });
+  }, true, testsupport::kPadInPortZero);
   host::pad::SetCueHook(nullptr);
   s_Boot = nullptr;
-  std::remove((stem + ".iso").c_str());
-  std::remove((stem + ".pads").c_str());
   EXPECT_EQ(r.status, host::kExitOk) << r.text;
   EXPECT_EQ(boot.movies, 2);  // the publisher's, then the introduction
   ASSERT_EQ(boot.fields.size(), 3u) << "the introduction was not reached";

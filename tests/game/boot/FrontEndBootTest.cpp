@@ -154,19 +154,10 @@ TEST_P(FrontEndBoot, ThroughTheRegionsPagesToTheFrontEnd) {
   {
     std::vector<Shown> shown;
     s_Shown = &shown;
-    const std::string stem = ::testing::TempDir() + "feboot_" + std::to_string(getpid());
-    testsupport::WriteDiscWithModules(&BootDisc(), stem + ".iso");
-    if (FILE* f = std::fopen((stem + ".pads").c_str(), "w")) {
-      std::fputs("0 pad 0 attach 7\n", f);
-      std::fclose(f);
-    }
     host::MachineOptions options;
-    options.disc = stem + ".iso";
-    options.inputScript = stem + ".pads";
     options.maxSeconds = 60;  // the boot takes about 20 s of machine time
     int demoRace = -1, firstVisit = -1;
-    const host::RunResult r = host::RunMachine(options, [&] {
-      host::display::BootGraphics(options);
+    const host::RunResult r = testsupport::RunMachineWithDisc("feboot", &BootDisc(), options, [&] {
       Sys_StartUp();
       Render_StartUp();
       World_StartUp();
@@ -183,10 +174,8 @@ TEST_P(FrontEndBoot, ThroughTheRegionsPagesToTheFrontEnd) {
       demoRace = g_DemoRace;
       firstVisit = g_FeFirstVisit;
       return 0;
-    });
+    }, true, testsupport::kPadInPortZero);
     s_Shown = nullptr;
-    std::remove((stem + ".iso").c_str());
-    std::remove((stem + ".pads").c_str());
     ASSERT_EQ(r.status, 0) << r.text;
     // Start was pressed, then MAIN stood idle.
     EXPECT_EQ(demoRace, 1);

@@ -160,19 +160,10 @@ void Observe() {
 void RunWalk(Walk& walk, int entries, const std::function<void(int)>& prepare, double maxSeconds, bool movies,
              int region = 0) {
   s_Walk = &walk;
-  const std::string stem = ::testing::TempDir() + "fewalk_" + std::to_string(getpid());
   const iso::Tree disc = WalkDisc(movies);
-  testsupport::WriteDiscWithModules(&disc, stem + ".iso");
-  if (FILE* f = std::fopen((stem + ".pads").c_str(), "w")) {
-    std::fputs("0 pad 0 attach 7\n", f);
-    std::fclose(f);
-  }
   host::MachineOptions options;
-  options.disc = stem + ".iso";
-  options.inputScript = stem + ".pads";
   options.maxSeconds = maxSeconds;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc("fewalk", &disc, options, [&] {
     Sys_StartUp();
     Render_StartUp();
     World_StartUp();
@@ -193,11 +184,9 @@ void RunWalk(Walk& walk, int entries, const std::function<void(int)>& prepare, d
     }
     prepare(entries);
     return 0;
-  });
+  }, true, testsupport::kPadInPortZero);
   host::pad::SetCueHook(nullptr);
   s_Walk = nullptr;
-  std::remove((stem + ".iso").c_str());
-  std::remove((stem + ".pads").c_str());
   ASSERT_EQ(r.status, 0) << r.text;
   std::string seen;
   for (const std::string& k : walk.seen) seen += k + " > ";

@@ -34,12 +34,7 @@ inline host::RunResult RunWithCarModels(const std::function<void()>& body) {
   model::AddCar(tree, model::CarModelStem(0), model::TeamColours(0));
   model::AddChromeTextures(tree);
   model::AddWheelFiles(tree);
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "game_car_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&tree, path);
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("game_car", &tree, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     World_StartUp();
@@ -51,8 +46,6 @@ inline host::RunResult RunWithCarModels(const std::function<void()>& body) {
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 // The fields of a car's state record, in the server's order.

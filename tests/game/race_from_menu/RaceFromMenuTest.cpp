@@ -167,22 +167,13 @@ void RunFromMenu(const std::vector<Step>& steps, const std::function<void()>& ch
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);
   model::AddWheelFiles(disc);
-  const std::string stem = ::testing::TempDir() + "race_from_menu_" + std::to_string(getpid());
-  testsupport::WriteDiscWithModules(&disc, stem + ".iso");
-  if (FILE* f = std::fopen((stem + ".pads").c_str(), "w")) {
-    std::fputs("0 pad 0 attach 7\n", f);
-    std::fclose(f);
-  }
   host::MachineOptions options;
-  options.disc = stem + ".iso";
-  options.inputScript = stem + ".pads";
   options.maxSeconds = 240;
   s_Steps = &steps;
   s_Next = 0;
   s_Since = s_ReleaseAt = 0;
   s_Ticks = s_RaceTicks = 0;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc("race_from_menu", &disc, options, [&] {
     RunModuleStartups();
     iop_Modules::Get();
     con_Console::Get()->Init();
@@ -205,10 +196,8 @@ void RunFromMenu(const std::vector<Step>& steps, const std::function<void()>& ch
     check();
     Renderer::Get()->Shutdown();
     return ::testing::Test::HasFailure() ? 2 : 0;
-  });
+  }, true, testsupport::kPadInPortZero);
   s_Steps = nullptr;
-  std::remove((stem + ".iso").c_str());
-  std::remove((stem + ".pads").c_str());
   EXPECT_EQ(r.status, 0) << r.text;
 }
 

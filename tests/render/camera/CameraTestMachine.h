@@ -29,12 +29,7 @@
 // Without a disc tree the machine gets a disc with only the I/O processor's software
 // (the pad manager starts its modules); a test's disc gets it added.
 inline host::RunResult RunCameraMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr) {
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "render_camera_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(disc, path);
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("render_camera", disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     iop_Modules::Get();  // as the program's entry does, before the first frame
@@ -42,8 +37,6 @@ inline host::RunResult RunCameraMachine(const std::function<void()>& body, const
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 // A key going down (press) or up, through the event system's key handler.

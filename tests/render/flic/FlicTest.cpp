@@ -36,12 +36,7 @@
 namespace {
 
 host::RunResult RunFlicMachine(const iso::Tree& disc, const std::function<void()>& body) {
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "render_flic_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);  // the frame end's pad manager starts the modules
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("render_flic", &disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     con_Console::Get()->Init();
@@ -49,8 +44,6 @@ host::RunResult RunFlicMachine(const iso::Tree& disc, const std::function<void()
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 // A player over the bytes (held by the test for the player's life).

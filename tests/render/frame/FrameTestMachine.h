@@ -25,12 +25,7 @@
 #include "tests/support/DiscImage.h"
 
 inline host::RunResult RunFrameMachine(const std::function<void()>& body, const iso::Tree* disc = nullptr) {
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "render_frame_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(disc, path);
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("render_frame", disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     iop_Modules::Get();  // as the program's entry does, before the first frame
@@ -38,8 +33,6 @@ inline host::RunResult RunFrameMachine(const std::function<void()>& body, const 
     body();
     return 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 // A GIF packet in console memory (GIF tag, A+D) that draws one untextured sprite over

@@ -28,12 +28,7 @@
 #include "tools/landscape/LandscapeWriter.h"
 
 inline host::RunResult RunLandscapeMachine(const iso::Tree& disc, const std::function<void()>& body) {
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "render_landscape_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("render_landscape", &disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     iop_Modules::Get();
@@ -42,8 +37,6 @@ inline host::RunResult RunLandscapeMachine(const iso::Tree& disc, const std::fun
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 // A level quad from (x0, z0) to (x1, z1) at height y, of texture t (-1: none).

@@ -42,12 +42,7 @@ inline const iso::Tree& LodMeshTestDisc() {
 // init set the renderer is initialised first.
 inline host::RunResult RunLodMeshMachine(const std::function<void()>& body, bool init = true,
                                          const iso::Tree* disc = nullptr) {
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "render_mesh_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(disc ? disc : &LodMeshTestDisc(), path);
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("render_mesh", disc ? disc : &LodMeshTestDisc(), {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     iop_Modules::Get();  // as the program's entry does, before the first frame
@@ -56,8 +51,6 @@ inline host::RunResult RunLodMeshMachine(const std::function<void()>& body, bool
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 inline void ExpectMeshGolden(const host::gs::Picture& picture, const std::string& name) {

@@ -29,12 +29,7 @@
 inline host::RunResult RunModelMachine(const wad::PackWriter& pack, const std::function<void()>& body) {
   iso::Tree disc;
   mkdisc::AddPackArchive(disc, pack);
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "render_model_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);  // the frame end's pad manager starts the modules
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("render_model", &disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     iop_Modules::Get();  // as the program's entry does, before the first frame
@@ -44,8 +39,6 @@ inline host::RunResult RunModelMachine(const wad::PackWriter& pack, const std::f
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 inline void AddFigure(wad::PackWriter& pack, const rig::Figure& figure, const std::string& textureFolder = "",

@@ -28,20 +28,13 @@
 // the frame end's pad manager starts) in the drive; with init set the render
 // device is set up first (GS, DMA semaphore, VRAM slots in race mode, TEX1 tables).
 inline host::RunResult RunTextureMachine(const iso::Tree& disc, const std::function<void()>& body, bool init = true) {
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "render_texture_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  options.disc = path;
-  host::RunResult result = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  return testsupport::RunMachineWithDisc("render_texture", &disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     if (init && RenderDevice_Init() != 1) return 1;
     body();
     return 0;
   });
-  std::remove(path.c_str());
-  return result;
 }
 
 // A texture whose index at (x, y) of level l is a pattern of its own.

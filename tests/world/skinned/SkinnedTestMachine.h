@@ -31,12 +31,7 @@
 inline void RunSkinnedMachine(const wad::PackWriter& pack, const std::function<void()>& body) {
   iso::Tree disc;
   mkdisc::AddPackArchive(disc, pack);
-  host::MachineOptions options;
-  const std::string path = ::testing::TempDir() + "world_skinned_" + std::to_string(getpid()) + ".iso";
-  testsupport::WriteDiscWithModules(&disc, path);
-  options.disc = path;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  const host::RunResult r = testsupport::RunMachineWithDisc("world_skinned", &disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
     Hud_StartUp();
@@ -48,7 +43,6 @@ inline void RunSkinnedMachine(const wad::PackWriter& pack, const std::function<v
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  std::remove(path.c_str());
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
