@@ -306,6 +306,12 @@ class game_Application : public sys_Application {
   // Without a pad in either port, presses the classification screen's button for the
   // players, so that a race run without a person ends on its classification.
   void PressClassification();
+  // A weekend race (kind 7 of game type 3 or 4) that the front end asked to open in the
+  // garage (g_GarageBeforeRace).
+  static bool GarageBeforeRace(const race_GrandPrix& description);
+  // The garage before the race: the client's garage screen (made when it has none), run
+  // modally once player 0's car is there, then deleted.
+  void RunGarageBeforeRace();
   // Starts a session and ticks the client through its loading, the simulation paused.
   void StartSessionLoaded(race_GrandPrix* description);
   // Ticks until every client is ready (at most a minute of frames).

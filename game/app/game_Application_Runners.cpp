@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/input/inp_PadManager.h"
+#include "core/input/inp_WheelManager.h"
+#include "core/system/Options.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_LoaderQueue.h"
 #include "core/text/str_String.h"
@@ -169,6 +171,7 @@ void game_Application::RunRaceSession(race_GrandPrix* description) {
   } else {
     TickUntilReady(0);
   }
+  if (GarageBeforeRace(*description)) RunGarageBeforeRace();
   m_pServer->Simulator().SetCollisions(1);
   m_pServer->Simulator().Resume();
   m_pServer->StartRace();
@@ -185,6 +188,31 @@ void game_Application::RunRaceSession(race_GrandPrix* description) {
     }
   }
   m_pServer->Rules().Start(m_pServer);
+}
+
+bool game_Application::GarageBeforeRace(const race_GrandPrix& description) {
+  return g_GarageBeforeRace != 0 && description.kind == race_GrandPrix::kRace &&
+         (description.gameType == 3 || description.gameType == 4);
+}
+
+void game_Application::RunGarageBeforeRace() {
+  // The garage is left only through its own side menu, from pad port 0 (or wheel 0 when
+  // the player drives with the wheel): with neither plugged in nobody could leave it,
+  // and the race starts without it.
+  const bool wheel = g_Options.controller[0] == 1;
+  if (wheel ? inp_WheelManager::Get()->IsPresent(0) == 0 : inp_PadManager::Get()->IsConnected(0) == 0) {
+    std::printf("No %s to leave the garage with: the race starts without it\n", wheel ? "wheel" : "pad");
+    return;
+  }
+  if (g_GarageScreen == nullptr) new garage_Screen(new cl_GarageHost(m_pClient));
+  for (long frame = 0; frame < kLoadFrames && m_pClient->GetViewedCar(0) == nullptr; ++frame) Tick(0);
+  if (!cl_GarageHost(m_pClient).HasCar()) {
+    std::printf("No player's car to set up: the race starts without the garage\n");
+  } else {
+    std::printf("Garage before the race\n");
+    g_GarageScreen->Run();
+  }
+  delete g_GarageScreen;
 }
 
 void game_Application::RunWeekendSession(race_GrandPrix* description) {

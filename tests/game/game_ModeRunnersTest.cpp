@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/files/RaceNames.h"
+#include "core/input/inp_PadManager.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
@@ -19,6 +20,9 @@
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/garage/garage_Screen.h"
+#include "platform/inputscript/InputScript.h"
+#include "platform/machine/Machine.h"
+#include "platform/pad/PadHost.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_TrackList.h"
@@ -144,6 +148,59 @@ TEST(Weekend, TheRaceScoresAndTwoRunsGiveTheSameTables) {
   const Tables b = RunWeekend({4, 6}, &q2);
   EXPECT_EQ(q1, q2);
   EXPECT_TRUE(a == b);
+}
+
+// A weekend race the front end asked to open in the garage: the garage runs before the
+// start and the race starts only once the player has left it through its side menu
+// (right to the menu, accept: 60 frames of closing). Nobody at a pad could never leave
+// it: then the race starts without it. Either way no garage screen is left behind.
+TEST(Weekend, TheRaceStartsAfterTheGarageWhenTheFrontEndAskedForIt) {
+  struct Case {
+    const char* name;
+    bool pad;
+  };
+  const Case cases[] = {{"the player at pad 0", true}, {"nobody at a pad", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnMachine(kCircuit, [&] {
+      game_Application* app = g_GameApp;
+      g_PlayerDriver = 0;
+      if (c.pad) {
+        host::pad::AttachPad(0, 7);
+        for (int i = 0; i < 30; ++i) app->Tick(0);
+        ASSERT_EQ(inp_PadManager::Get()->IsConnected(0), 1);
+      }
+      // The presses come well after the session has loaded and the garage has faded in.
+      const std::uint64_t from = host::FieldCount();
+      const std::uint64_t accept = from + 400;
+      std::string error;
+      const std::string script = std::to_string(from + 300) + " pad 0 buttons 0x0020\n" +
+                                 std::to_string(from + 304) + " pad 0 buttons 0\n" + std::to_string(accept) +
+                                 " pad 0 buttons 0x4000\n" + std::to_string(accept + 4) + " pad 0 buttons 0\n";
+      ASSERT_TRUE(host::script::ParseScript(script, "garage.txt", &error)) << error;
+      const int order[3] = {0, 1, 2};
+      const int players[1] = {0};
+      info_Track* track = info_TrackList::Get()->Find(names::kCircuits[kCircuit]);
+      ASSERT_NE(track, nullptr);
+      race_GrandPrix race(track, game_Application::MakeDriverList(order, 3, players, 1), 1, 4, race_GrandPrix::kRace);
+      g_GarageBeforeRace = 1;
+      app->NewSession();
+      app->RunRaceSession(&race);
+      const std::uint64_t started = host::FieldCount();
+      g_GarageBeforeRace = 0;
+      EXPECT_EQ(g_GarageScreen, nullptr);
+      EXPECT_EQ(app->Server()->Simulator().Paused(), 0);
+      if (c.pad) {
+        EXPECT_GE(started, accept + garage_Screen::kCloseFrames) << "the race started before the garage was left";
+        EXPECT_LT(started, accept + 4 * garage_Screen::kCloseFrames) << "the garage did not close when left";
+      } else {
+        EXPECT_LT(started, accept) << "the race waited for a garage nobody can leave";
+      }
+      app->EndSession();
+      host::script::Reset();
+      if (c.pad) host::pad::RemovePad(0);
+    });
+  }
 }
 
 // A test session: the garage opens and, the page not being there, drives out at once;
