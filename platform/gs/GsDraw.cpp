@@ -115,6 +115,28 @@ BufferFamily FamilyOf(std::uint32_t psm) {
   }
 }
 
+// The pages of the scissored part of a buffer, kept for the last buffer and scissor
+// asked (frame and depth buffers change far less often than the contexts drawing into
+// them).
+struct BufferPagesCache {
+  bool made = false;
+  std::uint32_t psm = 0, bp = 0, bw = 0;
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  PageSet pages;
+};
+BufferPagesCache g_framePages, g_depthPages;
+
+const PageSet& BufferPages(BufferPagesCache& k, std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int x0, int x1,
+                           int y0, int y1) {
+  if (k.made && k.psm == psm && k.bp == bp && k.bw == bw && k.x0 == x0 && k.x1 == x1 && k.y0 == y0 && k.y1 == y1)
+    return k.pages;
+  k.made = true;
+  k.psm = psm, k.bp = bp, k.bw = bw, k.x0 = x0, k.x1 = x1, k.y0 = y0, k.y1 = y1;
+  k.pages = PageSet{};
+  AddPages(k.pages, psm, bp, bw, x0, x1, y0, y1);
+  return k.pages;
+}
+
 bool MakeContext(const State& s, Context* out) {
   Context& c = *out;
   c.state = &s;
@@ -221,10 +243,8 @@ bool MakeContext(const State& s, Context* out) {
   // sharing pages with the depth buffer.
   PageSet& framePages = c.framePages;
   PageSet& depthPages = c.depthPages;
-  framePages = PageSet{};
-  depthPages = PageSet{};
-  AddPages(framePages, c.fpsm, c.fbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
-  if (p.zte) AddPages(depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
+  framePages = BufferPages(g_framePages, c.fpsm, c.fbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
+  depthPages = p.zte ? BufferPages(g_depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) : PageSet{};
   c.texelsMade = false;
   p.sequential = p.zte && framePages.Meets(depthPages);
   if (c.tme && !p.sequential) {
