@@ -480,27 +480,29 @@ void DrawTriangle(Context& c, const Vertex* in) {
 
   // The edges' x at each row, rounded up (the first pixel at or right of them): the
   // long edge v0-v2, and the short edge v0-v1 above v1, v1-v2 from it on.
+  // Rows [yStart, yMid) lie above v1 (16 y < v1.y), the rest from it on.
   const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
+  const i64 yMid = std::clamp<i64>(CeilDiv(v1.y, 16), yStart, yEnd + 1);
   EdgeWalk longEdge, shortEdge;
   longEdge.Start(v0, v2, yStart);
-  bool lower = 16 * yStart >= v1.y;
-  if (lower)
-    shortEdge.Start(v1, v2, yStart);
-  else
-    shortEdge.Start(v0, v1, yStart);
   RowBatch spans(c, pl);
-  for (i64 y = yStart; y <= yEnd; ++y) {
-    if (!lower && 16 * y >= v1.y) {
-      lower = true;
-      shortEdge.Start(v1, v2, y);
+  const i64 sx0 = c.sx0, sx1 = c.sx1 + 1;
+  auto rows = [&](i64 from, i64 to) {
+    for (i64 y = from; y < to; ++y) {
+      const i64 xl = longEdge.x, xs = shortEdge.x;
+      const i64 xa = std::max<i64>(longEdgeLeft ? xl : xs, sx0), xb = std::min<i64>(longEdgeLeft ? xs : xl, sx1);
+      if (xa < xb) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+      longEdge.Step();
+      shortEdge.Step();
     }
-    const i64 xl = longEdge.x, xs = shortEdge.x;
-    i64 xa = longEdgeLeft ? xl : xs, xb = longEdgeLeft ? xs : xl;
-    xa = std::max<i64>(xa, c.sx0);
-    xb = std::min<i64>(xb, c.sx1 + 1);
-    if (xa < xb) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
-    longEdge.Step();
-    shortEdge.Step();
+  };
+  if (yStart < yMid) {
+    shortEdge.Start(v0, v1, yStart);
+    rows(yStart, yMid);
+  }
+  if (yMid <= yEnd) {
+    shortEdge.Start(v1, v2, yMid);
+    rows(yMid, yEnd + 1);
   }
 }
 
