@@ -585,8 +585,11 @@ void DrawSprite(Context& c, const Vertex* in) {
   pl.x0 = a.x;
   pl.y0 = a.y;
   SetConstant(pl, in[1], false);
-  pl.p[kU] = Plane{static_cast<i64>(a.u) << 16, Clamp64(i128{b.u - a.u} * (16 << 16) / (b.x - a.x), kGradientLimit), 0};
-  pl.p[kV] = Plane{static_cast<i64>(a.v) << 16, 0, Clamp64(i128{b.v - a.v} * (16 << 16) / (b.y - a.y), kGradientLimit)};
+  // U and V differ by less than 2^14, so the scaled differences fit 64 bits.
+  pl.p[kU] = Plane{static_cast<i64>(a.u) << 16,
+                   Clamp64(i64{b.u - a.u} * (16 << 16) / (i64{b.x} - a.x), kGradientLimit), 0};
+  pl.p[kV] = Plane{static_cast<i64>(a.v) << 16, 0,
+                   Clamp64(i64{b.v - a.v} * (16 << 16) / (i64{b.y} - a.y), kGradientLimit)};
   pl.s = FloatPlane{a.s, static_cast<float>((static_cast<double>(b.s) - a.s) * 16.0 / (b.x - a.x)), 0};
   pl.t = FloatPlane{a.t, 0, static_cast<float>((static_cast<double>(b.t) - a.t) * 16.0 / (b.y - a.y))};
   const i64 xa = std::max<i64>(CeilDiv(a.x, 16), c.sx0), xb = std::min<i64>(CeilDiv(b.x, 16), c.sx1 + 1);
@@ -612,7 +615,8 @@ void DrawLine(Context& c, const Vertex* in) {
   pl.x0 = a.x;
   pl.y0 = a.y;
   for (int i = 0; i < kAttrCount; ++i) {
-    const i64 g = Clamp64(i128{AttrValue(b, i) - AttrValue(a, i)} * (16 << 16) / major, kGradientLimit);
+    // Attributes differ by less than 2^33, so the scaled differences fit 64 bits.
+    const i64 g = Clamp64((AttrValue(b, i) - AttrValue(a, i)) * (16 << 16) / major, kGradientLimit);
     pl.p[i] = xMajor ? Plane{AttrValue(a, i) << 16, g, 0} : Plane{AttrValue(a, i) << 16, 0, g};
   }
   auto fp = [&](float fa, float fb) {
