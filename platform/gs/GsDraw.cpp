@@ -91,6 +91,8 @@ struct Context {
   // span.texels were looked up at this write serial (texelsMade).
   bool texelsMade = false;
   std::uint64_t texelsSerial = 0;
+  // The stamp of the CLUT colours span.lut holds (ClutColours::stamp).
+  std::uint64_t lutStamp = 0;
   // The planes a triangle works out from its vertices (bit i: Attr i): the ones the
   // pipeline reads, less the colour of flat triangles (taken from the last vertex).
   unsigned gradientPlanes = 0;
@@ -252,6 +254,9 @@ bool MakeContext(const State& s, Context* out) {
     AddTexturePages(texturePages, c.tex);
     p.sequential = texturePages.Meets(framePages) || texturePages.Meets(depthPages);
   }
+  p.lut = nullptr;
+  c.lutStamp = 0;
+  p.stamp = NewStamp();
   return true;
 }
 
@@ -311,6 +316,7 @@ void LookUpTexels(Context& c) {
   c.texelsSerial = serial;
   SpanSetup& p = c.span;
   std::fill(std::begin(p.texels), std::end(p.texels), nullptr);
+  p.stamp = NewStamp();
   const TextureUnit& t = c.tex;
   if (p.sequential || t.wms > 1 || t.wmt > 1) return;
   TrimDecodedLevels();
@@ -342,7 +348,13 @@ class RowBatch {
     bool shaded = c.fge && pl.p[kF].gx != 0;
     for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
     SpanSetup& p = c.span;
-    p.lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
+    const std::uint32_t* const lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
+    const std::uint64_t lutStamp = lut ? g_clutColours.stamp : 0;
+    if (lut != p.lut || lutStamp != c.lutStamp) {
+      p.lut = lut;
+      c.lutStamp = lutStamp;
+      p.stamp = NewStamp();
+    }
     if (c.tme) LookUpTexels(c);
     const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
     const SpanKernels& kernels = ActiveSpanKernels();

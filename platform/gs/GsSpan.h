@@ -72,6 +72,10 @@ struct SpanSetup {
   const std::uint32_t* texels[7] = {};
   // One pixel at a time: the texture, frame and depth buffers share memory.
   bool sequential = false;
+  // Renewed (a number never used before) whenever anything above changes, so that a
+  // kernel may keep what it works out from this set-up alone while the stamp stays;
+  // 0: not stamped, worked out again at every call.
+  std::uint64_t stamp = 0;
 };
 
 // A primitive's attribute planes, anchored at (x0, y0) in 1/16 pixel. An integer plane
