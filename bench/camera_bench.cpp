@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMachine.h"
 #include "core/console/con_Console.h"
 #include "core/files/io_MemoryStream.h"
 #include "core/iop/iop_Modules.h"
@@ -66,14 +67,9 @@ void OnCircuit(benchmark::State& state, float (*across)(float wall)) {
   iso::Tree disc;
   mkdisc::AddIopModules(disc);
   font::AddDemoFonts(disc);
-  const std::string path = "/tmp/bench_camera_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
   const circuit::Circuit c = circuit::Generate(0);
   std::vector<std::uint8_t> surface = track::SurfaceFileBytes(c.surface);
-  host::MachineOptions options;
-  options.disc = path;
-  host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  RunBenchMachine("camera", disc, [&] {
     Sys_StartUp();
     Render_StartUp();
     Server_StartUp();
@@ -102,7 +98,6 @@ void OnCircuit(benchmark::State& state, float (*across)(float wall)) {
     }
     return 0;
   });
-  std::remove(path.c_str());
 }
 
 void BM_ChaseEyeOffTheTrack(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMachine.h"
 #include "core/console/con_Console.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/sys_StartUp.h"
@@ -59,12 +60,7 @@ void BM_FrameCycleHandOvers(benchmark::State& state) {
   // The system start-up reboots the I/O processor from the disc: a disc of its modules.
   iso::Tree disc;
   mkdisc::AddIopModules(disc);
-  const std::string path = "/tmp/bench_frame_cycle_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
-  host::MachineOptions options;
-  options.disc = path;
-  host::RunMachine(options, [&state, &options] {
-    host::display::BootGraphics(options);
+  RunBenchMachine("frame_cycle", disc, [&] {
     Sys_StartUp();
     Render_StartUp();
     con_Console::Get()->Init();
@@ -92,7 +88,6 @@ void BM_FrameCycleHandOvers(benchmark::State& state) {
     RenderDevice_WaitDmaIdle();
     return 0;
   });
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_FrameCycleHandOvers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/BenchMachine.h"
 #include "core/system/sys_StartUp.h"
 #include "core/text/loc_StringTable.h"
 #include "frontend/FrontEnd_StartUp.h"
@@ -31,12 +32,7 @@ void BM_FrontEndFrame(benchmark::State& state) {
   strings::AddLanguageFiles(disc);
   fedata::AddFrontEndData(disc, std::vector<fedata::Outline>(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}));
   mkdisc::AddIopModules(disc);  // the system start-up reboots the I/O processor from the disc
-  const std::string path = "/tmp/bench_frontend_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
-  host::MachineOptions options;
-  options.disc = path;
-  host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  RunBenchMachine("frontend", disc, [&] {
     Sys_StartUp();
     Render_StartUp();
     FrontEnd_StartUp();
@@ -51,7 +47,6 @@ void BM_FrontEndFrame(benchmark::State& state) {
     fe_ReleasePages();
     return 0;
   });
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_FrontEndFrame)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMachine.h"
 #include "core/console/con_Console.h"
 #include "core/iop/iop_Modules.h"
 #include "core/system/sys_StartUp.h"
@@ -67,12 +68,7 @@ void OnHudMachine(Body body) {
   disc.AddFile(hudfiles::TrackMapName(10), hudfiles::TrackMapBytes(10, circuit::Generate(10)));
   disc.AddFile("maps\\blobs.dmp", hudfiles::BlobBytes());
   mkdisc::AddIopModules(disc);
-  const std::string path = "/tmp/bench_hud_screens_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
-  host::MachineOptions options;
-  options.disc = path;
-  host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  RunBenchMachine("hud_screens", disc, [&] {
     Sys_StartUp();
     Render_StartUp();
     Hud_StartUp();
@@ -83,7 +79,6 @@ void OnHudMachine(Body body) {
     body();
     return 0;
   });
-  std::remove(path.c_str());
 }
 
 void BM_TimingTableBuild(benchmark::State& state) {

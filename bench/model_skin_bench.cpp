@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMachine.h"
 #include "core/console/con_Console.h"
 #include "core/files/fs_FileSystem.h"
 #include "core/files/io_MemoryStream.h"
@@ -41,12 +42,7 @@ void OnMachine(Body body) {
   rig::AddDemoSkins(pack);
   mkdisc::AddPackArchive(disc, pack);
   mkdisc::AddIopModules(disc);  // the system start-up reboots the I/O processor from the disc
-  const std::string path = "/tmp/bench_model_skin_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
-  host::MachineOptions options;
-  options.disc = path;
-  host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  RunBenchMachine("model_skin", disc, [&] {
     Sys_StartUp();
     Render_StartUp();
     con_Console::Get()->Init();
@@ -55,7 +51,6 @@ void OnMachine(Body body) {
     body();
     return 0;
   });
-  std::remove(path.c_str());
 }
 
 void BM_SkinnedFigures(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMachine.h"
 #include "core/console/con_Console.h"
 #include "core/iop/iop_Modules.h"
 #include "core/maths/Matrix44.h"
@@ -30,12 +31,7 @@ void BM_ParticleFrame(benchmark::State& state) {
   iso::Tree disc;
   mkdisc::AddIopModules(disc);
   particle::AddParticleTextures(disc);
-  const std::string path = "/tmp/bench_particles_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
-  host::MachineOptions options;
-  options.disc = path;
-  host::RunMachine(options, [&state, &options] {
-    host::display::BootGraphics(options);
+  RunBenchMachine("particles", disc, [&] {
     Sys_StartUp();
     Render_StartUp();
     World_StartUp();
@@ -106,7 +102,6 @@ void BM_ParticleFrame(benchmark::State& state) {
     gfx_View_Destroy(&view);
     return 0;
   });
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/BenchMachine.h"
 #include "core/console/con_Console.h"
 #include "core/iop/iop_Modules.h"
 #include "core/maths/Vector.h"
@@ -35,12 +36,7 @@ void OnMachine(Body body) {
   iso::Tree disc;
   mkdisc::AddIopModules(disc);
   sky::AddSkyFiles(disc);
-  const std::string path = "/tmp/bench_weather_" + std::to_string(getpid()) + ".iso";
-  iso::WriteImageFile(disc, iso::WriteOptions{}, path);
-  host::MachineOptions options;
-  options.disc = path;
-  host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
+  RunBenchMachine("weather", disc, [&] {
     Sys_StartUp();
     Render_StartUp();
     World_StartUp();
@@ -50,7 +46,6 @@ void OnMachine(Body body) {
     body();
     return 0;
   });
-  std::remove(path.c_str());
 }
 
 void BM_WeatherFrame(benchmark::State& state) {

@@ -38,20 +38,6 @@ namespace {
 
 constexpr int kCircuit = 0;
 
-host::RunResult OnTrackDisc(const std::function<void()>& body) {
-  iso::Tree tree;
-  wad::PackWriter pack;
-  descriptions::AddDescriptions(pack);
-  descriptions::AddSetups(pack);
-  for (auto& [name, bytes] : track::CarShapeFiles(track::kDefaultCarModel)) pack.Add(name, std::move(bytes));
-  for (auto& [name, bytes] : circuit::CircuitFiles(circuit::Generate(kCircuit))) pack.Add(name, bytes);
-  mkdisc::AddPackArchive(tree, pack);
-  return RunWithDiscTree(tree, [&] {
-    Render_StartUp();
-    body();
-  });
-}
-
 // A time-attack session on the server alone: the player's car (driven from client 0's
 // control records) and its ghost 200 racing-line points before the line, collisions off.
 struct TimeAttackSession {
@@ -137,7 +123,7 @@ struct Pose {
 Pose PoseOf(const vantrasv_CarDynamics* car) { return {car->Block().position, car->Block().rotation}; }
 
 TEST(GhostLapStore, TheGhostDrivesTheRecordedLapBitForBit) {
-  const host::RunResult run = OnTrackDisc([] {
+  const host::RunResult run = RunOnTrackDisc(kCircuit, [] {
     TimeAttackSession s;
     sv_GhostLapStore& store = *sv_GhostLapStore::Get();
     // The ghost drives its team mate's entry; here it is the player's.
@@ -203,7 +189,7 @@ TEST(GhostLapStore, TheGhostDrivesTheRecordedLapBitForBit) {
 }
 
 TEST(GhostLapStore, ALapBeyondFourMinutesKeepsItsFirstFramesAndTheLastSlot) {
-  const host::RunResult run = OnTrackDisc([] {
+  const host::RunResult run = RunOnTrackDisc(kCircuit, [] {
     TimeAttackSession s;
     sv_GhostLapStore& store = *sv_GhostLapStore::Get();
     // Before the first snapshot nothing is recorded.

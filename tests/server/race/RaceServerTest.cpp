@@ -544,25 +544,7 @@ TEST(RaceServer, PairSetMatchesBruteForceThroughAPileUp) {
     s.server->StartSession(&gp);
     sv_Simulator& sim = s.server->Simulator();
     sim.Resume();
-    // Cars 0-3 in a row, cars 4-7 facing them 30 m ahead, each pair closing at 80 m/s.
-    const Vec4 base = sim.Cars()[0]->Position();
-    const Matrix33R heading = sim.Cars()[0]->Orientation();
-    Matrix33R turned = heading;
-    for (int i = 0; i < 3; ++i) {
-      turned.m[0][i] = -heading.m[0][i];
-      turned.m[2][i] = -heading.m[2][i];
-    }
-    for (int i = 0; i < 8; ++i) {
-      vantrasv_CarDynamics* car = sim.Cars()[static_cast<std::size_t>(i)];
-      const bool far = i >= 4;
-      const float side = 2.5f * static_cast<float>(i % 4) - 3.75f;
-      const float along = far ? 30.0f : 0.0f;
-      const Vec4 at{base.x + along * heading.m[2][0] + side * heading.m[0][0], base.y,
-                    base.z + along * heading.m[2][2] + side * heading.m[0][2], 1.0f};
-      car->SetPositionAndOrientation(at, far ? turned : heading, s.server->GetPolygon(at.x, at.z));
-      const float speed = far ? -40.0f : 40.0f;
-      car->Velocity() = Vec4{speed * heading.m[2][0], 0.0f, speed * heading.m[2][2], 0.0f};
-    }
+    PlaceHeadOnPairs(*s.server);
     g_PairChecks = g_PairMismatches = 0;
     sv_StepProfile::s_Listener = &CheckPairsAfterSubStep;
     col_PairSet::ResetCounts();

@@ -40,22 +40,6 @@ namespace {
 
 constexpr int kCircuit = 0;
 
-host::RunResult OnTrackDisc(const std::function<void()>& body) {
-  iso::Tree tree;
-  wad::PackWriter pack;
-  descriptions::AddDescriptions(pack);
-  descriptions::AddSetups(pack);
-  for (auto& [name, bytes] : track::CarShapeFiles(track::kDefaultCarModel)) pack.Add(name, std::move(bytes));
-  for (auto& [name, bytes] : circuit::CircuitFiles(circuit::Generate(kCircuit))) pack.Add(name, bytes);
-  mkdisc::AddPackArchive(tree, pack);
-  return RunWithDiscTree(tree, [&] {
-    Render_StartUp();
-    // The replay switches the in-race display: an earlier machine's is not this one's.
-    hud_DisplayMode::ForgetMachine();
-    body();
-  });
-}
-
 // A frame's end, as the application's loop has one: the main thread sleeps until an
 // alarm a line later wakes it (a machine whose threads never wait counts as stuck).
 void WakeMain(s32, u16, void* thread) { iWakeupThread(static_cast<int>(reinterpret_cast<std::intptr_t>(thread))); }
@@ -92,25 +76,9 @@ struct PileUp {
     server->Rules().Start(server);
     sv_Simulator& sim = server->Simulator();
     sim.Resume();
-    const Vec4 base = sim.Cars()[0]->Position();
-    const Matrix33R heading = sim.Cars()[0]->Orientation();
-    Matrix33R turned = heading;
-    for (int i = 0; i < 3; ++i) {
-      turned.m[0][i] = -heading.m[0][i];
-      turned.m[2][i] = -heading.m[2][i];
-    }
-    for (int i = 0; i < 8; ++i) {
-      vantrasv_CarDynamics* car = sim.Cars()[static_cast<std::size_t>(i)];
-      const bool far = i >= 4;
-      const float side = 2.5f * static_cast<float>(i % 4) - 3.75f;
-      const float along = far ? 30.0f : 0.0f;
-      const Vec4 at{base.x + along * heading.m[2][0] + side * heading.m[0][0], base.y,
-                    base.z + along * heading.m[2][2] + side * heading.m[0][2], 1.0f};
-      car->SetPositionAndOrientation(at, far ? turned : heading, server->GetPolygon(at.x, at.z));
-      const float speed = far ? -40.0f : 40.0f;
-      car->Velocity() = Vec4{speed * heading.m[2][0], 0.0f, speed * heading.m[2][2], 0.0f};
+    PlaceHeadOnPairs(*server);
+    for (vantrasv_CarDynamics* car : sim.Cars())
       if (car->Controller() >= 0) humans.push_back(car);
-    }
   }
   ~PileUp() {
     delete server;
@@ -168,7 +136,7 @@ struct PileUp {
 };
 
 TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
-  const host::RunResult run = OnTrackDisc([] {
+  const host::RunResult run = RunOnTrackDisc(kCircuit, [] {
     PileUp race;
     ASSERT_EQ(race.humans.size(), 2u);
     sv_ReplayRecorder& recorder = *sv_ReplayRecorder::Get();
