@@ -455,6 +455,30 @@ void DrawTriangle(Context& c, const Vertex* in) {
   const i64 yEnd = std::min<i64>(CeilDiv(v2.y, 16) - 1, c.sy1);
   if (yStart > yEnd) return;
 
+  // The edges' x at each row, rounded up (the first pixel at or right of them): the
+  // long edge v0-v2, and the short edge v0-v1 above v1, v1-v2 from it on.
+  // Rows [yStart, yMid) lie above v1 (16 y < v1.y), the rest from it on.
+  const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
+  const i64 yMid = std::clamp<i64>(CeilDiv(v1.y, 16), yStart, yEnd + 1);
+  const i64 sx0 = c.sx0, sx1 = c.sx1 + 1;
+  EdgeWalk longEdge, shortEdge;
+  longEdge.Start(v0, v2, yStart);
+  if (yStart < yMid)
+    shortEdge.Start(v0, v1, yStart);
+  else
+    shortEdge.Start(v1, v2, yStart);
+  // The first row with a pixel inside the scissor, before any plane is worked out: thin
+  // and far triangles often cover none.
+  i64 yFirst = yStart;
+  for (;;) {
+    const i64 xl = longEdge.x, xs = shortEdge.x;
+    if (std::max<i64>(longEdgeLeft ? xl : xs, sx0) < std::min<i64>(longEdgeLeft ? xs : xl, sx1)) break;
+    if (++yFirst > yEnd) return;
+    longEdge.Step();
+    shortEdge.Step();
+    if (yFirst == yMid) shortEdge.Start(v1, v2, yMid);
+  }
+
   // The context's triangle planes: the ones this context's triangles set are all set
   // again below, the others stay as the context made them (zero).
   Planes& pl = c.trianglePlanes;
@@ -490,15 +514,8 @@ void DrawTriangle(Context& c, const Vertex* in) {
   }
   if (!c.iip) SetConstant(pl, in[2], true);  // flat: the colour of the last vertex
 
-  // The edges' x at each row, rounded up (the first pixel at or right of them): the
-  // long edge v0-v2, and the short edge v0-v1 above v1, v1-v2 from it on.
-  // Rows [yStart, yMid) lie above v1 (16 y < v1.y), the rest from it on.
-  const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
-  const i64 yMid = std::clamp<i64>(CeilDiv(v1.y, 16), yStart, yEnd + 1);
-  EdgeWalk longEdge, shortEdge;
-  longEdge.Start(v0, v2, yStart);
+  // The rows from the first with a pixel on, the edges where the search left them.
   RowBatch spans(c, pl);
-  const i64 sx0 = c.sx0, sx1 = c.sx1 + 1;
   auto rows = [&](i64 from, i64 to) {
     for (i64 y = from; y < to; ++y) {
       const i64 xl = longEdge.x, xs = shortEdge.x;
@@ -508,14 +525,11 @@ void DrawTriangle(Context& c, const Vertex* in) {
       shortEdge.Step();
     }
   };
-  if (yStart < yMid) {
-    shortEdge.Start(v0, v1, yStart);
-    rows(yStart, yMid);
+  if (yFirst < yMid) {
+    rows(yFirst, yMid);
+    if (yMid <= yEnd) shortEdge.Start(v1, v2, yMid);
   }
-  if (yMid <= yEnd) {
-    shortEdge.Start(v1, v2, yMid);
-    rows(yMid, yEnd + 1);
-  }
+  rows(std::max(yFirst, yMid), yEnd + 1);
 }
 
 // Every word of the 8 x 8 blocks [bx0, bx1) x [by0, by1) (in blocks) of a buffer of

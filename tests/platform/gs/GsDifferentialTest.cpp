@@ -606,3 +606,49 @@ TEST(GsDifferential, ShortRowsBeforeLongOnesOverABufferNarrowerThanTheRows) {
     EXPECT_TRUE(d.Same(c.name, prims));
   }
 }
+
+// Short perspective-textured rows share groups of eight lanes. A group whose pixels
+// all fail the depth test draws nothing, yet its rows' S, T and Q still move on, so
+// that a row going on in the next group samples where it would: small triangles whose
+// depth rises to the right and down through a depth buffer of one value, so that
+// their groups fail wholly, in part or not at all, point-sampled and bilinear.
+TEST(GsDifferential, ShortPerspectiveRowsPartlyBehindTheDepthBuffer) {
+  Differential d;
+  for (const u32 filter : {0u, 1u}) {
+    const bool same = d.SameSteps(filter ? "bilinear" : "point-sampled", [&](const Differential::Draw& draw) {
+      Put(kRegPrmodecont, 1);
+      Put(kRegFrame1, Frame(0, 8, kPsmCt32));
+      Put(kRegZbuf1, Zbuf(64, kPsmZ32));
+      Put(kRegScissor1, Scissor(0, 511, 0, 255));
+      Put(kRegColclamp, 1);
+      Put(kRegTest1, TestBits(false, 0, 0, 0, true, 1));
+      Put(kRegPrim, Prim(6, false, false, false, false, false));
+      Vertex corners[2];
+      corners[1].x = 16 * 512, corners[1].y = 16 * 256;
+      corners[0].z = corners[1].z = 0x800000u;
+      draw(6, corners);
+      Put(kRegTest1, TestBits(false, 0, 0, 0, true, 3));
+      Put(kRegPrim, Prim(3, true, true, false, false, false));
+      Put(kRegTex0_1, Tex0{.tbp = 128 * 32, .tbw = 1, .psm = kPsmCt32, .tw = 5, .th = 5, .tfx = 0}.Value());
+      Put(kRegTex1_1, Tex1(0, 0, filter, filter, 0, 0));
+      Put(kRegClamp1, Clamp(0, 0));
+      for (int n = 0; n < 60; ++n) {
+        Vertex v[3];
+        const int x = 16 * (12 + 8 * (n % 20)) + 5 * n, y = 16 * (8 + 16 * (n / 20)) + 3 * n;
+        v[0].x = x, v[0].y = y;
+        v[1].x = x - 16 * 3 - n, v[1].y = y + 16 * 13;
+        v[2].x = x + 16 * 3 + n, v[2].y = y + 16 * 12;
+        v[0].z = 0x700000u, v[1].z = 0x7c0000u + 0x1000u * static_cast<u32>(n), v[2].z = 0x900000u;
+        const float q[3] = {1.0f, 2.5f, 0.4f};
+        for (int k = 0; k < 3; ++k) {
+          v[k].r = static_cast<std::uint8_t>(40 * k + n), v[k].g = 0x80, v[k].b = 0x60, v[k].a = 0x80;
+          v[k].q = q[k];
+          v[k].s = static_cast<float>(v[k].x) / 2048.0f * q[k];
+          v[k].t = static_cast<float>(v[k].y) / 1024.0f * q[k];
+        }
+        draw(3, v);
+      }
+    });
+    EXPECT_TRUE(same);
+  }
+}
