@@ -50,6 +50,13 @@ struct GifState {
 
 GifState g;
 
+// The console's quadwords are little-endian: word i of a quadword at byte 8 * i.
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 // Where the register writes go. The GS model is called directly (a call per write, no
 // dispatch through Output), and what it is sent is recorded while a frame capture runs.
 struct GsSink {
@@ -58,9 +65,11 @@ struct GsSink {
     if (g_captureWrites && address < gs::kRegCount) g_captureWrites->push_back({address, value});
     gs::WriteRegister(address, value);
   }
-  void Image(std::uint64_t value) const {
-    if (g_captureWrites) g_captureWrites->push_back({kCaptureImageData, value});
-    gs::WriteHwreg(value);
+  void Image(const std::uint8_t* bytes, std::size_t words) const {
+    if (g_captureWrites) {
+      for (std::size_t k = 0; k < words; ++k) g_captureWrites->push_back({kCaptureImageData, Load64(bytes + 8 * k)});
+    }
+    gs::WriteHwregWords(bytes, words);
   }
 };
 
@@ -68,15 +77,10 @@ struct GsSink {
 struct OutputSink {
   Output* out;
   void Register(std::uint8_t address, std::uint64_t value) const { out->WriteRegister(address, value); }
-  void Image(std::uint64_t value) const { out->WriteHwreg(value); }
+  void Image(const std::uint8_t* bytes, std::size_t words) const {
+    for (std::size_t k = 0; k < words; ++k) out->WriteHwreg(Load64(bytes + 8 * k));
+  }
 };
-
-// The console's quadwords are little-endian: word i of a quadword at byte 8 * i.
-std::uint64_t Load64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
 
 template <class Sink>
 void WritePacked(const Sink& out, PathState& p, std::uint32_t desc, std::uint64_t lo, std::uint64_t hi) {
@@ -193,7 +197,7 @@ std::size_t Send(const Sink& out, int path, const std::uint8_t* data, std::size_
         break;
       default:
         take = std::min<std::size_t>(p.remaining, quadwords - i);
-        for (std::size_t k = 0; k < 2 * take; ++k) out.Image(Load64(q + 8 * k));
+        out.Image(q, 2 * take);
         p.remaining -= static_cast<std::uint32_t>(take);
         break;
     }

@@ -256,7 +256,7 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   }
 }
 
-// WriteHwreg: beside the transfer it feeds (GsTransfer.cpp), one call a word.
+// WriteHwreg and WriteHwregWords: beside the transfer they feed (GsTransfer.cpp).
 
 std::uint64_t ReadPrivileged(std::uint32_t addr) {
   const State& s = GetState();

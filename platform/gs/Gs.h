@@ -42,6 +42,9 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data);
 // 64 bits of image data of a host-to-local transfer (TRXDIR 0), lowest byte first.
 // Data beyond the transfer's last pixel, or with no transfer open, is dropped.
 void WriteHwreg(std::uint64_t data);
+// `count` such words at `bytes` (8 bytes each, unaligned allowed): the same as as many
+// WriteHwreg calls, the words of a transfer sent again compared in bulk.
+void WriteHwregWords(const std::uint8_t* bytes, std::size_t count);
 
 // Privileged registers at their main-processor addresses: PMODE 0x12000000, SMODE1,
 // SMODE2, SRFSH, SYNCH1, SYNCH2, SYNCV, DISPFB1, DISPLAY1, DISPFB2, DISPLAY2, EXTBUF,

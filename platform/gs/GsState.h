@@ -73,6 +73,8 @@ void MaybeLoadClut(State& s, std::uint64_t tex0);
 
 void StartTransfer(State& s, std::uint64_t trxdir);
 void TransferData(State& s, std::uint64_t data);
+// `count` words of image data at `bytes`, each as TransferData takes it.
+void TransferWords(State& s, const std::uint8_t* bytes, std::size_t count);
 // Marks the pages of the host-to-local transfer written since the last call as
 // written (GsPages.h); transfers mark their pages only when something asks.
 void FlushTransferWrites(const State& s);

@@ -64,6 +64,10 @@ struct Entry {
   std::vector<std::uint32_t> pages;
   std::vector<std::uint32_t> texels;
   std::uint64_t checked = 0;  // write serial when its blocks last held `bytes`
+  // The block that differed when the blocks were last compared, and its place in `bytes`.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t differed = kNone;
+  std::uint32_t differedBlock = 0;
   std::uint64_t used = 0;
   // The memory it holds (buffers taken over from a dropped entry may be larger than used).
   std::size_t Size() const {
@@ -87,12 +91,34 @@ void EachEighth(int n, F f) {
   if ((n - 1) % 8 != 0) f(n - 1);
 }
 
-bool BlocksHold(const Entry& e, const std::uint8_t* mem) {
+// Whether the level's blocks still hold its copied bytes. Only blocks in pages written
+// since the entry last matched can differ; the block that differed last time is
+// compared first, so that textures taking turns in one place tell each other apart
+// with one block's comparison.
+bool BlocksHold(Entry& e, const std::uint8_t* mem) {
+  auto same = [&](std::uint32_t block, std::size_t at, std::uint32_t count) {
+    return std::memcmp(mem + std::size_t{block} * kBlockBytes, e.bytes.data() + at,
+                       std::size_t{count} * kBlockBytes) == 0;
+  };
+  if (e.differed != Entry::kNone && PageWritten(e.differedBlock / 32) > e.checked &&
+      !same(e.differedBlock, e.differed, 1))
+    return false;
   std::size_t at = 0;
   for (const Run& r : e.runs) {
-    const std::size_t n = std::size_t{r.count} * kBlockBytes;
-    if (std::memcmp(mem + std::size_t{r.block} * kBlockBytes, e.bytes.data() + at, n) != 0) return false;
-    at += n;
+    const std::uint32_t end = r.block + r.count;
+    for (std::uint32_t b = r.block; b < end;) {
+      const std::uint32_t page = b / 32;
+      const std::uint32_t stop = std::min(end, (page + 1) * 32);
+      if (PageWritten(page) > e.checked && !same(b, at, stop - b)) {
+        // Find the block that differs, to compare it first next time.
+        while (same(b, at, 1)) ++b, at += kBlockBytes;
+        e.differed = at;
+        e.differedBlock = b;
+        return false;
+      }
+      at += std::size_t{stop - b} * kBlockBytes;
+      b = stop;
+    }
   }
   return true;
 }
@@ -115,6 +141,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(best));
     e->lutCount = 0;
     e->lutStamp = 0;
+    e->differed = Entry::kNone;
     e->runs.clear();
     e->pages.clear();
     // bytes and texels are sized below and then written whole: their old contents are
@@ -188,6 +215,7 @@ const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::ui
     for (std::uint32_t page : e->pages) written = written || PageWritten(page) > e->checked;
     if (written) {
       if (!BlocksHold(*e, mem)) continue;
+      e->differed = Entry::kNone;
       e->checked = WriteSerial();
     }
     e->used = ++c.tick;

@@ -485,10 +485,54 @@ void TransferData(State& s, std::uint64_t data) {
   TransferDataWritten(s, data);
 }
 
+void TransferWords(State& s, const std::uint8_t* bytes, std::size_t count) {
+  std::size_t i = 0;
+  while (i < count) {
+    if (!s.trx.active) return;  // the rest follows the last pixel, or no transfer is open
+    if (g_matching && g_matched < g_matchCount) {
+      // As TransferData word by word: the words that match are taken in one comparison,
+      // a chunk at a time, and the first that differs is written.
+      const std::size_t n = std::min(count - i, g_matchCount - g_matched);
+      const std::uint8_t* from = bytes + 8 * i;
+      const std::uint64_t* want = g_matchWords + g_matched;
+      constexpr std::size_t kChunk = 32;
+      std::size_t k = 0;
+      while (k < n) {
+        const std::size_t m = std::min(kChunk, n - k);
+        if (std::memcmp(from + 8 * k, want + k, 8 * m) != 0) break;
+        k += m;
+      }
+      while (k < n) {
+        std::uint64_t w;
+        std::memcpy(&w, from + 8 * k, 8);
+        if (w != want[k]) break;
+        ++k;
+      }
+      g_matched += k;
+      i += k;
+      if (k > 0 && g_matched == g_matchCount && g_matchComplete) {
+        s.trx.active = false;
+        g_matching = nullptr;
+        g_wordsMatched += g_matched;
+        return;
+      }
+      if (k == n) continue;
+    }
+    std::uint64_t w;
+    std::memcpy(&w, bytes + 8 * i, 8);
+    TransferDataWritten(s, w);
+    ++i;
+  }
+}
+
 }  // namespace host::gs::detail
 
 namespace host::gs {
 
 void WriteHwreg(std::uint64_t data) { detail::TransferData(detail::GetState(), data); }
+
+void WriteHwregWords(const std::uint8_t* bytes, std::size_t count) {
+  detail::TransferWords(detail::GetState(), bytes, count);
+}
 
 }  // namespace host::gs

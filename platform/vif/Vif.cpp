@@ -116,26 +116,34 @@ void UnpackAs(const UnpackJob& j, vu::VuUnit& vu) {
   std::uint32_t pos = 0;   // t % wl
   std::uint32_t block = j.addr;  // with cl >= wl: addr + (t / wl) * cl
   std::uint32_t t = 0;
-  if (plain && pow2 && j.cl == j.wl) {
-    // The usual case: one vector for every write, stored as read, to consecutive
-    // addresses; the vectors whose bytes (and V3's w) all lie in the data go without
-    // the checks, the rest below.
+  if (plain && pow2 && skipping) {
+    // The usual cases: every write takes a vector, stored as read; WL vectors go to
+    // consecutive addresses, then CL - WL are skipped (none with CL = WL). The vectors
+    // whose bytes (and V3's w) all lie in the data go without the checks, the rest below.
     constexpr std::size_t kReads = VL == 3 ? 2 : VN == 2 ? 4 * (4u >> VL) : kStride;
     const std::size_t whole = j.totalBytes >= kReads ? (j.totalBytes - kReads) / kStride + 1 : 0;
     const std::uint32_t fast = static_cast<std::uint32_t>(std::min<std::size_t>(whole, j.num));
     const std::uint32_t mask = qwords - 1;
-    for (; t < fast; ++t) {
-      std::uint32_t v[4];
-      VectorAt<VN, VL, false>(j, cursor, v);
-      cursor += kStride;
-      vu::Quad& q = memory[(j.addr + t) & mask];
-      q.w[0] = v[0];
-      q.w[1] = v[1];
-      q.w[2] = v[2];
-      q.w[3] = v[3];
+    while (t < fast) {
+      const std::uint32_t run = std::min(j.wl - pos, fast - t);
+      const std::uint32_t first = block + pos;
+      for (std::uint32_t k = 0; k < run; ++k) {
+        std::uint32_t v[4];
+        VectorAt<VN, VL, false>(j, cursor, v);
+        cursor += kStride;
+        vu::Quad& q = memory[(first + k) & mask];
+        q.w[0] = v[0];
+        q.w[1] = v[1];
+        q.w[2] = v[2];
+        q.w[3] = v[3];
+      }
+      t += run;
+      pos += run;
+      if (pos == j.wl) {
+        pos = 0;
+        block += j.cl;
+      }
     }
-    pos = t % j.wl;
-    block = j.addr + (t - pos);
   }
   for (; t < j.num; ++t) {
     const std::uint32_t dest = skipping ? block + pos : j.addr + t;

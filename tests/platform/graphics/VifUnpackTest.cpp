@@ -99,3 +99,57 @@ TEST(VifUnpack, DataSplitAcrossPushes) {
 }
 
 }  // namespace
+
+// Unmasked UNPACKs in mode 0 store vectors as read; the same UNPACK masked with MASK 0
+// (every element from the data) goes element by element through the mask. Both must
+// leave the same data memory, byte for byte, for every format and write cycle,
+// including data that ends mid-vector and addresses that wrap.
+TEST(VifUnpack, PlainUnpackMatchesMaskedZeroForEveryCycle) {
+  struct Cycle {
+    std::uint32_t cl, wl;
+  };
+  const Cycle cycles[] = {{4, 4}, {3, 1}, {4, 1}, {4, 2}, {7, 3}, {1, 2}, {2, 4}, {1, 3}, {8, 0}};
+  const std::uint32_t nums[] = {1, 5, 13};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  auto run = [](std::uint32_t cycle, std::uint32_t code, const std::vector<std::uint32_t>& data, bool masked) {
+    host::vu::ResetVectorUnits();
+    host::vif::ResetVifs();
+    for (std::uint32_t a = 0; a < host::vu::kVu1DataQwords; ++a) {
+      for (int e = 0; e < 4; ++e) Vu1().Data(a).w[e] = 0xdeadbeef ^ a;
+    }
+    std::vector<std::uint32_t> stream = {0x01000000 | cycle, 0x20000000, 0, masked ? code | 0x10000000u : code};
+    stream.insert(stream.end(), data.begin(), data.end());
+    while (stream.size() % 4) stream.push_back(0);
+    host::vif::Vif1().Push(stream.data(), stream.size(), 0);
+    EXPECT_FALSE(host::vif::Vif1().MidCommand());
+    std::vector<std::uint32_t> memory;
+    for (std::uint32_t a = 0; a < host::vu::kVu1DataQwords; ++a) {
+      for (int e = 0; e < 4; ++e) memory.push_back(Vu1().Data(a).w[e]);
+    }
+    return memory;
+  };
+  for (const Cycle& c : cycles) {
+    for (std::uint32_t format = 0; format < 16; ++format) {
+      const std::uint32_t vn = format >> 2, vl = format & 3;
+      if (vl == 3 && vn != 3) continue;  // only V4-5 exists among the 5-bit formats
+      for (const std::uint32_t num : nums) {
+        for (const std::uint32_t addr : {0u, 1019u}) {
+          SCOPED_TRACE(testing::Message() << "CL " << c.cl << " WL " << c.wl << " vn " << vn << " vl " << vl
+                                          << " num " << num << " addr " << addr);
+          const std::uint32_t wl = c.wl == 0 ? 256 : c.wl;
+          const std::uint32_t vectors = c.cl >= wl ? num : c.cl * (num / wl) + std::min(num % wl, c.cl);
+          const std::uint32_t bytes = vectors * (vl == 3 ? 2 : (vn + 1) * (4u >> vl));
+          std::vector<std::uint32_t> data((bytes + 3) / 4);
+          for (std::uint32_t& w : data) w = next();
+          const std::uint32_t code = (0x60u | format) << 24 | num << 16 | addr;
+          const std::uint32_t cycle = c.wl << 8 | c.cl;
+          EXPECT_EQ(run(cycle, code, data, false), run(cycle, code, data, true));
+        }
+      }
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include "platform/gs/GsState.h"
 #include "tests/platform/gs/GsTestUtil.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -41,8 +42,15 @@ struct Sender {
     Put(kRegTrxreg, r.w | u64{r.h} << 32);
     Put(kRegTrxdir, 0);
   }
+  // Words go one call each, or all in one call (as the GIF sends an IMAGE tag's data).
+  static inline bool bulk = false;
   static void Words(const std::vector<u64>& words, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to && i < words.size(); ++i) WriteHwreg(words[i]);
+    to = std::min(to, words.size());
+    if (bulk) {
+      if (from < to) WriteHwregWords(reinterpret_cast<const std::uint8_t*>(words.data() + from), to - from);
+      return;
+    }
+    for (std::size_t i = from; i < to; ++i) WriteHwreg(words[i]);
   }
   void Send(const Rect& r, const std::vector<u64>& words) const {
     Start(r);
@@ -140,25 +148,30 @@ TEST(GsTransfer, TransfersSentAgainLeaveMemoryAsWritingEveryWord) {
   for (const Format& f : formats) {
     for (const Rect& r : rects) {
       for (const Scenario& sc : scenarios) {
-        std::vector<std::uint8_t> memory[2];
-        std::uint64_t matched = 0;
-        for (int on = 0; on < 2; ++on) {
-          host::gs::detail::SetTransferMatching(on == 1);
+        // Comparison off (the reference), on with a call a word, on with the words in bulk.
+        std::vector<std::uint8_t> memory[3];
+        std::uint64_t matched[3] = {};
+        for (int on = 0; on < 3; ++on) {
+          host::gs::detail::SetTransferMatching(on >= 1);
+          Sender::bulk = on == 2;
           Begin(4);
           for (u32 y = 0; y < 64; ++y)
             for (u32 x = 0; x < 256; ++x) WritePixel(kPsmCt32, 0, 4, x, y, 0xa5000000u | (x * 7 + y * 3));
           const std::uint64_t before = host::gs::detail::TransferWordsMatched();
           sc.run(Sender{f.psm}, r);
           Put(kRegTrxdir, 3);  // the last transfer ends
-          matched = host::gs::detail::TransferWordsMatched() - before;
+          matched[on] = host::gs::detail::TransferWordsMatched() - before;
           // Everything here lies in the first eight pages.
           const std::uint8_t* mem = LocalMemory();
           memory[on].assign(mem, mem + 8 * 8192);
         }
         host::gs::detail::SetTransferMatching(true);
+        Sender::bulk = false;
         const std::string what = std::string(f.name) + " " + std::to_string(r.w) + "x" + std::to_string(r.h) + ": " + sc.name;
         EXPECT_TRUE(memory[0] == memory[1]) << what;
-        if (sc.matches) { EXPECT_EQ(matched, Stream(f.psm, r, 1).size()) << what; }
+        EXPECT_TRUE(memory[0] == memory[2]) << what << " (in bulk)";
+        EXPECT_EQ(matched[1], matched[2]) << what;
+        if (sc.matches) { EXPECT_EQ(matched[1], Stream(f.psm, r, 1).size()) << what; }
       }
     }
   }
