@@ -399,6 +399,10 @@ void mc_Manager::ClearCardChanged(int port) {
   if (ValidPort(port)) s_Ports[port].changed = 0;
 }
 
+void mc_Manager::MarkCardChanged(int port) {
+  if (ValidPort(port)) s_Ports[port].changed = 1;
+}
+
 mc_Manager::CardInfo mc_Manager::Info(int port) {
   if (!ValidPort(port)) return {};
   const Port& p = s_Ports[port];

@@ -62,6 +62,9 @@ class mc_Manager {
   static int GetFreeBytes(int port);
   static int IsCardChanged(int port);
   static void ClearCardChanged(int port);
+  // Marks the port's save list as changed, as a new card would: whoever lists the
+  // card's saves reads it again (a save that failed may have left it half written).
+  static void MarkCardChanged(int port);
   static CardInfo Info(int port);
   // The thread waits after its current pass until Resume (the hidden menu's debug
   // switch); the first pause after start-up lets one more pass run.

@@ -837,6 +837,10 @@ int ta_TimeAttack::SaveLoop(game_Application* app, int* visited) {
           message(821);
           state = kLeave;
         } else {
+          // The card's saves are no longer what was last seen: the next save asks
+          // again which port to take.
+          mc_Manager::MarkCardChanged(0);
+          mc_Manager::MarkCardChanged(1);
           const int code = dialog(4);
           if (code == kLeaveItem) state = leave(kAsk);
           else if (code == kThisPort) state = kAsk;

@@ -23,6 +23,7 @@
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/font/FontWriter.h"
+#include "tools/frontend/CardIcon.h"
 #include "tools/hud/HudAtlas.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/model/CarModels.h"
@@ -48,6 +49,7 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
     hudfiles::AddHudFiles(disc);
   }
   if (contents.sounds) sound::AddDemoSounds(disc);
+  if (contents.cardIcon) fedata::AddCardIcon(disc);
   const host::RunResult r = testsupport::RunMachineWithDisc(stem, &disc, {}, [&] {
     RunModuleStartups();
     con_Console::Get()->Init();

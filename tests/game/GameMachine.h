@@ -9,6 +9,7 @@ namespace testgame {
 struct DiscContents {
   bool hudFiles = false;  // the fonts and the HUD's pictures too
   bool sounds = false;    // the sound module's banks, music and engine loops too
+  bool cardIcon = false;  // the memory-card icon that every save copies
 };
 
 // Runs body on a machine whose disc holds the race data, the cars and circuit c: every

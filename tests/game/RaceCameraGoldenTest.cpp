@@ -7,20 +7,14 @@
 // lane. The HUD is hidden, so that the pictures hold the cameras' own drawing over the
 // scene.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
-#include "core/console/con_Console.h"
-#include "core/files/fs_FileSystem.h"
-#include "core/iop/iop_Modules.h"
 #include "core/maths/Matrix33R.h"
 #include "core/maths/crt_Random.h"
 #include "core/system/Options.h"
-#include "core/system/sys_FrameTimer.h"
-#include "game/app/Game_StartUp.h"
 #include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
 #include "game/car/cl_Car.h"
@@ -46,29 +40,8 @@
 #include "server/race/race_LapTracker.h"
 #include "server/race/race_Rules.h"
 #include "server/race/vantrasv_Server.h"
+#include "tests/game/DemoRaceMachine.h"
 #include "tests/support/GoldenImage.h"
-#include "core/files/RaceNames.h"
-#include "tools/circuit/CircuitFiles.h"
-#include "tools/circuit/CircuitGenerator.h"
-#include "tools/descriptions/DescriptionWriter.h"
-#include "tools/descriptions/SetupWriter.h"
-#include "tools/font/FontWriter.h"
-#include "tools/hud/CarViewBitmaps.h"
-#include "tools/hud/HudAtlas.h"
-#include "tools/iso/IsoWriter.h"
-#include "tools/landscape/LandscapeGenerator.h"
-#include "tools/mkdisc/DemoDisc.h"
-#include "tools/mkdisc/IopModules.h"
-#include "tools/mkdisc/PackArchive.h"
-#include "tools/model/CarModels.h"
-#include "tools/model/WheelFiles.h"
-#include "tools/particle/ParticleTextures.h"
-#include "tools/sky/SkyTextures.h"
-#include "tools/startlight/StartLightFiles.h"
-#include "tools/strings/StringTableWriter.h"
-#include "tools/texture/TextureWriter.h"
-#include "tools/track/CarShapes.h"
-#include "tools/wad/PackWriter.h"
 #include "tv/camera/cam_Pit.h"
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_Rail.h"
@@ -77,72 +50,8 @@
 
 namespace {
 
-// The demo disc's writers for what a race on Melbourne draws: the race data, the circuit
-// and its landscape, the cars, the sky, the particles and start lights, the fonts and the
-// HUD's and car view's bitmaps.
-const std::string& DemoDiscImage() {
-  static const std::string path = [] {
-    iso::Tree tree;
-    wad::PackWriter pack;
-    mkdisc::AddIopModules(tree);
-    strings::AddLanguageFiles(tree);
-    font::AddDemoFonts(tree);
-    texture::AddDemoTextures(tree, pack);
-    hudfiles::AddHudFiles(tree);
-    hudfiles::AddCarViewBitmaps(pack);
-    sky::AddSkyFiles(tree);
-    particle::AddParticleTextures(tree);
-    startlight::AddStartLightFiles(tree);
-    descriptions::AddDescriptions(pack);
-    descriptions::AddSetups(pack);
-    int melbourne = 0;
-    while (std::string(names::kCircuits[melbourne]) != "melbourn") ++melbourne;
-    const std::vector<circuit::Circuit> circuits = {circuit::Generate(melbourne)};
-    circuit::AddCircuits(pack, circuits);
-    landscape::AddLandscapes(pack, circuits);
-    track::AddCarShapes(pack);
-    model::AddDemoModels(tree);
-    model::AddWheelFiles(tree);
-    mkdisc::AddPackArchive(tree, pack);
-    const std::string p = ::testing::TempDir() + "camera_golden_" + std::to_string(getpid()) + ".iso";
-    iso::WriteImageFile(tree, mkdisc::DemoDiscOptions(), p);
-    return p;
-  }();
-  return path;
-}
-
-// Pads plugged into ports 0 and 1 from the first field (no buttons pressed), so that the
-// players' control schemes stay bound and the race runs on.
-void OnDemoMachine(const std::function<void()>& body) {
-  host::MachineOptions options;
-  options.disc = DemoDiscImage();
-  const std::string script = ::testing::TempDir() + "camera_golden_" + std::to_string(getpid()) + ".pads";
-  if (FILE* f = std::fopen(script.c_str(), "w")) {
-    std::fputs("0 pad 0 attach 7\n0 pad 1 attach 7\n", f);
-    std::fclose(f);
-  }
-  options.inputScript = script;
-  const host::RunResult r = host::RunMachine(options, [&] {
-    host::display::BootGraphics(options);
-    RunModuleStartups();
-    iop_Modules::Get();
-    con_Console::Get()->Init();
-    fs_FileSystem::Get().AddArchive("vantra_2001.wad");
-    Renderer::Get()->Init();
-    g_GameApp->SetRender(1);
-    sys_FrameTimer::Start();
-    ai_Tracking::RegisterHandler();
-    race_LapTracker::RegisterHandler();
-    body();
-    g_GameApp->EndSession();
-    g_GameApp->SetRender(0);
-    Renderer::Get()->Shutdown();
-    sim_Setup::Destroy();
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-  std::remove(script.c_str());
-  EXPECT_EQ(r.status, 0) << r.text;
-}
+using testgame::OnDemoMachine;
+using testgame::Shown;
 
 // A race on Melbourne of two cars, the first (and with two players the second) a
 // player's, driven by the computer; started at once, as "runsession" starts one.
@@ -182,12 +91,6 @@ race_GrandPrix* StartRace(int players) {
 
 void Frames(int n) {
   for (int i = 0; i < n; ++i) g_GameApp->Tick(1);
-}
-
-// The last frame shown.
-host::gs::Picture Shown() {
-  host::ConsumeTime(2 * host::kFieldNs);
-  return host::display::CurrentPicture();
 }
 
 void ExpectCameraGolden(const host::gs::Picture& picture, const char* name) {

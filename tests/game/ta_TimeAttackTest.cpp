@@ -1,6 +1,6 @@
 // The time attack's judgement of a lap against the run's best and the records, the
 // code challenge's texts, the lap board's time line, and the records' save loop under a
-// quit.
+// quit, on a card short of room and after a failed save.
 #include "game/app/ta_TimeAttack.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +162,58 @@ TEST(TaTimeAttack, ASaveShortOfRoomFitsWhereTheFileOrItsPlaceholderKeepsTheSpace
       mc_Manager::Stop();
       host::mc::Remove(0);
     });
+    std::error_code ec;
+    std::filesystem::remove_all(card, ec);
+  }
+}
+
+// A save that fails (every try at the save directory's files refused) marks both ports'
+// save lists as changed, so that the next save asks for its port again; nobody at a pad,
+// the game answers the prompts with their first item: this port, then yes, and the
+// second save goes through. A save that goes through at once leaves the marks alone.
+TEST(TaTimeAttack, AFailedSaveMarksBothPortsSaveListsChanged) {
+  struct Case {
+    const char* name;
+    int failedWrites;
+    bool changed;
+  };
+  const Case cases[] = {{"the first save fails", mc_Manager::kDirectoryAttempts, true},
+                        {"the save goes through", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char name[] = "/tmp/tacardXXXXXX";
+    const std::filesystem::path card = mkdtemp(name);
+    testgame::OnGameMachine(
+        0, "ta_card_failed",
+        [&] {
+          mc_Manager::ForgetMachine();
+          sceMcInit();
+          std::string why;
+          ASSERT_TRUE(host::mc::Insert(0, card.string(), &why)) << why;
+          mc_Manager::Start();
+          game_Application* app = g_GameApp;
+          app->SetTickHook([] {
+            for (int i = 0; i < 8; ++i) testsupport::FrameWait();
+          });
+          for (int i = 0; i < 200 && mc_Manager::Info(0).present == 0; ++i) app->Tick(0);
+          for (int i = 0; i < 20; ++i) app->Tick(0);
+          ASSERT_EQ(mc_Manager::IsCardPresent(0), 1);
+          // The card's list seen: the save starts on port 0 at the room check.
+          mc_Manager::ClearCardChanged(0);
+          mc_Manager::ClearCardChanged(1);
+          g_SaveCardPort = 0;
+          menu_TimeAttackRecord::TakeKindsShown();
+          if (c.failedWrites > 0) host::mc::FailNext(kMcCallWrite, c.failedWrites);
+          ta_TimeAttack::SaveRecords(app);
+          EXPECT_EQ((menu_TimeAttackRecord::TakeKindsShown() & 1 << 4) != 0, c.changed) << "the failed save's prompt";
+          EXPECT_EQ(mc_Manager::IsCardChanged(0), c.changed ? 1 : 0);
+          EXPECT_EQ(mc_Manager::IsCardChanged(1), c.changed ? 1 : 0);
+          EXPECT_TRUE(std::filesystem::exists(card / (mc_SaveDirectory(g_Region) + 1) / "timeattack"));
+          app->SetTickHook(nullptr);
+          mc_Manager::Stop();
+          host::mc::Remove(0);
+        },
+        {.hudFiles = true, .cardIcon = true});
     std::error_code ec;
     std::filesystem::remove_all(card, ec);
   }
