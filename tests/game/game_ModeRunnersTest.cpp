@@ -256,6 +256,9 @@ TEST(Weekend, TheSetUpKeptInPracticeIsAppliedInTheNextSessions) {
         EXPECT_EQ(*setup.aeroFrontAngle, keptWing) << "the set-up kept in practice";
       }
       EXPECT_EQ(g_GarageStoredSetup.frontWing, keptWing);
+      // The car's set-up lives on from session to session: its own wing put back, only
+      // the kept set-up can bring the player's wing into the next session.
+      *setup.aeroFrontAngle = defaultWing;
       delete g_GarageScreen;
       app->EndSession();
     }
