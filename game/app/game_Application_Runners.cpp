@@ -224,6 +224,11 @@ void game_Application::RunGarageBeforeRace() {
 void game_Application::RunWeekendSession(race_GrandPrix* description) {
   if (g_GarageScreen == nullptr) new garage_Screen(new cl_GarageHost(m_pClient));
   StartSessionLoaded(description);
+  // The player's set-up is made on player 0's car, which the client holds a few ticks
+  // after the session has loaded (the simulation still paused meanwhile).
+  if (HasPlayerEntry(*description)) {
+    for (long frame = 0; frame < kLoadFrames && m_pClient->GetViewedCar(0) == nullptr; ++frame) Tick(0);
+  }
   if (m_pServer->Simulator().Paused() == 0) std::printf("Simulator already started\n");
   m_pServer->Simulator().SetCollisions(1);
   m_pServer->Simulator().Resume();
