@@ -312,6 +312,11 @@ class game_Application : public sys_Application {
   // The garage before the race: the client's garage screen (made when it has none), run
   // modally once player 0's car is there, then deleted.
   void RunGarageBeforeRace();
+  // The player's set-up at a session's start, once player 0's car exists (nothing
+  // without one): tyres for the weather at the start, the session's default set-up
+  // (which carries them), then, when apply is set, the set-up kept from an earlier
+  // session of the game, and, when store is set, the car's set-up kept for the next.
+  void SetUpPlayerCar(bool apply, bool store);
   // Starts a session and ticks the client through its loading, the simulation paused.
   void StartSessionLoaded(race_GrandPrix* description);
   // Ticks until every client is ready (at most a minute of frames).

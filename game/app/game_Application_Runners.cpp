@@ -120,15 +120,7 @@ void game_Application::RunSingleRace(race_GrandPrix* description) {
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
   m_pServer->SendDisplayMode(0);
-  // The player's set-up: tyres for the weather, the session's default, then the set-up
-  // kept from the weekend's last session, which is kept again for the next.
-  if (cl_GarageHost(m_pClient).HasCar()) {
-    cl_GarageSessionCar car(m_pClient);
-    garage_FitTyresForWeather(car);
-    garage_SaveDefaultSetup(car);
-    garage_ApplyStoredSetup(car);
-    garage_StoreSetup(car);
-  }
+  SetUpPlayerCar(true, true);
   sys_LoaderQueue::Get().WaitIdle();
   sys_LoaderQueue::Get().Resume();
   TickUntilReady(1);
@@ -160,6 +152,15 @@ void game_Application::StartSessionLoaded(race_GrandPrix* description) {
   sys_LoaderQueue::Get().Resume();
 }
 
+void game_Application::SetUpPlayerCar(bool apply, bool store) {
+  if (!cl_GarageHost(m_pClient).HasCar()) return;
+  cl_GarageSessionCar car(m_pClient);
+  garage_FitTyresForWeather(car);
+  garage_SaveDefaultSetup(car);
+  if (apply) garage_ApplyStoredSetup(car);
+  if (store) garage_StoreSetup(car);
+}
+
 void game_Application::RunRaceSession(race_GrandPrix* description) {
   StartSessionLoaded(description);
   m_pServer->SendSetUpViews();
@@ -171,6 +172,11 @@ void game_Application::RunRaceSession(race_GrandPrix* description) {
   } else {
     TickUntilReady(0);
   }
+  // A weekend's session carries the set-up kept from the one before and keeps it for
+  // the next.
+  const bool weekend = (description->gameType == 3 || description->gameType == 4) && description->kind >= 1 &&
+                       description->kind <= race_GrandPrix::kRace;
+  SetUpPlayerCar(weekend, weekend);
   if (GarageBeforeRace(*description)) RunGarageBeforeRace();
   m_pServer->Simulator().SetCollisions(1);
   m_pServer->Simulator().Resume();
@@ -218,12 +224,19 @@ void game_Application::RunGarageBeforeRace() {
 void game_Application::RunWeekendSession(race_GrandPrix* description) {
   if (g_GarageScreen == nullptr) new garage_Screen(new cl_GarageHost(m_pClient));
   StartSessionLoaded(description);
+  // The player's set-up is made on player 0's car, which the client holds a few ticks
+  // after the session has loaded (the simulation still paused meanwhile).
+  if (HasPlayerEntry(*description)) {
+    for (long frame = 0; frame < kLoadFrames && m_pClient->GetViewedCar(0) == nullptr; ++frame) Tick(0);
+  }
   if (m_pServer->Simulator().Paused() == 0) std::printf("Simulator already started\n");
   m_pServer->Simulator().SetCollisions(1);
   m_pServer->Simulator().Resume();
   m_pServer->SendSetUpViews();
   m_pServer->StartSessionClock();
   m_pServer->SendDisplayMode(0);
+  // The set-up kept from the weekend's last session (its garage) is the car's again.
+  SetUpPlayerCar(true, false);
   m_pServer->QualScreens().SetMode(1);
   m_pServer->Rules().Start(m_pServer);
 }

@@ -1,6 +1,7 @@
 #include "hud/gui/Dialog.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "core/console/con_Console.h"
 #include "core/input/evt_EventQueue.h"
@@ -58,6 +59,10 @@ void Dialog::Render() {
 }
 
 void Dialog::Run() {
+  // No loop starts while the stack unwinds (the machine stopping inside a frame of an
+  // earlier loop, and a list menu's destructor wanting its closing animation): nothing
+  // would ever end it.
+  if (std::uncaught_exceptions() > 0) return;
   gui_DialogLayer layer(m_LayerPriority, this);
   layer.m_LeftRight = 0;
   m_pLayer = &layer;
@@ -69,6 +74,15 @@ void Dialog::Run() {
   }
   cameras->Add(this);
   cameras->Select(this);
+  // However the loop is left, also when the stack unwinds through it, the dialog closes
+  // and hands back the camera it took over before its layer goes: a dialog left current
+  // would be taken as the camera under the next one run at its address (itself), and
+  // that one would draw itself for ever.
+  struct EndOfRun {
+    Dialog* dialog;
+    gui_DialogLayer* layer;
+    ~EndOfRun() { dialog->EndRun(layer); }
+  } end{this, &layer};
   Open(&layer);
   if (gui_PointerMode == 0) layer.FocusDown();
   const float start = sys_FrameTimer::GetTime();
@@ -89,7 +103,11 @@ void Dialog::Run() {
       break;
     }
   }
-  Close(&layer);
+}
+
+void Dialog::EndRun(gui_DialogLayer* layer) {
+  Close(layer);
+  cam_Manager* cameras = cam_Manager::Get();
   cameras->Remove(this);
   if (m_pCameraUnder != nullptr) {
     cameras->Select(m_pCameraUnder);

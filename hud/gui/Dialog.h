@@ -61,7 +61,9 @@ class Dialog : public cam_Camera {
   static constexpr long kMaxFrames = 60L * 60L * 10L;
 
   // The modal loop; returns when the dialog is done, the session ends or m_MaxFrames
-  // frames have passed. It may run again on the same object.
+  // frames have passed. It may run again on the same object. An exception through the
+  // loop (the machine stopping) still closes the dialog and restores the camera; while
+  // one is in flight (a list menu destroyed as the stack unwinds) no loop starts.
   void Run();
 
   cam_Camera* CameraUnder() const { return m_pCameraUnder; }
@@ -74,4 +76,9 @@ class Dialog : public cam_Camera {
   int m_LayerPriority = gui_Layer::kOverlayFore;
   gui_DialogLayer* m_pLayer = nullptr;
   long m_MaxFrames = kMaxFrames;
+
+ private:
+  // The end of a run, on every way out of the loop: Close, the dialog out of the camera
+  // ring, the camera under current again (or the own view destroyed).
+  void EndRun(gui_DialogLayer* layer);
 };

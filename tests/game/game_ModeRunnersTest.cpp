@@ -19,7 +19,9 @@
 #include "core/system/SeasonTables.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
+#include "game/client/cl_GarageHost.h"
 #include "hud/garage/garage_Screen.h"
+#include "hud/garage/garage_SetupRecord.h"
 #include "platform/inputscript/InputScript.h"
 #include "platform/machine/Machine.h"
 #include "platform/pad/PadHost.h"
@@ -34,6 +36,7 @@
 #include "tests/game/GameMachine.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/RaceTicks.h"
+#include "world/weather/wx_Profiles.h"
 
 namespace {
 
@@ -201,6 +204,68 @@ TEST(Weekend, TheRaceStartsAfterTheGarageWhenTheFrontEndAskedForIt) {
       if (c.pad) host::pad::RemovePad(0);
     });
   }
+}
+
+// The player's set-up across a weekend that starts wet (weather setting 5): each
+// session fits wet tyres before it keeps the session's default set-up; a set-up kept in
+// practice (the player's front wing, as the garage keeps it when it closes) is the car's
+// again in qualifying and in the race, over the session's own default, and the race
+// keeps it once more.
+TEST(Weekend, TheSetUpKeptInPracticeIsAppliedInTheNextSessions) {
+  OnMachine(kCircuit, [&] {
+    game_Application* app = g_GameApp;
+    g_PlayerDriver = 0;
+    g_GameMode = 4;
+    g_Options.weather = 5;
+    wx_GenerateProfiles(wx_GetProfiles());
+    garage_SetKeepSetup(0);
+    garage_SetKeepSetup(1);
+    info_Track* track = info_TrackList::Get()->Find(names::kCircuits[kCircuit]);
+    ASSERT_NE(track, nullptr);
+    const int order[3] = {0, 1, 2};
+    const int players[1] = {0};
+    float defaultWing = 0.0f;
+    float keptWing = 0.0f;
+    const struct {
+      int session;
+      int kind;
+    } sessions[] = {{0, 1}, {4, race_GrandPrix::kQualifying}, {6, race_GrandPrix::kRace}};
+    for (const auto& s : sessions) {
+      SCOPED_TRACE(s.session);
+      g_WeekendSession = s.session;
+      g_GarageDefaultSetup = {};
+      app->NewSession();
+      race_GrandPrix description(track, game_Application::MakeDriverList(order, 3, players, 1), 1, 3, s.kind);
+      if (s.kind == race_GrandPrix::kRace) {
+        app->RunRaceSession(&description);
+      } else {
+        app->RunWeekendSession(&description);
+      }
+      cl_GarageSessionCar car(app->Client());
+      const garage_CarSetup setup = car.CarSetup();
+      ASSERT_TRUE(setup.Valid());
+      EXPECT_EQ(g_GarageDefaultSetup.wetTyres, 1) << "wet tyres before the default set-up";
+      EXPECT_EQ(*setup.tyreChoice, 1);
+      if (s.session == 0) {
+        defaultWing = *setup.aeroFrontAngle;
+        keptWing = defaultWing + 2.0f;
+        *setup.aeroFrontAngle = keptWing;
+        garage_StoreSetup(car);
+      } else {
+        EXPECT_EQ(g_GarageDefaultSetup.frontWing, defaultWing) << "the session's own default";
+        EXPECT_EQ(*setup.aeroFrontAngle, keptWing) << "the set-up kept in practice";
+      }
+      EXPECT_EQ(g_GarageStoredSetup.frontWing, keptWing);
+      // The car's set-up lives on from session to session: its own wing put back, only
+      // the kept set-up can bring the player's wing into the next session.
+      *setup.aeroFrontAngle = defaultWing;
+      delete g_GarageScreen;
+      app->EndSession();
+    }
+    g_Options.weather = 0;
+    g_GameMode = 0;
+    g_WeekendSession = 0;
+  });
 }
 
 // A test session: the garage opens and, the page not being there, drives out at once;

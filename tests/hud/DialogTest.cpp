@@ -50,6 +50,18 @@ struct Counted : Dialog {
   void Bound(long frames) { m_MaxFrames = frames; }
 };
 
+// What a machine stop throws through console code, as far as the loop can tell.
+struct Stop {};
+
+// A confirmation whose third frame throws.
+struct StoppedConfirm : menu_Confirm {
+  void Update() override {
+    menu_Confirm::Update();
+    if (++updates == 3) throw Stop{};
+  }
+  int updates = 0;
+};
+
 // A confirmation whose loop waits at most a few frames.
 struct ShortConfirm : menu_Confirm {
   explicit ShortConfirm(long frames) { m_MaxFrames = frames; }
@@ -93,6 +105,34 @@ TEST(Dialog, RunsOverTheCameraUnderOrItsOwnView) {
     EXPECT_EQ(cameras->GetCurrent(), nullptr);
     EXPECT_EQ(sound->BatchWordCount(), 0) << "the sound batch goes out every frame";
     EXPECT_NE(sound->UsingFirstArea(), firstArea) << "sent without waiting, from the other area next";
+  });
+}
+
+// The stack unwinding through a confirmation's loop (the machine stopping while it
+// waits): the confirmation still hands back the camera and its layer, its destructor
+// plays no closing animation, and the next dialog draws over the race again.
+TEST(Dialog, AnExceptionThroughTheLoopHandsBackTheCamera) {
+  RunHudMachine([] {
+    sys_FrameTimer::Start();
+    Race race;
+    cam_Manager* cameras = cam_Manager::Get();
+    cameras->Add(&race);
+    cameras->Select(&race);
+    try {
+      StoppedConfirm confirm;
+      confirm.Run();
+      ADD_FAILURE() << "the third frame throws";
+    } catch (const Stop&) {
+    }
+    EXPECT_EQ(cameras->GetCurrent(), &race);
+    EXPECT_EQ(cameras->Find("Dialog"), nullptr);
+    EXPECT_EQ(gui_DialogStack::Depth(), 0);
+    EXPECT_EQ(race.renders, 3) << "no closing loop while the stack unwound";
+    Counted next(2);
+    next.Run();
+    EXPECT_EQ(race.renders, 5);
+    EXPECT_EQ(cameras->GetCurrent(), &race);
+    cameras->Remove(&race);
   });
 }
 

@@ -7,40 +7,12 @@
 
 #include "core/system/sys_FrameTimer.h"
 #include "hud/menus/menu_TimeAttackRecord.h"
-#include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
-#include "render/draw/gfx_Draw.h"
-#include "render/scene/scn_Scene.h"
 #include "tests/hud/HudTestMachine.h"
+#include "tests/hud/TimeAttackMenuGame.h"
 #include "tests/support/StillCamera.h"
 
-namespace {
-
-struct Backdrop : scn_Renderable {
-  Backdrop() : scn_Renderable(0) {}
-  void Draw() override {
-    gfx_Draw::Get()->FillRect(0xFF4A78B0, 0.0f, 0.0f, 512.0f, 200.0f);
-    gfx_Draw::Get()->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
-  }
-};
-
-// The game under the prompt: counts its ticks, keeps the picture once the prompt has
-// been open a while, then chooses the second item.
-struct Game {
-  int ticks = 0;
-  menu_TimeAttackRecord* menu = nullptr;
-  host::gs::Picture picture;
-  static void Tick(void* context) {
-    Game* game = static_cast<Game*>(context);
-    if (++game->ticks == 45) {
-      host::ConsumeTime(2 * host::kFieldNs);
-      game->picture = host::display::CurrentPicture();
-      game->menu->SetResult(1);
-    }
-  }
-};
-
-}  // namespace
+using Game = testsupport::TickingGame<menu_TimeAttackRecord>;
 
 TEST(TimeAttackRecord, EachScreenKindsItemsAndCodesForBothPorts) {
   struct Case {
@@ -84,7 +56,7 @@ TEST(TimeAttackRecord, TheGameTicksUnderAPromptThatAnswersTheChosenItemsCode) {
   Game game;
   RunHudMachine([&] {
     sys_FrameTimer::Start();
-    Backdrop backdrop;
+    testsupport::SkyAndGrass backdrop;
     testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);

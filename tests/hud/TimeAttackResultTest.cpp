@@ -6,50 +6,22 @@
 
 #include "core/system/sys_FrameTimer.h"
 #include "hud/menus/menu_TimeAttackRecord.h"
-#include "platform/machine/Machine.h"
 #include "render/camera/cam_Camera.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/Renderer.h"
-#include "render/draw/gfx_Draw.h"
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/queue/gfx_View.h"
-#include "render/scene/scn_Scene.h"
 #include "tests/hud/HudTestMachine.h"
+#include "tests/hud/TimeAttackMenuGame.h"
 #include "tests/support/StillCamera.h"
 
-namespace {
-
-struct Backdrop : scn_Renderable {
-  Backdrop() : scn_Renderable(0) {}
-  void Draw() override {
-    gfx_Draw::Get()->FillRect(0xFF4A78B0, 0.0f, 0.0f, 512.0f, 200.0f);
-    gfx_Draw::Get()->FillRect(0xFF2E6B2A, 0.0f, 200.0f, 512.0f, 312.0f);
-  }
-};
-
-// The game under the menu: counts its ticks, keeps the picture once the menu has been
-// open a while and then chooses "stop".
-struct Game {
-  int ticks = 0;
-  menu_TimeAttackResult* menu = nullptr;
-  host::gs::Picture picture;
-  static void Tick(void* context) {
-    Game* game = static_cast<Game*>(context);
-    if (++game->ticks == 45) {
-      host::ConsumeTime(2 * host::kFieldNs);
-      game->picture = host::display::CurrentPicture();
-      game->menu->SetResult(1);
-    }
-  }
-};
-
-}  // namespace
+using Game = testsupport::TickingGame<menu_TimeAttackResult>;
 
 TEST(TimeAttackResult, TheGameTicksUnderItAndItShowsTheCode) {
   Game game;
   RunHudMachine([&] {
     sys_FrameTimer::Start();
-    Backdrop backdrop;
+    testsupport::SkyAndGrass backdrop;
     testsupport::StillCamera still;
     cam_Manager::Get()->Add(&still);
     cam_Manager::Get()->Select(&still);
