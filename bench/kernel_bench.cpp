@@ -3,40 +3,22 @@
 // thread).
 #include <benchmark/benchmark.h>
 
-#include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
+#include "tests/support/KernelPingPong.h"
 
 namespace {
 
-int g_ping;
-int g_pong;
-
-void Ponger(void*) {
-  for (;;) {
-    WaitSema(g_ping);
-    SignalSema(g_pong);
-  }
-}
-
-void Rotator(void*) {
-  for (;;) RotateThreadReadyQueue(32);
-}
-
-int NewThread(void (*fn)(void*), int priority) {
-  ThreadParam p{};
-  p.func = fn;
-  p.initPriority = priority;
-  return CreateThread(&p);
-}
+using testsupport::g_ping;
+using testsupport::g_pong;
+using testsupport::NewThread;
 
 // One iteration: main signals, the partner wakes and signals back, main wakes.
 void BM_SemaphoreRoundTrip(benchmark::State& state) {
   host::RunMachine(host::MachineOptions{}, [&state] {
-    g_ping = MakeSema(0, 1);
-    g_pong = MakeSema(0, 1);
-    StartThread(NewThread(Ponger, 32), nullptr);
+    testsupport::MakePingPong();
+    StartThread(NewThread(testsupport::Ponger, 32), nullptr);
     for (auto _ : state) {
       SignalSema(g_ping);
       WaitSema(g_pong);
@@ -51,7 +33,7 @@ BENCHMARK(BM_SemaphoreRoundTrip)->UseRealTime();
 // two switches per pair of iterations counted as two items).
 void BM_ThreadSwitch(benchmark::State& state) {
   host::RunMachine(host::MachineOptions{}, [&state] {
-    StartThread(NewThread(Rotator, 32), nullptr);
+    StartThread(NewThread(testsupport::Rotator, 32), nullptr);
     for (auto _ : state) RotateThreadReadyQueue(32);
     state.SetItemsProcessed(state.iterations() * 2);
     return 0;

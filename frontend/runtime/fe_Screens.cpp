@@ -14,7 +14,8 @@
 
 namespace {
 
-// One row per screen; a screen not built yet has no row.
+// One row per screen that fe_GoToScreen opens. MEM CARD has none: the card screens
+// open it themselves (fe_SetScreen) in the role they give it, loading or saving.
 const fe_ScreenRow kScreens[] = {
     {FE_SCREEN_MAIN, nullptr, &g_PageMain},  // the ring runs in fe_UpdateMainMenu
     {FE_SCREEN_RACE, fe_ScreenRace, &g_PageRace},

@@ -274,7 +274,7 @@ void game_Application::RunModePass(bool frontEnd) {
       RunQuickRaceMode(track);
       break;
     default:
-      std::printf("Game mode %d is not built yet: no race\n", g_GameMode);
+      std::printf("Game mode %d is none of 0 to 5: no race\n", g_GameMode);
       break;
   }
   UnloadRaceAssets();

@@ -66,20 +66,12 @@ Wav RenderRace(int speakerMode, int masterPercent) {
         listener.viewKind = 2;
         listener.followedCar = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
-          for (int c = 0; c < 3; ++c) {
-            snd_CarState car{};
-            car.carNumber = static_cast<std::uint16_t>(c);
+          PlayRaceFrame(s, frame, 3, listener, [](int c, snd_CarState& car) {
             car.position = {c == 0 ? 106 : 5000, 0, c == 0 ? 52 : 5000 + 100 * c, 0};
             car.gear = 3;
             car.engineRpm = kEngineRpm;
             car.throttle = 600;
-            for (int k = 0; k < 4; ++k) car.surface[k] = 5;
-            s->SetCarState(car);
-          }
-          s->SetListener(listener);
-          s->SetGameTime(frame / 60);
-          s->Flush();
-          host::ConsumeTime(16'683'333);
+          });
         }
         s->StopCarSounds();
         s->Flush();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -49,4 +50,23 @@ inline host::RunResult RunSoundMachine(const std::function<void(snd_Interface*)>
   }, false);
   EXPECT_EQ(r.status, 0) << r.text;
   return r;
+}
+
+// One frame of a race as the game hands it to the module: the state of each of cars
+// cars (its number and four wheels on surface 5, then whatever fill sets), the
+// listener, the game time of frame (60 frames a second), the frame's messages flushed,
+// and a frame of machine time.
+inline void PlayRaceFrame(snd_Interface* s, int frame, int cars, const snd_Listener& listener,
+                          const std::function<void(int car, snd_CarState& state)>& fill) {
+  for (int c = 0; c < cars; ++c) {
+    snd_CarState car{};
+    car.carNumber = static_cast<std::uint16_t>(c);
+    for (int k = 0; k < 4; ++k) car.surface[k] = 5;
+    fill(c, car);
+    s->SetCarState(car);
+  }
+  s->SetListener(listener);
+  s->SetGameTime(frame / 60);
+  s->Flush();
+  host::ConsumeTime(16'683'333);
 }

@@ -127,8 +127,8 @@ if [ $journal -eq 1 ]; then
     [ -d "$card" ] || continue
     diff -r "$card" "$replay/${card##*/}" || { echo "play.sh: the replay's card ${card##*/} differs"; failed=1; }
   done
-  grep -q '^Let it roll' "$main/out.txt" || { echo "play.sh: the program did not start"; failed=1; }
-  diff <(sed -n '/^Let it roll/,$p' "$main/out.txt") <(sed -n '/^Let it roll/,$p' "$replay/out.txt") ||
+  grep -q '^Initialised global heap' "$main/out.txt" || { echo "play.sh: the program did not start"; failed=1; }
+  diff <(sed -n '/^Initialised global heap/,$p' "$main/out.txt") <(sed -n '/^Initialised global heap/,$p' "$replay/out.txt") ||
     { echo "play.sh: the replay's output differs"; failed=1; }
 fi
 exit $failed

@@ -12,6 +12,7 @@
 #include "platform/host/Host.h"
 #include "platform/iop/iopkernel.h"
 #include "platform/machine/Machine.h"
+#include "tests/support/KernelPingPong.h"
 
 namespace {
 
@@ -29,19 +30,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-int g_ping, g_pong;
+using testsupport::g_ping;
+using testsupport::g_pong;
+using testsupport::NewThread;
+
 int g_iopPing, g_iopPong;
-
-void Ponger(void*) {
-  for (;;) {
-    WaitSema(g_ping);
-    SignalSema(g_pong);
-  }
-}
-
-void Rotator(void*) {
-  for (;;) RotateThreadReadyQueue(32);
-}
 
 void IopPonger(void*) {
   for (;;) {
@@ -60,19 +53,6 @@ void IopPinger(void*) {
   }
   g_iopDone = true;
   iop::SleepThread();
-}
-
-int NewThread(void (*fn)(void*), int priority) {
-  ThreadParam p{};
-  p.func = fn;
-  p.initPriority = priority;
-  return CreateThread(&p);
-}
-
-int NewSema() {
-  SemaParam p{};
-  p.max_count = 1;
-  return CreateSema(&p);
 }
 
 int NewIopSema() {
@@ -95,9 +75,8 @@ TEST(SwitchPath, HandOversAllocateNothing) {
     host::MachineOptions o;
     o.hostThreads = hostThreads;
     const auto r = host::RunMachine(o, [hostThreads] {
-      g_ping = NewSema();
-      g_pong = NewSema();
-      StartThread(NewThread(Ponger, 32), nullptr);
+      testsupport::MakePingPong();
+      StartThread(NewThread(testsupport::Ponger, 32), nullptr);
       const host::HandOverCount start = host::HandOvers();
       EXPECT_EQ(AllocationsOf([] {
                   for (int i = 0; i < 50; ++i) {
@@ -107,7 +86,7 @@ TEST(SwitchPath, HandOversAllocateNothing) {
                 }),
                 0)
           << "semaphore round trips, host threads " << hostThreads;
-      StartThread(NewThread(Rotator, 32), nullptr);
+      StartThread(NewThread(testsupport::Rotator, 32), nullptr);
       EXPECT_EQ(AllocationsOf([] {
                   for (int i = 0; i < 50; ++i) RotateThreadReadyQueue(32);
                 }),

@@ -70,17 +70,7 @@ void RunRace(snd_Interface* s, int frames, const std::map<int, std::function<voi
   listener.viewKind = 2;
   for (int frame = 0; frame < frames; ++frame) {
     if (auto it = script.find(frame); it != script.end()) it->second();
-    for (int c = 0; c < 4; ++c) {
-      snd_CarState car{};
-      car.carNumber = static_cast<std::uint16_t>(c);
-      car.lapDistance = 100 + 5 * c;
-      for (int k = 0; k < 4; ++k) car.surface[k] = 5;
-      s->SetCarState(car);
-    }
-    s->SetListener(listener);
-    s->SetGameTime(frame / 60);
-    s->Flush();
-    host::ConsumeTime(16'683'333);
+    PlayRaceFrame(s, frame, 4, listener, [](int c, snd_CarState& car) { car.lapDistance = 100 + 5 * c; });
   }
   host::ConsumeTime(200'000'000);
 }
