@@ -340,11 +340,13 @@ void Park(Lock& lk, Thread* t, Pred pred) {
   }
   ResumeExecuting(t, slept);
 }
-void Deliver(Lock& lk, Thread* t);
+// A delivery point of t: true when it ran an interrupt or event, or t gave its processor
+// up to another thread and has it back.
+bool Deliver(Lock& lk, Thread* t);
 // The calling console thread of cpu at a thread-context call, with delivery done; null
 // (lock still taken) when the caller may not make one. countCall: counts as a kernel
-// call (host_SpinWait does not).
-Thread* EnterThreadCall(Lock& lk, Cpu cpu, bool countCall = true);
+// call (host_SpinWait does not). delivered (optional): whether that delivery did anything.
+Thread* EnterThreadCall(Lock& lk, Cpu cpu, bool countCall = true, bool* delivered = nullptr);
 // Interrupt-time calls: false when no machine runs or the caller is unwinding.
 bool EnterIntrCall(Lock& lk);
 // After an interrupt-time call: a console thread of cpu outside handlers switches at once.

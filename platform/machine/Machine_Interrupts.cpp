@@ -56,12 +56,13 @@ bool DeliverOne(Lock& lk, Processor& p) {
 // A delivery point of the running thread t: runs the due interrupts and events of its
 // processor on t's host thread, then gives the processor up when a thread of higher
 // priority was readied.
-void Deliver(Lock& lk, Thread* t) {
+bool Deliver(Lock& lk, Thread* t) {
+  bool delivered = false;
   for (;;) {
     Processor& p = P(t->cpu);
-    while (!t->interruptsOff && !g.stopping && DeliverOne(lk, p)) {
-    }
-    if (!PreemptCheck(lk, t)) return;
+    while (!t->interruptsOff && !g.stopping && DeliverOne(lk, p)) delivered = true;
+    if (!PreemptCheck(lk, t)) return delivered;
+    delivered = true;
   }
 }
 

@@ -452,7 +452,7 @@ bool PreemptCheck(Lock& lk, Thread* t) {
   return true;
 }
 
-Thread* EnterThreadCall(Lock& lk, Cpu cpu, bool countCall) {
+Thread* EnterThreadCall(Lock& lk, Cpu cpu, bool countCall, bool* delivered) {
   lk = Lock(g_mu);
   if (!g.booted) return nullptr;
   Thread* t = t_thread;
@@ -465,7 +465,8 @@ Thread* EnterThreadCall(Lock& lk, Cpu cpu, bool countCall) {
     }
   }
   if (g.stopping) Park(lk, t, [] { return false; });
-  Deliver(lk, t);
+  const bool did = Deliver(lk, t);
+  if (delivered) *delivered = did;
   return t;
 }
 
@@ -568,8 +569,13 @@ void host_SpinWait() {
   Thread* self = t_thread;
   if (!self || t_intrDepth > 0) return;
   Lock lk;
-  Thread* t = EnterThreadCall(lk, self->cpu, false);
+  bool delivered = false;
+  Thread* t = EnterThreadCall(lk, self->cpu, false, &delivered);
   if (!t) return;
   t->inSpinLoop = true;
+  // What was just delivered (a finished request, an interrupt, a thread that ran) may be
+  // what the loop waits for: it looks again before time moves on. Otherwise a polling
+  // loop would lose a turn to the next event at every wait.
+  if (delivered) return;
   SpinCore(lk, t, 0);
 }
