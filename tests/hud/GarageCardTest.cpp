@@ -414,3 +414,65 @@ TEST(GarageCard, TheSlotListPicture) {
     cam_Manager::Get()->Remove(&still);
   });
 }
+
+// The card pages as the player sees them: the save's slot list on a blank card, the port
+// page without a card, the low-space message, the format question and the failed load.
+TEST(GarageCard, TheCardPagePictures) {
+  struct Case {
+    const char* golden;
+    int item;  // side menu: 1 load, 2 save
+    std::function<void(const fs::path& card)> prepare;
+    bool accept;  // accept on the slot list (after the read)
+    int state;    // the page pictured
+  };
+  const auto unformatted = [](const fs::path& card) {
+    host::mc::Remove(0);
+    fs::create_directories(card);
+    std::ofstream(card / ".unformatted");
+    std::string why;
+    ASSERT_TRUE(host::mc::Insert(0, card.string(), &why)) << why;
+  };
+  const Case cases[] = {
+      {"garage_slots_empty.png", 2, [](const fs::path&) {}, false, 5},
+      {"garage_no_card.png", 2, [](const fs::path&) { host::mc::Remove(0); }, false, 4},
+      {"garage_low_space.png", 2, [](const fs::path&) { host::mc::SetCapacity(0, 60); }, true, 9},
+      {"garage_format_question.png", 2, unformatted, false, 8},
+      {"garage_load_failed.png", 1,
+       [](const fs::path& card) {
+         FakeCar car{7};
+         WriteFile(SlotPath(card, 0), SlotWith({4}, car));
+       },
+       true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    OnCards([&](const fs::path& card) {
+      testsupport::StillCamera still;
+      cam_Manager::Get()->Add(&still);
+      cam_Manager::Get()->Select(&still);
+      {
+        c.prepare(card);
+        Rig rig;
+        rig.drawn = true;
+        rig.Frames(26);
+        rig.OpenSlotList(c.item);
+        if (c.accept && rig.screen.State() == 5) {
+          rig.Frames(20);
+          rig.Press(garage_Screen::kAccept);
+          if (rig.screen.State() == 7) {  // the load's confirmation: yes, and the read fails
+            rig.Press(garage_Screen::kUp);
+            host::mc::FailNext(kMcCallRead, 1);
+            rig.Press(garage_Screen::kAccept);
+          }
+          rig.Settle();
+          rig.Frames(2);  // the page the flow rests on drawn
+        }
+        ASSERT_EQ(rig.screen.State(), c.state);
+        host::ConsumeTime(2 * host::kFieldNs);
+        ExpectHudGolden(host::display::CurrentPicture(), c.golden);
+        rig.screen.Close();
+      }
+      cam_Manager::Get()->Remove(&still);
+    });
+  }
+}
