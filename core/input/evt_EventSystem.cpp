@@ -171,6 +171,10 @@ void evt_EventSystem::Poll(evt_EventQueue* queue) {
       queue->Push(event);
     }
   }
+  // host: each poll's records are written out at once, so a run that the machine
+  // stops where the program cannot flush (the machine-time cap, a deadlock, a device
+  // fault) keeps every poll it recorded; the buffer alone held back up to its size.
+  if (m_Record && m_pJournalWriter) m_pJournalWriter->Flush();
 }
 
 void evt_EventSystem::Dispatch(evt_EventQueue* queue) {

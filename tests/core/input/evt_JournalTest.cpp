@@ -136,6 +136,19 @@ TEST(InputJournal, TheFatalErrorScreenFlushesTheRecording) {
   EXPECT_EQ(ReadFile(place + "/events.jnl").size(), 20u * (evt_EventSystem::kSourceCount + 4));
 }
 
+// Every poll is in the file as soon as it is made: a run the machine stops (the
+// machine-time cap) flushes nothing, and its replay must still have the whole run.
+TEST(InputJournal, EachPollIsWrittenOutAtOnce) {
+  const std::string place = TempPlace();
+  const host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(place);
+    evt_EventSystem::Get()->SetJournal(1, 0, 0);
+    for (int f = 0; f < 20; ++f) RunFrame();
+    EXPECT_EQ(ReadFile(place + "/events.jnl").size(), 20u * (evt_EventSystem::kSourceCount + 4));
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 TEST(InputJournal, ATruncatedRecordYieldsNothingAndEndsTheReplay) {
   const std::string place = TempPlace();
   const host::RunResult r = RunInput([&] {
