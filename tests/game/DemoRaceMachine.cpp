@@ -19,7 +19,12 @@
 #include "render/device/Renderer.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/sim_Setup.h"
+#include "server/race/info_Driver.h"
+#include "server/race/info_TrackList.h"
+#include "server/race/race_DriverList.h"
+#include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
+#include "server/race/vantrasv_Server.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/descriptions/DescriptionWriter.h"
@@ -104,6 +109,33 @@ void OnDemoMachine(const std::function<void()>& body) {
   });
   std::remove(script.c_str());
   EXPECT_EQ(r.status, 0) << r.text;
+}
+
+race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players) {
+  info_Track* track = info_TrackList::Get()->Find("melbourn");
+  if (track == nullptr) {
+    ADD_FAILURE() << "no melbourn on the demo disc";
+    return nullptr;
+  }
+  g_GameApp->NewSession();
+  sim_Setup& setup = sim_Setup::Get();
+  race_DriverList* list = new race_DriverList;
+  for (int i = 0; i < setup.EntryCount() && list->Count() < cars; ++i) {
+    if (setup.Entry(i)->driver == nullptr) continue;
+    race_DriverEntry* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
+    if (list->Count() >= playerSlot && list->Count() < playerSlot + players) {
+      entry->controller = 0;  // this client's
+      entry->player = list->Count() - playerSlot;
+    }
+    list->Add(entry);
+  }
+  auto* race = new race_GrandPrix(track, list, track->laps, 5, race_GrandPrix::kRace);
+  race->players = players;
+  vantrasv_Server* server = g_GameApp->Server();
+  server->StartSession(race);
+  server->SendControlledCars();
+  server->SendSetUpViews();
+  return race;
 }
 
 host::gs::Picture ShownNow() { return host::display::CurrentPicture(); }

@@ -9,6 +9,8 @@
 
 #include "platform/gs/Gs.h"
 
+class race_GrandPrix;
+
 namespace testgame {
 
 // The disc image, written once per test process.
@@ -18,6 +20,12 @@ const std::string& DemoDiscImage();
 // (no buttons pressed), so that the players' control schemes stay bound and the race
 // runs on. The session body leaves is ended afterwards.
 void OnDemoMachine(const std::function<void()>& body);
+
+// A race on the demo disc's Melbourne of the field's first `cars` drivers, started on
+// the server as far as its controlled cars and views (not run yet): the drivers from
+// place playerSlot on are this client's players 0 to players - 1. nullptr (a failed
+// test) if the disc has no Melbourne. The caller deletes the race after its session.
+race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players = 1);
 
 // The frame on the screen now.
 host::gs::Picture ShownNow();

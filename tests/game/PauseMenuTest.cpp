@@ -27,10 +27,6 @@
 #include "platform/machine/Machine.h"
 #include "platform/pad/PadHost.h"
 #include "render/camera/cam_Manager.h"
-#include "server/physics/sim_Setup.h"
-#include "server/race/info_Driver.h"
-#include "server/race/info_TrackList.h"
-#include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_Rules.h"
 #include "server/race/vantrasv_Server.h"
@@ -295,26 +291,9 @@ void PauseInAQuickRace(int region, bool options) {
     g_Region = region;
     loc_StringTable::Destroy();
     loc_StringTable::Get()->LoadFile(region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");
-    info_Track* track = info_TrackList::Get()->Find("melbourn");
-    ASSERT_NE(track, nullptr);
-    g_GameApp->NewSession();
-    sim_Setup& setup = sim_Setup::Get();
-    race_DriverList* list = new race_DriverList;
-    for (int i = 0; i < setup.EntryCount() && list->Count() < 2; ++i) {
-      if (setup.Entry(i)->driver == nullptr) continue;
-      race_DriverEntry* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
-      if (list->Count() == 0) {
-        entry->controller = 0;
-        entry->player = 0;
-      }
-      list->Add(entry);
-    }
-    auto* race = new race_GrandPrix(track, list, track->laps, 5, race_GrandPrix::kRace);
-    race->players = 1;
+    race_GrandPrix* race = testgame::StartMelbourneRace(2, 0);
+    ASSERT_NE(race, nullptr);
     vantrasv_Server* server = g_GameApp->Server();
-    server->StartSession(race);
-    server->SendControlledCars();
-    server->SendSetUpViews();
     server->Rules().Start(server);
     server->StartRace();
     server->Simulator().Resume();

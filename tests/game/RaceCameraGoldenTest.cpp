@@ -31,11 +31,7 @@
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveSet.h"
-#include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
-#include "server/race/info_Driver.h"
-#include "server/race/info_TrackList.h"
-#include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
 #include "server/race/race_Rules.h"
@@ -58,26 +54,9 @@ using testgame::Shown;
 race_GrandPrix* StartRace(int players) {
   g_Options.aids[2] = 1;      // the corner sign
   g_Options.cameraView = 0;  // the one-player camera starts in mode 0
-  info_Track* track = info_TrackList::Get()->Find("melbourn");
-  EXPECT_NE(track, nullptr);
-  g_GameApp->NewSession();
-  sim_Setup& setup = sim_Setup::Get();
-  race_DriverList* list = new race_DriverList;
-  for (int i = 0; i < setup.EntryCount() && list->Count() < 2; ++i) {
-    if (setup.Entry(i)->driver == nullptr) continue;
-    race_DriverEntry* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
-    if (list->Count() < players) {
-      entry->controller = 0;  // this client's
-      entry->player = list->Count();
-    }
-    list->Add(entry);
-  }
-  auto* race = new race_GrandPrix(track, list, track->laps, 5, race_GrandPrix::kRace);
-  race->players = players;
+  race_GrandPrix* race = testgame::StartMelbourneRace(2, 0, players);
+  if (race == nullptr) return nullptr;
   vantrasv_Server* server = g_GameApp->Server();
-  server->StartSession(race);
-  server->SendControlledCars();
-  server->SendSetUpViews();
   server->Rules().Start(server);
   server->StartRace();
   server->Simulator().Resume();
@@ -268,27 +247,10 @@ TEST(RaceCameraGolden, SplitScreenPitAndRailCameras) {
 TEST(RaceCameraGolden, StartLightsOverAPlayerSixthOnTheGrid) {
   host::gs::Picture lamp3;
   OnDemoMachine([&] {
-    info_Track* track = info_TrackList::Get()->Find("melbourn");
-    ASSERT_NE(track, nullptr);
     g_Options.cameraView = 0;
-    g_GameApp->NewSession();
-    sim_Setup& setup = sim_Setup::Get();
-    race_DriverList* list = new race_DriverList;
-    for (int i = 0; i < setup.EntryCount() && list->Count() < 8; ++i) {
-      if (setup.Entry(i)->driver == nullptr) continue;
-      race_DriverEntry* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
-      if (list->Count() == 5) {
-        entry->controller = 0;
-        entry->player = 0;
-      }
-      list->Add(entry);
-    }
-    auto* race = new race_GrandPrix(track, list, track->laps, 5, race_GrandPrix::kRace);
-    race->players = 1;
+    race_GrandPrix* race = testgame::StartMelbourneRace(8, 5);
+    ASSERT_NE(race, nullptr);
     vantrasv_Server* server = g_GameApp->Server();
-    server->StartSession(race);
-    server->SendControlledCars();
-    server->SendSetUpViews();
     server->Simulator().Resume();
     Frames(3);
     cl_GameClient* client = g_GameApp->Client();
