@@ -125,6 +125,36 @@ void BM_ClearSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearSprites);
 
+// A race's depth-layered haze: ten layers, each 16 untextured sprites of 32 x 256 at
+// one depth, blended by a constant alpha where the scene lies behind the layer (depth
+// test GREATER) and written to the frame only (the alpha test fails and keeps depth).
+// The depth buffer holds a slope, so that the layers pass on parts of the screen.
+void BM_HazeSprites(benchmark::State& state) {
+  SetUpFrame();
+  WriteRegister(kRegTest1, 0x30000);  // the slope: depth ALWAYS
+  WriteRegister(kRegPrim, 4);
+  WriteRegister(kRegRgbaq, Rgbaq(0x80404040u, 1.0f));
+  for (int k = 0; k < 4; ++k) {
+    const int x = k & 1 ? kWidth : 0, y = k & 2 ? kHeight : 0;
+    WriteRegister(kRegXyz2, Xyz(x * 16, y * 16, static_cast<std::uint32_t>(x * 100 + y * 60)));
+  }
+  WriteRegister(kRegTest1, 0x1 | 0x1000 | 0x70000);  // alpha NEVER keeping the frame only; depth GREATER
+  WriteRegister(kRegAlpha1, 0x44);                   // (Cs - Cd) x As + Cd
+  WriteRegister(kRegPrim, 6 | 1 << 6);               // blended sprites
+  WriteRegister(kRegRgbaq, Rgbaq(0x05b0a090u, 1.0f));
+  for (auto _ : state) {
+    for (int layer = 0; layer < 10; ++layer) {
+      const auto z = static_cast<std::uint32_t>(layer * 7000);
+      for (int i = 0; i < 16; ++i) {
+        WriteRegister(kRegXyz2, Xyz(32 * i * 16, 0, z));
+        WriteRegister(kRegXyz2, Xyz((32 * i + 32) * 16, kHeight * 16, z));
+      }
+    }
+  }
+  CountPixels(state, 10.0 * kWidth * kHeight);
+}
+BENCHMARK(BM_HazeSprites);
+
 // A 512 x 256 grid of triangles, cells of `cell` pixels, drawn as strips with the
 // depth test GEQUAL: per vertex the colour, for perspective texturing S, T and Q.
 void DrawGrid(benchmark::State& state, int cell, u64 prim, bool stq) {

@@ -114,6 +114,9 @@ struct SpanKernels {
   // Textured (0 UV, 1 STQ), blended, depth-tested rows in the common pipeline
   // (CommonPipeline), by whether colour varies along the row.
   SpanKernel common[2][2];
+  // Untextured rows whose colour is the same along each row (FlatRows), by blending
+  // and the depth test.
+  SpanKernel flat[2][2];
 };
 
 // Whether a primitive's rows may go to SpanKernels::constant: untextured, its colour
@@ -134,6 +137,15 @@ inline bool ConstantRows(const SpanSetup& p, const Planes& pl, bool shaded) {
 inline bool CommonPipeline(const SpanSetup& p) {
   return p.tme && p.abe && p.zte && !p.zmsk && p.frame24 && p.zpsm == kPsmZ24 && !p.date && !p.fge && !p.pabe &&
          p.colclamp && !p.fba && !p.dither && p.ba == 0 && p.bb == 1 && p.bc == 0 && p.bd == 1 && p.tex->tfx == 0;
+}
+
+// Whether an untextured primitive's rows may go to SpanKernels::flat: its colour and
+// alpha the same along each row (so the alpha test passes or fails a whole row), no
+// fog, destination test or dithering, 32-bit or 24-bit frame and depth buffers, and
+// pixels that may be drawn several at a time. The same bits as the general kernel.
+inline bool FlatRows(const SpanSetup& p, bool shaded) {
+  return !p.tme && !shaded && !p.fge && !p.date && !p.dither && !p.sequential && (p.frame32 || p.frame24) &&
+         (!p.zte || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24);
 }
 
 // The kernels of each build; Avx2 and Sse41 are null where the host compiler does not

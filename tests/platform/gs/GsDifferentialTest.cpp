@@ -486,6 +486,56 @@ TEST(GsDifferential, RowsOfOneColourAndDepth) {
   }
 }
 
+// Untextured rows of one colour take a kernel of their own whatever they blend with or
+// test: a race's depth-layered haze (24-bit buffers, a depth test that passes behind
+// the layer, an alpha test that always fails and writes the frame only), random
+// alpha tests, blends, masks and buffer formats, over sprites and flat triangles, and
+// the states next to it that take the general kernels (fog, Gouraud shading, 16-bit
+// buffers).
+TEST(GsDifferential, UntexturedRowsOfOneColour) {
+  Differential d;
+  struct Case {
+    const char* name;
+    std::function<void(Random& r)> change;  // after the random flat state is written
+  };
+  const Case cases[] = {
+      {"random flat states", [](Random&) {}},
+      {"the haze layer",
+       [](Random&) {
+         Put(kRegFrame1, Frame(0, 2, kPsmCt24, 0xff000000u));
+         Put(kRegZbuf1, Zbuf(64, kPsmZ24));
+         Put(kRegTest1, TestBits(true, 0, 0, 1, true, 3));
+         Put(kRegAlpha1, Alpha(0, 1, 0, 1));
+         Put(kRegPabe, 0);
+         Put(kRegColclamp, 1);
+         Put(kRegFba1, 0);
+       }},
+      {"no depth test", [](Random& r) { Put(kRegTest1, TestBits(r.Chance(50), r.Below(8), r.Below(256), r.Below(4), false, 1)); }},
+      {"fog", [](Random& r) { Put(kRegPrim, Prim(r.Chance(50) ? 3 : 6, false, false, true, r.Chance(80), false)); }},
+      {"Gouraud shading", [](Random& r) { Put(kRegPrim, Prim(3, true, false, false, r.Chance(80), false)); }},
+      {"a 16-bit frame", [](Random&) { Put(kRegFrame1, Frame(0, 2, kPsmCt16)); }},
+      {"a 16-bit depth buffer", [](Random&) { Put(kRegZbuf1, Zbuf(64, kPsmZ16)); }},
+  };
+  for (const Case& c : cases) {
+    for (int n = 0; n < 24; ++n) {
+      Random r(7000 + static_cast<u64>(n));
+      d.Start();
+      const Area area = RandomState(r);
+      Put(kRegPrmodecont, 1);
+      Put(kRegPrim, Prim(6, false, false, false, r.Chance(80), false));
+      Put(kRegFrame1, Frame(r.Below(40), 1 + r.Below(4), r.Pick({kPsmCt32, kPsmCt24, kPsmZ32}),
+                            r.Chance(30) ? static_cast<u32>(r.Next()) : 0));
+      Put(kRegZbuf1, Zbuf(64 + r.Below(32), r.Pick({kPsmZ32, kPsmZ24}), r.Chance(20)));
+      Put(kRegTest1, TestBits(r.Chance(60), r.Below(8), r.Below(256), r.Below(4), r.Chance(80), r.Below(4)));
+      Put(kRegDthe, 0);
+      c.change(r);
+      std::vector<Primitive> prims = RandomPrimitives(r, area);
+      for (Primitive& p : prims) p.type = r.Chance(50) ? 3 : 6;
+      if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
+    }
+  }
+}
+
 // The kernels built for the pipeline most of a race's pixels take (24-bit frame and
 // depth buffers, textures modulating the colour, blended by source alpha, see
 // CommonPipeline), over random textures and primitives, and the states one field
