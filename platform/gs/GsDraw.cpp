@@ -88,6 +88,9 @@ struct Context {
   int scanmsk = 0;
   // The pages its drawing may write.
   PageSet framePages, depthPages;
+  // The texture lies in pages the frame or depth buffer uses (read from memory, not
+  // decoded).
+  bool textureInBuffers = false;
   // span.texels were looked up at this write serial (texelsMade).
   bool texelsMade = false;
   std::uint64_t texelsSerial = 0;
@@ -242,17 +245,26 @@ bool MakeContext(const State& s, Context* out) {
 
   // Pixels go several at a time unless a pixel's reads may see an earlier pixel's
   // writes: a texture in pages the frame or depth buffer also uses, or a frame buffer
-  // sharing pages with the depth buffer.
+  // sharing pages with the depth buffer. A texture held in the top bytes of 32-bit
+  // words (PSMT8H, PSMT4HL, PSMT4HH) sees no write of a 32-bit or 24-bit frame buffer
+  // whose mask keeps that byte, nor of a 24-bit or masked depth buffer: it is read as
+  // memory holds it, several pixels at a time.
   PageSet& framePages = c.framePages;
   PageSet& depthPages = c.depthPages;
   framePages = BufferPages(g_framePages, c.fpsm, c.fbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
   depthPages = p.zte ? BufferPages(g_depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) : PageSet{};
   c.texelsMade = false;
+  c.textureInBuffers = false;
   p.sequential = p.zte && framePages.Meets(depthPages);
   if (c.tme && !p.sequential) {
     PageSet texturePages;
     AddTexturePages(texturePages, c.tex);
-    p.sequential = texturePages.Meets(framePages) || texturePages.Meets(depthPages);
+    const bool inFrame = texturePages.Meets(framePages), inDepth = texturePages.Meets(depthPages);
+    const bool topBytes = c.tex.psm == kPsmT8h || c.tex.psm == kPsmT4hl || c.tex.psm == kPsmT4hh;
+    const bool frameKeeps = topBytes && !p.frame16 && (p.fbmsk >> 24) == 0xff;
+    const bool depthKeeps = topBytes && (p.zmsk || c.zpsm == kPsmZ24);
+    c.textureInBuffers = inFrame || inDepth;
+    p.sequential = (inFrame && !frameKeeps) || (inDepth && !depthKeeps);
   }
   p.lut = nullptr;
   c.lutStamp = 0;
@@ -306,7 +318,7 @@ bool IsIndexed(std::uint32_t psm) {
 
 // Points span.texels at the decoded levels of the context's texture, looked up again
 // whenever memory may have changed since the last look-up. Levels stay read from
-// memory where a pixel may read what an earlier one wrote (sequential) and where the
+// memory where the texture shares pages with the buffers drawn into and where the
 // wrap modes may take coordinates outside the texture (region clamp and repeat).
 void LookUpTexels(Context& c) {
   FlushTransferWrites(*c.state);
@@ -318,7 +330,7 @@ void LookUpTexels(Context& c) {
   std::fill(std::begin(p.texels), std::end(p.texels), nullptr);
   p.stamp = NewStamp();
   const TextureUnit& t = c.tex;
-  if (p.sequential || t.wms > 1 || t.wmt > 1) return;
+  if (p.sequential || c.textureInBuffers || t.wms > 1 || t.wmt > 1) return;
   TrimDecodedLevels();
   const int levels = t.mmin >= 2 && t.mmin <= 5 ? t.mxl : 0;
   for (int level = 0; level <= levels; ++level) p.texels[level] = DecodedLevel(t, level, p.lut, p.lut ? g_clutColours.stamp : 0);

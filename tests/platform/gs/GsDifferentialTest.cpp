@@ -320,6 +320,84 @@ TEST(GsDifferential, PixelsThatReadEarlierPixelsOfTheirRow) {
   }
 }
 
+// A texture in the top bytes of the words of the buffers it is drawn into (the race
+// keeps its 8-bit landscape textures there) reads what memory holds, several pixels
+// at a time, where the buffers never write those bytes; where they do (a 32-bit frame
+// unmasked, a 32-bit depth buffer, a 16-bit frame), one pixel at a time. A sprite and
+// a triangle sample their own frame buffer one texel to the left (each pixel's alpha,
+// written into the top byte, is the next pixel's index where the frame writes it);
+// random primitives sample textures in the depth buffer's pages.
+TEST(GsDifferential, TexturesInTheTopBytesOfTheBuffersDrawnInto) {
+  Differential d;
+  struct Case {
+    const char* name;
+    u32 fpsm, fbmsk, zpsm, texturePsm;
+    bool inDepth, zmsk;
+  };
+  const Case cases[] = {
+      {"PSMT8H in a 24-bit frame", kPsmCt24, 0, kPsmZ24, kPsmT8h, false, false},
+      {"PSMT4HL in a 32-bit frame whose top byte is masked", kPsmCt32, 0xff000000u, kPsmZ24, kPsmT4hl, false, false},
+      {"PSMT8H in an unmasked 32-bit frame", kPsmCt32, 0x00ff0000u, kPsmZ24, kPsmT8h, false, false},
+      {"PSMT4HH in a 32-bit frame", kPsmCt32, 0, kPsmZ24, kPsmT4hh, false, false},
+      {"PSMT8H in a 16-bit frame", kPsmCt16, 0, kPsmZ24, kPsmT8h, false, false},
+      {"PSMT4HH in a 24-bit depth buffer", kPsmCt32, 0, kPsmZ24, kPsmT4hh, true, false},
+      {"PSMT8H in a masked 32-bit depth buffer", kPsmCt32, 0, kPsmZ32, kPsmT8h, true, true},
+      {"PSMT8H in a 32-bit depth buffer", kPsmCt24, 0, kPsmZ32, kPsmT8h, true, false},
+  };
+  for (const Case& c : cases) {
+    auto common = [&](Random& r) {
+      Put(kRegPrmodecont, 1);
+      Put(kRegFrame1, Frame(0, 1, c.fpsm, c.fbmsk));
+      Put(kRegZbuf1, Zbuf(40, c.zpsm, c.zmsk));
+      Put(kRegAlpha1, Alpha(0, 1, 2, 1, 0x40));
+      Put(kRegDthe, 0);
+      Put(kRegFba1, 0);
+      Tex0 t;
+      t.tbp = c.inDepth ? 40 * 32 + r.Below(4) * 32 : 0;
+      t.tbw = 1;
+      t.psm = c.texturePsm;
+      t.tw = 6;
+      t.th = 6;
+      t.tcc = 1;
+      t.tfx = 1;
+      t.cbp = 80 * 32;
+      t.cpsm = 0;
+      t.cld = 1;
+      Put(kRegTex0_1, t.Value());
+      Put(kRegTex1_1, 0);
+      Put(kRegClamp1, 0);
+    };
+    if (!c.inDepth) {
+      Random r(1);
+      d.Start();
+      common(r);
+      Put(kRegPrim, Prim(0, false, true, false, true, true));
+      Put(kRegTest1, TestBits(false, 0, 0, 0, true, 1));
+      Put(kRegScissor1, Scissor(0, 63, 0, 63));
+      Vertex a, b;
+      a.x = 16 * 1, a.y = 16 * 1, b.x = 16 * 60, b.y = 16 * 40;
+      a.u = 0, b.u = 16 * 59;  // texel x - 1 at pixel x
+      a.v = 16 * 1, b.v = 16 * 40;
+      a.z = b.z = 0x123456;
+      Vertex t[3] = {a, a, b};
+      t[1].x = 16 * 60;
+      EXPECT_TRUE(d.Same(c.name, {{6, {a, b, b}}, {3, {t[0], t[1], t[2]}}}));
+      continue;
+    }
+    for (int n = 0; n < 12; ++n) {
+      Random r(9000 + static_cast<u64>(n));
+      d.Start();
+      const Area area = RandomState(r);
+      common(r);
+      Put(kRegPrim, Prim(3, r.Chance(50), true, false, true, r.Chance(30)));
+      Put(kRegTest1, TestBits(r.Chance(30), r.Below(8), r.Below(256), r.Below(4), true, 1 + r.Below(3)));
+      std::vector<Primitive> prims = RandomPrimitives(r, area);
+      for (Primitive& p : prims) p.type = r.Chance(70) ? 3 : 6;
+      if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
+    }
+  }
+}
+
 // Textures whose memory changes between primitives: sent again into the same place
 // with other texels (or the same ones again), sent in two halves with drawing between,
 // drawn into and then sampled, copied in local memory, and written by the host. The
