@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/gs/Gs.h"
 #include "platform/gs/GsRegisters.h"
@@ -126,11 +127,20 @@ bool LoadCaptureState(const Capture& capture, std::string* error) {
 }
 
 void ReplayCaptureWrites(const Capture& capture) {
-  for (const CaptureWrite& w : capture.writes) {
-    if (w.address == kCaptureImageData)
-      gs::WriteHwreg(w.value);
-    else
-      gs::WriteRegister(w.address, w.value);
+  // Image words that follow one another go in one call, as the GIF sends an IMAGE
+  // tag's words.
+  std::vector<std::uint8_t> image;
+  const std::vector<CaptureWrite>& writes = capture.writes;
+  for (std::size_t i = 0; i < writes.size();) {
+    if (writes[i].address != kCaptureImageData) {
+      gs::WriteRegister(writes[i].address, writes[i].value);
+      ++i;
+      continue;
+    }
+    image.clear();
+    for (; i < writes.size() && writes[i].address == kCaptureImageData; ++i)
+      for (int k = 0; k < 8; ++k) image.push_back(static_cast<std::uint8_t>(writes[i].value >> (8 * k)));
+    gs::WriteHwregWords(image.data(), image.size() / 8);
   }
 }
 

@@ -92,6 +92,9 @@ void StopMatchingTransfer(State& s);
 // been taken that way.
 void SetTransferMatching(bool on);
 std::uint64_t TransferWordsMatched();
+// How many transfers took an earlier image of their destination (its block bytes
+// copied in place of their words written).
+std::uint64_t TransferImagesTaken();
 
 // Marks the pages the current drawing context has drawn into as written.
 void FlushDrawingWrites();

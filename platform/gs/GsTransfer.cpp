@@ -59,6 +59,13 @@ bool PagesUnwrittenSince(const PageSet& set, std::uint64_t serial) {
 //
 // A record is kept only when nothing but the transfer wrote its pages from its start
 // to its end, so that its words alone give what its pixels hold.
+//
+// Images sent to one place in turn (a texture area that holds each texture of a set
+// while it is drawn with) are kept too, as a few earlier images per destination, when
+// the rectangle fills every byte of the blocks it lies in: their block bytes are then
+// the words' alone, whatever memory held before. A transfer whose words all arrive in
+// one call and equal one of them has its block bytes copied in place of its pixels
+// written one by one.
 
 struct SentKey {
   std::uint32_t psm, bp, bw, x0, y0, width, height;
@@ -82,6 +89,16 @@ struct BlockRun {
   std::uint32_t block, count;
 };
 
+// An earlier image of a destination: its words and the bytes of its blocks they give.
+struct Image {
+  std::vector<std::uint64_t> words;
+  std::vector<std::uint8_t> bytes;
+  std::size_t Size() const { return 8 * words.size() + bytes.size(); }
+};
+
+// Earlier images kept per destination, at most.
+constexpr std::size_t kImagesKept = 16;
+
 struct Sent {
   std::vector<std::uint64_t> words;  // as they arrived, up to the one that reached the last pixel
   bool complete = false;             // the words reached the transfer's last pixel
@@ -89,6 +106,8 @@ struct Sent {
   std::vector<BlockRun> runs;        // the blocks its pixels lie in
   std::vector<std::uint8_t> bytes;   // what they held when it ended
   std::uint64_t serial = 0;          // write serial when memory last held `bytes`; 0: no copy
+  bool wholeBlocks = false;          // its pixels fill every byte of `runs`
+  std::vector<Image> earlier;        // images it held before, the latest last
   std::size_t Size() const { return 8 * words.size() + bytes.size(); }
 };
 
@@ -108,6 +127,7 @@ std::size_t g_matchCount = 0;
 bool g_matchComplete = false;
 bool g_matchingOn = true;
 std::uint64_t g_wordsMatched = 0;  // by transfers that have stopped matching
+std::uint64_t g_imagesTaken = 0;
 Sent* g_recording = nullptr;
 // While recording: the serial of its own last marks (or of its start), and whether
 // nothing else has written its pages since it started.
@@ -140,6 +160,43 @@ std::vector<BlockRun> BlocksOf(const Transfer& t) {
       runs.push_back(BlockRun{b, 1});
   }
   return runs;
+}
+
+// Whether the pixels of a transfer fill every byte of the blocks they lie in: a format
+// whose pixels are the whole of what its blocks store, rows within the buffer's width
+// (no two pixels at one address) and no wrap, and as many pixels as the blocks hold.
+bool FillsBlocks(const Transfer& t, const std::vector<BlockRun>& runs) {
+  int bits = 0;
+  switch (t.psm) {
+    case kPsmCt32:
+    case kPsmZ32: bits = 32; break;
+    case kPsmCt16:
+    case kPsmCt16s:
+    case kPsmZ16:
+    case kPsmZ16s: bits = 16; break;
+    case kPsmT8: bits = 8; break;
+    case kPsmT4: bits = 4; break;
+    default: return false;
+  }
+  if (t.x0 + t.width > 2048 || t.y0 + t.height > 2048 || t.x0 + t.width > 64 * t.bw) return false;
+  std::uint64_t blocks = 0;
+  for (const BlockRun& r : runs) blocks += r.count;
+  return blocks * (kBlockBytes * 8 / static_cast<std::uint32_t>(bits)) == std::uint64_t{t.width} * t.height;
+}
+
+// Keeps the image memory held for a destination among its earlier ones (when its words
+// reached the last pixel and its blocks were copied clean) and forgets it as held.
+void Retire(Sent& e) {
+  if (e.serial != 0 && e.complete && e.wholeBlocks && !e.bytes.empty()) {
+    if (e.earlier.size() == kImagesKept) {
+      g_sentBytes -= e.earlier.front().Size();
+      e.earlier.erase(e.earlier.begin());
+    }
+    e.earlier.push_back(Image{std::move(e.words), std::move(e.bytes)});
+    e.words.clear();
+    e.bytes.clear();
+  }
+  e.serial = 0;
 }
 
 bool BlocksHold(const Sent& e) {
@@ -373,6 +430,8 @@ void SetTransferMatching(bool on) { g_matchingOn = on; }
 
 std::uint64_t TransferWordsMatched() { return g_wordsMatched + (g_matching ? g_matched : 0); }
 
+std::uint64_t TransferImagesTaken() { return g_imagesTaken; }
+
 const PageSet* MatchingTransferPages() { return g_matching ? &g_matching->pages : nullptr; }
 
 void StopMatchingTransfer(State& s) {
@@ -392,9 +451,10 @@ void StopMatchingTransfer(State& s) {
   t.x = static_cast<std::uint32_t>(pixels % t.width);
   t.y = static_cast<std::uint32_t>(pixels / t.width);
   t.partRow = ~0u;
-  // The record goes on from the words memory holds.
-  std::vector<std::uint64_t> prefix = std::move(e.words);
-  prefix.resize(g_matched);
+  // The record goes on from the words memory holds; the image it held is kept as an
+  // earlier one.
+  std::vector<std::uint64_t> prefix(e.words.begin(), e.words.begin() + static_cast<std::ptrdiff_t>(g_matched));
+  Retire(e);
   StartRecording(e);
   e.words = std::move(prefix);
   g_sentBytes += 8 * e.words.size();
@@ -440,7 +500,9 @@ void StartTransfer(State& s, std::uint64_t trxdir) {
       if (e.runs.empty()) {
         e.pages = RectanglePages(t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height);
         e.runs = BlocksOf(t);
+        e.wholeBlocks = FillsBlocks(t, e.runs);
       }
+      Retire(e);
       StartRecording(e);
       return;
     }
@@ -485,7 +547,61 @@ void TransferData(State& s, std::uint64_t data) {
   TransferDataWritten(s, data);
 }
 
+namespace {
+
+// At the start of a transfer whose words all arrive in this call: when they are those of
+// an earlier image of its destination (and not of the one memory holds), its block
+// bytes are copied where writing the words would put them, and the transfer ends.
+bool TakeEarlierImage(State& s, const std::uint8_t* bytes, std::size_t count) {
+  Sent* e = g_matching ? g_matching : g_recording;
+  if (e == nullptr || e->earlier.empty()) return false;
+  if (g_matching) {
+    if (g_matched != 0) return false;
+    if (g_matchComplete && count >= g_matchCount && std::memcmp(bytes, g_matchWords, 8 * g_matchCount) == 0)
+      return false;  // the image memory holds: compared as it is
+  } else if (!e->words.empty() || s.trx.x != 0 || s.trx.y != 0 || s.trx.pendingBytes != 0) {
+    return false;
+  }
+  std::size_t found = e->earlier.size();
+  for (std::size_t k = e->earlier.size(); k-- > 0;) {
+    const std::vector<std::uint64_t>& w = e->earlier[k].words;
+    if (count >= w.size() && std::memcmp(bytes, w.data(), 8 * w.size()) == 0) {
+      found = k;
+      break;
+    }
+  }
+  if (found == e->earlier.size()) return false;
+  Image image = std::move(e->earlier[found]);
+  e->earlier.erase(e->earlier.begin() + static_cast<std::ptrdiff_t>(found));
+  if (g_matching) {
+    g_matching = nullptr;
+    Retire(*e);
+    g_sentBytes -= e->Size();  // an image that was not complete or not copied
+  } else {
+    g_recording = nullptr;  // nothing recorded yet: the record is empty
+  }
+  std::uint8_t* mem = Mem();
+  std::size_t at = 0;
+  for (const BlockRun& r : e->runs) {
+    const std::size_t n = std::size_t{r.count} * kBlockBytes;
+    std::memcpy(mem + std::size_t{r.block} * kBlockBytes, image.bytes.data() + at, n);
+    at += n;
+  }
+  const Transfer& t = s.trx;
+  MarkRectangle(t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height);
+  e->words = std::move(image.words);
+  e->bytes = std::move(image.bytes);
+  e->complete = true;
+  e->serial = WriteSerial();
+  s.trx.active = false;
+  ++g_imagesTaken;
+  return true;
+}
+
+}  // namespace
+
 void TransferWords(State& s, const std::uint8_t* bytes, std::size_t count) {
+  if (s.trx.active && TakeEarlierImage(s, bytes, count)) return;
   std::size_t i = 0;
   while (i < count) {
     if (!s.trx.active) return;  // the rest follows the last pixel, or no transfer is open

@@ -71,8 +71,9 @@ TEST(GsTransfer, TransfersSentAgainLeaveMemoryAsWritingEveryWord) {
   };
   const Format formats[] = {{kPsmCt32, "CT32"}, {kPsmCt24, "CT24"}, {kPsmCt16, "CT16"},
                             {kPsmT8, "T8"},     {kPsmT4, "T4"},     {kPsmT8h, "T8H"}};
-  // An odd rectangle whose rows end inside words, and rows of whole words across blocks.
-  const Rect rects[] = {{3, 7, 13, 5}, {8, 9, 40, 3}};
+  // An odd rectangle whose rows end inside words, rows of whole words across blocks,
+  // and whole blocks of every format (earlier images of the place are kept).
+  const Rect rects[] = {{3, 7, 13, 5}, {8, 9, 40, 3}, {32, 16, 64, 32}};
   struct Scenario {
     const char* name;
     bool matches;  // the second transfer compares all its words
@@ -137,6 +138,27 @@ TEST(GsTransfer, TransfersSentAgainLeaveMemoryAsWritingEveryWord) {
          LocalMemory()[a] ^= 0xff;
          s.Send(r, Stream(s.psm, r, 1));
        }},
+      {"images sent in turn", false,
+       [](const Sender& s, const Rect& r) {
+         for (u32 seed : {1u, 2u, 3u, 1u, 2u, 3u, 2u, 1u}) s.Send(r, Stream(s.psm, r, seed));
+       }},
+      {"an earlier image sent again after the place was drawn over", false,
+       [](const Sender& s, const Rect& r) {
+         s.Send(r, Stream(s.psm, r, 1));
+         s.Send(r, Stream(s.psm, r, 2));
+         Sender::DrawOver(0x99aabbccu);
+         s.Send(r, Stream(s.psm, r, 1));
+       }},
+      {"an earlier image with its last word changed, then cut short", false,
+       [&](const Sender& s, const Rect& r) {
+         const std::vector<u64> a = Stream(s.psm, r, 1);
+         s.Send(r, a);
+         s.Send(r, Stream(s.psm, r, 2));
+         s.Send(r, with(a, a.size() - 1));
+         s.Start(r);
+         Sender::Words(Stream(s.psm, r, 2), 0, a.size() / 2);
+         s.Send(r, a);
+       }},
       {"an overlapping transfer between the two", false,
        [](const Sender& s, const Rect& r) {
          s.Send(r, Stream(s.psm, r, 1));
@@ -150,7 +172,7 @@ TEST(GsTransfer, TransfersSentAgainLeaveMemoryAsWritingEveryWord) {
       for (const Scenario& sc : scenarios) {
         // Comparison off (the reference), on with a call a word, on with the words in bulk.
         std::vector<std::uint8_t> memory[3];
-        std::uint64_t matched[3] = {};
+        std::uint64_t matched[3] = {}, taken[3] = {};
         for (int on = 0; on < 3; ++on) {
           host::gs::detail::SetTransferMatching(on >= 1);
           Sender::bulk = on == 2;
@@ -158,9 +180,11 @@ TEST(GsTransfer, TransfersSentAgainLeaveMemoryAsWritingEveryWord) {
           for (u32 y = 0; y < 64; ++y)
             for (u32 x = 0; x < 256; ++x) WritePixel(kPsmCt32, 0, 4, x, y, 0xa5000000u | (x * 7 + y * 3));
           const std::uint64_t before = host::gs::detail::TransferWordsMatched();
+          const std::uint64_t takenBefore = host::gs::detail::TransferImagesTaken();
           sc.run(Sender{f.psm}, r);
           Put(kRegTrxdir, 3);  // the last transfer ends
           matched[on] = host::gs::detail::TransferWordsMatched() - before;
+          taken[on] = host::gs::detail::TransferImagesTaken() - takenBefore;
           // Everything here lies in the first eight pages.
           const std::uint8_t* mem = LocalMemory();
           memory[on].assign(mem, mem + 8 * 8192);
@@ -170,11 +194,33 @@ TEST(GsTransfer, TransfersSentAgainLeaveMemoryAsWritingEveryWord) {
         const std::string what = std::string(f.name) + " " + std::to_string(r.w) + "x" + std::to_string(r.h) + ": " + sc.name;
         EXPECT_TRUE(memory[0] == memory[1]) << what;
         EXPECT_TRUE(memory[0] == memory[2]) << what << " (in bulk)";
-        EXPECT_EQ(matched[1], matched[2]) << what;
+        // Only words that arrive in one call take an earlier image whole; else the
+        // same words are compared either way.
+        EXPECT_EQ(taken[1], 0u) << what;
+        if (taken[2] == 0) { EXPECT_EQ(matched[1], matched[2]) << what; }
         if (sc.matches) { EXPECT_EQ(matched[1], Stream(f.psm, r, 1).size()) << what; }
       }
     }
   }
+}
+
+// Images sent to one place in turn, all their words in one call: from the third on, each
+// is an earlier image of the place and none is written word by word.
+TEST(GsTransfer, ImagesSentInTurnAreTakenWhole) {
+  const Rect r{0, 0, 64, 32};
+  const Sender t8{kPsmT8};
+  Sender::bulk = true;
+  Begin(4);
+  const std::uint64_t before = host::gs::detail::TransferImagesTaken();
+  for (u32 seed : {1u, 2u, 1u, 2u, 1u}) t8.Send(r, Stream(kPsmT8, r, seed));
+  EXPECT_EQ(host::gs::detail::TransferImagesTaken() - before, 3u);
+  // Texels read back as the last image's bytes.
+  const std::vector<u64> last = Stream(kPsmT8, r, 1);
+  for (u32 i : {0u, 5u, 64u * 17 + 3, 64u * 32 - 1}) {
+    const u32 want = static_cast<u32>(last[i / 8] >> (8 * (i % 8))) & 0xff;
+    EXPECT_EQ(ReadPixel(kPsmT8, 0, 4, i % 64, i / 64), want) << i;
+  }
+  Sender::bulk = false;
 }
 
 }  // namespace
