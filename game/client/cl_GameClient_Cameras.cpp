@@ -66,8 +66,12 @@ cl_Car* ListedCar(const cl_GameClient& client, const hud_ViewedCar* car) {
 }  // namespace
 
 int cl_GameClient::CameraCarNumber(const hud_ViewedCar* car) const {
+  // mend: the director read the number the car's camera events last set, which stays -1
+  // until the car passes one after a reset (the start of a time attack's run, the state a
+  // replay puts back): the director then never placed its view and showed a picture
+  // from nowhere. A car without a number now works it out from the events at its place.
   cl_Car* listed = ListedCar(*this, car);
-  return listed != nullptr ? listed->TrackCamera() : -1;
+  return listed != nullptr ? listed->GetTrackCamera() : -1;
 }
 
 hud_ViewedCar* cl_GameClient::CameraNextListedCar(const hud_ViewedCar* car) const {

@@ -5,7 +5,7 @@
 // car standing behind (the mirror's own picture too); the split screen of two players;
 // and the pit and rail cameras on the player's car put in its pit box and in the pit
 // lane. The HUD is hidden, so that the pictures hold the cameras' own drawing over the
-// scene.
+// scene. Also the director camera's cut for a car that has passed no camera event.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,6 +40,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tv/camera/cam_Pit.h"
 #include "tv/camera/cam_PlayerView.h"
+#include "tv/camera/cam_RaceDirector.h"
 #include "tv/camera/cam_Rail.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/skinned/sko_Manager.h"
@@ -276,4 +277,49 @@ TEST(RaceCameraGolden, StartLightsOverAPlayerSixthOnTheGrid) {
     delete race;
   });
   ExpectCameraGolden(lamp3, "start_lights_lamp3.png");
+}
+
+// The director's camera on a car that has passed no camera event since its numbers were
+// reset (the start of a race or a time attack's run, the state a replay puts back): the
+// camera in force at the car's place, the last whose stretch of racing line begins at or
+// before it, is worked out from the track's camera events, so the director cuts to it
+// and places its view at once instead of keeping a picture from nowhere.
+TEST(RaceCameraGolden, TheDirectorFindsTheCameraOfACarThatHasPassedNoCameraEvent) {
+  OnDemoMachine([&] {
+    // The client cars' track-event handlers, as the program's start registers them.
+    cl_Car::RegisterTrackEventHandlers();
+    race_GrandPrix* race = StartRace(1);
+    cl_GameClient* client = g_GameApp->Client();
+    cam_RaceDirector* director = client->DirectorCamera();
+    ASSERT_NE(director, nullptr);
+    Frames(30);
+    cl_Car* car = client->FindPlayerCar(0);
+    ASSERT_NE(car, nullptr);
+    car->Reset(0);
+    Frames(1);
+    ASSERT_EQ(car->TrackCamera(), -1);
+    const int place = car->TrackLinePoint();
+    ASSERT_GE(place, 0);
+    // The camera whose stretch holds the place: the greatest start at or before it, else
+    // (before the first start) the last stretch, which runs on across the line.
+    int expected = -1, expectedStart = -1, last = -1, lastStart = -1;
+    for (int i = 0; i < static_cast<int>(director->Positions().size()); ++i) {
+      const int start = director->Positions()[static_cast<std::size_t>(i)].start;
+      if (start > lastStart) last = i, lastStart = start;
+      if (start >= 0 && start <= place && start > expectedStart) expected = i, expectedStart = start;
+    }
+    if (expected < 0) expected = last;
+    ASSERT_GE(expected, 0);
+
+    EXPECT_EQ(client->CameraCarNumber(car), expected) << "at racing-line point " << place;
+    EXPECT_EQ(car->TrackCamera(), expected) << "the number is kept";
+    car->Reset(0);
+    Frames(1);
+    ASSERT_EQ(director->SetTarget(0, car), 1);
+    director->Advance();
+    EXPECT_EQ(director->Position(), expected);
+    EXPECT_GE(director->Shot(), 0);
+    g_GameApp->EndSession();
+    delete race;
+  });
 }
