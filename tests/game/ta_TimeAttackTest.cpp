@@ -28,6 +28,31 @@
 
 namespace {
 
+// The card folder in port 0 (of `clusters` 1 KB clusters; 0: the store's own size) and
+// the card manager started; the game ticks, the card thread running while the main
+// thread waits, until the card is seen.
+void StartCardInPortZero(const std::filesystem::path& card, int clusters) {
+  mc_Manager::ForgetMachine();
+  sceMcInit();
+  std::string why;
+  ASSERT_TRUE(host::mc::Insert(0, card.string(), &why)) << why;
+  if (clusters > 0) host::mc::SetCapacity(0, clusters);
+  mc_Manager::Start();
+  game_Application* app = g_GameApp;
+  app->SetTickHook([] {
+    for (int i = 0; i < 8; ++i) testsupport::FrameWait();
+  });
+  for (int i = 0; i < 200 && mc_Manager::Info(0).present == 0; ++i) app->Tick(0);
+  for (int i = 0; i < 20; ++i) app->Tick(0);
+  ASSERT_EQ(mc_Manager::IsCardPresent(0), 1);
+}
+
+void StopCardInPortZero() {
+  g_GameApp->SetTickHook(nullptr);
+  mc_Manager::Stop();
+  host::mc::Remove(0);
+}
+
 TEST(TaTimeAttack, ALapIsJudgedAgainstTheRunsBestAndTheRecords) {
   ta_RecordTable table;
   const ta_RecordEntry* entry = &table.EntryAt(13);  // 1:58, 2:00, 2:05, 2:10, 2:15
@@ -142,25 +167,10 @@ TEST(TaTimeAttack, ASaveShortOfRoomFitsWhereTheFileOrItsPlaceholderKeepsTheSpace
       const mc_FileEntry& entry = mc_FileTable[mc_FindFile("timeattack")];
       if (c.placeholder) std::ofstream(dir / entry.placeholder, std::ios::binary) << std::string(entry.placeholderSize, '\0');
       if (c.file) std::ofstream(dir / "timeattack", std::ios::binary) << std::string(2048, '\0');
-      mc_Manager::ForgetMachine();
-      sceMcInit();
-      std::string why;
-      ASSERT_TRUE(host::mc::Insert(0, card.string(), &why)) << why;
-      host::mc::SetCapacity(0, c.clusters);
-      mc_Manager::Start();
-      game_Application* app = g_GameApp;
-      // The card thread runs while the main thread waits.
-      app->SetTickHook([] {
-        for (int i = 0; i < 8; ++i) testsupport::FrameWait();
-      });
-      for (int i = 0; i < 200 && mc_Manager::Info(0).present == 0; ++i) app->Tick(0);
-      for (int i = 0; i < 20; ++i) app->Tick(0);
-      ASSERT_EQ(mc_Manager::IsCardPresent(0), 1);
+      ASSERT_NO_FATAL_FAILURE(StartCardInPortZero(card, c.clusters));
       EXPECT_EQ(mc_Manager::GetFreeBytes(0) >= 81920, c.clusters == 8000);
-      EXPECT_EQ(ta_TimeAttack::SaveFits(app, 0), c.fits);
-      app->SetTickHook(nullptr);
-      mc_Manager::Stop();
-      host::mc::Remove(0);
+      EXPECT_EQ(ta_TimeAttack::SaveFits(g_GameApp, 0), c.fits);
+      StopCardInPortZero();
     });
     std::error_code ec;
     std::filesystem::remove_all(card, ec);
@@ -186,18 +196,8 @@ TEST(TaTimeAttack, AFailedSaveMarksBothPortsSaveListsChanged) {
     testgame::OnGameMachine(
         0, "ta_card_failed",
         [&] {
-          mc_Manager::ForgetMachine();
-          sceMcInit();
-          std::string why;
-          ASSERT_TRUE(host::mc::Insert(0, card.string(), &why)) << why;
-          mc_Manager::Start();
+          ASSERT_NO_FATAL_FAILURE(StartCardInPortZero(card, 0));
           game_Application* app = g_GameApp;
-          app->SetTickHook([] {
-            for (int i = 0; i < 8; ++i) testsupport::FrameWait();
-          });
-          for (int i = 0; i < 200 && mc_Manager::Info(0).present == 0; ++i) app->Tick(0);
-          for (int i = 0; i < 20; ++i) app->Tick(0);
-          ASSERT_EQ(mc_Manager::IsCardPresent(0), 1);
           // The card's list seen: the save starts on port 0 at the room check.
           mc_Manager::ClearCardChanged(0);
           mc_Manager::ClearCardChanged(1);
@@ -209,9 +209,7 @@ TEST(TaTimeAttack, AFailedSaveMarksBothPortsSaveListsChanged) {
           EXPECT_EQ(mc_Manager::IsCardChanged(0), c.changed ? 1 : 0);
           EXPECT_EQ(mc_Manager::IsCardChanged(1), c.changed ? 1 : 0);
           EXPECT_TRUE(std::filesystem::exists(card / (mc_SaveDirectory(g_Region) + 1) / "timeattack"));
-          app->SetTickHook(nullptr);
-          mc_Manager::Stop();
-          host::mc::Remove(0);
+          StopCardInPortZero();
         },
         {.hudFiles = true, .cardIcon = true});
     std::error_code ec;
