@@ -148,6 +148,8 @@ garage_Screen::~garage_Screen() {
 void garage_Screen::ForgetMachine() {
   g_GarageScreen = nullptr;
   s_SequencePosition = 0;
+  // The hidden menu the pad sequence unlocks lasts until the machine is switched off.
+  g_HiddenMenuEnabled = 0;
   for (garage_SetupRow& row : g_GarageRows) row.locked = 0;
 }
 
