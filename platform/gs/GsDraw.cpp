@@ -376,6 +376,8 @@ class RowBatch {
       m_kernel = kernels.common[tex - 1][shaded];
     else if (FlatRows(p, shaded))
       m_kernel = kernels.flat[p.abe][p.zte];
+    else if (shaded && ShadedRows(p))
+      m_kernel = kernels.shaded[p.abe][p.zte];
     else
       m_kernel = kernels.kernel[tex][shaded][p.abe][p.zte];
   }

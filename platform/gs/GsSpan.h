@@ -117,6 +117,9 @@ struct SpanKernels {
   // Untextured rows whose colour is the same along each row (FlatRows), by blending
   // and the depth test.
   SpanKernel flat[2][2];
+  // Untextured rows whose colour varies along them (ShadedRows), by blending and the
+  // depth test.
+  SpanKernel shaded[2][2];
 };
 
 // Whether a primitive's rows may go to SpanKernels::constant: untextured, its colour
@@ -145,6 +148,15 @@ inline bool CommonPipeline(const SpanSetup& p) {
 // pixels that may be drawn several at a time. The same bits as the general kernel.
 inline bool FlatRows(const SpanSetup& p, bool shaded) {
   return !p.tme && !shaded && !p.fge && !p.date && !p.dither && !p.sequential && (p.frame32 || p.frame24) &&
+         (!p.zte || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24);
+}
+
+// Whether an untextured primitive whose colour varies along its rows may go to
+// SpanKernels::shaded: no fog, destination test or dithering, 32-bit or 24-bit frame
+// and depth buffers, and pixels that may be drawn several at a time. The same bits as
+// the general kernel.
+inline bool ShadedRows(const SpanSetup& p) {
+  return !p.tme && !p.fge && !p.date && !p.dither && !p.sequential && (p.frame32 || p.frame24) &&
          (!p.zte || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24);
 }
 
