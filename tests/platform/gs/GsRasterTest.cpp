@@ -175,6 +175,37 @@ TEST(GsRaster, OffsetScissorAndScanMask) {
   EXPECT_NE(Pixel(0, 1), 0u);
 }
 
+// Triangles that reach the scissor's first or last column only at a vertex: a right
+// corner on the first column's sample draws nothing there, a left corner on the last
+// column's sample draws that pixel.
+TEST(GsRaster, TrianglesTouchingTheScissorsSides) {
+  struct Case {
+    const char* name;
+    int vertices[3][2];                      // 1/16 pixel
+    std::vector<std::array<u32, 2>> covered;  // inside scissor columns 2 .. 5
+  };
+  const Case cases[] = {
+      {"right corner on the first column", {{0, 0}, {32, 16}, {0, 64}}, {}},
+      {"right corner past the first column", {{0, 0}, {48, 16}, {0, 32}}, {{2, 1}}},
+      {"left corner on the last column", {{80, 16}, {128, 0}, {128, 48}}, {{5, 1}}},
+      {"left corner past the last column", {{81, 16}, {128, 0}, {128, 48}}, {}},
+  };
+  for (const Case& c : cases) {
+    Begin();
+    Put(kRegScissor1, Scissor(2, 5, 0, 7));
+    Put(kRegPrim, Prim(3, false, false, false, false, false));
+    Put(kRegRgbaq, Rgbaq(255, 255, 255, 255));
+    Triangle(c.vertices);
+    for (u32 y = 0; y < 8; ++y) {
+      for (u32 x = 0; x < 10; ++x) {
+        bool expect = false;
+        for (const auto& p : c.covered) expect |= p[0] == x && p[1] == y;
+        EXPECT_EQ(Pixel(x, y) != 0, expect) << c.name << " pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(GsRaster, GouraudColoursAreExactAtVerticesAndFlatUsesTheLastVertex) {
   Begin();
   Put(kRegPrim, Prim(3, true, false, false, false, false));
