@@ -614,6 +614,52 @@ TEST(GsDifferential, UntexturedRowsOfOneColour) {
   }
 }
 
+// Untextured rows whose colour varies along them take a kernel of their own, which
+// steps the colour and depth lanes as 32-bit sums where the planes stay inside 32 bits
+// over the rows' groups and goes back to exact 64-bit lanes where they do not: random
+// tests, blends and masks over 32-bit and 24-bit buffers, with depths well inside the
+// format, depths over the whole 32 bits (groups reaching past them), and thin
+// triangles with steep colours.
+TEST(GsDifferential, UntexturedRowsWhoseColourVaries) {
+  Differential d;
+  struct Case {
+    const char* name;
+    u32 zMask;
+    int spread;  // 1/16 pixel: how far the vertices lie from the first, 0: anywhere
+  };
+  const Case cases[] = {
+      {"depths inside 24 bits", 0xffffff, 0},
+      {"depths over 32 bits", 0xffffffff, 0},
+      {"thin triangles", 0xffff, 24},
+  };
+  for (const Case& c : cases) {
+    for (int n = 0; n < 24; ++n) {
+      Random r(9000 + static_cast<u64>(n));
+      d.Start();
+      const Area area = RandomState(r);
+      Put(kRegPrmodecont, 1);
+      Put(kRegPrim, Prim(3, true, false, false, r.Chance(60), false));
+      Put(kRegFrame1, Frame(r.Below(40), 1 + r.Below(4), r.Pick({kPsmCt32, kPsmCt24}),
+                            r.Chance(30) ? static_cast<u32>(r.Next()) : 0));
+      Put(kRegZbuf1, Zbuf(64 + r.Below(32), r.Pick({kPsmZ32, kPsmZ24}), r.Chance(20)));
+      Put(kRegTest1, TestBits(r.Chance(40), r.Below(8), r.Below(256), r.Below(4), r.Chance(80), r.Below(4)));
+      Put(kRegDthe, 0);
+      std::vector<Primitive> prims = RandomPrimitives(r, area);
+      for (Primitive& p : prims) {
+        p.type = 3;
+        for (Vertex& v : p.v) {
+          v.z &= c.zMask;
+          if (c.spread) {
+            v.x = p.v[0].x + static_cast<std::int32_t>(r.Below(2 * c.spread * 16)) - c.spread * 16;
+            v.y = p.v[0].y + static_cast<std::int32_t>(r.Below(2 * c.spread * 16)) - c.spread * 16;
+          }
+        }
+      }
+      if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
+    }
+  }
+}
+
 // The kernels built for the pipeline most of a race's pixels take (24-bit frame and
 // depth buffers, textures modulating the colour, blended by source alpha, see
 // CommonPipeline), over random textures and primitives, and the states one field
