@@ -28,8 +28,9 @@ using i64 = std::int64_t;
 using i128 = __int128;
 
 i64 FloorDiv(i64 n, i64 d) {  // d > 0
-  i64 q = n / d;
-  return (n % d != 0 && n < 0) ? q - 1 : q;
+  // Without a branch: the sign of an edge's offsets follows no pattern.
+  const i64 q = n / d;
+  return q - static_cast<i64>((n % d != 0) & (n < 0));
 }
 i64 CeilDiv(i64 n, i64 d) { return -FloorDiv(-n, d); }  // d > 0
 
@@ -468,12 +469,18 @@ void DrawPoint(Context& c, const Vertex& v) {
 
 void DrawTriangle(Context& c, const Vertex* in) {
   // The vertices by y, vertices of equal y kept in their order.
+  // (Conditional moves, not branches: the order follows no pattern.)
   const Vertex* v[3] = {&in[0], &in[1], &in[2]};
-  if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
-  if (v[2]->y < v[1]->y) {
-    std::swap(v[1], v[2]);
-    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
-  }
+  auto order = [&v](int a, int b) {
+    const bool swap = v[b]->y < v[a]->y;
+    const Vertex* const lo = swap ? v[b] : v[a];
+    const Vertex* const hi = swap ? v[a] : v[b];
+    v[a] = lo;
+    v[b] = hi;
+  };
+  order(0, 1);
+  order(1, 2);
+  order(0, 1);
   const Vertex &v0 = *v[0], &v1 = *v[1], &v2 = *v[2];
   const i64 area = static_cast<i64>(v1.x - v0.x) * (v2.y - v0.y) - static_cast<i64>(v2.x - v0.x) * (v1.y - v0.y);
   if (area == 0) return;
