@@ -175,7 +175,21 @@ std::size_t Send(const Sink& out, int path, const std::uint8_t* data, std::size_
         const std::uint64_t regs = p.tag.regs;
         const std::uint32_t nreg = p.tag.nreg;
         std::uint32_t reg = p.reg;
-        for (std::size_t k = 0; k < take; ++k, q += 16) {
+        std::size_t k = 0;
+        if (nreg == 3 && (regs & 0xfff) == 0x412) {
+          // ST, RGBAQ, XYZF2: the vertex the VU1 programs send. Up to a vertex's start
+          // item by item, then whole vertices with their descriptors known here.
+          for (; k < take && reg != 0; ++k, q += 16) {
+            WritePacked(out, p, static_cast<std::uint32_t>(regs >> (4 * reg)) & 0xf, Load64(q), Load64(q + 8));
+            if (++reg == nreg) reg = 0;
+          }
+          for (; k + 3 <= take; k += 3, q += 48) {
+            WritePacked(out, p, 0x2, Load64(q), Load64(q + 8));
+            WritePacked(out, p, 0x1, Load64(q + 16), Load64(q + 24));
+            WritePacked(out, p, 0x4, Load64(q + 32), Load64(q + 40));
+          }
+        }
+        for (; k < take; ++k, q += 16) {
           WritePacked(out, p, static_cast<std::uint32_t>(regs >> (4 * reg)) & 0xf, Load64(q), Load64(q + 8));
           if (++reg == nreg) reg = 0;
         }

@@ -47,6 +47,43 @@ void TransformBatch(VuUnit& vu, const Batch& b, std::uint32_t inQwords, std::uin
 
 void LightBatch(VuUnit& vu, const Batch& b) {
   const host::vu::Registers& r = vu.Regs();
+#if defined(__SSE2__)
+  // The four lanes at once, each through the operations below in the same order. As
+  // std::max(x, 0) and std::min(x, 1) do, max(0, x) and min(1, x) give x when x is NaN.
+  const auto load = [](const Quad& q) { return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(&q))); };
+  const auto lane = [](__m128 v, int i) {
+    switch (i) {
+      case 0: return _mm_shuffle_ps(v, v, 0x00);
+      case 1: return _mm_shuffle_ps(v, v, 0x55);
+      case 2: return _mm_shuffle_ps(v, v, 0xaa);
+      default: return _mm_shuffle_ps(v, v, 0xff);
+    }
+  };
+  const __m128 row5 = load(r.vf[5]), row6 = load(r.vf[6]), row7 = load(r.vf[7]);
+  const __m128 ambientV = load(r.vf[8]);
+  const __m128 l0 = load(vu.Data(CB::kLightColours)), l1 = load(vu.Data(CB::kLightColours + 1)),
+               l2 = load(vu.Data(CB::kLightColours + 2)), l3 = load(vu.Data(CB::kLightColours + 3));
+  const __m128 materialV =
+      _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(&vu.Data(CB::kMaterial))));
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  for (std::uint32_t i = 0; i < b.n; ++i) {
+    const std::uint32_t in = b.top + 1 + i * 4;
+    const __m128 n = load(vu.Data(in + 3));
+    __m128 intensity = _mm_add_ps(_mm_add_ps(_mm_mul_ps(row5, lane(n, 0)), _mm_mul_ps(row6, lane(n, 1))),
+                                  _mm_mul_ps(row7, lane(n, 2)));
+    intensity = _mm_max_ps(zero, intensity);
+    __m128 colour = _mm_add_ps(ambientV, _mm_mul_ps(l0, lane(intensity, 0)));
+    colour = _mm_add_ps(colour, _mm_mul_ps(l1, lane(intensity, 1)));
+    colour = _mm_add_ps(colour, _mm_mul_ps(l2, lane(intensity, 2)));
+    colour = _mm_add_ps(colour, _mm_mul_ps(l3, lane(intensity, 3)));
+    colour = _mm_min_ps(one, colour);
+    const Quad lit = SaturatingInts(_mm_mul_ps(colour, materialV));
+    Quad& out = vu.Data(in + 1);
+    out.w[0] = lit.w[0];
+    out.w[1] = lit.w[1];
+    out.w[2] = lit.w[2];
+  }
+#else
   const Vec4 ambient = ToVec(r.vf[8]);
   const Vec4 c0 = ToVec(vu.Data(CB::kLightColours)), c1 = ToVec(vu.Data(CB::kLightColours + 1)),
              c2 = ToVec(vu.Data(CB::kLightColours + 2)), c3 = ToVec(vu.Data(CB::kLightColours + 3));
@@ -67,6 +104,7 @@ void LightBatch(VuUnit& vu, const Batch& b) {
     out.w[1] = lit.w[1];
     out.w[2] = lit.w[2];
   }
+#endif
 }
 
 void ReflectBatch(VuUnit& vu, const Batch& b, bool facingOnly) {

@@ -83,16 +83,22 @@ inline std::int32_t SaturatingInt(float x) {
 // 0x80000000 for NaN and out-of-range lanes, which is right for those below the range
 // and for NaN with its sign set; the others (at or above 2^31, NaN without its sign)
 // take INT32_MAX.
-inline Quad SaturatingInts(Vec4 v) {
-  Quad q{};
 #if defined(__SSE2__)
-  const __m128 x = _mm_set_ps(v.w, v.z, v.y, v.x);
+inline Quad SaturatingInts(__m128 x) {
+  Quad q{};
   const __m128i bits = _mm_castps_si128(x);
   const __m128i high = _mm_or_si128(_mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(2147483648.0f))),
                                     _mm_andnot_si128(_mm_srai_epi32(bits, 31), _mm_castps_si128(_mm_cmpunord_ps(x, x))));
   const __m128i i = _mm_cvttps_epi32(x);
   const __m128i out = _mm_or_si128(_mm_andnot_si128(high, i), _mm_and_si128(high, _mm_set1_epi32(INT32_MAX)));
   _mm_store_si128(reinterpret_cast<__m128i*>(q.w), out);
+  return q;
+}
+#endif
+inline Quad SaturatingInts(Vec4 v) {
+  Quad q{};
+#if defined(__SSE2__)
+  q = SaturatingInts(_mm_set_ps(v.w, v.z, v.y, v.x));
 #else
   q.w[0] = static_cast<std::uint32_t>(SaturatingInt(v.x));
   q.w[1] = static_cast<std::uint32_t>(SaturatingInt(v.y));

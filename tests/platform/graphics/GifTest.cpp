@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -75,6 +76,33 @@ TEST_F(GifTest, PackedDescriptorsBecomeRegisterWrites) {
   };
   EXPECT_EQ(recorder.writes, expected);
   EXPECT_TRUE(host::gif::Idle());
+}
+
+// Vertices of ST, RGBAQ and XYZF2 give the same writes as the same descriptors spelt
+// twice in a six-register tag, fed whole or in pieces that cut vertices apart.
+TEST_F(GifTest, VertexRunsWriteAsTheirDescriptorsSay) {
+  constexpr std::uint32_t kVertices = 8;
+  auto packet = [](std::uint32_t nreg, std::uint64_t regs) {
+    std::vector<std::uint64_t> p = {Tag(3 * kVertices / nreg, true, host::gif::kFlgPacked, nreg, true, 0x15c), regs};
+    for (std::uint32_t v = 0; v < kVertices; ++v) {
+      p.insert(p.end(), {Words(0x3f000000 + v, 0x3e800000 + v), Words(0x40000000 + v, v)});   // ST, Q
+      p.insert(p.end(), {Words(v, v + 1), Words(v + 2, v + 3)});                              // RGBAQ
+      p.insert(p.end(), {Words(16 * v, 32 * v), Words(0x1000 * v, (v % 3 == 0 ? 0x8000 : 0) | 0x70)});  // XYZF2
+    }
+    return p;
+  };
+  const std::vector<std::uint64_t> spelt = packet(6, 0x412412);
+  host::gif::Feed(host::gif::kPath1, spelt.data(), spelt.size() / 2);
+  const std::vector<Write> expected = recorder.writes;
+  ASSERT_EQ(expected.size(), 1 + 3 * kVertices);
+  const std::vector<std::uint64_t> runs = packet(3, 0x412);
+  for (std::size_t piece : {std::size_t{100}, std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{5}}) {
+    recorder.writes.clear();
+    for (std::size_t at = 0; at < runs.size() / 2; at += piece)
+      host::gif::Feed(host::gif::kPath1, runs.data() + 2 * at, std::min(piece, runs.size() / 2 - at));
+    EXPECT_EQ(recorder.writes, expected) << "pieces of " << piece;
+    EXPECT_TRUE(host::gif::Idle());
+  }
 }
 
 TEST_F(GifTest, ReglistAndImageModes) {

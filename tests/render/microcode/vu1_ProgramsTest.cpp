@@ -3,6 +3,7 @@
 // caught at the GIF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -341,6 +342,50 @@ TEST(Vu1Arithmetic, FourLaneConversionMatchesOneLaneAtATime) {
     for (int lane = 0; lane < 4; ++lane) {
       EXPECT_EQ(q.w[lane], static_cast<std::uint32_t>(vu1::SaturatingInt(lanes[lane]))) << "value " << lanes[lane];
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The lighting pass, four lanes at once, gives every colour bit for bit as the formula
+// worked one lane at a time: clamps at 0 and 1, NaN and -0 normals, saturation.
+TEST(Vu1Arithmetic, FourLaneLightingMatchesOneLaneAtATime) {
+  host::vu::ResetVectorUnits();
+  VuUnit& vu = host::vu::Vu1();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto set = [](Quad& q, vu1::Vec4 v) { q = vu1::ToQuad(v); };
+  set(vu.Regs().vf[5], {0.9f, -0.3f, 0.2f, 0.0f});
+  set(vu.Regs().vf[6], {-0.4f, 0.8f, 0.1f, 0.5f});
+  set(vu.Regs().vf[7], {0.1f, 0.2f, -0.95f, 0.25f});
+  set(vu.Regs().vf[8], {0.2f, 0.25f, 0.3f, 0.0f});  // ambient
+  const vu1::Vec4 lights[4] = {{0.8f, 0.7f, 0.6f, 0}, {0.3f, 0.3f, 0.9f, 0}, {1.5f, 0.1f, 0.0f, 0}, {0.2f, 0.6f, 0.2f, 0}};
+  for (u32 k = 0; k < 4; ++k) set(vu.Data(CB::kLightColours + k), lights[k]);
+  Quad& material = vu.Data(CB::kMaterial);
+  const std::int32_t m[4] = {200, 128, 255, 7};
+  for (int e = 0; e < 4; ++e) material.w[e] = static_cast<u32>(m[e]);
+  const vu1::Vec4 normals[] = {{0, 0, 0, 0},        {1, 0, 0, 0},         {-1, 0, 0, 0},      {0.6f, 0.8f, 0, 0},
+                               {-0.0f, -0.0f, -1, 0}, {nan, 0.5f, 0.5f, 0}, {0, nan, -nan, 0}, {1e30f, 1e30f, -1e30f, 0},
+                               {0.3f, -0.7f, 0.65f, 0}, {-0.2f, 0.1f, 0.97f, 0}};
+  const u32 top = kTop, n = static_cast<u32>(std::size(normals));
+  for (u32 i = 0; i < n; ++i) {
+    set(vu.Data(top + 1 + 4 * i + 3), normals[i]);
+    vu.Data(top + 1 + 4 * i + 1).w[3] = 0x80 + i;  // alpha is left as it is
+  }
+  vu1::LightBatch(vu, vu1::Batch{top, top + 100, n});
+  const vu1::Vec4 r5 = vu1::ToVec(vu.Regs().vf[5]), r6 = vu1::ToVec(vu.Regs().vf[6]), r7 = vu1::ToVec(vu.Regs().vf[7]);
+  for (u32 i = 0; i < n; ++i) {
+    const vu1::Vec4 nv = normals[i];
+    vu1::Vec4 in = (r5 * nv.x + r6 * nv.y) + r7 * nv.z;
+    in = {std::max(in.x, 0.0f), std::max(in.y, 0.0f), std::max(in.z, 0.0f), std::max(in.w, 0.0f)};
+    vu1::Vec4 c = (((vu1::ToVec(vu.Regs().vf[8]) + lights[0] * in.x) + lights[1] * in.y) + lights[2] * in.z) +
+                  lights[3] * in.w;
+    c = {std::min(c.x, 1.0f), std::min(c.y, 1.0f), std::min(c.z, 1.0f), std::min(c.w, 1.0f)};
+    const Quad want = vu1::ToInt0(c * vu1::ToFloat0(material));
+    const Quad& got = vu.Data(top + 1 + 4 * i + 1);
+    for (int e = 0; e < 3; ++e) EXPECT_EQ(got.w[e], want.w[e]) << "vertex " << i << " lane " << e;
+    EXPECT_EQ(got.w[3], 0x80 + i) << "vertex " << i;
   }
 }
 
