@@ -697,7 +697,20 @@ void DrawSprite(Context& c, const Vertex* in) {
   if (Stackable(c, pl, xa, xb, ya, yb)) return HoldSprite(pl, xa, xb, ya, yb);
   DrawHeldSprites();
   if (FillSprite(c, pl, xa, xb, ya, yb)) return;
-  RowBatch spans(c, pl);
+  RowBatch spans(c, pl);  // the texture looked up
+  if (c.tme && c.fst && CommonPipeline(c.span)) {
+    // Text and HUD sprites: rows that may read their texels a row at a time.
+    const SpanKernel kernel = ActiveSpanKernels().commonSprite;
+    constexpr int kRows = 64;
+    SpanRow rows[kRows];
+    for (i64 y = ya; y < yb;) {
+      int count = 0;
+      for (; count < kRows && y < yb; ++count, ++y)
+        rows[count] = SpanRow{static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb)};
+      kernel(c.span, pl, rows, count);
+    }
+    return;
+  }
   for (i64 y = ya; y < yb; ++y) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
 }
 

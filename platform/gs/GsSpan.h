@@ -129,6 +129,8 @@ struct SpanKernels {
   // once. By blending and the depth test; the same bits as flat drawing each layer
   // after the other.
   StackKernel flatStack[2][2];
+  // UV-textured sprites of one colour in the common pipeline (CommonPipeline).
+  SpanKernel commonSprite;
 };
 
 // Whether a primitive's rows may go to SpanKernels::constant: untextured, its colour

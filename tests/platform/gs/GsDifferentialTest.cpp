@@ -660,12 +660,14 @@ TEST(GsDifferential, UntexturedRowsOfOneColour) {
 // The kernels built for the pipeline most of a race's pixels take (24-bit frame and
 // depth buffers, textures modulating the colour, blended by source alpha, see
 // CommonPipeline), over random textures and primitives, and the states one field
-// away from it, which take the general kernels.
+// away from it, which take the general kernels. Text: point-sampled UV sprites one
+// texel a pixel, repeated or clamped at the texture's edges.
 TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
   Differential d;
   struct Case {
     const char* name;
     std::function<void(Random& r)> change;  // after the common state is written
+    bool text = false;
   };
   const Case cases[] = {
       {"the common state", [](Random&) {}},
@@ -681,6 +683,14 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
       {"FBA", [](Random&) { Put(kRegFba1, 1); }},
       {"colours wrapped, not clamped", [](Random&) { Put(kRegColclamp, 0); }},
       {"the destination alpha test", [](Random&) { Put(kRegTest1, TestBits(false, 0, 0, 0, true, 3, true, true)); }},
+      {"text",
+       [](Random& r) {
+         Put(kRegPrim, Prim(6, false, true, false, true, true));
+         Put(kRegTex1_1, Tex1(0, 0, 0, 0, 0, r.Chance(20) ? 16 : 0));
+         Put(kRegClamp1, Clamp(r.Below(2), r.Below(2)));
+         if (r.Chance(50)) Put(kRegTest1, TestBits(false, 0, 0, 0, true, 1));  // every pixel written
+       },
+       true},
   };
   for (const Case& c : cases) {
     for (int n = 0; n < 24; ++n) {
@@ -713,6 +723,13 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
       c.change(r);
       std::vector<Primitive> prims = RandomPrimitives(r, area);
       for (Primitive& p : prims) p.type = r.Chance(80) ? 3 : 6;
+      if (c.text) {
+        for (Primitive& p : prims) {
+          p.type = 6;
+          p.v[0].u = 4000 + static_cast<std::int32_t>(r.Below(4000));
+          p.v[1].u = p.v[0].u + (p.v[1].x - p.v[0].x);
+        }
+      }
       if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
     }
   }
