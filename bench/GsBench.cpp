@@ -128,7 +128,8 @@ BENCHMARK(BM_ClearSprites);
 // A race's depth-layered haze: ten layers, each 16 untextured sprites of 32 x 256 at
 // one depth, blended by a constant alpha where the scene lies behind the layer (depth
 // test GREATER) and written to the frame only (the alpha test fails and keeps depth).
-// The depth buffer holds a slope, so that the layers pass on parts of the screen.
+// The depth buffer holds a slope, so that the layers pass on parts of the screen. As
+// the render device sends them: a column's ten layers, then the next column's.
 void BM_HazeSprites(benchmark::State& state) {
   SetUpFrame();
   WriteRegister(kRegTest1, 0x30000);  // the slope: depth ALWAYS
@@ -143,9 +144,9 @@ void BM_HazeSprites(benchmark::State& state) {
   WriteRegister(kRegPrim, 6 | 1 << 6);               // blended sprites
   WriteRegister(kRegRgbaq, Rgbaq(0x05b0a090u, 1.0f));
   for (auto _ : state) {
-    for (int layer = 0; layer < 10; ++layer) {
-      const auto z = static_cast<std::uint32_t>(layer * 7000);
-      for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 16; ++i) {
+      for (int layer = 0; layer < 10; ++layer) {
+        const auto z = static_cast<std::uint32_t>(layer * 7000);
         WriteRegister(kRegXyz2, Xyz(32 * i * 16, 0, z));
         WriteRegister(kRegXyz2, Xyz((32 * i + 32) * 16, kHeight * 16, z));
       }

@@ -175,6 +175,7 @@ using detail::GetState;
 using detail::State;
 
 void Reset() {
+  detail::DrawHeldSprites();
   detail::CloseTransfer(detail::g_state);
   std::memset(detail::g_memory, 0, sizeof detail::g_memory);
   detail::MarkAllWritten();
@@ -182,7 +183,9 @@ void Reset() {
 }
 
 std::uint8_t* LocalMemory() {
-  // The caller may write anywhere, also where a transfer only compares.
+  // The caller may read anything drawn, and write anywhere, also where a transfer only
+  // compares.
+  detail::DrawHeldSprites();
   detail::StopMatchingTransfer(detail::g_state);
   detail::MarkAllWritten();
   return detail::g_memory;
@@ -190,6 +193,8 @@ std::uint8_t* LocalMemory() {
 
 void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   State& s = GetState();
+  // Vertex writes (XYZF2, XYZ2, XYZF3, XYZ3) keep held sprites held; others draw them.
+  if ((addr & 0xf6) != kRegXyzf2) detail::DrawHeldSprites();
   if (addr >= kRegCount) {
     detail::ReportOnce("register address above 0x63", addr);
     return;
@@ -287,6 +292,7 @@ std::uint64_t ReadPrivileged(std::uint32_t addr) {
 }
 
 void WritePrivileged(std::uint32_t addr, std::uint64_t data) {
+  detail::DrawHeldSprites();
   State& s = GetState();
   switch (addr) {
     case kPmode: s.pmode = data; return;

@@ -16,7 +16,9 @@
 // Left out: antialiasing (AA1 primitives are drawn as plain ones), local-to-host
 // transfers (no data is returned), the automatic mipmap base addresses (TEX1.MTBA),
 // the feedback write (EXTBUF/EXTWRITE are only stored) and drawing time: every
-// primitive is drawn completely when its drawing kick arrives.
+// primitive is drawn completely when its drawing kick arrives (a run of sprites over
+// one rectangle may be drawn together at the next write that is not a vertex's, or
+// when anything reads memory, which nothing here can tell apart).
 //
 // Every step is integer or fixed-point arithmetic except the interpolation and
 // division of S, T and Q, which use IEEE single precision in a fixed order (no fused

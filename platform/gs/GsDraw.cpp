@@ -22,6 +22,9 @@
 #include <cstring>
 
 namespace host::gs::detail {
+
+bool g_spritesHeld = false;
+
 namespace {
 
 using i64 = std::int64_t;
@@ -638,6 +641,62 @@ bool FillSprite(Context& c, const Planes& pl, i64 xa, i64 xb, i64 ya, i64 yb) {
   return true;
 }
 
+// Sprites held back to be drawn as one stack: consecutive untextured sprites of one
+// context over the same pixels (the render device's depth-fog tint sends columns of
+// them at rising depth). The layers go to SpanKernels::flatStack, which reads and
+// writes each pixel's buffer words once for all of them, when something else is about
+// to be drawn or to touch memory (DrawHeldSprites).
+struct HeldStack {
+  int count = 0;
+  i64 xa = 0, xb = 0, ya = 0, yb = 0;
+  Planes layers[kStackLayers];
+};
+HeldStack g_held;
+std::uint64_t g_heldNs = 0;  // host time drawing held stacks, while profiling
+
+// Whether a sprite's pixels may be held for a stack: the flat kernel's pipeline
+// (FlatRows) and not the constant one, and every pixel a buffer word of its own (its
+// columns inside the buffer's width, its rows' pages fewer than memory's), so that
+// drawing a pixel's layers together changes no bit from drawing them one after the
+// other.
+bool Stackable(const Context& c, const Planes& pl, i64 xa, i64 xb, i64 ya, i64 yb) {
+  const SpanSetup& p = c.span;
+  if (!FlatRows(p, false) || ConstantRows(p, pl, false)) return false;
+  const i64 width = std::min<i64>(64 * i64{c.fbw}, 2048);
+  return xb <= width && ((yb - 1) / 32 - ya / 32 + 1) * i64{c.fbw} <= kPageCount;
+}
+
+void DrawHeld(Context& c) {
+  HeldStack& h = g_held;
+  const int n = h.count;
+  h.count = 0;
+  if (n == 1) {
+    RowBatch spans(c, h.layers[0]);
+    for (i64 y = h.ya; y < h.yb; ++y) spans.Add(static_cast<int>(y), static_cast<int>(h.xa), static_cast<int>(h.xb));
+    return;
+  }
+  const StackKernel kernel = ActiveSpanKernels().flatStack[c.span.abe][c.span.zte];
+  constexpr int kRows = 256;
+  SpanRow rows[kRows];
+  for (i64 y = h.ya; y < h.yb;) {
+    int count = 0;
+    for (; count < kRows && y < h.yb; ++count, ++y)
+      rows[count] = SpanRow{static_cast<int>(y), static_cast<int>(h.xa), static_cast<int>(h.xb)};
+    kernel(c.span, h.layers, n, rows, count);
+  }
+}
+
+// Holds a stackable sprite, drawing the stack held first where it covers other pixels
+// or is full.
+void HoldSprite(const Planes& pl, i64 xa, i64 xb, i64 ya, i64 yb) {
+  HeldStack& h = g_held;
+  if (h.count != 0 && (h.count == kStackLayers || h.xa != xa || h.xb != xb || h.ya != ya || h.yb != yb))
+    DrawHeldSprites();
+  if (h.count == 0) h.xa = xa, h.xb = xb, h.ya = ya, h.yb = yb;
+  h.layers[h.count++] = pl;
+  g_spritesHeld = true;
+}
+
 void DrawSprite(Context& c, const Vertex* in) {
   // Colour, Z and fog of the second vertex; U (S) follows x and V (T) follows y.
   Vertex a = in[0], b = in[1];
@@ -666,8 +725,23 @@ void DrawSprite(Context& c, const Vertex* in) {
   const i64 xa = std::max<i64>(CeilDiv(a.x, 16), c.sx0), xb = std::min<i64>(CeilDiv(b.x, 16), c.sx1 + 1);
   const i64 ya = std::max<i64>(CeilDiv(a.y, 16), c.sy0), yb = std::min<i64>(CeilDiv(b.y, 16), c.sy1 + 1);
   if (xa >= xb || ya >= yb) return;
+  if (Stackable(c, pl, xa, xb, ya, yb)) return HoldSprite(pl, xa, xb, ya, yb);
+  DrawHeldSprites();
   if (FillSprite(c, pl, xa, xb, ya, yb)) return;
-  RowBatch spans(c, pl);
+  RowBatch spans(c, pl);  // the texture looked up
+  if (c.tme && c.fst && CommonPipeline(c.span)) {
+    // Text and HUD sprites: rows that may read their texels a row at a time.
+    const SpanKernel kernel = ActiveSpanKernels().commonSprite;
+    constexpr int kRows = 64;
+    SpanRow rows[kRows];
+    for (i64 y = ya; y < yb;) {
+      int count = 0;
+      for (; count < kRows && y < yb; ++count, ++y)
+        rows[count] = SpanRow{static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb)};
+      kernel(c.span, pl, rows, count);
+    }
+    return;
+  }
   for (i64 y = ya; y < yb; ++y) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
 }
 
@@ -718,6 +792,8 @@ bool g_contextDrawable = false;
 bool g_contextDrew = false;  // a primitive has been drawn with it
 
 void DrawPrimitiveUnprofiled(State& s, int type, const Vertex* v) {
+  // A held stack goes on only with sprites of its context.
+  if (g_held.count != 0 && (type != 6 || s.contextStamp != g_contextStamp)) DrawHeldSprites();
   if (s.contextStamp != g_contextStamp) {
     // The pages the context leaving may have written count as written now.
     FlushDrawingWrites();
@@ -748,7 +824,19 @@ DrawProfile g_profile;
 
 }  // namespace
 
+void DrawHeldStack() {
+  g_spritesHeld = false;
+  if (g_held.count == 0) return;
+  if (!g_profile.on) return DrawHeld(g_context);
+  const auto start = std::chrono::steady_clock::now();
+  DrawHeld(g_context);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  g_profile.ns[kDrawSprite] += static_cast<std::uint64_t>(ns.count());
+  g_heldNs += static_cast<std::uint64_t>(ns.count());
+}
+
 void FlushDrawingWrites() {
+  DrawHeldSprites();
   if (!g_contextDrew) return;
   MarkWritten(g_context.framePages);
   if (g_context.span.zte) MarkWritten(g_context.depthPages);
@@ -760,8 +848,11 @@ DrawProfile& Profile() { return g_profile; }
 void DrawPrimitive(State& s, int type, const Vertex* v) {
   if (!g_profile.on) return DrawPrimitiveUnprofiled(s, type, v);
   const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t heldBefore = g_heldNs;
   DrawPrimitiveUnprofiled(s, type, v);
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  // Held stacks drawn on the way count as sprites (DrawHeldSprites), not as this.
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start) -
+                  std::chrono::nanoseconds(g_heldNs - heldBefore);
   const bool textured = g_contextDrawable && g_context.tme;
   const DrawKind kind = type == 6 ? kDrawSprite
                         : type < 3 ? kDrawPointOrLine

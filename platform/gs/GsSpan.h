@@ -102,6 +102,12 @@ struct SpanRow {
 // Draws the rows of one primitive.
 using SpanKernel = void (*)(const SpanSetup& setup, const Planes& planes, const SpanRow* rows, int count);
 
+// Draws the rows of a stack of primitives over the same pixels, `layers` of them in
+// the order they were sent (at most kStackLayers).
+inline constexpr int kStackLayers = 32;
+using StackKernel = void (*)(const SpanSetup& setup, const Planes* layers, int layerCount, const SpanRow* rows,
+                             int count);
+
 // A kernel for each combination of the stages that change the per-pixel work:
 // texturing (0 none, 1 UV, 2 STQ), colour or fog varying along the row, blending, the
 // depth test.
@@ -120,6 +126,14 @@ struct SpanKernels {
   // Untextured rows whose colour varies along them (ShadedRows), by blending and the
   // depth test.
   SpanKernel shaded[2][2];
+  // Stacks of untextured layers, each of one colour and depth over all its pixels, that
+  // FlatRows lets through and whose pixels are each a buffer word of their own: every
+  // pixel goes through the layers in turn, its depth and destination read and written
+  // once. By blending and the depth test; the same bits as flat drawing each layer
+  // after the other.
+  StackKernel flatStack[2][2];
+  // UV-textured sprites of one colour in the common pipeline (CommonPipeline).
+  SpanKernel commonSprite;
 };
 
 // Whether a primitive's rows may go to SpanKernels::constant: untextured, its colour

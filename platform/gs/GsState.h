@@ -96,8 +96,18 @@ std::uint64_t TransferWordsMatched();
 // copied in place of their words written).
 std::uint64_t TransferImagesTaken();
 
-// Marks the pages the current drawing context has drawn into as written.
+// Marks the pages the current drawing context has drawn into as written (drawing the
+// sprites held first).
 void FlushDrawingWrites();
+
+// Sprites the drawing code holds back to draw a stack of them together (GsDraw.cpp):
+// every write to the model but a vertex's, and everything that reads or writes its
+// memory, draws them first, so that nothing sees them missing.
+extern bool g_spritesHeld;
+void DrawHeldStack();
+inline void DrawHeldSprites() {
+  if (g_spritesHeld) DrawHeldStack();
+}
 
 // Host time spent drawing each kind of primitive, kept only while `on` (bench_gs sets
 // it to report where a frame's time goes).

@@ -645,9 +645,13 @@ void TransferWords(State& s, const std::uint8_t* bytes, std::size_t count) {
 
 namespace host::gs {
 
-void WriteHwreg(std::uint64_t data) { detail::TransferData(detail::GetState(), data); }
+void WriteHwreg(std::uint64_t data) {
+  detail::DrawHeldSprites();
+  detail::TransferData(detail::GetState(), data);
+}
 
 void WriteHwregWords(const std::uint8_t* bytes, std::size_t count) {
+  detail::DrawHeldSprites();
   detail::TransferWords(detail::GetState(), bytes, count);
 }
 

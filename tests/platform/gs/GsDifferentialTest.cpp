@@ -569,25 +569,42 @@ TEST(GsDifferential, RowsOfOneColourAndDepth) {
 // the layer, an alpha test that always fails and writes the frame only), random
 // alpha tests, blends, masks and buffer formats, over sprites and flat triangles, and
 // the states next to it that take the general kernels (fog, Gouraud shading, 16-bit
-// buffers).
+// buffers). Stacked: sprites over one rectangle at random depths and colours, drawn
+// together where nothing comes between them, now and then a primitive elsewhere
+// between two of them, and stacks taller than the model holds.
 TEST(GsDifferential, UntexturedRowsOfOneColour) {
   Differential d;
   struct Case {
     const char* name;
     std::function<void(Random& r)> change;  // after the random flat state is written
+    bool stacked = false;
+  };
+  const auto haze = [](Random&) {
+    Put(kRegFrame1, Frame(0, 2, kPsmCt24, 0xff000000u));
+    Put(kRegZbuf1, Zbuf(64, kPsmZ24));
+    Put(kRegTest1, TestBits(true, 0, 0, 1, true, 3));
+    Put(kRegAlpha1, Alpha(0, 1, 0, 1));
+    Put(kRegPabe, 0);
+    Put(kRegColclamp, 1);
+    Put(kRegFba1, 0);
   };
   const Case cases[] = {
       {"random flat states", [](Random&) {}},
-      {"the haze layer",
-       [](Random&) {
-         Put(kRegFrame1, Frame(0, 2, kPsmCt24, 0xff000000u));
-         Put(kRegZbuf1, Zbuf(64, kPsmZ24));
-         Put(kRegTest1, TestBits(true, 0, 0, 1, true, 3));
+      {"the haze layer", haze},
+      {"stacked haze layers", haze, true},
+      {"stacked layers of random flat states", [](Random&) {}, true},
+      {"stacked layers, no depth test",
+       [](Random& r) { Put(kRegTest1, TestBits(r.Chance(50), r.Below(8), r.Below(256), r.Below(4), false, 1)); }, true},
+      {"stacked layers over a buffer narrower than them",
+       [](Random& r) {
+         Put(kRegFrame1, Frame(0, 1, kPsmCt32));
+         Put(kRegScissor1, Scissor(0, 255, 0, 255));
+         Put(kRegTest1, TestBits(false, 0, 0, 0, r.Chance(50), 2 + r.Below(2)));
+         Put(kRegPrim, Prim(6, false, false, false, true, false));
          Put(kRegAlpha1, Alpha(0, 1, 0, 1));
          Put(kRegPabe, 0);
-         Put(kRegColclamp, 1);
-         Put(kRegFba1, 0);
-       }},
+       },
+       true},
       {"no depth test", [](Random& r) { Put(kRegTest1, TestBits(r.Chance(50), r.Below(8), r.Below(256), r.Below(4), false, 1)); }},
       {"fog", [](Random& r) { Put(kRegPrim, Prim(r.Chance(50) ? 3 : 6, false, false, true, r.Chance(80), false)); }},
       {"Gouraud shading", [](Random& r) { Put(kRegPrim, Prim(3, true, false, false, r.Chance(80), false)); }},
@@ -609,6 +626,32 @@ TEST(GsDifferential, UntexturedRowsOfOneColour) {
       c.change(r);
       std::vector<Primitive> prims = RandomPrimitives(r, area);
       for (Primitive& p : prims) p.type = r.Chance(50) ? 3 : 6;
+      if (c.stacked) {
+        // Rectangles inside a buffer four pages wide, but where the case narrows it to
+        // one, which they overlap now and then by a few columns.
+        const bool narrow = std::string(c.name).ends_with("narrower than them");
+        if (!narrow)
+          Put(kRegFrame1, Frame(r.Below(40), 4, r.Pick({kPsmCt32, kPsmCt24, kPsmZ32}),
+                                r.Chance(30) ? static_cast<u32>(r.Next()) : 0));
+        Vertex a = prims[0].v[0], b = prims[0].v[1];
+        a.x = 16 * area.x0 + static_cast<std::int32_t>(r.Below(32 * 16)) - 8 * 16;
+        b.x = a.x + static_cast<std::int32_t>(r.Below(80 * 16));
+        b.y = a.y + static_cast<std::int32_t>(r.Below(80 * 16));
+        if (narrow) {
+          a.x = 16 * 4 + static_cast<std::int32_t>(r.Below(16));
+          b.x = 16 * 64 + static_cast<std::int32_t>(r.Below(8 * 16));
+          a.y = static_cast<std::int32_t>(r.Below(64 * 16));
+          b.y = a.y + 16 * 40 + static_cast<std::int32_t>(r.Below(60 * 16));
+        }
+        const int layers = 2 + static_cast<int>(r.Below(r.Chance(20) ? 60 : 12));
+        prims.clear();
+        for (int k = 0; k < layers; ++k) {
+          Primitive p{6, {RandomVertex(r, area, nullptr), RandomVertex(r, area, nullptr), Vertex{}}};
+          p.v[0].x = a.x, p.v[0].y = a.y, p.v[1].x = b.x, p.v[1].y = b.y;
+          if (r.Chance(5)) p.type = 3;  // another primitive between the layers
+          prims.push_back(p);
+        }
+      }
       if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
     }
   }
@@ -663,12 +706,14 @@ TEST(GsDifferential, UntexturedRowsWhoseColourVaries) {
 // The kernels built for the pipeline most of a race's pixels take (24-bit frame and
 // depth buffers, textures modulating the colour, blended by source alpha, see
 // CommonPipeline), over random textures and primitives, and the states one field
-// away from it, which take the general kernels.
+// away from it, which take the general kernels. Text: point-sampled UV sprites one
+// texel a pixel, repeated or clamped at the texture's edges.
 TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
   Differential d;
   struct Case {
     const char* name;
     std::function<void(Random& r)> change;  // after the common state is written
+    bool text = false;
   };
   const Case cases[] = {
       {"the common state", [](Random&) {}},
@@ -684,6 +729,14 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
       {"FBA", [](Random&) { Put(kRegFba1, 1); }},
       {"colours wrapped, not clamped", [](Random&) { Put(kRegColclamp, 0); }},
       {"the destination alpha test", [](Random&) { Put(kRegTest1, TestBits(false, 0, 0, 0, true, 3, true, true)); }},
+      {"text",
+       [](Random& r) {
+         Put(kRegPrim, Prim(6, false, true, false, true, true));
+         Put(kRegTex1_1, Tex1(0, 0, 0, 0, 0, r.Chance(20) ? 16 : 0));
+         Put(kRegClamp1, Clamp(r.Below(2), r.Below(2)));
+         if (r.Chance(50)) Put(kRegTest1, TestBits(false, 0, 0, 0, true, 1));  // every pixel written
+       },
+       true},
   };
   for (const Case& c : cases) {
     for (int n = 0; n < 24; ++n) {
@@ -716,6 +769,13 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
       c.change(r);
       std::vector<Primitive> prims = RandomPrimitives(r, area);
       for (Primitive& p : prims) p.type = r.Chance(80) ? 3 : 6;
+      if (c.text) {
+        for (Primitive& p : prims) {
+          p.type = 6;
+          p.v[0].u = 4000 + static_cast<std::int32_t>(r.Below(4000));
+          p.v[1].u = p.v[0].u + (p.v[1].x - p.v[0].x);
+        }
+      }
       if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
     }
   }

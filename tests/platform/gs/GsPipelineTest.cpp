@@ -1,8 +1,12 @@
 // The pixel pipeline (blending, tests, fog, masks) and texturing (formats, CLUTs,
 // filters, wrap modes, mipmaps, render to texture).
+#include "platform/gs/GsState.h"
 #include "tests/platform/gs/GsTestUtil.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,52 @@ TEST(GsPipeline, BlendTestAndOutputModes) {
     }
     EXPECT_EQ(ReadPixel(kPsmCt32, 0, 1, 0, 0), c.wantColour) << c.name;
     EXPECT_EQ(ReadPixel(kPsmZ32, 256 * 32, 1, 0, 0), c.wantZ) << c.name;
+  }
+}
+
+// Sprites of one rectangle kicked one after another may be drawn together later, but
+// nothing sees that: a register write between them, a transfer's data arriving after
+// them, a read of memory or of the saved state each find them drawn, in order.
+TEST(GsPipeline, SpritesDrawnTogetherAreDrawnBeforeAnythingSeesMemory) {
+  const auto inMemory = [] { return ReadPixel(host::gs::detail::Mem(), kPsmCt32, 0, 1, 2, 3); };
+  struct Case {
+    const char* name;
+    bool transferOpen;  // a transfer of pixel (2, 3) opened before the sprites
+    std::function<u32()> after;
+    u32 want;
+  };
+  const Case cases[] = {
+      {"a register write", false, [&] { Put(kRegFinish, 0); return inMemory(); }, 0x80332211},
+      {"the transfer's data", true, [] { WriteHwreg(0x0000000012345678); return Pixel(2, 3); }, 0x12345678},
+      {"a read of a pixel", false, [] { return Pixel(2, 3); }, 0x80332211},
+      {"a read of local memory", false, [] { return ReadPixel(LocalMemory(), kPsmCt32, 0, 1, 2, 3); }, 0x80332211},
+      {"the saved state", false,
+       [] {
+         const std::vector<std::uint8_t> saved = SaveState();
+         Reset();
+         std::string error;
+         EXPECT_TRUE(LoadState(saved.data(), saved.size(), &error)) << error;
+         return Pixel(2, 3);
+       },
+       0x80332211},
+  };
+  for (const Case& c : cases) {
+    Begin();
+    if (c.transferOpen) {
+      Put(kRegBitbltbuf, u64{0} << 32 | u64{1} << 48 | u64{kPsmCt32} << 56);
+      Put(kRegTrxpos, u64{2} << 32 | u64{3} << 48);
+      Put(kRegTrxreg, 1 | u64{1} << 32);
+      Put(kRegTrxdir, 0);
+    }
+    // The depth-fog tint: depth GREATER, the alpha test failing and writing the frame only.
+    Put(kRegScissor1, Scissor(0, 63, 0, 63));  // the frame's pages only
+    Put(kRegTest1, TestBits(true, 0, 0, 1, true, 3));
+    Put(kRegAlpha1, Alpha(0, 1, 0, 1));
+    Put(kRegPrim, Prim(6, false, false, false, true, false));
+    Put(kRegRgbaq, Rgbaq(0x11, 0x22, 0x33, 0x80));
+    Sprite(0, 0, 8, 8, 5);
+    Sprite(0, 0, 8, 8, 9);
+    EXPECT_EQ(c.after(), c.want) << c.name;
   }
 }
 
