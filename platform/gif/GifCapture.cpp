@@ -1,5 +1,6 @@
 #include "platform/gif/GifCapture.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -128,19 +129,26 @@ bool LoadCaptureState(const Capture& capture, std::string* error) {
 
 void ReplayCaptureWrites(const Capture& capture) {
   // Image words that follow one another go in one call, as the GIF sends an IMAGE
-  // tag's words.
+  // tag's words: gathered as the bytes the GIF would hold, lowest byte first.
   std::vector<std::uint8_t> image;
-  const std::vector<CaptureWrite>& writes = capture.writes;
-  for (std::size_t i = 0; i < writes.size();) {
+  const CaptureWrite* const writes = capture.writes.data();
+  const std::size_t count = capture.writes.size();
+  for (std::size_t i = 0; i < count;) {
     if (writes[i].address != kCaptureImageData) {
       gs::WriteRegister(writes[i].address, writes[i].value);
       ++i;
       continue;
     }
-    image.clear();
-    for (; i < writes.size() && writes[i].address == kCaptureImageData; ++i)
-      for (int k = 0; k < 8; ++k) image.push_back(static_cast<std::uint8_t>(writes[i].value >> (8 * k)));
-    gs::WriteHwregWords(image.data(), image.size() / 8);
+    std::size_t end = i + 1;
+    while (end < count && writes[end].address == kCaptureImageData) ++end;
+    image.resize(8 * (end - i));
+    for (std::size_t k = i; k < end; ++k) {
+      std::uint64_t v = writes[k].value;
+      if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+      std::memcpy(image.data() + 8 * (k - i), &v, 8);
+    }
+    gs::WriteHwregWords(image.data(), end - i);
+    i = end;
   }
 }
 
