@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -224,9 +225,10 @@ void BM_RaceFrameReplay(benchmark::State& state) {
 BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond);
 
 // The same replay with its host time split by stage, as shares of the frame: image
-// transfers (runs of image data, timed a run at a time), each kind of primitive (from
-// its drawing kick to its last pixel, timed by the GS model) and the rest (register
-// writes and vertex kicks that draw nothing). The timing itself adds a little to the
+// transfers (runs of image data, each sent in one call as the replay sends it, timed a
+// run at a time), each kind of primitive (from its drawing kick to its last pixel,
+// timed by the GS model) and the rest (register writes and vertex kicks that draw
+// nothing, and the driver's gathering of image runs). The timing itself adds a little to the
 // primitives' shares.
 void BM_RaceFrameStages(benchmark::State& state) {
   using host::gs::detail::DrawProfile;
@@ -243,6 +245,7 @@ void BM_RaceFrameStages(benchmark::State& state) {
   const auto ns = [](Clock::time_point a, Clock::time_point b) {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
   };
+  std::vector<std::uint64_t> image;
   for (auto _ : state) {
     state.PauseTiming();
     host::gif::LoadCaptureState(*capture, nullptr);
@@ -255,9 +258,15 @@ void BM_RaceFrameStages(benchmark::State& state) {
         ++i;
         continue;
       }
+      // A run of image words goes in one call, as ReplayCaptureWrites and the GIF send it.
+      image.clear();
+      for (; i < writes.size() && writes[i].address == host::gif::kCaptureImageData; ++i) {
+        std::uint64_t v = writes[i].value;
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        image.push_back(v);
+      }
       const auto run = Clock::now();
-      for (; i < writes.size() && writes[i].address == host::gif::kCaptureImageData; ++i)
-        host::gs::WriteHwreg(writes[i].value);
+      host::gs::WriteHwregWords(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
       transferNs += ns(run, Clock::now());
     }
     totalNs += ns(start, Clock::now());
