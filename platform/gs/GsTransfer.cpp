@@ -551,14 +551,24 @@ namespace {
 
 // At the start of a transfer whose words all arrive in this call: when they are those of
 // an earlier image of its destination (and not of the one memory holds), its block
-// bytes are copied where writing the words would put them, and the transfer ends.
+// bytes are copied where writing the words would put them, and the transfer ends. When
+// they are those of the image memory holds, the transfer ends as matched. True when
+// the transfer has ended.
 bool TakeEarlierImage(State& s, const std::uint8_t* bytes, std::size_t count) {
   Sent* e = g_matching ? g_matching : g_recording;
   if (e == nullptr || e->earlier.empty()) return false;
   if (g_matching) {
     if (g_matched != 0) return false;
-    if (g_matchComplete && count >= g_matchCount && std::memcmp(bytes, g_matchWords, 8 * g_matchCount) == 0)
-      return false;  // the image memory holds: compared as it is
+    if (g_matchComplete && g_matchCount > 0 && count >= g_matchCount &&
+        std::memcmp(bytes, g_matchWords, 8 * g_matchCount) == 0) {
+      // The image memory holds, compared whole here: every word matched, and the
+      // transfer ends as the word by word comparison would end it.
+      g_matched = g_matchCount;
+      s.trx.active = false;
+      g_matching = nullptr;
+      g_wordsMatched += g_matched;
+      return true;
+    }
   } else if (!e->words.empty() || s.trx.x != 0 || s.trx.y != 0 || s.trx.pendingBytes != 0) {
     return false;
   }
