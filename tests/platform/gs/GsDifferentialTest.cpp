@@ -7,6 +7,7 @@
 #include "platform/gs/GsState.h"
 #include "tests/platform/gs/GsTestUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -571,13 +572,16 @@ TEST(GsDifferential, RowsOfOneColourAndDepth) {
 // the states next to it that take the general kernels (fog, Gouraud shading, 16-bit
 // buffers). Stacked: sprites over one rectangle at random depths and colours, drawn
 // together where nothing comes between them, now and then a primitive elsewhere
-// between two of them, and stacks taller than the model holds.
+// between two of them, and stacks taller than the model holds; and stacks whose depths
+// rise from layer to layer (now and then one repeated) under a depth test that passes
+// behind them, which pixels pass from some layer on.
 TEST(GsDifferential, UntexturedRowsOfOneColour) {
   Differential d;
   struct Case {
     const char* name;
     std::function<void(Random& r)> change;  // after the random flat state is written
     bool stacked = false;
+    bool rising = false;  // the layers' depths
   };
   const auto haze = [](Random&) {
     Put(kRegFrame1, Frame(0, 2, kPsmCt24, 0xff000000u));
@@ -593,6 +597,13 @@ TEST(GsDifferential, UntexturedRowsOfOneColour) {
       {"the haze layer", haze},
       {"stacked haze layers", haze, true},
       {"stacked layers of random flat states", [](Random&) {}, true},
+      {"stacked haze layers at rising depth", haze, true, true},
+      {"stacked layers at rising depth",
+       [](Random& r) {
+         Put(kRegZbuf1, Zbuf(64 + r.Below(32), r.Pick({kPsmZ32, kPsmZ24}), r.Chance(10)));
+         Put(kRegTest1, TestBits(r.Chance(30), r.Below(8), r.Below(256), r.Below(4), true, 2 + r.Below(2)));
+       },
+       true, true},
       {"stacked layers, no depth test",
        [](Random& r) { Put(kRegTest1, TestBits(r.Chance(50), r.Below(8), r.Below(256), r.Below(4), false, 1)); }, true},
       {"stacked layers over a buffer narrower than them",
@@ -650,6 +661,14 @@ TEST(GsDifferential, UntexturedRowsOfOneColour) {
           p.v[0].x = a.x, p.v[0].y = a.y, p.v[1].x = b.x, p.v[1].y = b.y;
           if (r.Chance(5)) p.type = 3;  // another primitive between the layers
           prims.push_back(p);
+        }
+        if (c.rising) {
+          std::vector<u32> z;
+          const bool within24 = r.Chance(50);
+          for (std::size_t k = 0; k < prims.size(); ++k)
+            z.push_back(within24 ? r.Below(1u << 24) : static_cast<u32>(r.Next()));
+          std::sort(z.begin(), z.end());
+          for (std::size_t k = 0; k < prims.size(); ++k) prims[k].v[1].z = k > 0 && r.Chance(10) ? z[k - 1] : z[k];
         }
       }
       if (!d.Same(std::string(c.name) + ", case " + std::to_string(n), prims)) break;
