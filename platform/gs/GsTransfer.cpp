@@ -199,13 +199,23 @@ void Retire(Sent& e) {
   e.serial = 0;
 }
 
+// Whether memory still holds the blocks copied when the record was last held: only the
+// blocks in pages written since can differ (the mip levels of a texture sent one after
+// the other share pages, and each marks them).
 bool BlocksHold(const Sent& e) {
   const std::uint8_t* mem = Mem();
   std::size_t at = 0;
   for (const BlockRun& r : e.runs) {
-    const std::size_t n = std::size_t{r.count} * kBlockBytes;
-    if (std::memcmp(mem + std::size_t{r.block} * kBlockBytes, e.bytes.data() + at, n) != 0) return false;
-    at += n;
+    const std::uint32_t end = r.block + r.count;
+    for (std::uint32_t b = r.block; b < end;) {
+      const std::uint32_t page = b / 32;
+      const std::uint32_t stop = std::min(end, (page + 1) * 32);
+      const std::size_t n = std::size_t{stop - b} * kBlockBytes;
+      if (PageWritten(page) > e.serial && std::memcmp(mem + std::size_t{b} * kBlockBytes, e.bytes.data() + at, n) != 0)
+        return false;
+      at += n;
+      b = stop;
+    }
   }
   return true;
 }

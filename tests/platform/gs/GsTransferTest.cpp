@@ -159,6 +159,13 @@ TEST(GsTransfer, TransfersSentAgainLeaveMemoryAsWritingEveryWord) {
          Sender::Words(Stream(s.psm, r, 2), 0, a.size() / 2);
          s.Send(r, a);
        }},
+      {"a transfer into its last pixels between the two", false,
+       [](const Sender& s, const Rect& r) {
+         s.Send(r, Stream(s.psm, r, 1));
+         const Rect corner{r.x + r.w - 2, r.y + r.h - 2, 2, 2};
+         s.Send(corner, Stream(s.psm, corner, 2));
+         s.Send(r, Stream(s.psm, r, 1));
+       }},
       {"an overlapping transfer between the two", false,
        [](const Sender& s, const Rect& r) {
          s.Send(r, Stream(s.psm, r, 1));
