@@ -356,18 +356,6 @@ i64 AttrValue(const Vertex& v, int attr) {
   }
 }
 
-// Every attribute of a vertex, by Attr.
-void AttrValues(const Vertex& v, i64* out) {
-  out[kR] = v.r;
-  out[kG] = v.g;
-  out[kB] = v.b;
-  out[kA] = v.a;
-  out[kF] = v.f;
-  out[kZ] = v.z;
-  out[kU] = v.u;
-  out[kV] = v.v;
-}
-
 // Hands the rows of one primitive to its kernel, a batch at a time. The kernel is
 // chosen once from the stages the primitive uses.
 class RowBatch {
@@ -491,7 +479,7 @@ void DrawTriangle(Context& c, const Vertex* in) {
   // A triangle wholly left or right of the scissor covers no pixel of it: its right
   // edges lie at or left of the first column's samples, or its left edges right of the
   // last column's.
-  const i64 xMin = std::min({v0.x, v1.x, v2.x}), xMax = std::max({v0.x, v1.x, v2.x});
+  const i64 xMin = std::min(std::min(v0.x, v1.x), v2.x), xMax = std::max(std::max(v0.x, v1.x), v2.x);
   if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
 
   // The rows the triangle covers inside the scissor; none: nothing to set up.
@@ -529,13 +517,9 @@ void DrawTriangle(Context& c, const Vertex* in) {
   pl.x0 = v0.x;
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
-  i64 attr[3][kAttrCount];
-  AttrValues(v0, attr[0]);
-  AttrValues(v1, attr[1]);
-  AttrValues(v2, attr[2]);
   for (unsigned used = c.gradientPlanes; used; used &= used - 1) {
     const int i = __builtin_ctz(used);
-    const i64 a0 = attr[0][i], d1 = attr[1][i] - a0, d2 = attr[2][i] - a0;
+    const i64 a0 = AttrValue(v0, i), d1 = AttrValue(v1, i) - a0, d2 = AttrValue(v2, i) - a0;
     Plane& p = pl.p[i];
     p.base = a0 << 16;
     // Attribute differences are below 2^34 and edge sizes below 2^18, so the cross
@@ -543,8 +527,8 @@ void DrawTriangle(Context& c, const Vertex* in) {
     const i64 nx = d1 * ey2 - d2 * ey1, ny = d2 * ex1 - d1 * ex2;
     constexpr i64 kFits = i64{1} << 42;
     auto gradient = [area](i64 n) {
-      return Clamp64(n < kFits && n > -kFits ? i128{n * (16 << 16) / area} : Divide(i128{n} * (16 << 16), area),
-                     kGradientLimit);
+      return n < kFits && n > -kFits ? std::clamp(n * (16 << 16) / area, -kGradientLimit, kGradientLimit)
+                                     : Clamp64(Divide(i128{n} * (16 << 16), area), kGradientLimit);
     };
     p.gx = gradient(nx);
     p.gy = gradient(ny);
