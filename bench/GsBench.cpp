@@ -212,11 +212,11 @@ void BM_TexturedBlendedDepthTriangles(benchmark::State& state) {
 BENCHMARK(BM_TexturedBlendedDepthTriangles)->Args({32, 1})->Args({8, 1})->Args({32, 0});
 
 // The textured, blended, depth-tested triangles (PSMT8, bilinear) through each build of
-// the span kernels: 0 the plain instruction set, 1 SSE4.1, 2 AVX2 (skipped where the
-// processor lacks it).
+// the span kernels: 0 the plain instruction set, 1 SSE4.1, 2 AVX2, 3 AVX-512 (skipped
+// where the processor lacks it).
 void BM_KernelBuilds(benchmark::State& state) {
   using detail::SpanIsa;
-  const SpanIsa isas[3] = {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2};
+  const SpanIsa isas[4] = {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2, SpanIsa::kAvx512};
   if (!detail::SetSpanIsa(isas[state.range(0)])) {
     state.SkipWithError("this processor does not run that build");
     return;
@@ -228,7 +228,7 @@ void BM_KernelBuilds(benchmark::State& state) {
   DrawGrid(state, 32, Prim(4, true, true, true, false), true);
   detail::SetSpanIsa(detail::BestSpanIsa());
 }
-BENCHMARK(BM_KernelBuilds)->ArgName("isa")->DenseRange(0, 2);
+BENCHMARK(BM_KernelBuilds)->ArgName("isa")->DenseRange(0, 3);
 
 // Screen-filling 16 x 16 textured, blended UV sprites with nearest filtering: text
 // (texture 0: PSMT4 font) and the HUD (1: PSMT8, 2: PSMCT32).

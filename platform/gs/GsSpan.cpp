@@ -6,6 +6,7 @@ namespace {
 
 const SpanKernels* KernelsOf(SpanIsa isa) {
   switch (isa) {
+    case SpanIsa::kAvx512: return SpanKernelsAvx512();
     case SpanIsa::kAvx2: return SpanKernelsAvx2();
     case SpanIsa::kSse41: return SpanKernelsSse41();
     default: return SpanKernelsPortable();
@@ -18,6 +19,10 @@ bool Supported(SpanIsa isa) {
   // The processor's own report, which includes the system's support of the AVX state
   // (read here, so that it holds even when the first drawing runs before main).
   __builtin_cpu_init();
+  if (isa == SpanIsa::kAvx512)
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
   if (isa == SpanIsa::kAvx2) return __builtin_cpu_supports("avx2");
   if (isa == SpanIsa::kSse41) return __builtin_cpu_supports("sse4.1");
 #endif
@@ -29,7 +34,7 @@ const SpanKernels* g_active = nullptr;
 }  // namespace
 
 SpanIsa BestSpanIsa() {
-  for (SpanIsa isa : {SpanIsa::kAvx2, SpanIsa::kSse41})
+  for (SpanIsa isa : {SpanIsa::kAvx512, SpanIsa::kAvx2, SpanIsa::kSse41})
     if (Supported(isa)) return isa;
   return SpanIsa::kPortable;
 }

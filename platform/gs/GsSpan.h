@@ -174,13 +174,14 @@ inline bool ShadedRows(const SpanSetup& p) {
          (!p.zte || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24);
 }
 
-// The kernels of each build; Avx2 and Sse41 are null where the host compiler does not
-// build them.
+// The kernels of each build; all but the plain one are null where the host compiler does
+// not build them.
 const SpanKernels* SpanKernelsPortable();
 const SpanKernels* SpanKernelsSse41();
 const SpanKernels* SpanKernelsAvx2();
+const SpanKernels* SpanKernelsAvx512();
 
-enum class SpanIsa { kPortable, kSse41, kAvx2 };
+enum class SpanIsa { kPortable, kSse41, kAvx2, kAvx512 };
 // The best set the processor runs; SetSpanIsa overrides it (tests), false when that
 // set is not available on this host.
 SpanIsa BestSpanIsa();

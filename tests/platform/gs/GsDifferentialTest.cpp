@@ -190,6 +190,7 @@ std::vector<std::uint8_t> RandomMemory() {
 
 std::string IsaName(SpanIsa isa) {
   switch (isa) {
+    case SpanIsa::kAvx512: return "AVX-512";
     case SpanIsa::kAvx2: return "AVX2";
     case SpanIsa::kSse41: return "SSE4.1";
     default: return "portable";
@@ -201,7 +202,7 @@ std::string IsaName(SpanIsa isa) {
 class Differential {
  public:
   Differential() : m_memory(RandomMemory()), m_want(kLocalMemorySize) {
-    for (SpanIsa isa : {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2})
+    for (SpanIsa isa : {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2, SpanIsa::kAvx512})
       if (host::gs::detail::SetSpanIsa(isa)) m_builds.push_back(isa);
   }
   ~Differential() { host::gs::detail::SetSpanIsa(host::gs::detail::BestSpanIsa()); }
