@@ -105,6 +105,10 @@ struct Context {
   unsigned gradientPlanes = 0;
   // The planes of this context's triangles, zero where no triangle sets them.
   Planes trianglePlanes;
+  // The kernel its rows go to, by whether colour varies along them and whether depth
+  // is the same along them, once chosen from `kernelsChosen` (null: none chosen yet).
+  const SpanKernels* kernelsChosen = nullptr;
+  SpanKernel chosen[2][2] = {};
 };
 
 // The attributes the pipeline reads: colour always, fog, depth and UV when enabled.
@@ -272,6 +276,7 @@ bool MakeContext(const State& s, Context* out) {
   }
   p.lut = nullptr;
   c.lutStamp = 0;
+  c.kernelsChosen = nullptr;
   p.stamp = NewStamp();
   return true;
 }
@@ -372,18 +377,25 @@ class RowBatch {
       p.stamp = NewStamp();
     }
     if (c.tme) LookUpTexels(c);
-    const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
+    // The choice follows from the context's pipeline, the kernels in use, whether colour
+    // varies along the rows and whether depth does: kept with the context.
     const SpanKernels& kernels = ActiveSpanKernels();
-    if (ConstantRows(p, pl, shaded))
-      m_kernel = kernels.constant[p.zte];
-    else if (CommonPipeline(p))
-      m_kernel = kernels.common[tex - 1][shaded];
-    else if (FlatRows(p, shaded))
-      m_kernel = kernels.flat[p.abe][p.zte];
-    else if (shaded && ShadedRows(p))
-      m_kernel = kernels.shaded[p.abe][p.zte];
-    else
-      m_kernel = kernels.kernel[tex][shaded][p.abe][p.zte];
+    if (c.kernelsChosen != &kernels) {
+      c.kernelsChosen = &kernels;
+      for (auto& row : c.chosen) std::fill(std::begin(row), std::end(row), nullptr);
+    }
+    const bool flatDepth = pl.p[kZ].gx == 0;
+    SpanKernel& chosen = c.chosen[shaded][flatDepth];
+    if (!chosen) chosen = Choose(kernels, p, pl, shaded);
+    m_kernel = chosen;
+  }
+  static SpanKernel Choose(const SpanKernels& kernels, const SpanSetup& p, const Planes& pl, bool shaded) {
+    const int tex = p.tme ? (p.fst ? 1 : 2) : 0;
+    if (ConstantRows(p, pl, shaded)) return kernels.constant[p.zte];
+    if (CommonPipeline(p)) return kernels.common[tex - 1][shaded];
+    if (FlatRows(p, shaded)) return kernels.flat[p.abe][p.zte];
+    if (shaded && ShadedRows(p)) return kernels.shaded[p.abe][p.zte];
+    return kernels.kernel[tex][shaded][p.abe][p.zte];
   }
   RowBatch(const RowBatch&) = delete;
   RowBatch& operator=(const RowBatch&) = delete;
