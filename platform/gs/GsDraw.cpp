@@ -305,18 +305,23 @@ const std::uint32_t* ClutColoursFor(const State& s, const TextureUnit& t) {
   k.ta0 = t.ta0;
   k.ta1 = t.ta1;
   k.aem = t.aem;
+  // As the texture unit reads an entry: 32-bit entries from the two halves of the
+  // buffer at CSA's first 16 entries; 16-bit ones expanded with TEXA.
+  if (t.cpsm == 0) {
+    // Slots from CSA's up to the end of the half, then from its start (loops without a
+    // wrap inside, which the compiler turns into vector code).
+    const std::uint32_t first = (t.csa & 15) * 16;
+    for (std::uint32_t i = 0; i < 256 - first; ++i)
+      k.colour[i] = t.clut[first + i] | static_cast<std::uint32_t>(t.clut[first + i + 256]) << 16;
+    for (std::uint32_t i = 256 - first; i < 256; ++i)
+      k.colour[i] = t.clut[first + i - 256] | static_cast<std::uint32_t>(t.clut[first + i]) << 16;
+    return k.colour;
+  }
   for (std::uint32_t i = 0; i < 256; ++i) {
-    // As the texture unit reads an entry: 32-bit entries from the two halves of the
-    // buffer at CSA's first 16 entries; 16-bit ones expanded with TEXA.
-    if (t.cpsm == 0) {
-      const std::uint32_t slot = ((t.csa & 15) * 16 + i) & 255;
-      k.colour[i] = t.clut[slot] | static_cast<std::uint32_t>(t.clut[slot + 256]) << 16;
-    } else {
-      const std::uint32_t c = t.clut[(t.csa * 16 + i) & 511];
-      const std::uint32_t rgb = (c & 0x1f) << 3 | ((c >> 5) & 0x1f) << 11 | ((c >> 10) & 0x1f) << 19;
-      const std::uint32_t a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7fff) == 0) ? 0 : t.ta0);
-      k.colour[i] = rgb | a << 24;
-    }
+    const std::uint32_t c = t.clut[(t.csa * 16 + i) & 511];
+    const std::uint32_t rgb = (c & 0x1f) << 3 | ((c >> 5) & 0x1f) << 11 | ((c >> 10) & 0x1f) << 19;
+    const std::uint32_t a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7fff) == 0) ? 0 : t.ta0);
+    k.colour[i] = rgb | a << 24;
   }
   return k.colour;
 }
