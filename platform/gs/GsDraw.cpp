@@ -534,9 +534,8 @@ void DrawTriangle(Context& c, const Vertex* in) {
   pl.x0 = v0.x;
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
-  for (unsigned used = c.gradientPlanes; used; used &= used - 1) {
-    const int i = __builtin_ctz(used);
-    const i64 a0 = AttrValue(v0, i), d1 = AttrValue(v1, i) - a0, d2 = AttrValue(v2, i) - a0;
+  auto gradients = [&](int i, i64 a0, i64 a1, i64 a2) {
+    const i64 d1 = a1 - a0, d2 = a2 - a0;
     Plane& p = pl.p[i];
     p.base = a0 << 16;
     // Attribute differences are below 2^34 and edge sizes below 2^18, so the cross
@@ -549,7 +548,17 @@ void DrawTriangle(Context& c, const Vertex* in) {
     };
     p.gx = gradient(nx);
     p.gy = gradient(ny);
-  }
+  };
+  // Each attribute read straight from the vertices (no choice by index per plane).
+  const unsigned used = c.gradientPlanes;
+  if (used & 1u << kR) gradients(kR, v0.r, v1.r, v2.r);
+  if (used & 1u << kG) gradients(kG, v0.g, v1.g, v2.g);
+  if (used & 1u << kB) gradients(kB, v0.b, v1.b, v2.b);
+  if (used & 1u << kA) gradients(kA, v0.a, v1.a, v2.a);
+  if (used & 1u << kF) gradients(kF, v0.f, v1.f, v2.f);
+  if (used & 1u << kZ) gradients(kZ, v0.z, v1.z, v2.z);
+  if (used & 1u << kU) gradients(kU, v0.u, v1.u, v2.u);
+  if (used & 1u << kV) gradients(kV, v0.v, v1.v, v2.v);
   if (c.tme && !c.fst) {
     const double farea = static_cast<double>(area) / 16.0;  // 1/16 px^2 -> gradients per pixel
     auto floatPlane = [&](float a0, float a1, float a2) {
