@@ -35,7 +35,7 @@ i64 FloorDiv(i64 n, i64 d) {  // d > 0
   const i64 q = n / d;
   return q - static_cast<i64>((n % d != 0) & (n < 0));
 }
-i64 CeilDiv(i64 n, i64 d) { return -FloorDiv(-n, d); }  // d > 0
+i64 CeilDiv(i64 n, i64 d) { return n / d + (n % d > 0); }  // d > 0
 
 i64 Clamp64(i128 v, i64 limit) {
   if (v > limit) return limit;
@@ -450,10 +450,14 @@ struct EdgeWalk {
     const i64 dy = static_cast<i64>(b.y) - a.y, dx = static_cast<i64>(b.x) - a.x;
     d = 16 * dy;
     const i64 n = static_cast<i64>(a.x) * dy + (16 * y - a.y) * dx;
-    x = CeilDiv(n, d);
-    r = x * d - n;
-    xStep = FloorDiv(16 * dx, d);  // n grows by 16 dx a row
-    rStep = 16 * dx - xStep * d;
+    // x = ceil(n / d) and r from one division (its remainder has n's sign).
+    const i64 q = n / d, rem = n % d;
+    x = q + (rem > 0);
+    r = rem > 0 ? d - rem : -rem;
+    // n grows by 16 dx a row: x by floor(16 dx / d), r by what is left.
+    const i64 qs = 16 * dx / d, rems = 16 * dx % d;
+    xStep = qs - (rems < 0);
+    rStep = rems < 0 ? rems + d : rems;
   }
   void Step() {
     // Without a branch: whether the remainder goes below zero follows the edge's
