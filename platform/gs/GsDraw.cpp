@@ -36,6 +36,7 @@ i64 FloorDiv(i64 n, i64 d) {  // d > 0
   return q - static_cast<i64>((n % d != 0) & (n < 0));
 }
 i64 CeilDiv(i64 n, i64 d) { return n / d + (n % d > 0); }  // d > 0
+i64 Ceil16(i64 n) { return (n + 15) >> 4; }  // CeilDiv(n, 16)
 
 i64 Clamp64(i128 v, i64 limit) {
   if (v > limit) return limit;
@@ -504,15 +505,15 @@ void DrawTriangle(Context& c, const Vertex* in) {
   if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
 
   // The rows the triangle covers inside the scissor; none: nothing to set up.
-  const i64 yStart = std::max<i64>(CeilDiv(v0.y, 16), c.sy0);
-  const i64 yEnd = std::min<i64>(CeilDiv(v2.y, 16) - 1, c.sy1);
+  const i64 yStart = std::max<i64>(Ceil16(v0.y), c.sy0);
+  const i64 yEnd = std::min<i64>(Ceil16(v2.y) - 1, c.sy1);
   if (yStart > yEnd) return;
 
   // The edges' x at each row, rounded up (the first pixel at or right of them): the
   // long edge v0-v2, and the short edge v0-v1 above v1, v1-v2 from it on.
   // Rows [yStart, yMid) lie above v1 (16 y < v1.y), the rest from it on.
   const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
-  const i64 yMid = std::clamp<i64>(CeilDiv(v1.y, 16), yStart, yEnd + 1);
+  const i64 yMid = std::clamp<i64>(Ceil16(v1.y), yStart, yEnd + 1);
   const i64 sx0 = c.sx0, sx1 = c.sx1 + 1;
   EdgeWalk longEdge, shortEdge;
   longEdge.Start(v0, v2, yStart);
