@@ -191,8 +191,31 @@ std::uint8_t* LocalMemory() {
   return detail::g_memory;
 }
 
+namespace detail {
+namespace {
+
+[[gnu::noinline]] void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data);
+
+}  // namespace
+}  // namespace detail
+
 void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   State& s = GetState();
+  // Most of what a frame sends, taken before the general switch: the vertex attributes
+  // RGBAQ, ST and UV (0x01-0x03) and the drawing kicks XYZF2 and XYZ2 (0x04, 0x05).
+  if (static_cast<unsigned>(addr) - kRegRgbaq <= kRegXyz2 - kRegRgbaq) {
+    if (addr >= kRegXyzf2) return detail::VertexKick(s, data, addr == kRegXyzf2, true);
+    detail::DrawHeldSprites();
+    s.reg[addr] = data;
+    return;
+  }
+  detail::WriteOtherRegister(s, addr, data);
+}
+
+namespace detail {
+namespace {
+
+void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data) {
   // Vertex writes (XYZF2, XYZ2, XYZF3, XYZ3) keep held sprites held; others draw them.
   if ((addr & 0xf6) != kRegXyzf2) detail::DrawHeldSprites();
   if (addr >= kRegCount) {
@@ -260,6 +283,9 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
       return;
   }
 }
+
+}  // namespace
+}  // namespace detail
 
 // WriteHwreg and WriteHwregWords: beside the transfer they feed (GsTransfer.cpp).
 

@@ -35,7 +35,8 @@ i64 FloorDiv(i64 n, i64 d) {  // d > 0
   const i64 q = n / d;
   return q - static_cast<i64>((n % d != 0) & (n < 0));
 }
-i64 CeilDiv(i64 n, i64 d) { return -FloorDiv(-n, d); }  // d > 0
+i64 CeilDiv(i64 n, i64 d) { return n / d + (n % d > 0); }  // d > 0
+i64 Ceil16(i64 n) { return (n + 15) >> 4; }  // CeilDiv(n, 16)
 
 i64 Clamp64(i128 v, i64 limit) {
   if (v > limit) return limit;
@@ -105,6 +106,10 @@ struct Context {
   unsigned gradientPlanes = 0;
   // The planes of this context's triangles, zero where no triangle sets them.
   Planes trianglePlanes;
+  // The kernel its rows go to, by whether colour varies along them and whether depth
+  // is the same along them, once chosen from `kernelsChosen` (null: none chosen yet).
+  const SpanKernels* kernelsChosen = nullptr;
+  SpanKernel chosen[2][2] = {};
 };
 
 // The attributes the pipeline reads: colour always, fog, depth and UV when enabled.
@@ -272,6 +277,7 @@ bool MakeContext(const State& s, Context* out) {
   }
   p.lut = nullptr;
   c.lutStamp = 0;
+  c.kernelsChosen = nullptr;
   p.stamp = NewStamp();
   return true;
 }
@@ -300,18 +306,23 @@ const std::uint32_t* ClutColoursFor(const State& s, const TextureUnit& t) {
   k.ta0 = t.ta0;
   k.ta1 = t.ta1;
   k.aem = t.aem;
+  // As the texture unit reads an entry: 32-bit entries from the two halves of the
+  // buffer at CSA's first 16 entries; 16-bit ones expanded with TEXA.
+  if (t.cpsm == 0) {
+    // Slots from CSA's up to the end of the half, then from its start (loops without a
+    // wrap inside, which the compiler turns into vector code).
+    const std::uint32_t first = (t.csa & 15) * 16;
+    for (std::uint32_t i = 0; i < 256 - first; ++i)
+      k.colour[i] = t.clut[first + i] | static_cast<std::uint32_t>(t.clut[first + i + 256]) << 16;
+    for (std::uint32_t i = 256 - first; i < 256; ++i)
+      k.colour[i] = t.clut[first + i - 256] | static_cast<std::uint32_t>(t.clut[first + i]) << 16;
+    return k.colour;
+  }
   for (std::uint32_t i = 0; i < 256; ++i) {
-    // As the texture unit reads an entry: 32-bit entries from the two halves of the
-    // buffer at CSA's first 16 entries; 16-bit ones expanded with TEXA.
-    if (t.cpsm == 0) {
-      const std::uint32_t slot = ((t.csa & 15) * 16 + i) & 255;
-      k.colour[i] = t.clut[slot] | static_cast<std::uint32_t>(t.clut[slot + 256]) << 16;
-    } else {
-      const std::uint32_t c = t.clut[(t.csa * 16 + i) & 511];
-      const std::uint32_t rgb = (c & 0x1f) << 3 | ((c >> 5) & 0x1f) << 11 | ((c >> 10) & 0x1f) << 19;
-      const std::uint32_t a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7fff) == 0) ? 0 : t.ta0);
-      k.colour[i] = rgb | a << 24;
-    }
+    const std::uint32_t c = t.clut[(t.csa * 16 + i) & 511];
+    const std::uint32_t rgb = (c & 0x1f) << 3 | ((c >> 5) & 0x1f) << 11 | ((c >> 10) & 0x1f) << 19;
+    const std::uint32_t a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7fff) == 0) ? 0 : t.ta0);
+    k.colour[i] = rgb | a << 24;
   }
   return k.colour;
 }
@@ -372,18 +383,25 @@ class RowBatch {
       p.stamp = NewStamp();
     }
     if (c.tme) LookUpTexels(c);
-    const int tex = c.tme ? (c.fst ? 1 : 2) : 0;
+    // The choice follows from the context's pipeline, the kernels in use, whether colour
+    // varies along the rows and whether depth does: kept with the context.
     const SpanKernels& kernels = ActiveSpanKernels();
-    if (ConstantRows(p, pl, shaded))
-      m_kernel = kernels.constant[p.zte];
-    else if (CommonPipeline(p))
-      m_kernel = kernels.common[tex - 1][shaded];
-    else if (FlatRows(p, shaded))
-      m_kernel = kernels.flat[p.abe][p.zte];
-    else if (shaded && ShadedRows(p))
-      m_kernel = kernels.shaded[p.abe][p.zte];
-    else
-      m_kernel = kernels.kernel[tex][shaded][p.abe][p.zte];
+    if (c.kernelsChosen != &kernels) {
+      c.kernelsChosen = &kernels;
+      for (auto& row : c.chosen) std::fill(std::begin(row), std::end(row), nullptr);
+    }
+    const bool flatDepth = pl.p[kZ].gx == 0;
+    SpanKernel& chosen = c.chosen[shaded][flatDepth];
+    if (!chosen) chosen = Choose(kernels, p, pl, shaded);
+    m_kernel = chosen;
+  }
+  static SpanKernel Choose(const SpanKernels& kernels, const SpanSetup& p, const Planes& pl, bool shaded) {
+    const int tex = p.tme ? (p.fst ? 1 : 2) : 0;
+    if (ConstantRows(p, pl, shaded)) return kernels.constant[p.zte];
+    if (CommonPipeline(p)) return kernels.common[tex - 1][shaded];
+    if (FlatRows(p, shaded)) return kernels.flat[p.abe][p.zte];
+    if (shaded && ShadedRows(p)) return kernels.shaded[p.abe][p.zte];
+    return kernels.kernel[tex][shaded][p.abe][p.zte];
   }
   RowBatch(const RowBatch&) = delete;
   RowBatch& operator=(const RowBatch&) = delete;
@@ -433,10 +451,14 @@ struct EdgeWalk {
     const i64 dy = static_cast<i64>(b.y) - a.y, dx = static_cast<i64>(b.x) - a.x;
     d = 16 * dy;
     const i64 n = static_cast<i64>(a.x) * dy + (16 * y - a.y) * dx;
-    x = CeilDiv(n, d);
-    r = x * d - n;
-    xStep = FloorDiv(16 * dx, d);  // n grows by 16 dx a row
-    rStep = 16 * dx - xStep * d;
+    // x = ceil(n / d) and r from one division (its remainder has n's sign).
+    const i64 q = n / d, rem = n % d;
+    x = q + (rem > 0);
+    r = rem > 0 ? d - rem : -rem;
+    // n grows by 16 dx a row: x by floor(16 dx / d), r by what is left.
+    const i64 qs = 16 * dx / d, rems = 16 * dx % d;
+    xStep = qs - (rems < 0);
+    rStep = rems < 0 ? rems + d : rems;
   }
   void Step() {
     // Without a branch: whether the remainder goes below zero follows the edge's
@@ -483,15 +505,15 @@ void DrawTriangle(Context& c, const Vertex* in) {
   if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
 
   // The rows the triangle covers inside the scissor; none: nothing to set up.
-  const i64 yStart = std::max<i64>(CeilDiv(v0.y, 16), c.sy0);
-  const i64 yEnd = std::min<i64>(CeilDiv(v2.y, 16) - 1, c.sy1);
+  const i64 yStart = std::max<i64>(Ceil16(v0.y), c.sy0);
+  const i64 yEnd = std::min<i64>(Ceil16(v2.y) - 1, c.sy1);
   if (yStart > yEnd) return;
 
   // The edges' x at each row, rounded up (the first pixel at or right of them): the
   // long edge v0-v2, and the short edge v0-v1 above v1, v1-v2 from it on.
   // Rows [yStart, yMid) lie above v1 (16 y < v1.y), the rest from it on.
   const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
-  const i64 yMid = std::clamp<i64>(CeilDiv(v1.y, 16), yStart, yEnd + 1);
+  const i64 yMid = std::clamp<i64>(Ceil16(v1.y), yStart, yEnd + 1);
   const i64 sx0 = c.sx0, sx1 = c.sx1 + 1;
   EdgeWalk longEdge, shortEdge;
   longEdge.Start(v0, v2, yStart);
@@ -517,9 +539,8 @@ void DrawTriangle(Context& c, const Vertex* in) {
   pl.x0 = v0.x;
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
-  for (unsigned used = c.gradientPlanes; used; used &= used - 1) {
-    const int i = __builtin_ctz(used);
-    const i64 a0 = AttrValue(v0, i), d1 = AttrValue(v1, i) - a0, d2 = AttrValue(v2, i) - a0;
+  auto gradients = [&](int i, i64 a0, i64 a1, i64 a2) {
+    const i64 d1 = a1 - a0, d2 = a2 - a0;
     Plane& p = pl.p[i];
     p.base = a0 << 16;
     // Attribute differences are below 2^34 and edge sizes below 2^18, so the cross
@@ -532,7 +553,17 @@ void DrawTriangle(Context& c, const Vertex* in) {
     };
     p.gx = gradient(nx);
     p.gy = gradient(ny);
-  }
+  };
+  // Each attribute read straight from the vertices (no choice by index per plane).
+  const unsigned used = c.gradientPlanes;
+  if (used & 1u << kR) gradients(kR, v0.r, v1.r, v2.r);
+  if (used & 1u << kG) gradients(kG, v0.g, v1.g, v2.g);
+  if (used & 1u << kB) gradients(kB, v0.b, v1.b, v2.b);
+  if (used & 1u << kA) gradients(kA, v0.a, v1.a, v2.a);
+  if (used & 1u << kF) gradients(kF, v0.f, v1.f, v2.f);
+  if (used & 1u << kZ) gradients(kZ, v0.z, v1.z, v2.z);
+  if (used & 1u << kU) gradients(kU, v0.u, v1.u, v2.u);
+  if (used & 1u << kV) gradients(kV, v0.v, v1.v, v2.v);
   if (c.tme && !c.fst) {
     const double farea = static_cast<double>(area) / 16.0;  // 1/16 px^2 -> gradients per pixel
     auto floatPlane = [&](float a0, float a1, float a2) {
