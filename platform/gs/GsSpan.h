@@ -13,9 +13,9 @@
 // may depend on the pixel before it, so the kernel then works one pixel at a time
 // (SpanSetup::sequential), in the same order of reads and writes.
 //
-// The kernels are compiled three times from one source (GsSpanKernel.inc): for AVX2
-// and for SSE4.1, each chosen only when the processor reports it, and for the plain
-// instruction set, which every host runs. All three give the same pixels.
+// The kernels are compiled four times from one source (GsSpanKernel.inc): for AVX-512,
+// AVX2 and SSE4.1, each chosen only when the processor reports it, and for the plain
+// instruction set, which every host runs. All four give the same pixels.
 #pragma once
 
 #include "platform/gs/GsState.h"
