@@ -82,19 +82,23 @@ void SceneTick() {
 }
 
 void BM_RaceScene(benchmark::State& state) {
-  const std::string path = "/tmp/bench_race_scene_" + std::to_string(getpid()) + ".iso";
-  // The disc is made in a child process: making it (every model, circuit, sound and
-  // movie of the demo disc, then the image) takes more host memory than the game does,
-  // and the peak reported is the game's.
-  const pid_t maker = fork();
-  if (maker == 0) {
-    iso::WriteImageFile(mkdisc::BuildDemoDisc(), mkdisc::DemoDiscOptions(), path);
-    _exit(0);
-  }
-  int status = -1;
-  if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    state.SkipWithError("the demo disc was not made");
-    return;
+  const std::string given = GivenDemoDisc();
+  const std::string path =
+      given.empty() ? "/tmp/bench_race_scene_" + std::to_string(getpid()) + ".iso" : given;
+  if (given.empty()) {
+    // The disc is made in a child process: making it (every model, circuit, sound and
+    // movie of the demo disc, then the image) takes more host memory than the game does,
+    // and the peak reported is the game's.
+    const pid_t maker = fork();
+    if (maker == 0) {
+      iso::WriteImageFile(mkdisc::BuildDemoDisc(), mkdisc::DemoDiscOptions(), path);
+      _exit(0);
+    }
+    int status = -1;
+    if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the demo disc was not made");
+      return;
+    }
   }
   const bool smoke = BenchIterations(2) == 1;
   const Stretch stretch = smoke ? Stretch{10, 30} : Stretch{600, 1200};
@@ -131,7 +135,7 @@ void BM_RaceScene(benchmark::State& state) {
     load += std::chrono::duration<double>(m.start - m.boot).count();
     cars = m.cars;
   }
-  std::remove(path.c_str());
+  if (given.empty()) std::remove(path.c_str());
   if (frames > 0) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["cars"] = cars;

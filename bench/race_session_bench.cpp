@@ -114,17 +114,29 @@ void FrameWait(long tick) {
   if (tick % 60 == 59) testsupport::FrameWait();
 }
 
+// The demo disc the benchmarks run on: the one named by VANTRA_DEMO_DISC, else one
+// written once and removed at exit.
+struct SessionDisc {
+  std::string path;
+  bool made = false;
+  SessionDisc() : path(GivenDemoDisc()) {
+    if (!path.empty()) return;
+    path = "/tmp/bench_race_session_" + std::to_string(getpid()) + ".iso";
+    iso::WriteImageFile(mkdisc::BuildDemoDisc(), mkdisc::DemoDiscOptions(), path);
+    made = true;
+  }
+  ~SessionDisc() {
+    if (made) std::remove(path.c_str());
+  }
+};
+
 // Runs body on a machine with the demo disc (the race data, the cars' models and every
-// circuit), written once.
+// circuit).
 template <typename Body>
 void OnMachine(Body body) {
-  static const std::string path = [] {
-    const std::string p = "/tmp/bench_race_session_" + std::to_string(getpid()) + ".iso";
-    iso::WriteImageFile(mkdisc::BuildDemoDisc(), mkdisc::DemoDiscOptions(), p);
-    return p;
-  }();
+  static const SessionDisc disc;
   host::MachineOptions options;
-  options.disc = path;
+  options.disc = disc.path;
   // The ticks run back to back with nothing drawn: no vertical blank wakes a thread.
   options.deadlockSeconds = 0;
   const host::RunResult r = host::RunMachine(options, [&] {

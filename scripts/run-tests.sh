@@ -26,11 +26,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Each benchmark once, for a moment: not a measurement, only so that none stops
 # building or running unnoticed (VANTRA_BENCH_SMOKE: one iteration of the benchmarks
-# that measure a fixed stretch).
+# that measure a fixed stretch; the benchmarks that run the game take the demo disc the
+# tests made rather than make their own).
+demo_disc="$(realpath "$BUILD")/tests/game/demo.iso"
+[ -f "$demo_disc" ] || demo_disc=
 mapfile -t benchmarks < <(find "$BUILD/bench" -type f -executable -name 'bench_*' 2>/dev/null | sort)
 for b in "${benchmarks[@]}"; do
   echo "bench: $(basename "$b")"
-  VANTRA_BENCH_SMOKE=1 "$b" --benchmark_min_time=0.001 >/dev/null || { echo "bench: $(basename "$b") FAILED"; exit 1; }
+  VANTRA_BENCH_SMOKE=1 VANTRA_DEMO_DISC="$demo_disc" "$b" --benchmark_min_time=0.001 >/dev/null || { echo "bench: $(basename "$b") FAILED"; exit 1; }
 done
 
 bash scripts/run-fuzzers.sh "$BUILD"
