@@ -176,12 +176,20 @@ Shape MakeShape(Random& random, const ShapeSize& size) {
 
 // The closed centreline sampled finely from the straight's start, and its length.
 std::vector<V2> SampleCentreline(const std::vector<V2>& q) {
-  std::vector<V2> out;
   const int n = static_cast<int>(q.size());
+  auto samplesFrom = [&](int i) {
+    const double chord = Length(q[static_cast<std::size_t>((i + 1) % n)] - q[static_cast<std::size_t>(i)]);
+    return std::max(8, static_cast<int>(std::ceil(chord / 0.2)));
+  };
+  // Sized first: a lap is tens of thousands of points, and every attempt at a circuit
+  // samples one.
+  std::size_t total = 0;
+  for (int i = 0; i < n; ++i) total += static_cast<std::size_t>(samplesFrom(i));
+  std::vector<V2> out;
+  out.reserve(total);
   for (int k = 0; k < n; ++k) {
     const int i = (1 + k) % n;
-    const double chord = Length(q[static_cast<std::size_t>((i + 1) % n)] - q[static_cast<std::size_t>(i)]);
-    const int samples = std::max(8, static_cast<int>(std::ceil(chord / 0.2)));
+    const int samples = samplesFrom(i);
     for (int j = 0; j < samples; ++j) out.push_back(SplinePoint(q, i, static_cast<double>(j) / samples));
   }
   return out;
@@ -198,6 +206,7 @@ double PolylineLength(const std::vector<V2>& p, bool closed) {
 // its first point at the end, an open one ends on its last point.
 std::vector<V2> Resample(const std::vector<V2>& p, bool closed, int count) {
   std::vector<V2> out;
+  out.reserve(static_cast<std::size_t>(count));
   const double length = PolylineLength(p, closed);
   const double spacing = closed ? length / count : length / (count - 1);
   std::size_t seg = 0;
