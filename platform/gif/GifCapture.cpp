@@ -1,11 +1,13 @@
 #include "platform/gif/GifCapture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/gs/Gs.h"
@@ -129,26 +131,32 @@ bool LoadCaptureState(const Capture& capture, std::string* error) {
 
 void ReplayCaptureWrites(const Capture& capture) {
   // Image words that follow one another go in one call, as the GIF sends an IMAGE
-  // tag's words: gathered as the bytes the GIF would hold, lowest byte first.
-  std::vector<std::uint8_t> image;
-  const CaptureWrite* const writes = capture.writes.data();
-  const std::size_t count = capture.writes.size();
-  for (std::size_t i = 0; i < count;) {
-    if (writes[i].address != kCaptureImageData) {
-      gs::WriteRegister(writes[i].address, writes[i].value);
-      ++i;
+  // tag's words: gathered as the bytes the GIF would hold, lowest byte first, into a
+  // buffer that only grows (not cleared: a run writes every word it sends).
+  std::unique_ptr<std::uint64_t[]> image;
+  std::size_t room = 0;
+  const CaptureWrite* w = capture.writes.data();
+  const CaptureWrite* const end = w + capture.writes.size();
+  while (w != end) {
+    if (w->address != kCaptureImageData) {
+      gs::WriteRegister(w->address, w->value);
+      ++w;
       continue;
     }
-    std::size_t end = i + 1;
-    while (end < count && writes[end].address == kCaptureImageData) ++end;
-    image.resize(8 * (end - i));
-    for (std::size_t k = i; k < end; ++k) {
-      std::uint64_t v = writes[k].value;
-      if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-      std::memcpy(image.data() + 8 * (k - i), &v, 8);
+    const CaptureWrite* runEnd = w + 1;
+    while (runEnd != end && runEnd->address == kCaptureImageData) ++runEnd;
+    const auto words = static_cast<std::size_t>(runEnd - w);
+    if (words > room) {
+      room = std::max(words, 2 * room);
+      image = std::make_unique_for_overwrite<std::uint64_t[]>(room);
     }
-    gs::WriteHwregWords(image.data(), end - i);
-    i = end;
+    for (std::size_t k = 0; k < words; ++k) {
+      std::uint64_t v = w[k].value;
+      if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+      image[k] = v;
+    }
+    gs::WriteHwregWords(reinterpret_cast<const std::uint8_t*>(image.get()), words);
+    w = runEnd;
   }
 }
 

@@ -49,7 +49,10 @@ void SetEvent(State& s, std::uint64_t bits) {
 // The vertices a primitive of each PRIM type takes (7: reserved, none drawn).
 constexpr int kVerticesOf[8] = {1, 2, 2, 3, 3, 3, 2, 1};
 
-void VertexKick(State& s, std::uint64_t xyz, bool withFog, bool drawKick) {
+// Out of line, one copy for each kind of vertex write: the attribute writes around it
+// (WriteRegister) then need no stack frame.
+template <bool withFog, bool drawKick>
+[[gnu::noinline]] void VertexKick(State& s, std::uint64_t xyz) {
   const std::uint64_t attr = Attributes(s);
   const std::uint64_t offset = s.reg[kRegXyoffset1 + ((attr >> 9) & 1)];
   const int type = static_cast<int>(s.reg[kRegPrim] & 7);
@@ -61,7 +64,7 @@ void VertexKick(State& s, std::uint64_t xyz, bool withFog, bool drawKick) {
   Vertex& v = s.queue[s.queued++];
   v.x = static_cast<std::int32_t>(xyz & 0xffff) - static_cast<std::int32_t>(offset & 0xffff);
   v.y = static_cast<std::int32_t>((xyz >> 16) & 0xffff) - static_cast<std::int32_t>((offset >> 32) & 0xffff);
-  if (withFog) {
+  if constexpr (withFog) {
     v.z = static_cast<std::uint32_t>((xyz >> 32) & 0xffffff);
     s.reg[kRegFog] = (xyz >> 56) << 56;
   } else {
@@ -196,6 +199,12 @@ namespace {
 
 [[gnu::noinline]] void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data);
 
+// A vertex attribute written while sprites are held: they are drawn first.
+[[gnu::noinline]] void DrawHeldThenStore(State& s, std::uint8_t addr, std::uint64_t data) {
+  DrawHeldStack();
+  s.reg[addr] = data;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -203,12 +212,13 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   State& s = GetState();
   // Most of what a frame sends, taken before the general switch: the vertex attributes
   // RGBAQ, ST and UV (0x01-0x03) and the drawing kicks XYZF2 and XYZ2 (0x04, 0x05).
-  if (static_cast<unsigned>(addr) - kRegRgbaq <= kRegXyz2 - kRegRgbaq) {
-    if (addr >= kRegXyzf2) return detail::VertexKick(s, data, addr == kRegXyzf2, true);
-    detail::DrawHeldSprites();
+  if (static_cast<unsigned>(addr) - kRegRgbaq <= kRegUv - kRegRgbaq) {
+    if (detail::g_spritesHeld) return detail::DrawHeldThenStore(s, addr, data);
     s.reg[addr] = data;
     return;
   }
+  if (addr == kRegXyzf2) return detail::VertexKick<true, true>(s, data);
+  if (addr == kRegXyz2) return detail::VertexKick<false, true>(s, data);
   detail::WriteOtherRegister(s, addr, data);
 }
 
@@ -224,8 +234,8 @@ void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data) {
   }
   // One switch, the vertex writes first: they are most of what a frame sends.
   switch (addr) {
-    case kRegXyzf2: detail::VertexKick(s, data, true, true); return;
-    case kRegXyz2: detail::VertexKick(s, data, false, true); return;
+    case kRegXyzf2: detail::VertexKick<true, true>(s, data); return;
+    case kRegXyz2: detail::VertexKick<false, true>(s, data); return;
     case kRegRgbaq:
     case kRegSt:
     case kRegUv:
@@ -238,8 +248,8 @@ void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data) {
     case kRegTrxreg:
       s.reg[addr] = data;  // read by vertex kicks and transfers, not by the drawing context
       return;
-    case kRegXyzf3: detail::VertexKick(s, data, true, false); return;
-    case kRegXyz3: detail::VertexKick(s, data, false, false); return;
+    case kRegXyzf3: detail::VertexKick<true, false>(s, data); return;
+    case kRegXyz3: detail::VertexKick<false, false>(s, data); return;
     case kRegPrim:
       // A new strip of the same kind (only the type bits differ) keeps the context.
       if ((data ^ s.reg[kRegPrim]) >> 3) s.contextStamp = detail::NewStamp();

@@ -101,6 +101,9 @@ struct Context {
   std::uint64_t texelsSerial = 0;
   // The stamp of the CLUT colours span.lut holds (ClutColours::stamp).
   std::uint64_t lutStamp = 0;
+  // span.lut was looked up for this context. The colours stay while the context does:
+  // a CLUT load comes with a TEX0 or TEX2 write, which makes a new context.
+  bool lutLooked = false;
   // The planes a triangle works out from its vertices (bit i: Attr i): the ones the
   // pipeline reads, less the colour of flat triangles (taken from the last vertex).
   unsigned gradientPlanes = 0;
@@ -277,6 +280,7 @@ bool MakeContext(const State& s, Context* out) {
   }
   p.lut = nullptr;
   c.lutStamp = 0;
+  c.lutLooked = false;
   c.kernelsChosen = nullptr;
   p.stamp = NewStamp();
   return true;
@@ -375,12 +379,15 @@ class RowBatch {
     bool shaded = c.fge && pl.p[kF].gx != 0;
     for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
     SpanSetup& p = c.span;
-    const std::uint32_t* const lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
-    const std::uint64_t lutStamp = lut ? g_clutColours.stamp : 0;
-    if (lut != p.lut || lutStamp != c.lutStamp) {
-      p.lut = lut;
-      c.lutStamp = lutStamp;
-      p.stamp = NewStamp();
+    if (!c.lutLooked) {
+      c.lutLooked = true;
+      const std::uint32_t* const lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
+      const std::uint64_t lutStamp = lut ? g_clutColours.stamp : 0;
+      if (lut != p.lut || lutStamp != c.lutStamp) {
+        p.lut = lut;
+        c.lutStamp = lutStamp;
+        p.stamp = NewStamp();
+      }
     }
     if (c.tme) LookUpTexels(c);
     // The choice follows from the context's pipeline, the kernels in use, whether colour
@@ -411,6 +418,14 @@ class RowBatch {
   void Add(int y, int xa, int xb) {
     if (m_count == kRows) Flush();
     m_rows[m_count++] = SpanRow{y, xa, xb};
+  }
+  // Rows written in place: up to FreeCount() (at least one) at FreeRows(), the first
+  // `count` of them then kept with Took.
+  SpanRow* FreeRows() { return m_rows + m_count; }
+  int FreeCount() const { return kRows - m_count; }
+  void Took(int count) {
+    m_count += count;
+    if (m_count == kRows) Flush();
   }
 
  private:
@@ -554,22 +569,50 @@ void DrawTriangle(Context& c, const Vertex* in) {
     p.gx = gradient(nx);
     p.gy = gradient(ny);
   };
+  // Kicked vertices lie less than 2^17 apart (a loaded state's queued ones may lie
+  // anywhere): colour and fog, which differ by less than 2^8, then give cross products
+  // below 2^26 and gradients below 2^46, inside the limit with no test. (ey1 lies
+  // between 0 and ey2; each of the others lies in [-2^17, 2^17) when it plus 2^17 is
+  // below 2^18, and so is their bitwise or.)
+  constexpr i64 kNear = i64{1} << 17;
+  const bool near = (static_cast<std::uint64_t>(ex1 + kNear) | static_cast<std::uint64_t>(ex2 + kNear) |
+                     static_cast<std::uint64_t>(ey2 + kNear)) < 2 * kNear;
+  auto byteGradients = [&](int i, i64 a0, i64 a1, i64 a2) {
+    const i64 d1 = a1 - a0, d2 = a2 - a0;
+    Plane& p = pl.p[i];
+    p.base = a0 << 16;
+    p.gx = (d1 * ey2 - d2 * ey1) * (16 << 16) / area;
+    p.gy = (d2 * ex1 - d1 * ex2) * (16 << 16) / area;
+  };
   // Each attribute read straight from the vertices (no choice by index per plane).
   const unsigned used = c.gradientPlanes;
-  if (used & 1u << kR) gradients(kR, v0.r, v1.r, v2.r);
-  if (used & 1u << kG) gradients(kG, v0.g, v1.g, v2.g);
-  if (used & 1u << kB) gradients(kB, v0.b, v1.b, v2.b);
-  if (used & 1u << kA) gradients(kA, v0.a, v1.a, v2.a);
-  if (used & 1u << kF) gradients(kF, v0.f, v1.f, v2.f);
+  if (near) {
+    if (used & 1u << kR) byteGradients(kR, v0.r, v1.r, v2.r);
+    if (used & 1u << kG) byteGradients(kG, v0.g, v1.g, v2.g);
+    if (used & 1u << kB) byteGradients(kB, v0.b, v1.b, v2.b);
+    if (used & 1u << kA) byteGradients(kA, v0.a, v1.a, v2.a);
+    if (used & 1u << kF) byteGradients(kF, v0.f, v1.f, v2.f);
+  } else {
+    if (used & 1u << kR) gradients(kR, v0.r, v1.r, v2.r);
+    if (used & 1u << kG) gradients(kG, v0.g, v1.g, v2.g);
+    if (used & 1u << kB) gradients(kB, v0.b, v1.b, v2.b);
+    if (used & 1u << kA) gradients(kA, v0.a, v1.a, v2.a);
+    if (used & 1u << kF) gradients(kF, v0.f, v1.f, v2.f);
+  }
   if (used & 1u << kZ) gradients(kZ, v0.z, v1.z, v2.z);
   if (used & 1u << kU) gradients(kU, v0.u, v1.u, v2.u);
   if (used & 1u << kV) gradients(kV, v0.v, v1.v, v2.v);
   if (c.tme && !c.fst) {
-    const double farea = static_cast<double>(area) / 16.0;  // 1/16 px^2 -> gradients per pixel
+    // Both gradients of a plane in the two lanes of one division (the same bits as two
+    // scalar ones): x (d1 ey2 - d2 ey1) / farea, y (d2 ex1 - d1 ex2) / farea.
+    typedef double D2 __attribute__((vector_size(16)));
+    const D2 farea = D2{} + static_cast<double>(area) / 16.0;  // 1/16 px^2 -> gradients per pixel
+    const D2 e1 = {static_cast<double>(ey2), static_cast<double>(ex1)};
+    const D2 e2 = {static_cast<double>(ey1), static_cast<double>(ex2)};
     auto floatPlane = [&](float a0, float a1, float a2) {
       const double d1 = static_cast<double>(a1) - a0, d2 = static_cast<double>(a2) - a0;
-      return FloatPlane{a0, static_cast<float>((d1 * ey2 - d2 * ey1) / farea),
-                        static_cast<float>((d2 * ex1 - d1 * ex2) / farea)};
+      const D2 g = (D2{d1, d2} * e1 - D2{d2, d1} * e2) / farea;
+      return FloatPlane{a0, static_cast<float>(g[0]), static_cast<float>(g[1])};
     };
     pl.s = floatPlane(v0.s, v1.s, v2.s);
     pl.t = floatPlane(v0.t, v1.t, v2.t);
@@ -579,13 +622,22 @@ void DrawTriangle(Context& c, const Vertex* in) {
 
   // The rows from the first with a pixel on, the edges where the search left them.
   RowBatch spans(c, pl);
+  // Written straight into the batch's free rows: every row is stored and only a row
+  // with pixels kept (no branch on it, no count kept in memory from row to row).
   auto rows = [&](i64 from, i64 to) {
-    for (i64 y = from; y < to; ++y) {
-      const i64 xl = longEdge.x, xs = shortEdge.x;
-      const i64 xa = std::max<i64>(longEdgeLeft ? xl : xs, sx0), xb = std::min<i64>(longEdgeLeft ? xs : xl, sx1);
-      if (xa < xb) spans.Add(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
-      longEdge.Step();
-      shortEdge.Step();
+    for (i64 y = from; y < to;) {
+      SpanRow* const first = spans.FreeRows();
+      SpanRow* next = first;
+      const i64 stop = std::min<i64>(to, y + spans.FreeCount());
+      for (; y < stop; ++y) {
+        const i64 xl = longEdge.x, xs = shortEdge.x;
+        const i64 xa = std::max<i64>(longEdgeLeft ? xl : xs, sx0), xb = std::min<i64>(longEdgeLeft ? xs : xl, sx1);
+        *next = SpanRow{static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb)};
+        next += xa < xb;
+        longEdge.Step();
+        shortEdge.Step();
+      }
+      spans.Took(static_cast<int>(next - first));
     }
   };
   if (yFirst < yMid) {
