@@ -162,6 +162,15 @@ bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error) {
   if (queued > 2) return refuse("more than two queued vertices");
   s.queued = static_cast<int>(queued);
   for (int i = 0; i < s.queued; ++i) s.queue[i] = LoadVertex(r);
+  // mend: a queued vertex lies where a kick could have put it (x and y within 16 bits of
+  // the offset, u and v in 14 bits); from anywhere else the triangle set-up's 32-bit
+  // differences of positions overflowed.
+  for (int i = 0; i < s.queued; ++i) {
+    const detail::Vertex& v = s.queue[i];
+    if (v.x < -0xffff || v.x > 0xffff || v.y < -0xffff || v.y > 0xffff || v.u < 0 || v.u > 0x3fff || v.v < 0 ||
+        v.v > 0x3fff)
+      return refuse("a queued vertex out of range");
+  }
   EachPrivileged(s, [&r](std::uint64_t& v) { v = r.U64(); });
   if (!r.ok()) return refuse("cut short");
   // The pages: checked whole before the model's memory is touched, then copied.

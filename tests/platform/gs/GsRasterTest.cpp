@@ -155,6 +155,37 @@ TEST(GsRaster, LoadedQueueLongerThanItsPrimitiveTakes) {
   EXPECT_EQ(Pixel(20, 20, 4) & 0xff, 0u);
 }
 
+// A saved state's queued vertices lie where kicks put them: one edited beyond that is
+// refused.
+TEST(GsRaster, LoadedQueuedVertexOutOfRangeIsRefused) {
+  Begin();
+  Put(kRegPrim, Prim(3, false, false, false, true, false));
+  Put(kRegXyz2, Xyz(16 * 2, 16 * 4));
+  const std::vector<std::uint8_t> saved = SaveState();
+  // The first queued vertex follows the tag, the registers, the CLUT buffer, both CLUT
+  // base pointers and the count: x, y, z, five colour bytes, S, T, Q, u, v.
+  constexpr std::size_t kVertexAt = 8 + 0x64 * 8 + 512 * 2 + 4 + 4 + 4;
+  const struct {
+    std::size_t at;
+    std::uint32_t value;
+    bool loads;
+  } cases[] = {
+      {kVertexAt, 0xffff, true},          {kVertexAt, 0x10000, false},   {kVertexAt, 0x80000000u, false},
+      {kVertexAt + 4, 0xffff0001u, true}, {kVertexAt + 4, 0xffff0000u, false},
+      {kVertexAt + 29, 0x3fff, true},     {kVertexAt + 29, 0x4000, false}, {kVertexAt + 33, 0xffffffffu, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> state = saved;
+    ASSERT_GT(state.size(), c.at + 4);
+    for (int k = 0; k < 4; ++k) state[c.at + k] = static_cast<std::uint8_t>(c.value >> (8 * k));
+    std::string error;
+    EXPECT_EQ(LoadState(state.data(), state.size(), &error), c.loads) << c.at << " " << c.value;
+    if (!c.loads) {
+      EXPECT_EQ(error, "GS state: a queued vertex out of range");
+    }
+  }
+}
+
 TEST(GsRaster, OffsetScissorAndScanMask) {
   Begin();
   Put(kRegXyoffset1, u64{1000 * 16} | u64{2000 * 16} << 32);
