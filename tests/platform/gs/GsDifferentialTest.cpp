@@ -734,9 +734,27 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
     const char* name;
     std::function<void(Random& r)> change;  // after the common state is written
     bool text = false;
+    int runs = 24;
   };
   const Case cases[] = {
       {"the common state", [](Random&) {}},
+      {"shaded, trilinear from Q over mipmap levels apart from the buffers",
+       [](Random& r) {
+         Put(kRegPrim, Prim(3, true, true, false, true, false));
+         Put(kRegTex1_1, Tex1(0, 1 + r.Below(6), 1, 5, r.Below(2), 0));
+         // Levels 1 .. 6 on pages 400 .. 460, each two 64-texel columns wide.
+         auto mips = [](u32 page) {
+           u64 v = 0;
+           for (u32 i = 0; i < 3; ++i) v |= (u64{(page + 10 * i) * 32} | u64{2} << 14) << (20 * i);
+           return v;
+         };
+         Put(kRegMiptbp1_1, mips(400));
+         Put(kRegMiptbp2_1, mips(430));
+         // The alpha test on or off, failing pixels mostly keeping their depth.
+         Put(kRegTest1, TestBits(r.Chance(80), r.Below(8), r.Below(256), r.Chance(85) ? 1 : r.Below(4), true,
+                                 2 + r.Below(2)));
+       },
+       false, 96},
       {"dithering asked of a 24-bit frame", [](Random&) { Put(kRegDthe, 1); }},
       {"a 32-bit frame", [](Random& r) { Put(kRegFrame1, Frame(Page(r), 2, kPsmCt32)); }},
       {"a 32-bit depth buffer", [](Random& r) { Put(kRegZbuf1, Zbuf(Page(r), kPsmZ32)); }},
@@ -759,7 +777,7 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
        true},
   };
   for (const Case& c : cases) {
-    for (int n = 0; n < 24; ++n) {
+    for (int n = 0; n < c.runs; ++n) {
       Random r(5000 + static_cast<u64>(n));
       d.Start();
       const Area area = RandomState(r);
