@@ -232,13 +232,9 @@ void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data) {
     detail::ReportOnce("register address above 0x63", addr);
     return;
   }
-  // One switch, the vertex writes first: they are most of what a frame sends.
+  // One switch over the registers WriteRegister does not take itself (it takes RGBAQ,
+  // ST, UV and the drawing kicks XYZF2 and XYZ2).
   switch (addr) {
-    case kRegXyzf2: detail::VertexKick<true, true>(s, data); return;
-    case kRegXyz2: detail::VertexKick<false, true>(s, data); return;
-    case kRegRgbaq:
-    case kRegSt:
-    case kRegUv:
     case kRegFog:
     case kRegXyoffset1:
     case kRegXyoffset2:
