@@ -577,12 +577,26 @@ void DrawTriangle(Context& c, const Vertex* in) {
   constexpr i64 kNear = i64{1} << 17;
   const bool near = (static_cast<std::uint64_t>(ex1 + kNear) | static_cast<std::uint64_t>(ex2 + kNear) |
                      static_cast<std::uint64_t>(ey2 + kNear)) < 2 * kNear;
+  // A channel's gradients follow from its differences alone: a channel the same at
+  // every vertex (alpha, mostly) has none, and one whose differences are those of the
+  // channel before (grey light: red, green and blue alike) takes its gradients without
+  // dividing again.
+  i64 lastD1 = 0, lastD2 = 0, lastGx = 0, lastGy = 0;
   auto byteGradients = [&](int i, i64 a0, i64 a1, i64 a2) {
     const i64 d1 = a1 - a0, d2 = a2 - a0;
     Plane& p = pl.p[i];
     p.base = a0 << 16;
-    p.gx = (d1 * ey2 - d2 * ey1) * (16 << 16) / area;
-    p.gy = (d2 * ex1 - d1 * ex2) * (16 << 16) / area;
+    if ((d1 | d2) == 0) {
+      p.gx = p.gy = 0;
+      return;
+    }
+    if (d1 != lastD1 || d2 != lastD2) {
+      lastD1 = d1, lastD2 = d2;
+      lastGx = (d1 * ey2 - d2 * ey1) * (16 << 16) / area;
+      lastGy = (d2 * ex1 - d1 * ex2) * (16 << 16) / area;
+    }
+    p.gx = lastGx;
+    p.gy = lastGy;
   };
   // Each attribute read straight from the vertices (no choice by index per plane).
   const unsigned used = c.gradientPlanes;

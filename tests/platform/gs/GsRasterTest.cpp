@@ -258,4 +258,51 @@ TEST(GsRaster, GouraudColoursAreExactAtVerticesAndFlatUsesTheLastVertex) {
   EXPECT_EQ(Pixel(51, 1), 0x0c0b0a09u);
 }
 
+// Each channel's plane follows from its own values at the vertices, whichever other
+// channels share its differences or have none: every pixel of a triangle holds in each
+// channel what that channel's values give when drawn alone (in red, the others zero).
+TEST(GsRaster, GouraudChannelsSharingDifferencesKeepTheirOwnPlanes) {
+  // Per vertex {r, g, b, a}.
+  struct Case {
+    const char* name;
+    u32 colour[3][4];
+  };
+  const Case cases[] = {
+      {"red and green alike, blue its own, alpha as blue",
+       {{10, 40, 200, 3}, {90, 120, 20, 183}, {30, 60, 110, 93}}},
+      {"red flat, green varying, blue as green, alpha flat", {{50, 0, 10, 7}, {50, 200, 210, 7}, {50, 100, 110, 7}}},
+      {"green flat between red and blue alike", {{0, 9, 5, 255}, {240, 9, 245, 0}, {16, 9, 21, 128}}},
+      {"all flat but alpha", {{1, 2, 3, 0}, {1, 2, 3, 250}, {1, 2, 3, 125}}},
+      {"green's first difference as red's, its second not", {{10, 40, 9, 9}, {90, 120, 9, 9}, {30, 61, 9, 9}}},
+  };
+  const int at[3][2] = {{16 * 3 + 5, 16 * 2}, {16 * 45 + 9, 16 * 17 + 3}, {16 * 11, 16 * 40 + 11}};
+  auto draw = [&](const u32 (&colour)[3][4], int channel) {
+    Begin();
+    Put(kRegPrim, Prim(3, true, false, false, false, false));
+    for (int v = 0; v < 3; ++v) {
+      const u32* c = colour[v];
+      Put(kRegRgbaq, channel < 0 ? Rgbaq(c[0], c[1], c[2], c[3]) : Rgbaq(c[channel], 0, 0, 0));
+      Put(kRegXyz2, Xyz(static_cast<u32>(at[v][0]), static_cast<u32>(at[v][1])));
+    }
+    std::vector<u32> pixels;
+    for (u32 y = 0; y < 48; ++y)
+      for (u32 x = 0; x < 48; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<u32> all = draw(k.colour, -1);
+    for (int channel = 0; channel < 4; ++channel) {
+      const std::vector<u32> alone = draw(k.colour, channel);
+      int differ = 0, drawn = 0;
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        drawn += all[i] != 0;
+        differ += ((all[i] >> (8 * channel)) & 0xff) != (alone[i] & 0xff);
+      }
+      EXPECT_GT(drawn, 400);
+      EXPECT_EQ(differ, 0) << "channel " << channel;
+    }
+  }
+}
+
 }  // namespace
