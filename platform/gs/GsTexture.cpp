@@ -194,6 +194,32 @@ const ClutOffsets& Csm1Offsets() {
   return offsets;
 }
 
+// Whole CLUTs of 256 32-bit entries loaded lately (CSM1): the memory each was read
+// from, the buffer it made and the stamp it gave the buffer. Such a load writes every
+// slot of the buffer, so the buffer follows from those bytes alone: a load from bytes
+// equal to a kept one's takes its buffer and its stamp again (the same stamp, the same
+// buffer: colours made from it stay valid). Games switch among a few palettes, sending
+// each again before the textures that use it.
+struct KeptClut {
+  std::uint64_t stamp = 0;  // 0: none kept
+  std::uint64_t used = 0;
+  std::uint8_t bytes[1024] = {};
+  std::uint16_t clut[512] = {};
+};
+constexpr int kKeptCluts = 8;
+KeptClut g_keptCluts[kKeptCluts];
+std::uint64_t g_keptTick = 0;
+
+// The bytes from its base block that a CSM1 CLUT of 256 32-bit entries reads: up to
+// the end of its last entry.
+std::uint32_t WholeClutSpan() {
+  static const std::uint32_t span = [] {
+    const std::uint32_t* o = Csm1Offsets().of256[0];
+    return *std::max_element(o, o + 256) + 4;
+  }();
+  return span;
+}
+
 // Loads 'count' CLUT entries (16 or 256) into the CLUT buffer.
 void LoadClut(State& s, std::uint64_t tex0) {
   const auto psm = static_cast<std::uint32_t>(Field(tex0, 20, 6));
@@ -208,12 +234,27 @@ void LoadClut(State& s, std::uint64_t tex0) {
     return;
   }
   const std::uint64_t texclut = s.reg[kRegTexclut];
-  s.clutStamp = NewStamp();
   if (!csm2) {
     // The entries' places from a table (the same places as the loop below reads).
     const int f = entries32 ? 0 : (cpsm == kPsmCt16 ? 1 : 2);
     const std::uint32_t* offsets = count == 16 ? Csm1Offsets().of16[f] : Csm1Offsets().of256[f];
     const std::uint8_t* mem = Mem();
+    // A whole CLUT from bytes that lie together (not wrapping at the end of memory).
+    const std::uint32_t base = cbp * 256, span = WholeClutSpan();
+    KeptClut* keep = nullptr;
+    if (count == 256 && entries32 && base + span <= kLocalMemorySize && span <= sizeof keep->bytes) {
+      keep = &g_keptCluts[0];
+      for (KeptClut& k : g_keptCluts) {
+        if (k.stamp != 0 && std::memcmp(k.bytes, mem + base, span) == 0) {
+          std::memcpy(s.clut, k.clut, sizeof s.clut);
+          s.clutStamp = k.stamp;
+          k.used = ++g_keptTick;
+          return;
+        }
+        if (k.used < keep->used) keep = &k;
+      }
+    }
+    s.clutStamp = NewStamp();
     for (int i = 0; i < count; ++i) {
       const std::uint32_t a = (cbp * 256 + offsets[i]) & (kLocalMemorySize - 1);
       if (entries32) {
@@ -225,8 +266,15 @@ void LoadClut(State& s, std::uint64_t tex0) {
         s.clut[(csa * 16 + i) & 511] = static_cast<std::uint16_t>(LoadHalf(mem, a));
       }
     }
+    if (keep) {
+      keep->stamp = s.clutStamp;
+      keep->used = ++g_keptTick;
+      std::memcpy(keep->bytes, mem + base, span);
+      std::memcpy(keep->clut, s.clut, sizeof s.clut);
+    }
     return;
   }
+  s.clutStamp = NewStamp();
   for (int i = 0; i < count; ++i) {
     std::uint32_t x, y, bw;
     if (csm2) {

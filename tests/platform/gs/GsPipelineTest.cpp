@@ -317,6 +317,56 @@ TEST(GsTexture, ClutOrdersFormatsAndLoadControl) {
   EXPECT_EQ(SampleAt(16 * 9 + 8, 8), PaletteColour(9, 100)) << "4-bit, CSA 1";
 }
 
+// Whole 32-bit CLUTs loaded again, from places whose bytes may or may not have changed
+// and over a buffer that a partial load has changed meanwhile: each load gives the
+// colours memory holds at that moment.
+TEST(GsTexture, PalettesTakingTurnsGiveTheColoursMemoryHoldsAtEachLoad) {
+  Begin();
+  UploadIndexRow(kPsmT8);
+  auto palette = [](u32 cbp, u32 salt) {
+    for (u32 i = 0; i < 256; ++i)
+      WritePixel(kPsmCt32, cbp, 1, (i & 7) | ((i & 0x10) >> 1), ((i >> 5) << 1) | ((i >> 3) & 1),
+                 PaletteColour(i, salt));
+  };
+  palette(2000, 1);
+  palette(2100, 2);
+  auto load = [](u32 psm, u32 cbp, u32 csa = 0) {
+    Tex0 t;
+    t.tbp = 1024;
+    t.psm = psm;
+    t.tw = 4;
+    t.cbp = cbp;
+    t.csa = csa;
+    t.cld = 1;
+    Put(kRegTex0_1, t.Value());
+  };
+  // Texel x holds index 16 x + 1.
+  auto expectPalette = [](u32 salt, const char* what) {
+    for (u32 x = 0; x < 16; ++x)
+      EXPECT_EQ(SampleAt(16 * x + 8, 8), PaletteColour(16 * x + 1, salt)) << what << ", texel " << x;
+  };
+  load(kPsmT8, 2000);
+  expectPalette(1, "first palette");
+  load(kPsmT8, 2100);
+  expectPalette(2, "second palette");
+  load(kPsmT8, 2000);
+  expectPalette(1, "first palette again");
+  load(kPsmT8, 2100);
+  expectPalette(2, "second palette again");
+
+  // One entry of the first palette changed in memory.
+  WritePixel(kPsmCt32, 2000, 1, (33 & 7) | ((33 & 0x10) >> 1), ((33 >> 5) << 1) | ((33 >> 3) & 1), 0x80123456);
+  load(kPsmT8, 2000);
+  EXPECT_EQ(SampleAt(16 * 2 + 8, 8), 0x80123456u) << "changed entry";
+  EXPECT_EQ(SampleAt(16 * 3 + 8, 8), PaletteColour(49, 1)) << "unchanged entry";
+
+  // 16 entries over slots 16-31 from a 4-bit load, then the whole second palette again.
+  for (u32 i = 0; i < 16; ++i) WritePixel(kPsmCt32, 2200, 1, i & 7, i >> 3, PaletteColour(i, 100));
+  load(kPsmT4, 2200, 1);
+  load(kPsmT8, 2100);
+  expectPalette(2, "second palette over a partial load");
+}
+
 // Seven mipmap levels of a 64 x 64 CT32 texture, each a solid colour; levels follow
 // each other from block 0x800 on.
 const u32 kLevelColour[7] = {0x80000080, 0x80008000, 0x80800000, 0x80008080, 0x80800080, 0x80808000, 0x80404040};
