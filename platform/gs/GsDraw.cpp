@@ -496,6 +496,19 @@ void DrawPoint(Context& c, const Vertex& v) {
 }
 
 void DrawTriangle(Context& c, const Vertex* in) {
+  // A triangle wholly left or right of the scissor covers no pixel of it: its right
+  // edges lie at or left of the first column's samples, or its left edges right of the
+  // last column's. Neither this nor the rows it covers depends on the vertices' order,
+  // so a quarter of a race's triangles go before they are put in order.
+  const i64 xMin = std::min(std::min(in[0].x, in[1].x), in[2].x);
+  const i64 xMax = std::max(std::max(in[0].x, in[1].x), in[2].x);
+  if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
+
+  // The rows the triangle covers inside the scissor; none: nothing to set up.
+  const i64 yStart = std::max<i64>(Ceil16(std::min(std::min(in[0].y, in[1].y), in[2].y)), c.sy0);
+  const i64 yEnd = std::min<i64>(Ceil16(std::max(std::max(in[0].y, in[1].y), in[2].y)) - 1, c.sy1);
+  if (yStart > yEnd) return;
+
   // The vertices by y, vertices of equal y kept in their order.
   // (Conditional moves, not branches: the order follows no pattern.)
   const Vertex* v[3] = {&in[0], &in[1], &in[2]};
@@ -512,17 +525,6 @@ void DrawTriangle(Context& c, const Vertex* in) {
   const Vertex &v0 = *v[0], &v1 = *v[1], &v2 = *v[2];
   const i64 area = static_cast<i64>(v1.x - v0.x) * (v2.y - v0.y) - static_cast<i64>(v2.x - v0.x) * (v1.y - v0.y);
   if (area == 0) return;
-
-  // A triangle wholly left or right of the scissor covers no pixel of it: its right
-  // edges lie at or left of the first column's samples, or its left edges right of the
-  // last column's.
-  const i64 xMin = std::min(std::min(v0.x, v1.x), v2.x), xMax = std::max(std::max(v0.x, v1.x), v2.x);
-  if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
-
-  // The rows the triangle covers inside the scissor; none: nothing to set up.
-  const i64 yStart = std::max<i64>(Ceil16(v0.y), c.sy0);
-  const i64 yEnd = std::min<i64>(Ceil16(v2.y) - 1, c.sy1);
-  if (yStart > yEnd) return;
 
   // The edges' x at each row, rounded up (the first pixel at or right of them): the
   // long edge v0-v2, and the short edge v0-v1 above v1, v1-v2 from it on.
