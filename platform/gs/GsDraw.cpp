@@ -928,8 +928,10 @@ void FlushDrawingWrites() {
 
 DrawProfile& Profile() { return g_profile; }
 
-void DrawPrimitive(State& s, int type, const Vertex* v) {
-  if (!g_profile.on) return DrawPrimitiveUnprofiled(s, type, v);
+namespace {
+
+// Out of line, so that DrawPrimitive takes no stack frame of its own when not profiling.
+[[gnu::noinline]] void DrawPrimitiveProfiled(State& s, int type, const Vertex* v) {
   const auto start = std::chrono::steady_clock::now();
   const std::uint64_t heldBefore = g_heldNs;
   DrawPrimitiveUnprofiled(s, type, v);
@@ -942,6 +944,13 @@ void DrawPrimitive(State& s, int type, const Vertex* v) {
                                    : (textured ? kDrawTexturedTriangle : kDrawUntextured);
   g_profile.ns[kind] += static_cast<std::uint64_t>(ns.count());
   ++g_profile.primitives[kind];
+}
+
+}  // namespace
+
+void DrawPrimitive(State& s, int type, const Vertex* v) {
+  if (g_profile.on) return DrawPrimitiveProfiled(s, type, v);
+  DrawPrimitiveUnprofiled(s, type, v);
 }
 
 }  // namespace host::gs::detail
