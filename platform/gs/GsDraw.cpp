@@ -378,29 +378,36 @@ class RowBatch {
   RowBatch(Context& c, const Planes& pl) : m_c(c), m_pl(pl) {
     bool shaded = c.fge && pl.p[kF].gx != 0;
     for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
-    SpanSetup& p = c.span;
-    if (!c.lutLooked) {
-      c.lutLooked = true;
-      const std::uint32_t* const lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
-      const std::uint64_t lutStamp = lut ? g_clutColours.stamp : 0;
-      if (lut != p.lut || lutStamp != c.lutStamp) {
-        p.lut = lut;
-        c.lutStamp = lutStamp;
-        p.stamp = NewStamp();
-      }
-    }
+    if (!c.lutLooked) LookUpLut(c);
     if (c.tme) LookUpTexels(c);
     // The choice follows from the context's pipeline, the kernels in use, whether colour
     // varies along the rows and whether depth does: kept with the context.
+    const bool flatDepth = pl.p[kZ].gx == 0;
     const SpanKernels& kernels = ActiveSpanKernels();
+    const SpanKernel kept = c.kernelsChosen == &kernels ? c.chosen[shaded][flatDepth] : nullptr;
+    m_kernel = kept ? kept : ChooseKept(c, kernels, pl, shaded, flatDepth);
+  }
+  // Out of line, as they run once a context: the CLUT colours, and the choice of kernel.
+  [[gnu::noinline]] static void LookUpLut(Context& c) {
+    SpanSetup& p = c.span;
+    c.lutLooked = true;
+    const std::uint32_t* const lut = c.tme && IsIndexed(c.tex.psm) ? ClutColoursFor(*c.state, c.tex) : nullptr;
+    const std::uint64_t lutStamp = lut ? g_clutColours.stamp : 0;
+    if (lut != p.lut || lutStamp != c.lutStamp) {
+      p.lut = lut;
+      c.lutStamp = lutStamp;
+      p.stamp = NewStamp();
+    }
+  }
+  [[gnu::noinline]] static SpanKernel ChooseKept(Context& c, const SpanKernels& kernels, const Planes& pl, bool shaded,
+                                                 bool flatDepth) {
     if (c.kernelsChosen != &kernels) {
       c.kernelsChosen = &kernels;
       for (auto& row : c.chosen) std::fill(std::begin(row), std::end(row), nullptr);
     }
-    const bool flatDepth = pl.p[kZ].gx == 0;
     SpanKernel& chosen = c.chosen[shaded][flatDepth];
-    if (!chosen) chosen = Choose(kernels, p, pl, shaded);
-    m_kernel = chosen;
+    if (!chosen) chosen = Choose(kernels, c.span, pl, shaded);
+    return chosen;
   }
   static SpanKernel Choose(const SpanKernels& kernels, const SpanSetup& p, const Planes& pl, bool shaded) {
     const int tex = p.tme ? (p.fst ? 1 : 2) : 0;
