@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 
 namespace host::gs::detail {
@@ -609,7 +610,23 @@ void DrawTriangle(Context& c, const Vertex* in) {
   };
   // Each attribute read straight from the vertices (no choice by index per plane).
   const unsigned used = c.gradientPlanes;
-  if (near) {
+  // The colour the same at every vertex (most of a race's triangles): no gradients,
+  // the four channels compared at once.
+  auto colour = [](const Vertex& vertex) {
+    std::uint32_t rgba;
+    std::memcpy(&rgba, reinterpret_cast<const unsigned char*>(&vertex) + offsetof(Vertex, r), 4);
+    return rgba;
+  };
+  static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + 1 && offsetof(Vertex, b) == offsetof(Vertex, r) + 2 &&
+                offsetof(Vertex, a) == offsetof(Vertex, r) + 3);
+  constexpr unsigned kColour = (2u << kA) - 1;
+  if ((used & kColour) == kColour && colour(v0) == colour(v1) && colour(v0) == colour(v2)) {
+    pl.p[kR] = Plane{i64{v0.r} << 16, 0, 0};
+    pl.p[kG] = Plane{i64{v0.g} << 16, 0, 0};
+    pl.p[kB] = Plane{i64{v0.b} << 16, 0, 0};
+    pl.p[kA] = Plane{i64{v0.a} << 16, 0, 0};
+    if (used & 1u << kF) byteGradients(kF, v0.f, v1.f, v2.f);
+  } else if (near) {
     if (used & 1u << kR) byteGradients(kR, v0.r, v1.r, v2.r);
     if (used & 1u << kG) byteGradients(kG, v0.g, v1.g, v2.g);
     if (used & 1u << kB) byteGradients(kB, v0.b, v1.b, v2.b);

@@ -273,6 +273,7 @@ TEST(GsRaster, GouraudChannelsSharingDifferencesKeepTheirOwnPlanes) {
       {"red flat, green varying, blue as green, alpha flat", {{50, 0, 10, 7}, {50, 200, 210, 7}, {50, 100, 110, 7}}},
       {"green flat between red and blue alike", {{0, 9, 5, 255}, {240, 9, 245, 0}, {16, 9, 21, 128}}},
       {"all flat but alpha", {{1, 2, 3, 0}, {1, 2, 3, 250}, {1, 2, 3, 125}}},
+      {"every channel flat", {{17, 130, 250, 64}, {17, 130, 250, 64}, {17, 130, 250, 64}}},
       {"green's first difference as red's, its second not", {{10, 40, 9, 9}, {90, 120, 9, 9}, {30, 61, 9, 9}}},
   };
   const int at[3][2] = {{16 * 3 + 5, 16 * 2}, {16 * 45 + 9, 16 * 17 + 3}, {16 * 11, 16 * 40 + 11}};
