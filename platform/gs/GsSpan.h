@@ -4,7 +4,7 @@
 // The rasteriser (GsDraw.cpp) decodes a primitive's pipeline once into a SpanSetup and
 // hands each row to a kernel chosen by the stages the primitive uses (texturing,
 // colour varying along the row, blending, the depth test). A kernel works on groups
-// of eight pixels with plain vector arithmetic that gives the same bits as the
+// of eight pixels (sixteen in the AVX-512 build) with plain vector arithmetic that gives the same bits as the
 // one-pixel-at-a-time pipeline: integer stages are exact, S, T and Q are stepped from
 // pixel to pixel in the same order and divided per pixel in single precision, and
 // texture lookups that the vector samplers do not cover (mixed levels or filters
