@@ -22,7 +22,7 @@ bool Supported(SpanIsa isa) {
   if (isa == SpanIsa::kAvx512)
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
   if (isa == SpanIsa::kAvx2) return __builtin_cpu_supports("avx2");
   if (isa == SpanIsa::kSse41) return __builtin_cpu_supports("sse4.1");
 #endif
