@@ -94,9 +94,6 @@ struct Context {
   int scanmsk = 0;
   // The pages its drawing may write.
   PageSet framePages, depthPages;
-  // The texture lies in pages the frame or depth buffer uses (read from memory, not
-  // decoded).
-  bool textureInBuffers = false;
   // span.texels were looked up at this write serial (texelsMade).
   bool texelsMade = false;
   std::uint64_t texelsSerial = 0;
@@ -267,7 +264,6 @@ bool MakeContext(const State& s, Context* out) {
   framePages = BufferPages(g_framePages, c.fpsm, c.fbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1);
   depthPages = p.zte ? BufferPages(g_depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) : PageSet{};
   c.texelsMade = false;
-  c.textureInBuffers = false;
   p.sequential = p.zte && framePages.Meets(depthPages);
   if (c.tme && !p.sequential) {
     PageSet texturePages;
@@ -276,7 +272,6 @@ bool MakeContext(const State& s, Context* out) {
     const bool topBytes = c.tex.psm == kPsmT8h || c.tex.psm == kPsmT4hl || c.tex.psm == kPsmT4hh;
     const bool frameKeeps = topBytes && !p.frame16 && (p.fbmsk >> 24) == 0xff;
     const bool depthKeeps = topBytes && (p.zmsk || c.zpsm == kPsmZ24);
-    c.textureInBuffers = inFrame || inDepth;
     p.sequential = (inFrame && !frameKeeps) || (inDepth && !depthKeeps);
   }
   p.lut = nullptr;
@@ -338,8 +333,10 @@ bool IsIndexed(std::uint32_t psm) {
 
 // Points span.texels at the decoded levels of the context's texture, looked up again
 // whenever memory may have changed since the last look-up. Levels stay read from
-// memory where the texture shares pages with the buffers drawn into and where the
-// wrap modes may take coordinates outside the texture (region clamp and repeat).
+// memory where the primitive's own writes may reach its texels (pixels one at a time)
+// and where the wrap modes may take coordinates outside the texture (region clamp and
+// repeat). A texture in the top bytes of a buffer whose writes keep them is decoded:
+// nothing the primitive draws changes it.
 void LookUpTexels(Context& c) {
   FlushTransferWrites(*c.state);
   const std::uint64_t serial = WriteSerial();
@@ -350,7 +347,7 @@ void LookUpTexels(Context& c) {
   std::fill(std::begin(p.texels), std::end(p.texels), nullptr);
   p.stamp = NewStamp();
   const TextureUnit& t = c.tex;
-  if (p.sequential || c.textureInBuffers || t.wms > 1 || t.wmt > 1) return;
+  if (p.sequential || t.wms > 1 || t.wmt > 1) return;
   TrimDecodedLevels();
   const int levels = t.mmin >= 2 && t.mmin <= 5 ? t.mxl : 0;
   for (int level = 0; level <= levels; ++level) p.texels[level] = DecodedLevel(t, level, p.lut, p.lut ? g_clutColours.stamp : 0);

@@ -27,6 +27,17 @@ bool IsIndexed(std::uint32_t psm) {
 }
 bool Is4Bit(std::uint32_t psm) { return psm == kPsmT4 || psm == kPsmT4hl || psm == kPsmT4hh; }
 bool UsesTexa(std::uint32_t psm) { return !IsIndexed(psm) && psm != kPsmCt32 && psm != kPsmZ32; }
+// The bits of each 32-bit word a level's texels come from: the formats held in the top
+// bits of words share them with a buffer's colour or depth, which may change under the
+// texture without changing it.
+std::uint32_t TexelBits(std::uint32_t psm) {
+  switch (psm) {
+    case kPsmT8h: return 0xff000000u;
+    case kPsmT4hl: return 0x0f000000u;
+    case kPsmT4hh: return 0xf0000000u;
+    default: return ~0u;
+  }
+}
 
 // What a level's texels depend on besides memory and the CLUT colours.
 struct Key {
@@ -63,6 +74,7 @@ struct Entry {
   std::vector<std::uint8_t> bytes;  // the blocks of the runs, in order
   std::vector<std::uint32_t> pages;
   std::vector<std::uint32_t> texels;
+  std::uint32_t texelBits = ~0u;  // the bits of each word compared (TexelBits)
   std::uint64_t checked = 0;  // write serial when its blocks last held `bytes`
   // The block that differed when the blocks were last compared, and its place in `bytes`.
   static constexpr std::size_t kNone = ~std::size_t{0};
@@ -91,14 +103,27 @@ void EachEighth(int n, F f) {
   if ((n - 1) % 8 != 0) f(n - 1);
 }
 
-// Whether the level's blocks still hold its copied bytes. Only blocks in pages written
-// since the entry last matched can differ; the block that differed last time is
-// compared first, so that textures taking turns in one place tell each other apart
-// with one block's comparison.
+// Whether the words at a and b agree in `bits` (n bytes, a multiple of 4).
+bool SameBits(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::uint32_t bits) {
+  if (bits == ~0u) return std::memcmp(a, b, n) == 0;
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < n; i += 4) {
+    std::uint32_t x, y;
+    std::memcpy(&x, a + i, 4);
+    std::memcpy(&y, b + i, 4);
+    differ |= x ^ y;
+  }
+  return (differ & bits) == 0;
+}
+
+// Whether the level's blocks still hold its copied bytes (in the bits its texels come
+// from). Only blocks in pages written since the entry last matched can differ; the
+// block that differed last time is compared first, so that textures taking turns in one
+// place tell each other apart with one block's comparison.
 bool BlocksHold(Entry& e, const std::uint8_t* mem) {
   auto same = [&](std::uint32_t block, std::size_t at, std::uint32_t count) {
-    return std::memcmp(mem + std::size_t{block} * kBlockBytes, e.bytes.data() + at,
-                       std::size_t{count} * kBlockBytes) == 0;
+    return SameBits(mem + std::size_t{block} * kBlockBytes, e.bytes.data() + at, std::size_t{count} * kBlockBytes,
+                    e.texelBits);
   };
   if (e.differed != Entry::kNone && PageWritten(e.differedBlock / 32) > e.checked &&
       !same(e.differedBlock, e.differed, 1))
@@ -168,6 +193,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     if (e->pages.empty() || e->pages.back() != b / 32) e->pages.push_back(b / 32);
   }
   const std::uint8_t* mem = Mem();
+  e->texelBits = TexelBits(t.psm);
   e->bytes.resize(blocks.size() * kBlockBytes);
   std::size_t at = 0;
   for (const Run& r : e->runs) {

@@ -5,7 +5,8 @@
 // A decoded level is kept with a copy of the memory blocks it was decoded from and
 // the CLUT colours it used. It is handed out again while none of its pages has been
 // written since it was last checked (GsPages.h), or, after such a write, when its
-// blocks still hold the copied bytes and the colours are the same: a texture sent again
+// blocks still hold the copied bytes (in the bits its texels come from: the formats in
+// the top bits of words share the rest with a buffer) and the colours are the same: a texture sent again
 // into the same place gives the same level without decoding it again, and textures
 // that take turns in one place keep a decoded level each.
 #pragma once

@@ -108,4 +108,42 @@ TEST(GsTexelCache, IndexedLevelsFollowTheClutColours) {
   EXPECT_EQ(first[3 * 128 + 4], lut[7]);
 }
 
+TEST(GsTexelCache, LevelsInTopBitsFollowOnlyThoseBits) {
+  // A texture in the top bits of 32-bit words shares them with a buffer drawn every
+  // frame: writes of the other bits keep its level, writes of its bits are seen.
+  struct Case {
+    std::uint32_t psm, bits;
+  };
+  const Case cases[] = {{kPsmT8h, 0xff000000u}, {kPsmT4hl, 0x0f000000u}, {kPsmT4hh, 0xf0000000u}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.psm);
+    Reset();
+    const std::uint32_t bp = 0x800;
+    for (std::uint32_t y = 0; y < 128; ++y)
+      for (std::uint32_t x = 0; x < 128; ++x) Write(kPsmCt32, bp, x, y, 0x5a000000u | x | y << 8);
+    std::uint16_t clut[512] = {};
+    std::uint32_t lut[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      lut[i] = i * 0x01010101u;
+      clut[i] = static_cast<std::uint16_t>(lut[i]);
+      clut[i + 256] = static_cast<std::uint16_t>(lut[i] >> 16);
+    }
+    const detail::TextureUnit t = Level(k.psm, bp, clut);
+    const std::uint32_t* first = DecodedLevel(t, 0, lut, 1);
+    const std::uint32_t index = (0x5a000000u & k.bits) >> __builtin_ctz(k.bits);
+    EXPECT_EQ(first[9 * 128 + 7], lut[index]);
+
+    // Every bit but the texture's written anew: the same level.
+    for (std::uint32_t y = 0; y < 128; ++y)
+      for (std::uint32_t x = 0; x < 128; ++x)
+        Write(kPsmCt32, bp, x, y, (0x5a000000u & k.bits) | (~k.bits & (x * 0x10203u + y * 0x1000000u)));
+    EXPECT_EQ(DecodedLevel(t, 0, lut, 1), first);
+
+    // One of its bits written: the texel changes.
+    Write(kPsmCt32, bp, 7, 9, 0x5a000000u ^ (k.bits & 0x11000000u));
+    const std::uint32_t changed = ((0x5a000000u ^ (k.bits & 0x11000000u)) & k.bits) >> __builtin_ctz(k.bits);
+    EXPECT_EQ(DecodedLevel(t, 0, lut, 1)[9 * 128 + 7], lut[changed]);
+  }
+}
+
 }  // namespace
