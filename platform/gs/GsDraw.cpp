@@ -411,6 +411,7 @@ class RowBatch {
     const int tex = p.tme ? (p.fst ? 1 : 2) : 0;
     if (ConstantRows(p, pl, shaded)) return kernels.constant[p.zte];
     if (CommonPipeline(p)) return kernels.common[tex - 1][shaded];
+    if (CommonOpaquePipeline(p)) return kernels.commonOpaque[tex - 1][shaded];
     if (FlatRows(p, shaded)) return kernels.flat[p.abe][p.zte];
     if (shaded && ShadedRows(p)) return kernels.shaded[p.abe][p.zte];
     return kernels.kernel[tex][shaded][p.abe][p.zte];

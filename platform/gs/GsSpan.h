@@ -120,6 +120,8 @@ struct SpanKernels {
   // Textured (0 UV, 1 STQ), blended, depth-tested rows in the common pipeline
   // (CommonPipeline), by whether colour varies along the row.
   SpanKernel common[2][2];
+  // The same rows without blending (CommonOpaquePipeline).
+  SpanKernel commonOpaque[2][2];
   // Untextured rows whose colour is the same along each row (FlatRows), by blending
   // and the depth test.
   SpanKernel flat[2][2];
@@ -146,15 +148,24 @@ inline bool ConstantRows(const SpanSetup& p, const Planes& pl, bool shaded) {
          (!p.zte || (p.ztst == 1 && pl.p[kZ].gx == 0 && p.zpsm != kPsmZ16 && p.zpsm != kPsmZ16s));
 }
 
-// Whether a textured, blended, depth-tested primitive uses the pipeline most of a
-// race's pixels go through, for which SpanKernels::common are built: a 24-bit frame
-// buffer, a 24-bit depth buffer written through its test, no fog, destination test,
-// PABE, FBA or dithering, COLCLAMP on, blending (Cs - Cd) x As + Cd and the texture
-// modulating the colour. The same bits as the general kernel.
-inline bool CommonPipeline(const SpanSetup& p) {
-  return p.tme && p.abe && p.zte && !p.zmsk && p.frame24 && p.zpsm == kPsmZ24 && !p.date && !p.fge && !p.pabe &&
-         p.colclamp && !p.fba && !p.dither && p.ba == 0 && p.bb == 1 && p.bc == 0 && p.bd == 1 && p.tex->tfx == 0;
+// The stages of the pipeline most of a race's pixels go through, blending aside: a
+// texture modulating the colour, a 24-bit frame buffer, a 24-bit depth buffer written
+// through its test, no fog, destination test, PABE, FBA or dithering, COLCLAMP on.
+inline bool CommonStages(const SpanSetup& p) {
+  return p.tme && p.zte && !p.zmsk && p.frame24 && p.zpsm == kPsmZ24 && !p.date && !p.fge && !p.pabe && p.colclamp &&
+         !p.fba && !p.dither && p.tex->tfx == 0;
 }
+// Whether a textured, blended, depth-tested primitive uses that pipeline, blending
+// (Cs - Cd) x As + Cd, for which SpanKernels::common are built. The same bits as the
+// general kernel.
+inline bool CommonPipeline(const SpanSetup& p) {
+  return CommonStages(p) && p.abe && p.ba == 0 && p.bb == 1 && p.bc == 0 && p.bd == 1;
+}
+
+// Whether a textured, depth-tested primitive takes those stages without blending
+// (opaque surfaces), for which SpanKernels::commonOpaque are built. The same bits as
+// the general kernel.
+inline bool CommonOpaquePipeline(const SpanSetup& p) { return CommonStages(p) && !p.abe; }
 
 // Whether an untextured primitive's rows may go to SpanKernels::flat: its colour and
 // alpha the same along each row (so the alpha test passes or fails a whole row), no
