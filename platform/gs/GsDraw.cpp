@@ -943,8 +943,10 @@ void DrawHeldStack() {
 void FlushDrawingWrites() {
   DrawHeldSprites();
   if (!g_contextDrew) return;
-  MarkWritten(g_context.framePages);
-  if (g_context.span.zte) MarkWritten(g_context.depthPages);
+  // Textures in the top bytes of words see no write of a buffer that keeps them.
+  const SpanSetup& p = g_context.span;
+  MarkWritten(g_context.framePages, !p.frame16 && (p.fbmsk >> 24) == 0xff);
+  if (p.zte) MarkWritten(g_context.depthPages, p.zmsk || p.zpsm == kPsmZ24);
   g_contextDrew = false;
 }
 

@@ -11,6 +11,7 @@ namespace {
 std::uint64_t g_serial = 0;
 std::uint64_t g_allWritten = 0;  // serial of the last MarkAllWritten
 std::uint64_t g_pageWritten[kPageCount] = {};
+std::uint64_t g_pageTopWritten[kPageCount] = {};
 
 }  // namespace
 
@@ -63,13 +64,24 @@ std::uint64_t PageWritten(std::uint32_t page) {
   return std::max(g_pageWritten[page & (kPageCount - 1)], g_allWritten);
 }
 
-void MarkWritten(const PageSet& set) {
-  const std::uint64_t serial = ++g_serial;
-  for (int i = 0; i < kPageCount / 64; ++i)
-    for (std::uint64_t b = set.bits[i]; b; b &= b - 1) g_pageWritten[i * 64 + __builtin_ctzll(b)] = serial;
+std::uint64_t PageTopWritten(std::uint32_t page) {
+  return std::max(g_pageTopWritten[page & (kPageCount - 1)], g_allWritten);
 }
 
-void MarkPageWritten(std::uint32_t page) { g_pageWritten[page & (kPageCount - 1)] = ++g_serial; }
+void MarkWritten(const PageSet& set, bool topKept) {
+  const std::uint64_t serial = ++g_serial;
+  for (int i = 0; i < kPageCount / 64; ++i) {
+    for (std::uint64_t b = set.bits[i]; b; b &= b - 1) {
+      const int page = i * 64 + __builtin_ctzll(b);
+      g_pageWritten[page] = serial;
+      if (!topKept) g_pageTopWritten[page] = serial;
+    }
+  }
+}
+
+void MarkPageWritten(std::uint32_t page) {
+  g_pageWritten[page & (kPageCount - 1)] = g_pageTopWritten[page & (kPageCount - 1)] = ++g_serial;
+}
 
 void MarkAllWritten() { g_allWritten = ++g_serial; }
 

@@ -35,7 +35,12 @@ void AddPages(PageSet& set, std::uint32_t psm, std::uint32_t bp, std::uint32_t b
 std::uint64_t WriteSerial();
 // Serial at which `page` was last marked (every page counts as marked by MarkAllWritten).
 std::uint64_t PageWritten(std::uint32_t page);
-void MarkWritten(const PageSet& set);
+// Serial at which `page` was last marked by a write that may have changed the top bytes
+// of its 32-bit words (where PSMT8H, PSMT4HL and PSMT4HH textures lie).
+std::uint64_t PageTopWritten(std::uint32_t page);
+// topKept: the writes kept the top byte of every 32-bit word (a 24-bit buffer, or a
+// 32-bit one whose mask keeps it).
+void MarkWritten(const PageSet& set, bool topKept = false);
 void MarkPageWritten(std::uint32_t page);
 void MarkAllWritten();
 

@@ -75,6 +75,10 @@ struct Entry {
   std::vector<std::uint32_t> pages;
   std::vector<std::uint32_t> texels;
   std::uint32_t texelBits = ~0u;  // the bits of each word compared (TexelBits)
+  // The serial of the last write to `page` that may have changed the level's bits.
+  std::uint64_t Written(std::uint32_t page) const {
+    return texelBits == ~0u ? PageWritten(page) : PageTopWritten(page);
+  }
   std::uint64_t checked = 0;  // write serial when its blocks last held `bytes`
   // The block that differed when the blocks were last compared, and its place in `bytes`.
   static constexpr std::size_t kNone = ~std::size_t{0};
@@ -125,7 +129,7 @@ bool BlocksHold(Entry& e, const std::uint8_t* mem) {
     return SameBits(mem + std::size_t{block} * kBlockBytes, e.bytes.data() + at, std::size_t{count} * kBlockBytes,
                     e.texelBits);
   };
-  if (e.differed != Entry::kNone && PageWritten(e.differedBlock / 32) > e.checked &&
+  if (e.differed != Entry::kNone && e.Written(e.differedBlock / 32) > e.checked &&
       !same(e.differedBlock, e.differed, 1))
     return false;
   std::size_t at = 0;
@@ -134,7 +138,7 @@ bool BlocksHold(Entry& e, const std::uint8_t* mem) {
     for (std::uint32_t b = r.block; b < end;) {
       const std::uint32_t page = b / 32;
       const std::uint32_t stop = std::min(end, (page + 1) * 32);
-      if (PageWritten(page) > e.checked && !same(b, at, stop - b)) {
+      if (e.Written(page) > e.checked && !same(b, at, stop - b)) {
         // Find the block that differs, to compare it first next time.
         while (same(b, at, 1)) ++b, at += kBlockBytes;
         e.differed = at;
@@ -238,7 +242,7 @@ const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::ui
       e->lutStamp = lutStamp;
     }
     bool written = false;
-    for (std::uint32_t page : e->pages) written = written || PageWritten(page) > e->checked;
+    for (std::uint32_t page : e->pages) written = written || e->Written(page) > e->checked;
     if (written) {
       if (!BlocksHold(*e, mem)) continue;
       e->differed = Entry::kNone;

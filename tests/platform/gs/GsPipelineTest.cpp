@@ -317,6 +317,38 @@ TEST(GsTexture, ClutOrdersFormatsAndLoadControl) {
   EXPECT_EQ(SampleAt(16 * 9 + 8, 8), PaletteColour(9, 100)) << "4-bit, CSA 1";
 }
 
+// A PSMT8H texture in the top bytes of a buffer that other primitives draw into: a
+// 32-bit frame that writes them changes its texels, a 24-bit one does not.
+TEST(GsTexture, TexturesInTopBytesFollowTheDrawsThatWriteThem) {
+  Begin();
+  Put(kRegScissor1, Scissor(0, 63, 0, 31));  // each frame below one page
+  for (u32 x = 0; x < 16; ++x) WritePixel(kPsmCt32, 1024, 1, x, 0, 0x00abcdef | (x * 16 + 1) << 24);
+  for (u32 i = 0; i < 256; ++i)
+    WritePixel(kPsmCt32, 2000, 1, (i & 7) | ((i & 0x10) >> 1), ((i >> 5) << 1) | ((i >> 3) & 1), PaletteColour(i));
+  Tex0 t;
+  t.tbp = 1024;
+  t.psm = kPsmT8h;
+  t.tw = 4;
+  t.cbp = 2000;
+  t.cld = 1;
+  Put(kRegTex0_1, t.Value());
+  EXPECT_EQ(SampleAt(16 * 3 + 8, 8), PaletteColour(49));
+
+  // Sprites into the texture's page (block 1024: page 32) with alpha 7, then back to
+  // the frame at page 0 to sample it.
+  auto drawInto = [](u32 psm) {
+    Put(kRegFrame1, Frame(32, 1, psm));
+    Put(kRegPrim, Prim(6, false, false, false, false, false));
+    Put(kRegRgbaq, Rgbaq(1, 2, 3, 7));
+    Sprite(0, 0, 16, 1);
+    Put(kRegFrame1, Frame(0, 1, kPsmCt32));
+  };
+  drawInto(kPsmCt24);
+  EXPECT_EQ(SampleAt(16 * 3 + 8, 8), PaletteColour(49)) << "a 24-bit frame keeps the top bytes";
+  drawInto(kPsmCt32);
+  EXPECT_EQ(SampleAt(16 * 3 + 8, 8), PaletteColour(7)) << "a 32-bit frame writes them";
+}
+
 // Whole 32-bit CLUTs loaded again, from places whose bytes may or may not have changed
 // and over a buffer that a partial load has changed meanwhile: each load gives the
 // colours memory holds at that moment.
