@@ -345,12 +345,14 @@ void LookUpTexels(Context& c) {
   c.texelsSerial = serial;
   SpanSetup& p = c.span;
   std::fill(std::begin(p.texels), std::end(p.texels), nullptr);
+  std::fill(std::begin(p.quads), std::end(p.quads), nullptr);
   p.stamp = NewStamp();
   const TextureUnit& t = c.tex;
   if (p.sequential || t.wms > 1 || t.wmt > 1) return;
   TrimDecodedLevels();
   const int levels = t.mmin >= 2 && t.mmin <= 5 ? t.mxl : 0;
-  for (int level = 0; level <= levels; ++level) p.texels[level] = DecodedLevel(t, level, p.lut, p.lut ? g_clutColours.stamp : 0);
+  for (int level = 0; level <= levels; ++level)
+    p.texels[level] = DecodedLevel(t, level, p.lut, p.lut ? g_clutColours.stamp : 0, &p.quads[level]);
 }
 
 // ---------------------------------------------------------------------------------

@@ -70,6 +70,9 @@ struct SpanSetup {
   // The decoded texels of each level (GsTexelCache.h), where the texture's wrap modes
   // keep coordinates inside it; null where a level is read from memory.
   const std::uint32_t* texels[7] = {};
+  // The index quads of each decoded level of an indexed format (GsTexelCache.h), or
+  // null.
+  const std::uint32_t* quads[7] = {};
   // One pixel at a time: the texture, frame and depth buffers share memory.
   bool sequential = false;
   // Renewed (a number never used before) whenever anything above changes, so that a

@@ -74,6 +74,7 @@ struct Entry {
   std::vector<std::uint8_t> bytes;  // the blocks of the runs, in order
   std::vector<std::uint32_t> pages;
   std::vector<std::uint32_t> texels;
+  std::vector<std::uint32_t> quads;  // indexed formats only (DecodedLevel)
   std::uint32_t texelBits = ~0u;  // the bits of each word compared (TexelBits)
   // The serial of the last write to `page` that may have changed the level's bits.
   std::uint64_t Written(std::uint32_t page) const {
@@ -87,7 +88,8 @@ struct Entry {
   std::uint64_t used = 0;
   // The memory it holds (buffers taken over from a dropped entry may be larger than used).
   std::size_t Size() const {
-    return sizeof(Entry) + bytes.capacity() + 4 * (texels.capacity() + pages.capacity()) + 8 * runs.capacity();
+    return sizeof(Entry) + bytes.capacity() + 4 * (texels.capacity() + quads.capacity() + pages.capacity()) +
+           8 * runs.capacity();
   }
 };
 
@@ -173,6 +175,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     e->differed = Entry::kNone;
     e->runs.clear();
     e->pages.clear();
+    e->quads.clear();
     // bytes and texels are sized below and then written whole: their old contents are
     // not cleared first.
   } else {
@@ -214,13 +217,33 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
   e->texels.resize(texelCount);
   e->texels.back() = 0;
   DecodeLevel(t, level, e->texels.data());
+  if (IsIndexed(t.psm)) {
+    // Each texel's index with those of its neighbours to the right and below (sizes are
+    // powers of two: the coordinates past the edge wrap by a mask).
+    std::vector<std::uint8_t> index(texelCount - 1);
+    DecodeLevelIndices(t, level, index.data());
+    e->quads.resize(texelCount - 1);
+    const int w = k.w, h = k.h;
+    for (int v = 0; v < h; ++v) {
+      const std::uint8_t* row = index.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(w);
+      const std::uint8_t* below = index.data() + static_cast<std::size_t>((v + 1) & (h - 1)) * static_cast<std::size_t>(w);
+      std::uint32_t* out = e->quads.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(w);
+      for (int u = 0; u < w; ++u) {
+        const int u1 = (u + 1) & (w - 1);
+        out[u] = std::uint32_t{row[u]} | std::uint32_t{row[u1]} << 8 | std::uint32_t{below[u]} << 16 |
+                 std::uint32_t{below[u1]} << 24;
+      }
+    }
+  }
   e->checked = WriteSerial();
   return e;
 }
 
 }  // namespace
 
-const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut, std::uint64_t lutStamp) {
+const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut, std::uint64_t lutStamp,
+                                  const std::uint32_t** quads) {
+  if (quads) *quads = nullptr;
   Key k;
   k.psm = t.psm;
   k.bp = t.tbp[level] & 0x3fff;
@@ -249,12 +272,14 @@ const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::ui
       e->checked = WriteSerial();
     }
     e->used = ++c.tick;
+    if (quads && !e->quads.empty()) *quads = e->quads.data();
     return e->texels.data();
   }
 
   std::unique_ptr<Entry> e = Decode(t, level, k, lut, lutStamp);
   e->used = ++c.tick;
   c.bytes += e->Size();
+  if (quads && !e->quads.empty()) *quads = e->quads.data();
   list.push_back(std::move(e));
   return list.back()->texels.data();
 }

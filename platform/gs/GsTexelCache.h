@@ -26,7 +26,14 @@ inline constexpr int kMaxDecodedTexels = 256 * 256;
 // same colours), so that a level that matched them once is not compared again. The
 // texels stay valid until the next call of TrimDecodedLevels; one word more follows
 // the last texel, so that two texels may be read at once anywhere in the level.
-const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut, std::uint64_t lutStamp);
+//
+// For an indexed format, *quads (when quads is not null) is set to the level's index
+// quads, valid as long as the texels, else to null: the word at (u, v) (row v at
+// v * width) holds the CLUT indices of texels (u, v), (u + 1, v), (u, v + 1) and
+// (u + 1, v + 1) in its bytes from the lowest, the coordinates past the last column
+// or row wrapping to the first (a bilinear filter's four texels with repeat).
+const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::uint32_t* lut, std::uint64_t lutStamp,
+                                  const std::uint32_t** quads = nullptr);
 
 // Drops the levels used least lately while the cache holds more than its budget.
 void TrimDecodedLevels();

@@ -152,6 +152,16 @@ void DecodeWith(const TextureUnit& t, int level, std::uint32_t* out) {
   }
 }
 
+template <std::uint32_t kPsm>
+void IndicesWith(const TextureUnit& t, int level, std::uint8_t* out) {
+  const LevelGeometry g = Geometry(t, level);
+  for (int v = 0; v < g.h; ++v) {
+    const TexelRow row = Row<kPsm>(t, level, v);
+    for (int u = 0; u < g.w; ++u)
+      *out++ = static_cast<std::uint8_t>(LoadStored(t.mem, kPsm, TexelAddress(row, static_cast<std::uint32_t>(u) & 2047)));
+  }
+}
+
 // The sampler of each storage mode.
 TextureUnit::Sampler SamplerFor(std::uint32_t psm) {
   switch (psm) {
@@ -343,6 +353,17 @@ void DecodeLevel(const TextureUnit& t, int level, std::uint32_t* out) {
     case kPsmZ16: return DecodeWith<kPsmZ16>(t, level, out);
     case kPsmZ16s: return DecodeWith<kPsmZ16s>(t, level, out);
     default: return DecodeWith<kPsmCt32>(t, level, out);
+  }
+}
+
+void DecodeLevelIndices(const TextureUnit& t, int level, std::uint8_t* out) {
+  switch (t.psm) {
+    case kPsmT8: return IndicesWith<kPsmT8>(t, level, out);
+    case kPsmT4: return IndicesWith<kPsmT4>(t, level, out);
+    case kPsmT8h: return IndicesWith<kPsmT8h>(t, level, out);
+    case kPsmT4hl: return IndicesWith<kPsmT4hl>(t, level, out);
+    case kPsmT4hh: return IndicesWith<kPsmT4hh>(t, level, out);
+    default: return;
   }
 }
 

@@ -41,6 +41,10 @@ TextureUnit MakeTextureUnit(const State& s, int ctxt, bool fst);
 // by row, max(1, 2^TW >> level) wide and max(1, 2^TH >> level) high.
 void DecodeLevel(const TextureUnit& t, int level, std::uint32_t* out);
 
+// For an indexed format, the CLUT index of each texel DecodeLevel gives (the texel is
+// the CLUT colour of that index), in the same order.
+void DecodeLevelIndices(const TextureUnit& t, int level, std::uint8_t* out);
+
 // Level of detail in 1/16 for a pixel whose interpolated Q is q.
 inline int LevelOfDetail(const TextureUnit& t, float q) {
   if (!t.lodFromQ) return t.k;

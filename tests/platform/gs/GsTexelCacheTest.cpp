@@ -146,4 +146,42 @@ TEST(GsTexelCache, LevelsInTopBitsFollowOnlyThoseBits) {
   }
 }
 
+TEST(GsTexelCache, IndexQuadsHoldEachTexelsNeighboursWrappingAtTheEdges) {
+  struct Case {
+    std::uint32_t psm, mask;
+  };
+  for (const Case c : {Case{kPsmT8, 255}, Case{kPsmT4, 15}}) {
+    SCOPED_TRACE(c.psm);
+    Reset();
+    const std::uint32_t bp = 0x1000;
+    auto index = [&](std::uint32_t x, std::uint32_t y) { return (x * 7 + y * 13 + (x >> 3) * (y >> 2)) & c.mask; };
+    for (std::uint32_t y = 0; y < 128; ++y)
+      for (std::uint32_t x = 0; x < 128; ++x) Write(c.psm, bp, x, y, index(x, y));
+    std::uint16_t clut[512] = {};
+    std::uint32_t lut[256] = {};
+    const detail::TextureUnit t = Level(c.psm, bp, clut);
+    const std::uint32_t* quads = nullptr;
+    ASSERT_NE(DecodedLevel(t, 0, lut, 1000, &quads), nullptr);
+    ASSERT_NE(quads, nullptr);
+    auto expected = [&](std::uint32_t x, std::uint32_t y) {
+      const std::uint32_t x1 = (x + 1) & 127, y1 = (y + 1) & 127;
+      return index(x, y) | index(x1, y) << 8 | index(x, y1) << 16 | index(x1, y1) << 24;
+    };
+    for (std::uint32_t y : {0u, 5u, 126u, 127u})
+      for (std::uint32_t x : {0u, 9u, 126u, 127u}) EXPECT_EQ(quads[y * 128 + x], expected(x, y)) << x << ", " << y;
+
+    // A changed texel shows in the quads of the level decoded again.
+    Write(c.psm, bp, 0, 0, c.mask);
+    ASSERT_NE(DecodedLevel(t, 0, lut, 1000, &quads), nullptr);
+    EXPECT_EQ(quads[127 * 128 + 127] >> 24, c.mask);
+    EXPECT_EQ(quads[0] & 0xff, c.mask);
+  }
+
+  // Formats without a CLUT have none.
+  Reset();
+  const std::uint32_t* quads = nullptr;
+  ASSERT_NE(DecodedLevel(Level(kPsmCt32, 0x800), 0, nullptr, 0, &quads), nullptr);
+  EXPECT_EQ(quads, nullptr);
+}
+
 }  // namespace
