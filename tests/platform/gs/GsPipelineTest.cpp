@@ -255,12 +255,18 @@ void UploadIndexRow(u32 psm) {
 }
 u32 PaletteColour(u32 i, u32 salt = 0) { return 0x80000000u | (i + salt) << 16 | i; }
 
+// The colours PaletteColour(i, salt) as a CSM1 32-bit palette at block 2000: entry i
+// stored at (i & 7 | (i & 0x10) >> 1, (i >> 5) * 2 | (i >> 3) & 1) of a 16 x 16 image.
+void WritePalette(u32 salt = 0) {
+  for (u32 i = 0; i < 256; ++i)
+    WritePixel(kPsmCt32, 2000, 1, (i & 7) | ((i & 0x10) >> 1), ((i >> 5) << 1) | ((i >> 3) & 1),
+               PaletteColour(i, salt));
+}
+
 TEST(GsTexture, ClutOrdersFormatsAndLoadControl) {
   Begin();
   UploadIndexRow(kPsmT8);
-  // CSM1, 32-bit: entry i stored at (i & 7 | (i & 0x10) >> 1, (i >> 5) * 2 | (i >> 3) & 1) of a 16 x 16 image.
-  for (u32 i = 0; i < 256; ++i)
-    WritePixel(kPsmCt32, 2000, 1, (i & 7) | ((i & 0x10) >> 1), ((i >> 5) << 1) | ((i >> 3) & 1), PaletteColour(i));
+  WritePalette();
   EXPECT_EQ(ReadPixel(kPsmCt32, 2000, 1, 8, 0), PaletteColour(16));  // row 0: entries 0-7, then 16-23
   Tex0 t;
   t.tbp = 1024;
@@ -274,8 +280,7 @@ TEST(GsTexture, ClutOrdersFormatsAndLoadControl) {
   // CLD 4 loads only when CBP differs from the last CLD 2/4 load; CLD 0 never loads.
   t.cld = 4;
   Put(kRegTex0_1, t.Value());  // CBP 2000 differs from the initial state: loads
-  for (u32 i = 0; i < 256; ++i)
-    WritePixel(kPsmCt32, 2000, 1, (i & 7) | ((i & 0x10) >> 1), ((i >> 5) << 1) | ((i >> 3) & 1), PaletteColour(i, 3));
+  WritePalette(3);
   Put(kRegTex0_1, t.Value());
   EXPECT_EQ(SampleAt(16 * 2 + 8, 8), PaletteColour(33)) << "CLD 4 with the same CBP keeps the buffer";
   t.cld = 0;
@@ -323,8 +328,7 @@ TEST(GsTexture, TexturesInTopBytesFollowTheDrawsThatWriteThem) {
   Begin();
   Put(kRegScissor1, Scissor(0, 63, 0, 31));  // each frame below one page
   for (u32 x = 0; x < 16; ++x) WritePixel(kPsmCt32, 1024, 1, x, 0, 0x00abcdef | (x * 16 + 1) << 24);
-  for (u32 i = 0; i < 256; ++i)
-    WritePixel(kPsmCt32, 2000, 1, (i & 7) | ((i & 0x10) >> 1), ((i >> 5) << 1) | ((i >> 3) & 1), PaletteColour(i));
+  WritePalette();
   Tex0 t;
   t.tbp = 1024;
   t.psm = kPsmT8h;
