@@ -762,6 +762,11 @@ TEST(GsDifferential, ThePipelineOfMostRacePixelsAndItsNeighbours) {
          Put(kRegTex1_1, Tex1(0, 1 + r.Below(2), 1, 5, r.Below(2), 0));
          Put(kRegMiptbp1_1, u64{400 * 32} | u64{2} << 14 | u64{410 * 32} << 20 | u64{2} << 34);
        }},
+      {"trilinear at a fixed level of detail",
+       [](Random& r) {
+         Put(kRegTex1_1, Tex1(1, 1 + r.Below(2), 1, 5, 0, 1 + static_cast<int>(r.Below(31))));
+         Put(kRegMiptbp1_1, u64{400 * 32} | u64{2} << 14 | u64{410 * 32} << 20 | u64{2} << 34);
+       }},
       {"dithering asked of a 24-bit frame", [](Random&) { Put(kRegDthe, 1); }},
       {"a 32-bit frame", [](Random& r) { Put(kRegFrame1, Frame(Page(r), 2, kPsmCt32)); }},
       {"a 32-bit depth buffer", [](Random& r) { Put(kRegZbuf1, Zbuf(Page(r), kPsmZ32)); }},
