@@ -31,15 +31,33 @@ if(VANTRA_SANITIZE)
   target_link_options(vantra_options INTERFACE -fsanitize=address,undefined)
   target_compile_definitions(vantra_options INTERFACE VANTRA_SANITIZE=1)
 endif()
-# The fuzzing configuration builds all code with libFuzzer's coverage instrumentation
-# (without its main), so that a fuzz target follows the edges of the readers it drives,
-# not only of its own file; only the fuzz targets link libFuzzer itself.
+# The fuzzing configuration builds the libraries with libFuzzer's coverage
+# instrumentation (without its main), so that a fuzz target follows the edges of the
+# readers it drives, not only of its own file; only the fuzz targets link libFuzzer
+# itself. The test and benchmark programs' own code is not instrumented: no fuzz target
+# runs it, and the instrumentation doubles what it costs to compile.
 if(VANTRA_FUZZ)
-  target_compile_options(vantra_options INTERFACE -fsanitize=fuzzer-no-link)
   target_link_options(vantra_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(vantra_options INTERFACE Threads::Threads)
+
+# The libraries share one precompiled header of the standard library's containers and
+# strings, which are most of what a source file parses. Only headers that add nothing
+# but the standard library's own names (no <cmath>, whose overloads could change what an
+# unqualified call picks). A file built with its own instruction-set options keeps out
+# (SKIP_PRECOMPILE_HEADERS).
+if(VANTRA_PCH)
+  file(WRITE ${PROJECT_BINARY_DIR}/vantra_pch.cpp "// The libraries' precompiled header is built with this file.\n")
+  add_library(vantra_pch STATIC ${PROJECT_BINARY_DIR}/vantra_pch.cpp)
+  target_link_libraries(vantra_pch PUBLIC vantra_options)
+  if(VANTRA_FUZZ)
+    target_compile_options(vantra_pch PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  target_precompile_headers(vantra_pch PRIVATE
+    <algorithm> <array> <cstdint> <cstdio> <cstring> <functional> <map> <memory> <string> <string_view>
+    <unordered_map> <utility> <vector>)
+endif()
 
 # Adds every immediate subfolder of DIR that has a CMakeLists.txt, and DIR itself
 # when it has one.
@@ -104,7 +122,30 @@ function(vantra_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC vantra_options ${ARG_DEPS})
+  if(VANTRA_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  if(VANTRA_PCH)
+    target_precompile_headers(${name} REUSE_FROM vantra_pch)
+  endif()
 endfunction()
+
+# The test programs share one precompiled header of what nearly every one includes
+# (GoogleTest, GoogleMock and the standard containers): most of a test file's compile
+# time is parsing them.
+if(VANTRA_PCH AND VANTRA_TESTS AND VANTRA_TEST_PROGRAMS)
+  find_package(GTest REQUIRED)
+  # An executable, so that the header is compiled as the test programs are (-fPIE).
+  file(WRITE ${PROJECT_BINARY_DIR}/vantra_test_pch.cpp
+       "// The test programs' precompiled header is built with this program.\nint main() { return 0; }\n")
+  add_executable(vantra_test_pch ${PROJECT_BINARY_DIR}/vantra_test_pch.cpp)
+  target_link_libraries(vantra_test_pch PRIVATE vantra_options GTest::gtest GTest::gmock)
+  target_compile_options(vantra_test_pch PRIVATE ${VANTRA_TEST_FLAGS})
+  target_precompile_headers(vantra_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <cstdint> <cstdio> <cstring> <functional> <map> <memory> <set> <sstream> <string>
+    <utility> <vector>)
+endif()
 
 # vantra_test(NAME [TIMEOUT SECONDS] [DEPS ...] [SOURCES ...] [PROPERTIES ...])
 # One test executable from every .cpp of the current folder and its subfolders without
@@ -113,6 +154,9 @@ endfunction()
 # is whole-disc sized and slow under the sanitizers on a busy machine); PROPERTIES are
 # further CTest properties of every case (a fixture the cases need, say).
 function(vantra_test name)
+  if(NOT VANTRA_TEST_PROGRAMS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;PROPERTIES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
@@ -121,6 +165,10 @@ function(vantra_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE vantra_options ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${VANTRA_TEST_FLAGS})
+  if(VANTRA_PCH)
+    target_precompile_headers(${name} REUSE_FROM vantra_test_pch)
+  endif()
   if(NOT "GTest::gtest_main" IN_LIST ARG_DEPS AND NOT "vantra_test_main" IN_LIST ARG_DEPS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

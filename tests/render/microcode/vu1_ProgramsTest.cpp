@@ -366,7 +366,7 @@ TEST(Vu1Arithmetic, FourLaneLightingMatchesOneLaneAtATime) {
   const std::int32_t m[4] = {200, 128, 255, 7};
   for (int e = 0; e < 4; ++e) material.w[e] = static_cast<u32>(m[e]);
   const vu1::Vec4 normals[] = {{0, 0, 0, 0},        {1, 0, 0, 0},         {-1, 0, 0, 0},      {0.6f, 0.8f, 0, 0},
-                               {-0.0f, -0.0f, -1, 0}, {nan, 0.5f, 0.5f, 0}, {0, nan, -nan, 0}, {1e30f, 1e30f, -1e30f, 0},
+                               {-0.0f, -0.0f, -1, 0}, {nan, 0.5f, 0.5f, 0}, {0, -nan, -nan, 0}, {1e30f, 1e30f, -1e30f, 0},
                                {0.3f, -0.7f, 0.65f, 0}, {-0.2f, 0.1f, 0.97f, 0}};
   const u32 top = kTop, n = static_cast<u32>(std::size(normals));
   for (u32 i = 0; i < n; ++i) {

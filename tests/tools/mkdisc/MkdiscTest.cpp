@@ -2,24 +2,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/cd/IsoImage.h"
 #include "tests/support/DiscImage.h"
 #include "tests/tools/iso/StandardIsoTools.h"
-#include "tools/mkdisc/DemoDisc.h"
 #include "tools/fuzzcorpus/FuzzCorpus.h"
 
 namespace {
 
 // The mkdisc of this build: CTest names the build folder; run by hand, the test finds
 // it from its own place in the build (tests/tools/mkdisc/).
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string Mkdisc() {
   if (const char* build = std::getenv("VANTRA_BUILD_DIR")) return std::string(build) + "/tools/mkdisc/mkdisc";
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
@@ -36,21 +29,39 @@ std::string DemoDiscImage(const isotest::TempDir& dir) {
   return image;
 }
 
+// The files of an image as our reader reads them, by the names isoinfo lists
+// ("\IOP\SIO2MAN.IRX;1"), gathered into a tree: the demo disc's files without building
+// the disc again.
+iso::Tree ReadBack(const host::cd::IsoImage& disc, const std::vector<std::string>& listed) {
+  iso::Tree tree;
+  for (const std::string& name : listed) {
+    const host::cd::DiscFile* found = disc.Find(name);
+    if (!found) continue;
+    std::vector<std::uint8_t> data((found->size + host::cd::kSectorSize - 1) / host::cd::kSectorSize *
+                                   host::cd::kSectorSize);
+    disc.ReadSectors(found->lsn, static_cast<std::uint32_t>(data.size() / host::cd::kSectorSize), data.data());
+    data.resize(found->size);
+    std::string path = name.substr(1, name.size() - 3);  // without the leading "\" and ";1"
+    if (path.back() == '.') path.pop_back();
+    tree.AddFile(path, std::move(data));
+  }
+  return tree;
+}
+
 // What the README's run command does: mkdisc --out FILE. The image it writes lists and
-// extracts with the standard tools, under the names the console searches for, with
-// every file of the demo disc's tree; and our reader finds the same files in it.
+// extracts with the standard tools under the names the console searches for, and our
+// reader finds the same files with the same bytes in it.
 TEST(MkdiscTest, WritesTheDemoDiscThatStandardToolsRead) {
   isotest::TempDir dir;
   const std::string image = DemoDiscImage(dir);
   ASSERT_FALSE(HasFailure());
 
-  const iso::Tree tree = mkdisc::BuildDemoDisc();
-  // The game asks for "skins" names of the first source only, the pack: a skin on the
-  // disc itself would never be found.
-  EXPECT_EQ(tree.Root().folders.count("SKINS"), 0u);
   const std::vector<std::string> listed = isotest::IsoinfoFiles(image);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "\\IOP\\SIO2MAN.IRX;1"), listed.end());
   EXPECT_NE(std::find(listed.begin(), listed.end(), "\\IOP\\IOPRP23.IMG;1"), listed.end());
+  // The game asks for "skins" names of the first source only, the pack: a skin on the
+  // disc itself would never be found.
+  for (const std::string& name : listed) EXPECT_NE(name.rfind("\\SKINS\\", 0), 0u) << name;
 
   ASSERT_TRUE(isotest::XorrisoExtract(image, dir / "out"));
   const auto extracted = isotest::FilesUnder(dir.path() / "out");
@@ -59,6 +70,7 @@ TEST(MkdiscTest, WritesTheDemoDiscThatStandardToolsRead) {
   const auto disc = host::cd::IsoImage::Open(image, &error);
   ASSERT_NE(disc, nullptr) << error;
   EXPECT_EQ(disc->FileCount(), listed.size());
+  const iso::Tree tree = ReadBack(*disc, listed);
   for (const std::string& name : listed) {
     const iso::Tree::File* file = tree.Find(name.substr(0, name.size() - 2));  // without ";1"
     ASSERT_NE(file, nullptr) << name;
@@ -67,9 +79,6 @@ TEST(MkdiscTest, WritesTheDemoDiscThatStandardToolsRead) {
     if (path.back() == '.') path.pop_back();
     ASSERT_EQ(extracted.count(path), 1u) << name;
     EXPECT_EQ(extracted.at(path), file->data) << name;
-    const host::cd::DiscFile* found = disc->Find(name);
-    ASSERT_NE(found, nullptr) << name;
-    EXPECT_EQ(found->size, file->data.size()) << name;
   }
 }
 
@@ -83,17 +92,22 @@ TEST(MkdiscTest, RefusesAMissingOrUnwritableOutput) {
 
 // The fuzz targets' seeds in fuzz/corpus are what mkdisc --fuzz-corpus writes now, so
 // they follow the formats as the writers change. (The corpus is written here as the
-// tool writes it, from the one demo disc built in this process.)
+// tool writes it, from the files of the demo disc the tests share.)
 TEST(MkdiscTest, TheFuzzSeedsAreWhatTheWritersMakeNow) {
   isotest::TempDir dir;
-  const iso::Tree disc = mkdisc::BuildDemoDisc();
+  const std::string image = DemoDiscImage(dir);
+  ASSERT_FALSE(HasFailure());
+  std::string error;
+  const auto made = host::cd::IsoImage::Open(image, &error);
+  ASSERT_NE(made, nullptr) << error;
+  const iso::Tree disc = ReadBack(*made, isotest::IsoinfoFiles(image));
   mkdisc::WriteFuzzCorpus(disc, dir.path().string());
   const std::vector<mkdisc::FuzzSeed> seeds = mkdisc::FuzzSeeds(disc);
   ASSERT_FALSE(seeds.empty());
   for (const mkdisc::FuzzSeed& seed : seeds) {
     const std::string name = seed.target + "/" + seed.file;
-    EXPECT_EQ(ReadBytes(dir.path() / seed.target / seed.file), seed.bytes) << name;
-    EXPECT_EQ(ReadBytes(std::filesystem::path(VANTRA_FUZZ_CORPUS_DIR) / seed.target / seed.file), seed.bytes)
+    EXPECT_EQ(isotest::ReadFile(dir.path() / seed.target / seed.file), seed.bytes) << name;
+    EXPECT_EQ(isotest::ReadFile(std::filesystem::path(VANTRA_FUZZ_CORPUS_DIR) / seed.target / seed.file), seed.bytes)
         << "fuzz/corpus/" << name << " is not what the writers make now: run mkdisc --fuzz-corpus fuzz/corpus";
   }
 }

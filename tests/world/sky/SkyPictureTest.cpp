@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/maths/Matrix44.h"
+#include "core/maths/math_Float.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/SessionSettings.h"
@@ -44,7 +45,7 @@ class SkyCamera : public cam_Camera {
   SkyCamera(float heading, float pitch) : cam_Camera("skyview") {
     m_pView = gfx_View_Create();
     SetUpViewport();
-    const Vec4 forward{std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch), 0.0f};
+    const Vec4 forward{Float_Sin(heading) * Float_Cos(pitch), Float_Sin(pitch), Float_Cos(heading) * Float_Cos(pitch), 0.0f};
     Matrix44::FromForwardUp(m_Matrix, forward, Vec4{0.0f, 1.0f, 0.0f, 0.0f});
     Matrix44::SetRow(m_Matrix, 3, Vec4{0.0f, 2.0f, 0.0f, 1.0f});
   }
@@ -67,7 +68,7 @@ class SkyCamera : public cam_Camera {
 };
 
 // The sun's heading in the ground plane.
-float SunHeading() { return std::atan2(-kSunLight[0], -kSunLight[2]); }
+float SunHeading() { return Float_Atan2(-kSunLight[0], -kSunLight[2]); }
 
 // A race under the fixed weather setting drawn for frames frames from a camera at
 // heading and pitch; the picture compared with golden.
