@@ -1,8 +1,9 @@
 // The instant replay: a race of eight cars, two of them driven by human players from
 // their control records, recorded step by step and played back from the recorder's
-// snapshots. Determinism is what it rests on, so the state hash of every replayed step
+// snapshots. Determinism is what it rests on, so the steps' hash of every replayed step
 // must equal the hash the recording had at that step: across the switch of recording
-// buffers and through a pile-up that sheds pieces.
+// buffers and through a pile-up that sheds pieces. (The race rules rest while a replay
+// plays, so the session's whole hash is compared where the replay stops.)
 #include "server/race/sv_ReplayRecorder.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     std::vector<std::uint64_t> recorded;
     for (int i = 0; i < kSteps; ++i) {
       race.Step(i);
-      recorded.push_back(race.server->StateHash());
+      recorded.push_back(race.server->StepHash());
       // The pause menu's recorded ticks: the buffer being recorded until one is finished.
       if (i == 59) {
         EXPECT_EQ(recorder.RecordedTicks(), recorder.Count(recorder.RecIndex()));
@@ -159,12 +160,12 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     EXPECT_EQ(recorder.Saved(recorder.RecIndex() ^ 1), 902);
     EXPECT_EQ(recorder.Count(recorder.RecIndex()), 2 * (kSteps - 451));
     EXPECT_EQ(recorder.RecordedTicks(), 902);
-    const std::uint64_t atRequest = race.server->StateHash();
     const std::size_t piecesAtRequest = sim.Objects().size();
 
     // The replay: from the older snapshot (the recording's start), the recorded controls
     // in place of the live ones, the race rules idle and raising no flags.
     EXPECT_EQ(race.RaiseFlag(), 1);
+    const std::uint64_t atRequest = race.server->StateHash();
     race.server->RequestReplay(0);
     int differing = 0;
     int firstDiffering = -1;
@@ -173,7 +174,7 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
       race.Step(i, false);
       flags += race.FlagsSent();
       EXPECT_EQ(recorder.IsPlaying(), 1);
-      if (race.server->StateHash() != recorded[static_cast<std::size_t>(i)]) {
+      if (race.server->StepHash() != recorded[static_cast<std::size_t>(i)]) {
         ++differing;
         if (firstDiffering < 0) firstDiffering = i;
       }
@@ -191,7 +192,7 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
 
     // At its end the replay starts over.
     race.Step(0, false);
-    EXPECT_EQ(race.server->StateHash(), recorded[0]);
+    EXPECT_EQ(race.server->StepHash(), recorded[0]);
 
     // Stopped from the pause loop (its own tick): the race as it was at the request.
     race.server->RequestReplay(0);
@@ -205,12 +206,12 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     std::vector<std::uint64_t> again;
     for (int i = 0; i < 40; ++i) {
       race.Step(kSteps + i);
-      again.push_back(race.server->StateHash());
+      again.push_back(race.server->StepHash());
     }
     race.server->RequestReplay(0);
     for (int i = 0; i < 40; ++i) {
       race.Step(i, false);
-      ASSERT_EQ(race.server->StateHash(), again[static_cast<std::size_t>(i)]) << "replayed step " << i;
+      ASSERT_EQ(race.server->StepHash(), again[static_cast<std::size_t>(i)]) << "replayed step " << i;
     }
   });
   EXPECT_EQ(run.status, 0) << run.text;
