@@ -327,9 +327,9 @@ void ai_Tracking::SendToPits() {
     phase = 0;
     if (car->Tracker() != nullptr) car->Tracker()->laps = lapCount;
   }
-  // mend: the wrong-way warning stayed on, so a car driven out of its garage along the
-  // pit lane could be warned (and in a race black-flagged) for the way out. The pit lane
-  // switches it on again at its exit.
+  // mend: the wrong-way check stayed on for a car driven out of its garage along the pit
+  // lane, which never passes the lane's entry (where the check is switched off for a
+  // pit visit). The lane's exit switches it on again.
   if (vantrasv_Server* server = ServerOf(car)) server->Rules().ReverseDisable(car->ObjectIndex(), 1);
 }
 

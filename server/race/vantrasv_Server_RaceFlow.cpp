@@ -247,9 +247,9 @@ void vantrasv_Server::CheckSessionCar(vantrasv_CarDynamics* car) {
   // 2. The player's session screens.
   if (player && !state.sessionOver) m_pQualScreens->Update(car);
   // 3. The computer cars' runs and the close-down.
-  // mend: the driver's sub-state was read from its practice phase, so a car on its out
-  // lap or in lap was passed over here while it drove; it is the driver's session mode
-  // (SESSION 0, RACE 2, WARMUP 4) that keeps cars of other modes out.
+  // mend: the driver's sub-state was read from its practice phase, so the close-down
+  // passed over every car out on a run (phases 1 to 4); the sub-state meant here is the
+  // driver's session mode (SESSION 0, RACE 2, WARMUP 4).
   if (state.timeUp || player || record == nullptr || record->mode != ai_Tracking::kSession) return;
   if (state.sessionOver) {
     if (state.overCount > 21) {
