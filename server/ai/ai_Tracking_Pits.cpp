@@ -12,6 +12,7 @@
 #include "server/race/info_Track.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
+#include "server/race/race_Results.h"
 #include "server/race/race_Rules.h"
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
@@ -218,8 +219,16 @@ void ai_Tracking::SessionPitHandler() {
   if (leaveRequest != 0) {
     StartComputerDriving();
     if (player) sv_ReplayRecorder::Get()->Restart();
+    // mend: the tracker kept whatever position it had and no lap was completed, so the
+    // clients heard nothing of the run's start and the out lap was timed from the last
+    // line crossing, the time parked in the garage included. The run starts a lap now,
+    // from the car's place in the session's best laps (22 without a timed lap).
     if (race_LapTracker* tracker = car->Tracker()) {
-      if (tracker->position <= 0) tracker->position = 22;
+      vantrasv_Server* server = ServerOf(car);
+      const race_Results* results = server != nullptr ? server->RaceState().results : nullptr;
+      const int place = results != nullptr ? results->GetPosition(tracker) : -1;
+      tracker->position = place < 0 ? 22 : place;
+      tracker->CompleteLap(1);
     }
     targetSpeedMph = 40.0f;
     speedBand = 999;
@@ -318,6 +327,10 @@ void ai_Tracking::SendToPits() {
     phase = 0;
     if (car->Tracker() != nullptr) car->Tracker()->laps = lapCount;
   }
+  // mend: the wrong-way check stayed on for a car driven out of its garage along the pit
+  // lane, which never passes the lane's entry (where the check is switched off for a
+  // pit visit). The lane's exit switches it on again.
+  if (vantrasv_Server* server = ServerOf(car)) server->Rules().ReverseDisable(car->ObjectIndex(), 1);
 }
 
 void ai_Tracking::StartComputerDriving() {

@@ -9,6 +9,7 @@
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/crv_Curve.h"
 #include "server/physics/sv_StateBuffer.h"
+#include "server/physics/sv_StateHash.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_Driver.h"
 #include "server/race/race_GrandPrix.h"
@@ -352,4 +353,19 @@ void race_Results::TransferState(sv_StateBuffer& buffer) {
   for (int i : classOrder)
     if (i >= 0 && i < static_cast<int>(m_Entries.size())) m_ClassTree.insert(m_ClassTree.end(), m_Entries[static_cast<std::size_t>(i)]);
   for (const Lap& lap : laps) m_LapTree.insert(m_LapTree.end(), {lap.key, lap.tracker});
+}
+
+void race_Results::HashState(sv_StateHash& hash) const {
+  hash.AddInt(final);
+  hash.AddInt(static_cast<std::int64_t>(m_Entries.size()));
+  for (const race_ResultEntry* e : m_ClassTree) {
+    std::uint8_t bytes[race_ResultEntry::kBytes];
+    e->WriteMessage(bytes);
+    hash.AddBytes(bytes, sizeof bytes);
+  }
+  hash.AddInt(static_cast<std::int64_t>(m_LapTree.size()));
+  for (const auto& [key, tracker] : m_LapTree) {
+    hash.AddFloat(key);
+    hash.AddInt(tracker != nullptr && tracker->car != nullptr ? tracker->car->ObjectIndex() : -1);
+  }
 }

@@ -14,6 +14,7 @@
 class race_GrandPrix;
 class race_LapTracker;
 class sv_StateBuffer;
+class sv_StateHash;
 
 // One classification entry: 40 bytes, the same in memory and in msg_Classification.
 struct race_ResultEntry {
@@ -103,6 +104,9 @@ class race_Results {
   // The entries (their values), both orders and the final mark saved, or put back in
   // place of the present ones (the instant replay's snapshots).
   void TransferState(sv_StateBuffer& buffer);
+  // The final mark, the entries in classification order and the best-lap order (a
+  // tracker by its car's object id) into the state hash.
+  void HashState(sv_StateHash& hash) const;
 
  private:
   struct ClassOrder {

@@ -14,6 +14,7 @@
 #include "server/physics/crv_Curve.h"
 #include "server/physics/sv_Piece.h"
 #include "server/physics/sv_StateBuffer.h"
+#include "server/physics/sv_StateHash.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_Driver.h"
 #include "server/race/race_GrandPrix.h"
@@ -592,6 +593,56 @@ void race_Rules::TransferState(sv_StateBuffer& buffer) {
   buffer.Field(m_Zones);
   buffer.Field(m_DebrisCar);
   buffer.Field(m_DebrisPoints);
+}
+
+void race_Rules::HashState(sv_StateHash& hash) const {
+  const auto id = [](const race_CarRules* c) {
+    const vantrasv_CarDynamics* car = c != nullptr ? CarOf(*c) : nullptr;
+    return car != nullptr ? car->ObjectIndex() : -1;
+  };
+  hash.AddInt(static_cast<std::int64_t>(m_Cars.size()));
+  for (const race_CarRules* c : m_Cars) {
+    hash.AddInt(id(c));
+    const int ints[] = {c->sectorLapValid, c->monitoring,       c->sectorLegal,    c->sector,        c->lapsAtCheck,
+                        c->onTrack,        c->recordedRaceIndex, c->checkedRaceIndex, c->reverseDisabled, c->wrongWayCount,
+                        c->lastPoint,      c->slow,             c->jumpStart,      c->blue,          c->blueBlack,
+                        c->yellow,         c->blackFlags,       c->blackFlagLap,   c->lastKind,      c->disqualified};
+    for (int v : ints) hash.AddInt(v);
+    const float floats[] = {c->sectorStart,  c->recordTime,       c->cutCheckTime,  c->wrongWayQuietUntil,
+                            c->slowSince,    c->lastSlowTime,     c->offTrackSince, c->lastOffTrackTime,
+                            c->lastCornerTime, c->blueSince,      c->yellowSince};
+    for (float v : floats) hash.AddFloat(v);
+    for (const race_CarRules::Recorded& r : c->ahead) {
+      hash.AddInt(r.gap);
+      hash.AddInt(id(r.other));
+    }
+  }
+  hash.AddInt(m_Cursor);
+  hash.AddFloat(m_LastIdleTime);
+  hash.AddFloat(m_EndTime);
+  hash.AddInt(m_EndDone);
+  // The rest count is left out: a replay leaves the rules a rest of their own behind it
+  // (their snapshot keeps it out too), and the race is told apart by what the rules do
+  // once they act again.
+  hash.AddInt(m_Checks);
+  for (const race_YellowZone& z : m_Zones) {
+    hash.AddBytes(z.text, std::strlen(z.text));
+    hash.AddInt(z.point);
+    hash.AddInt(z.ticks);
+    hash.AddInt(z.startTime);
+    hash.AddInt(z.driverId);
+  }
+  hash.AddInt(m_PointCount);
+  hash.AddInt(m_StartFinishPoint);
+  hash.AddInt(m_DebrisCar);
+  for (const auto& car : m_DebrisPoints)
+    for (int point : car) hash.AddInt(point);
+  // The sector reference table is the track's (the trackside manager keeps it).
+  if (const sko_ManagerState* manager = sko_Manager::Get()) {
+    hash.AddInt(manager->infoLoaded);
+    for (const auto& row : manager->trackInfo.sectorTimes)
+      for (float t : row) hash.AddFloat(t);
+  }
 }
 
 void race_Rules::ReverseDisable(int carId, int disable) {

@@ -21,6 +21,7 @@ class gfx_Texture;
 class race_LapTracker;
 class race_Rules;
 class sv_StateBuffer;
+class sv_StateHash;
 class vantrasv_Server;
 
 struct race_YellowZone {
@@ -120,6 +121,11 @@ class race_Rules {
   // the rules keep their rest after a replay. A car's rules are put back only into the
   // same set of cars (the recording starts afresh whenever the rules are started again).
   void TransferState(sv_StateBuffer& buffer);
+  // What the rules keep into the state hash (the cars' rules in their order, a car
+  // named by its object id; not the rest count, which a replay leaves behind it), and
+  // the track's sector reference table that they learn, which the classification's
+  // projections read too.
+  void HashState(sv_StateHash& hash) const;
 
   vantrasv_Server* Server() const { return m_pServer; }
   int Checks() const { return m_Checks; }

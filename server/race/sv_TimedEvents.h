@@ -6,6 +6,7 @@
 #pragma once
 
 class sv_StateBuffer;
+class sv_StateHash;
 class vantrasv_Server;
 
 class sv_TimedEvents {
@@ -30,6 +31,10 @@ class sv_TimedEvents {
   // The pending events (time, handler, argument, in order) saved or put back in place
   // of the present ones: the instant replay's snapshots.
   void TransferState(sv_StateBuffer& buffer);
+  // The pending events (time, handler, argument, in order) into the state hash; a
+  // handler by where it lies against the other members of the server, which is the
+  // same in every process of one build.
+  void HashState(sv_StateHash& hash) const;
 
  private:
   struct Event {

@@ -304,7 +304,12 @@ void vantrasv_Server::OnCarCommand(net_MessageReader& reader) {
       PitStopDoneById(id);
       break;
     case 1:
+      // The client's pit crew has refitted the pieces of the mask. mend: the driver
+      // record kept its damage level, so a car repaired in its box was still driven as
+      // a damaged one (half speed, or pulled over); its damage now returns to 0 with the
+      // pieces, as the computer's own repair in the box does.
       car->RemovePieces(reader.ReadInt());
+      if (ai_Tracking* record = car->Tracking()) record->damage = 0;
       break;
     case 2:
       reader.ReadInt();

@@ -40,6 +40,7 @@ class race_LapTracker;
 class race_Rules;
 class sv_QualScreens;
 class sv_StateBuffer;
+class sv_StateHash;
 class vantrasv_CarDynamics;
 
 class vantrasv_Server : public net_Server {
@@ -117,10 +118,16 @@ class vantrasv_Server : public net_Server {
   // nodes it passes, its lap tracker's own point and lap fraction, then the road order
   // and, every 30th call, the running order (see _Timing.cpp).
   void TrackProgress();
-  // A hash of everything a step reads: the clock, the generator, the cars with their
-  // state blocks, lap trackers and driver records, the pieces, the simulator's lists and
-  // the pair set. Equal hashes after equal inputs are what determinism means here.
+  // A hash of the session's state: what the steps read and write (StepHash) and the
+  // race rules beside them. Equal hashes after equal inputs are what determinism means
+  // here.
   std::uint64_t StateHash();
+  // A hash of what the steps read and write: the clock, the generator, the race flow's
+  // words, the timed events, the results, the weather's wetness and rain, the cars with
+  // their state blocks, lap trackers and driver records, the pieces, the simulator's
+  // lists and the pair set. A replay repeats it step by step (the rules, idle while a
+  // replay plays, are left out).
+  std::uint64_t StepHash();
 
   // ---- The instant replay's snapshots (see _Replay.cpp) ------------------------------
   // Every value a step reads, saved into the buffer or put back from it field by field.
@@ -329,6 +336,9 @@ class vantrasv_Server : public net_Server {
   void ReleaseWarmupInput();
   // The tracker of the car with that object id, or null.
   race_LapTracker* TrackerOf(int carId) const;
+
+  // _Simulate.cpp: the state hash of the steps.
+  void HashSteps(sv_StateHash& hash);
 
   // _Track.cpp
   // Where (x, z) lies on the surface, searching from the cached triangle and then from

@@ -237,8 +237,19 @@ void vantrasv_Server::SetupGrid(race_DriverList* list) {
       record.state = ai_Tracking::kAutopilot;
       record.mode = ai_Tracking::kSession;
       record.phase = 0;
-      record.garageStopArmed = 1;
+      // mend: the garage marks were "stop armed" and "stopped" only, with goingToPits
+      // clear, so the garage's drive-out step never ran for the first run: the car left
+      // its garage at racing speed with the stuck-car watch off; and the car was not on
+      // the pit lane, so its lane point was none and the watch for cars passing its
+      // garage looked at the lane's first points. A car starting in its garage now
+      // carries the marks of a car the computer has just parked there.
+      record.inPitLane = 1;
+      record.onPitLane = 1;
+      record.garageEntrySeen = 1;
+      record.goingToPits = 1;
       record.garageStopped = 1;
+      record.pitOutStopSeen = 1;
+      record.garageStopArmed = 0;
       driver.pitin = 1;
       state.startMode = sv_RaceState::kGarageStart;
       if (!computer) {

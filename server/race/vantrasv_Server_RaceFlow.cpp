@@ -247,7 +247,10 @@ void vantrasv_Server::CheckSessionCar(vantrasv_CarDynamics* car) {
   // 2. The player's session screens.
   if (player && !state.sessionOver) m_pQualScreens->Update(car);
   // 3. The computer cars' runs and the close-down.
-  if (state.timeUp || player || record == nullptr || record->phase != 0) return;
+  // mend: the driver's sub-state was read from its practice phase, so the close-down
+  // passed over every car out on a run (phases 1 to 4); the sub-state meant here is the
+  // driver's session mode (SESSION 0, RACE 2, WARMUP 4).
+  if (state.timeUp || player || record == nullptr || record->mode != ai_Tracking::kSession) return;
   if (state.sessionOver) {
     if (state.overCount > 21) {
       if (sys_Application* app = sys_Application::Get()) app->SetStepsPerTick(1);
@@ -275,13 +278,22 @@ void vantrasv_Server::CheckSessionCar(vantrasv_CarDynamics* car) {
     return;
   }
   if (state.overCount > 21) return;
+  // A parked car goes out for its next planned run when the pit lane beside its garage
+  // is clear, no car went out in the last 9 s and it has stood for more than 30 s (its
+  // next-run time is its parking time + 20 s).
+  // mend: a car was sent out whatever the lane held and however recently it had come
+  // in, and only its state was set: the garage's drive-out step (which the out flag
+  // starts) never ran, so the car drove out at racing speed on its first run and was
+  // parked again at once on every later one.
   const int run = record->runIndex;
-  if (record->state == ai_Tracking::kAutopilot && run <= 3 && run >= 0) {
+  if (record->state == ai_Tracking::kAutopilot && run <= 3 && run >= 0 && record->laneFree == 1) {
     const float planned = record->runTimes[run];
-    if (planned != -999.0f && planned <= clock && clock - state.lastSentOut > 9.0f) {
+    const float parkedAt = record->nextRunTime - 20.0f;
+    if (planned != -999.0f && planned <= clock && clock - state.lastSentOut > 9.0f && clock - parkedAt > 30.0f) {
       state.lastSentOut = clock;
       record->runTimes[run] = -999.0f;
       ++record->runIndex;
+      record->leaveRequest = 1;
       record->state = ai_Tracking::kLeavingGarage;
       record->nextRunTime = clock;
     }
@@ -290,15 +302,15 @@ void vantrasv_Server::CheckSessionCar(vantrasv_CarDynamics* car) {
 
 void vantrasv_Server::CloseSession() {
   sv_RaceState& state = *m_pRaceState;
+  // The session is marked closed first: the drivers' reset below then keeps their laps
+  // and run plans.
   state.sessionOver = 1;
   state.overCount = 1;
-  const crv_Curve* line = RacingLine();
+  // mend: only the drivers' racing-line point was moved, so every car stayed where it
+  // was (parked, in the pit lane or out on the track) with a point 100 before the line.
+  // Every driver is reset and its car placed on the racing line there.
   for (race_LapTracker* t : state.lapTrackers) {
-    if (t->car != nullptr && line != nullptr && line->PointCount() > 0) {
-      int point = m_pTrackState->startFinishPoint - 100;
-      if (point < 0) point += line->PointCount();
-      if (ai_Tracking* record = t->car->Tracking()) record->linePoint = point;
-    }
+    if (t->car != nullptr && t->car->Tracking() != nullptr) t->car->Tracking()->PlaceOnRacingLine();
     t->lapStart = -900000000;
     t->lastLap += 900000000;
   }

@@ -15,7 +15,8 @@
 // objects stay where they are, and what travels are their values, and pointers only to
 // objects that live as long as the session (the pool's cars, trackers and pieces, the
 // drivers and teams). The race rules are in it: they stay idle while a replay plays,
-// but the step's timing lines and pit stops still report to them.
+// but the step's timing lines and pit stops still report to them, and the sector
+// reference table they learn goes with them.
 #include "core/system/Options.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "server/physics/col_PairSet.h"
@@ -36,6 +37,7 @@
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/vantrasv_Server.h"
 #include "world/lights/trk_StartLights.h"
+#include "world/skinned/sko_Manager.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -129,6 +131,11 @@ void vantrasv_Server::TransferReplayState(sv_StateBuffer& b) {
   // The rules: idle while a replay plays, but the step's timing lines and pit stops
   // still tell them what happens.
   if (m_pRules != nullptr) m_pRules->TransferState(b);
+  // mend: the sector reference table that the rules' sector monitor keeps learning (the
+  // track's, kept by the trackside manager) stayed out of the snapshots, so the laps of
+  // a replay were learnt a second time and the projections and lap-down adjustments of
+  // the classification after it moved. It travels with the rest.
+  b.Field(sko_Manager::Get()->trackInfo.sectorTimes);
 
   // The ghost store's frame positions.
   sv_GhostLapStore& ghost = *sv_GhostLapStore::Get();

@@ -1,4 +1,4 @@
-// The race server's fixed step of 1/60 s and the state hash over what it reads.
+// The race server's fixed step of 1/60 s and the state hashes.
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/col_PairSet.h"
 #include "server/physics/sv_CarStateBlocks.h"
@@ -8,7 +8,10 @@
 #include "server/race/sv_GhostLapStore.h"
 #include "server/race/sv_ReplayRecorder.h"
 #include "server/race/sv_StepProfile.h"
+#include "server/race/race_Results.h"
+#include "server/race/race_Rules.h"
 #include "server/race/vantrasv_Server.h"
+#include "world/weather/wx_Weather.h"
 
 sv_StepProfile::Listener sv_StepProfile::s_Listener = nullptr;
 
@@ -84,6 +87,20 @@ void vantrasv_Server::Simulate() {
 
 std::uint64_t vantrasv_Server::StateHash() {
   sv_StateHash hash;
+  HashSteps(hash);
+  // The race rules, which act once a frame beside the steps (and rest while a replay
+  // plays), with the sector reference table they learn.
+  if (m_pRules != nullptr) m_pRules->HashState(hash);
+  return hash.Value();
+}
+
+std::uint64_t vantrasv_Server::StepHash() {
+  sv_StateHash hash;
+  HashSteps(hash);
+  return hash.Value();
+}
+
+void vantrasv_Server::HashSteps(sv_StateHash& hash) {
   hash.AddInt(ClockSteps());
   hash.AddInt(IsPaused());
   hash.AddInt(m_Random.State());
@@ -97,8 +114,27 @@ std::uint64_t vantrasv_Server::StateHash() {
   const sv_RaceState& race = *m_pRaceState;
   hash.AddInt(race.orderCounter);
   hash.AddInt(race.sessionOver);
+  const int flow[] = {race.raceFlag, race.timeUp,     race.sessionEnded, race.startFlag, race.finished,
+                      race.classified, race.clockStarted, race.overCount, race.runningCars, race.modeWord,
+                      race.startMode};
+  for (int word : flow) hash.AddInt(word);
+  hash.AddFloat(race.timeLeft);
+  hash.AddFloat(race.lastSentOut);
+  hash.AddFloat(race.referenceLap);
+  hash.AddInt(race.winner != nullptr && race.winner->car != nullptr ? race.winner->car->ObjectIndex() : -1);
   for (float best : race.bestSectors) hash.AddFloat(best);
   for (float t : m_PointSearchTime) hash.AddFloat(t);
+  // The timed events the steps schedule, the results, and what the step reads of the
+  // weather.
+  m_Events.HashState(hash);
+  hash.AddInt(race.results != nullptr ? 1 : 0);
+  if (race.results != nullptr) race.results->HashState(hash);
+  hash.AddInt(wx_Weather::Exists() ? 1 : 0);
+  if (wx_Weather::Exists()) {
+    const wx_Weather* weather = wx_Weather::Get();
+    hash.AddFloat(weather->GetWetness());
+    hash.AddInt(weather->IsRainFalling());
+  }
   // The cars with their state blocks, lap trackers and driver records.
   hash.AddInt(static_cast<std::int64_t>(sim.Cars().size()));
   for (vantrasv_CarDynamics* car : sim.Cars()) {
@@ -115,5 +151,4 @@ std::uint64_t vantrasv_Server::StateHash() {
     hash.AddInt(pair.first->BodyNumber());
     hash.AddInt(pair.second->BodyNumber());
   }
-  return hash.Value();
 }

@@ -119,6 +119,16 @@ int WalkCurve(const crv_Curve& line, int point, const Vec4& p, const trk_EventLi
   return q;
 }
 
+// The event list of the garage entry curve of that name ("pitin<n>"), or null when the
+// track has no such curve.
+const trk_EventList* GarageEntryEvents(const sv_TrackState& track, const char* name) {
+  for (const trk_EventList* list : track.pitInEvents) {
+    const auto* curve = static_cast<const crv_Curve*>(list->Owner());
+    if (curve != nullptr && std::strcmp(curve->GetName(), name) == 0) return list;
+  }
+  return nullptr;
+}
+
 bool WithinFineWindow(int point, int startFinish, int n) {
   int d = point - startFinish;
   if (d > n / 2) d -= n;
@@ -174,8 +184,12 @@ void vantrasv_Server::TrackProgress() {
       } else {
         record->pitLanePoint = -1;
       }
-      if (record->boxLane > 0 && record->boxLane <= static_cast<int>(track.pitInEvents.size())) {
-        trk_EventList* boxEvents = track.pitInEvents[static_cast<std::size_t>(record->boxLane - 1)];
+      // mend: the box's curve was taken as the (boxLane - 1)th garage entry of the track,
+      // and boxLane is only a 0/1 mark, so every car walked the first garage's curve and
+      // heard its events: a car of another garage stopped at the wrong place or not at
+      // all. Each car walks the curve of its own garage entry (its third path name).
+      const trk_EventList* boxEvents = record->boxLane != 0 ? GarageEntryEvents(track, record->pathNames[2]) : nullptr;
+      if (boxEvents != nullptr) {
         const crv_Curve* box = static_cast<const crv_Curve*>(boxEvents->Owner());
         if (box != nullptr && box->PointCount() > 0) {
           if (record->pitInPoint < 0 || record->pitInPoint >= box->PointCount())

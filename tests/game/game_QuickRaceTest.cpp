@@ -2,9 +2,10 @@
 // server, the loopback and the game client ticked without drawing, 30 steps a tick. A
 // 3-lap race on a circuit ends with a classification entry for every car in the
 // client's results, and a race started with its warm-up lap (game type 0) leaves the
-// warm-up for the standing start.
+// warm-up for the standing start. A player's car stopped in its box in a quick race.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,12 +18,16 @@
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
 #include "server/ai/ai_Tracking.h"
+#include "server/physics/col_TrackSurface.h"
+#include "server/physics/crv_Curve.h"
+#include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_Track.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
 #include "server/race/race_Results.h"
 #include "server/race/sv_RaceState.h"
 #include "server/race/vantrasv_Server.h"
@@ -31,6 +36,7 @@
 #include "tests/support/RaceTicks.h"
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
+#include "world/skinned/sko_PitCrew.h"
 
 namespace {
 
@@ -193,6 +199,74 @@ TEST(FullDistanceRace, ThePlannedStopsAreMadeAndTheFieldIsClassified) {
     g_GameApp->EndSession();
     delete race;
     g_Options.raceLength = raceLength;
+  });
+}
+
+// A player's stop in a quick race (game type 5). The player cannot ask for one there
+// (the client sends no pit request in a quick race), but a stop that the car's set-up
+// entry plans still holds: the entry outlives the race, and a weekend's garage writes
+// the plan into it. Driven into the pit lane on the planned lap, the car is taken to
+// its box by the computer and waits there for its client to end the stop (a computer
+// car's stop would be over in 10 s); a quick race has no pit crew, so nothing ends it.
+TEST(QuickRacePitStop, APlayersPlannedStopWaitsForAPitCrewThatIsNotThere) {
+  OnMachine(0, [&] {
+    g_Options.damage = 1;
+    sim_Setup& setup = sim_Setup::Get();
+    auto* list = new race_DriverList;
+    for (int i = 0; i < 2; ++i) {
+      auto* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
+      if (i == 0) {
+        entry->controller = 0;
+        entry->player = 0;
+      }
+      list->Add(entry);
+    }
+    auto* race = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[0]), list, 2, 5, race_GrandPrix::kRace);
+    g_GameApp->NewSession();
+    g_GameApp->SetAutopilot(1);  // the computer drives the player's car (no pad here)
+    g_GameApp->RunRaceSession(race);
+    g_GameApp->SetStepsPerTick(10);
+    vantrasv_Server* server = g_GameApp->Server();
+    vantrasv_CarDynamics* car = server->FindCar(race->drivers->At(0)->carId);
+    ASSERT_NE(car, nullptr);
+    sim_SetupEntry& entry = *car->Entry();
+    entry.pitPlan[0] = 1;  // one stop, on the first lap
+    entry.pitPlan[1] = 1;
+    ASSERT_TRUE(TickUntil(300.0f, [&] { return car->Tracker()->laps == 1; })) << "the player's car never began its first lap";
+    // Onto the pit lane 8 m before its entry, rolling along it at 20 m/s.
+    const crv_Curve& lane = *server->TrackState().pitLane;
+    const col_TrackSurface& surface = *col_TrackSurface::Get();
+    int entryPoint = -1;
+    for (int p = 0; p < lane.PointCount() && entryPoint < 0; ++p) {
+      const Vec4& at = lane.Point(p);
+      if (surface.Triangle(server->GetPolygon(at.x, at.z)).kind == 33) entryPoint = p;
+    }
+    ASSERT_GE(entryPoint, 8);
+    const Vec4& start = lane.Point(entryPoint - 8);
+    Vec4 along = lane.FlatDelta(entryPoint - 8, 1);
+    const float length = std::sqrt(along.x * along.x + along.z * along.z);
+    along = Vec4{along.x / length, 0.0f, along.z / length, 0.0f};
+    Matrix33R heading{};
+    heading.m[0][0] = along.z;
+    heading.m[0][2] = -along.x;
+    heading.m[1][1] = 1.0f;
+    heading.m[2][0] = along.x;
+    heading.m[2][2] = along.z;
+    car->SetPositionAndOrientation(start, heading, server->GetPolygon(start.x, start.z));
+    car->Velocity() = Vec4{20.0f * along.x, 0.0f, 20.0f * along.z, 0.0f};
+    const ai_Tracking& record = *car->Tracking();
+    EXPECT_TRUE(TickUntil(server->Clock() + 60.0f, [&] { return record.boxed != 0; }))
+        << "the car did not reach its box: state " << record.state << ", stop declined " << record.stopDeclined;
+    EXPECT_EQ(sko_PitCrew::Get(), nullptr);
+    // A minute later the car still stands there, its stop not over.
+    const float boxedAt = server->Clock();
+    TickUntil(boxedAt + 60.0f, [] { return false; });
+    EXPECT_GE(server->Clock(), boxedAt + 60.0f);
+    EXPECT_EQ(record.stopDone, 0);
+    EXPECT_EQ(record.state, ai_Tracking::kStopped);
+    EXPECT_LT(car->Block().speed, 0.5f);
+    g_GameApp->EndSession();
+    delete race;
   });
 }
 

@@ -46,6 +46,7 @@
 #include "tools/track/CarShapes.h"
 #include "tools/track/TrackInfoWriter.h"
 #include "world/skinned/sko_Manager.h"
+#include "world/weather/wx_Weather.h"
 
 namespace {
 
@@ -463,6 +464,51 @@ TEST(RaceControl, TimedEventsAndTheStartSequence) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+// The state hash tells apart sessions whose race rules, results, timed events or weather
+// differ; the steps' hash leaves the rules (idle while a replay plays) out.
+TEST(RaceControl, TheStateHashCoversTheRaceControl) {
+  const host::RunResult r = OnRaceDisc([] {
+    Session s;
+    s.Start(3, false, 5, race_GrandPrix::kRace);
+    race_Rules& rules = s.server->Rules();
+    race_Results& results = *s.server->RaceState().results;
+    struct Case {
+      const char* what;
+      bool rules;  // a change of the rules' own state
+      std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a flag", true, [&] { rules.Flag(rules.FindCarRules(s.Tracker(1)), 1, 6, ""); }},
+        {"a yellow zone", true, [&] { rules.AddYellowZone(-1, 40, "debris"); }},
+        {"a sector reference", true, [&] { sko_Manager::Get()->trackInfo.sectorTimes[0][0] += 1.0f; }},
+        {"a best lap", false, [&] { results.InsertLap(s.Tracker(2), 91000.0f); }},
+        {"a classification entry", false, [&] {
+           int existed = 0;
+           results.FinishedFinal(s.Tracker(0), s.gp, existed, race_ResultEntry::kNotClassified);
+         }},
+        {"a timed event", false, [&] { s.server->ScheduleEvent(&vantrasv_Server::OnRaceOver, 0, 99.0f); }},
+        {"the wetness", false, [&] {
+           wx_Snapshot weather{};
+           wx_Weather::Get()->SaveState(&weather);
+           weather.wetness += 0.25f;
+           wx_Weather::Get()->RestoreState(&weather);
+         }},
+    };
+    for (const Case& c : cases) {
+      const std::uint64_t state = s.server->StateHash();
+      const std::uint64_t steps = s.server->StepHash();
+      c.change();
+      EXPECT_NE(s.server->StateHash(), state) << c.what;
+      if (c.rules) {
+        EXPECT_EQ(s.server->StepHash(), steps) << c.what;
+      } else {
+        EXPECT_NE(s.server->StepHash(), steps) << c.what;
+      }
+    }
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 // The session clock's limit by kind, sent in whole seconds; the player's clock runs down
 // while the computer holds its car in the garage.
 TEST(RaceControl, SessionLimitsByKind) {
@@ -784,6 +830,8 @@ TEST(RaceControl, SessionScreenChoices) {
     screen.choice = scr_SessionPause::kDriveOut;
     screens.Update(car);
     EXPECT_EQ(record.state, ai_Tracking::kLeavingGarage);
+    // Driven out along the pit lane, the car gets no wrong-way warning.
+    EXPECT_EQ(s.server->Rules().FindCarRules(s.Tracker(0))->reverseDisabled, 1);
     // Under 10 s left: nothing.
     record.state = ai_Tracking::kAutopilot;
     s.server->RaceState().timeLeft = 9.0f;
@@ -791,12 +839,32 @@ TEST(RaceControl, SessionScreenChoices) {
     screen.choice = scr_SessionPause::kDriveOut;
     screens.Update(car);
     EXPECT_EQ(record.state, ai_Tracking::kAutopilot);
-    // Skip to the end: thirty steps a tick, no collisions, the session closing down.
+    // Skip to the end: thirty steps a tick, no collisions, the session closing down:
+    // every driver reset and its car on the racing line 100 points before the line,
+    // facing along it, no lap in progress counting.
+    s.Tracker(1)->car->Tracking()->runIndex = 2;
     screen.choice = scr_SessionPause::kSkipToEnd;
     screens.Update(car);
     EXPECT_EQ(s.app.StepsPerTick(), 30);
     EXPECT_EQ(s.server->Simulator().Collisions(), 0);
     EXPECT_EQ(s.server->RaceState().sessionOver, 1);
+    const int n = s.Line().PointCount();
+    const int before = (s.StartFinish() - 100 + n) % n;
+    for (int i = 0; i < 2; ++i) {
+      race_LapTracker* t = s.Tracker(i);
+      const ai_Tracking& rec = *t->car->Tracking();
+      EXPECT_EQ(rec.linePoint, before) << i;
+      EXPECT_EQ(rec.state, ai_Tracking::kRacing) << i;
+      EXPECT_EQ(rec.following, 1) << i;
+      EXPECT_EQ(rec.goingToPits, 0) << i;
+      EXPECT_NEAR(t->car->Position().x, s.Line().Point(before).x, 0.01f) << i;
+      EXPECT_NEAR(t->car->Position().z, s.Line().Point(before).z, 0.01f) << i;
+      const Vec4 along = s.Line().FlatDelta(before, 1);
+      EXPECT_GT(along.x * t->car->Orientation().m[2][0] + along.z * t->car->Orientation().m[2][2], 0.0f) << i;
+      EXPECT_EQ(t->lapStart, -900000000) << i;
+    }
+    // The drivers keep their runs (the session is closed before they are reset).
+    EXPECT_EQ(s.Tracker(1)->car->Tracking()->runIndex, 2);
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/console/con_Console.h"
+#include "hud/Hud_StartUp.h"
 #include "render/device/Render_StartUp.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/Server_StartUp.h"
@@ -28,6 +29,7 @@ using LooseFiles = std::map<std::string, std::string>;
 
 inline void MountRaceData() {
   Render_StartUp();
+  Hud_StartUp();
   World_StartUp();
   Server_StartUp();
   con_Console::Get()->Init();

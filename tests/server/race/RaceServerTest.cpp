@@ -35,6 +35,7 @@
 #include "server/physics/col_PairSet.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_Curve.h"
+#include "server/physics/crv_CurveSet.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/sv_CarStateBlocks.h"
 #include "server/physics/sv_Piece.h"
@@ -47,6 +48,7 @@
 #include "server/race/race_LapTracker.h"
 #include "server/race/sv_StepProfile.h"
 #include "server/race/trk_EventList.h"
+#include "server/race/trk_HandlerRegistry.h"
 #include "tests/server/race/RaceDataDisc.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
@@ -279,8 +281,8 @@ TEST(RaceServer, CarsBeyondTheGridPositionsStayOut) {
 // timing lines are added a third and two thirds of the lap after "lap sf"; pit-out curves
 // of box 3 only mark box 3; "sv track" without a name and a name outside "tracks\" load
 // nothing, and "sv track" runs on the running server after an earlier one has gone.
-TEST(RaceServer, TrackLoadAddsItsEvents) {
-  // A flat square of 160 m and a circle of 300 points on it.
+// A flat square of 160 m round the origin.
+track::Surface FlatSquare() {
   track::Surface surface;
   for (int r = 0; r <= 8; ++r)
     for (int c = 0; c <= 8; ++c) surface.vertices.push_back({-80.0f + 20.0f * c, 0.0f, -80.0f + 20.0f * r});
@@ -296,6 +298,12 @@ TEST(RaceServer, TrackLoadAddsItsEvents) {
     }
   }
   track::CompleteSurface(surface);
+  return surface;
+}
+
+TEST(RaceServer, TrackLoadAddsItsEvents) {
+  // A flat square of 160 m and a circle of 300 points on it.
+  const track::Surface surface = FlatSquare();
   std::vector<track::CurveRecord> curves(4);
   curves[0].name = "raceline";
   curves[0].flagB = 1;
@@ -355,9 +363,103 @@ TEST(RaceServer, TrackLoadAddsItsEvents) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+// What the "ai" events of the garage paths fired, and for which car's tracker.
+struct FiredEvent {
+  const race_LapTracker* tracker;
+  std::string curve;
+  std::string text;
+};
+std::vector<FiredEvent>* g_Fired = nullptr;
+void RecordAiEvent(void* context, void* owner, int, const char* arguments, int) {
+  if (g_Fired == nullptr || owner == nullptr) return;
+  g_Fired->push_back({static_cast<const race_LapTracker*>(context), static_cast<const crv_Curve*>(owner)->GetName(), arguments});
+}
+
+// Two garages whose entry paths leave the pit lane on opposite sides: each of two cars
+// on its way into its own garage is followed along its own path (the third of its path
+// names) and hears that path's events, the stop 3 points before the garage among them.
+TEST(RaceServer, EachCarWalksItsOwnGaragePath) {
+  std::vector<track::CurveRecord> curves(4);
+  curves[0].name = "racingline";
+  curves[0].flagB = 1;
+  for (int i = 0; i < 300; ++i) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / 300.0f;
+    curves[0].points.push_back({50.0f * Float_Sin(a), 0.0f, 50.0f * Float_Cos(a)});
+  }
+  curves[1].name = "pitlane";
+  for (int i = 0; i < 100; ++i) curves[1].points.push_back({65.0f, 0.0f, -50.0f + i});
+  // Garage 1 out to the right of the lane at z = -20, garage 2 to the left at z = 20.
+  curves[2].name = "pitin1";
+  curves[3].name = "pitin2";
+  for (int i = 0; i < 12; ++i) {
+    curves[2].points.push_back({65.0f + i, 0.0f, -20.0f});
+    curves[3].points.push_back({65.0f - i, 0.0f, 20.0f});
+  }
+  const std::string events = track::EventListText({{10, {"lap sf"}}});
+  const Files files = {
+      {"tracks\\boxes\\boxes.sod", track::SurfaceFileBytes(FlatSquare())},
+      {"tracks\\boxes\\boxes.crv", track::CurveSetBytes(curves)},
+      {"tracks\\events\\boxes_racingline.tce", std::vector<std::uint8_t>(events.begin(), events.end())},
+  };
+  const host::RunResult r = OnRaceDisc(
+      [] {
+        std::vector<FiredEvent> fired;
+        g_Fired = &fired;
+        trk_HandlerRegistry::Get()->Register("ai", &RecordAiEvent);
+        Session s;
+        s.server->LoadTrack("tracks\\boxes\\boxes");
+        ASSERT_EQ(s.server->TrackState().pitInEvents.size(), 2u);
+        sv_Simulator& sim = s.server->Simulator();
+        sim_Setup& setup = sim_Setup::Get();
+        // Two cars, of garages 2 and 1, each on the lane beside its path's start.
+        const int garages[2] = {2, 1};
+        const crv_Curve* paths[2] = {s.server->TrackState().curveSet->Find("pitin2"),
+                                     s.server->TrackState().curveSet->Find("pitin1")};
+        vantrasv_CarDynamics* cars[2];
+        for (int k = 0; k < 2; ++k) {
+          cars[k] = setup.Car(k);
+          cars[k]->Reset();
+          cars[k]->SetServer(s.server);
+          cars[k]->SetObjectIndex(s.server->RegisterObject(cars[k], vantrasv_Server::kFirstPieceId));
+          sim.AddCar(cars[k]);
+          cars[k]->Tracker()->Reset();
+          s.server->RaceState().lapTrackers.push_back(cars[k]->Tracker());
+          ai_Tracking& record = *cars[k]->Tracking();
+          record.Reset();
+          std::snprintf(record.pathNames[2], ai_Tracking::kPathNameSize, "pitin%d", garages[k]);
+          record.boxLane = 1;
+          cars[k]->Position() = paths[k]->Point(0);
+        }
+        s.server->TrackProgress();
+        fired.clear();
+        // Along their paths, a point a step.
+        for (int p = 1; p < 12; ++p) {
+          for (int k = 0; k < 2; ++k) {
+            // A tenth of a metre past the point.
+            const Vec4& at = paths[k]->Point(p);
+            const Vec4& from = paths[k]->Point(p - 1);
+            cars[k]->Position() = Vec4{at.x + 0.1f * (at.x - from.x), at.y, at.z + 0.1f * (at.z - from.z), 1.0f};
+          }
+          s.server->TrackProgress();
+          for (int k = 0; k < 2; ++k) EXPECT_EQ(cars[k]->Tracking()->pitInPoint, p) << "car " << k << " at " << p;
+        }
+        ASSERT_EQ(fired.size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_EQ(fired[static_cast<std::size_t>(k)].tracker, cars[k]->Tracker());
+          EXPECT_EQ(fired[static_cast<std::size_t>(k)].curve, std::string(paths[k]->GetName()));
+          EXPECT_EQ(fired[static_cast<std::size_t>(k)].text, "pitOutStop");
+        }
+        s.server->RaceState().lapTrackers.clear();
+        g_Fired = nullptr;
+      },
+      files);
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 // The clients' messages: a client state keeps only its low byte; a wanted car is answered
-// with itself; a car query in a field of one finds no other car; removing a car takes it
-// out of the session but leaves it to the set-up's pool.
+// with itself; a car query in a field of one finds no other car; a refit of pieces makes
+// the car sound again; removing a car takes it out of the session but leaves it to the
+// set-up's pool.
 TEST(RaceServer, ClientMessages) {
   const host::RunResult r = OnRaceDisc([] {
     Session s;
@@ -375,6 +477,12 @@ TEST(RaceServer, ClientMessages) {
     s.Receive({{msg_NextCarOnRoad, 0, 0, first}});
     sent = s.Sent();
     ASSERT_EQ(sent.size(), 1u);
+    // The pit crew has refitted a lost front wing: the car is whole and sound again.
+    vantrasv_CarDynamics* player = s.server->FindCar(first);
+    player->Tracking()->damage = 1;
+    s.Receive({{msg_ObjectCommand, first, 1, 0x10}});
+    EXPECT_EQ(player->AttachedMask() & 0x10, 0x10);
+    EXPECT_EQ(player->Tracking()->damage, 0);
     vantrasv_CarDynamics* car = s.server->FindCar(second);
     ASSERT_NE(car, nullptr);
     s.Receive({{msg_RemoveCar, second}});

@@ -1,8 +1,9 @@
 // The instant replay: a race of eight cars, two of them driven by human players from
 // their control records, recorded step by step and played back from the recorder's
-// snapshots. Determinism is what it rests on, so the state hash of every replayed step
+// snapshots. Determinism is what it rests on, so the steps' hash of every replayed step
 // must equal the hash the recording had at that step: across the switch of recording
-// buffers and through a pile-up that sheds pieces.
+// buffers and through a pile-up that sheds pieces. (The race rules rest while a replay
+// plays, so the session's whole hash is compared where the replay stops.)
 #include "server/race/sv_ReplayRecorder.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,21 @@
 #include "server/net/net_Message.h"
 #include "server/net/net_MessageReader.h"
 #include "server/net/net_MessageTypes.h"
+#include "server/physics/crv_Curve.h"
 #include "server/physics/sim_Setup.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
 #include "server/race/race_Rules.h"
 #include "server/race/vantrasv_Server.h"
 #include "tests/server/race/RaceDataDisc.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
 #include "tools/track/CarShapes.h"
+#include "world/skinned/sko_Manager.h"
 
 namespace {
 
@@ -148,7 +152,7 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     std::vector<std::uint64_t> recorded;
     for (int i = 0; i < kSteps; ++i) {
       race.Step(i);
-      recorded.push_back(race.server->StateHash());
+      recorded.push_back(race.server->StepHash());
       // The pause menu's recorded ticks: the buffer being recorded until one is finished.
       if (i == 59) {
         EXPECT_EQ(recorder.RecordedTicks(), recorder.Count(recorder.RecIndex()));
@@ -159,12 +163,12 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     EXPECT_EQ(recorder.Saved(recorder.RecIndex() ^ 1), 902);
     EXPECT_EQ(recorder.Count(recorder.RecIndex()), 2 * (kSteps - 451));
     EXPECT_EQ(recorder.RecordedTicks(), 902);
-    const std::uint64_t atRequest = race.server->StateHash();
     const std::size_t piecesAtRequest = sim.Objects().size();
 
     // The replay: from the older snapshot (the recording's start), the recorded controls
     // in place of the live ones, the race rules idle and raising no flags.
     EXPECT_EQ(race.RaiseFlag(), 1);
+    const std::uint64_t atRequest = race.server->StateHash();
     race.server->RequestReplay(0);
     int differing = 0;
     int firstDiffering = -1;
@@ -173,7 +177,7 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
       race.Step(i, false);
       flags += race.FlagsSent();
       EXPECT_EQ(recorder.IsPlaying(), 1);
-      if (race.server->StateHash() != recorded[static_cast<std::size_t>(i)]) {
+      if (race.server->StepHash() != recorded[static_cast<std::size_t>(i)]) {
         ++differing;
         if (firstDiffering < 0) firstDiffering = i;
       }
@@ -191,7 +195,7 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
 
     // At its end the replay starts over.
     race.Step(0, false);
-    EXPECT_EQ(race.server->StateHash(), recorded[0]);
+    EXPECT_EQ(race.server->StepHash(), recorded[0]);
 
     // Stopped from the pause loop (its own tick): the race as it was at the request.
     race.server->RequestReplay(0);
@@ -205,15 +209,125 @@ TEST(ReplayRecorder, AReplayRepeatsTheRecordedStepsAndStoppingPutsTheRaceBack) {
     std::vector<std::uint64_t> again;
     for (int i = 0; i < 40; ++i) {
       race.Step(kSteps + i);
-      again.push_back(race.server->StateHash());
+      again.push_back(race.server->StepHash());
     }
     race.server->RequestReplay(0);
     for (int i = 0; i < 40; ++i) {
       race.Step(i, false);
-      ASSERT_EQ(race.server->StateHash(), again[static_cast<std::size_t>(i)]) << "replayed step " << i;
+      ASSERT_EQ(race.server->StepHash(), again[static_cast<std::size_t>(i)]) << "replayed step " << i;
     }
   });
   EXPECT_EQ(run.status, 0) << run.text;
 }
 
 }  // namespace
+
+namespace {
+
+// One human car on its own, driven round the racing line from its control records
+// (towards the line 15 points ahead, full throttle up to 45 m/s), and the race rules.
+struct LoneLap {
+  vantrasv_Server* server;
+  race_GrandPrix* description;
+  vantrasv_CarDynamics* car = nullptr;
+
+  LoneLap() : server((g_Options.rules = 1, new vantrasv_Server(new net_LoopbackServerTransport, nullptr, "Vantra Game", 8, 1))) {
+    server->AddClient(0);
+    auto* list = new race_DriverList;
+    auto* entry = new race_DriverEntry(sim_Setup::Get().Entry(0)->driver->name);
+    entry->controller = 0;
+    entry->player = 0;
+    list->Add(entry);
+    description = new race_GrandPrix(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 5, 5,
+                                      race_GrandPrix::kRace);
+    server->StartSession(description);
+    server->Rules().Start(server);
+    server->Simulator().Resume();
+    server->OnRaceStart();
+    car = server->Simulator().Cars()[0];
+  }
+  ~LoneLap() {
+    delete server;
+    delete description;
+  }
+
+  // The car's control record for this step (the live one, or garbage that a replay must
+  // not take), one step, the rules' tick and a frame's end now and then.
+  void Step(int i, bool live = true) {
+    const sv_CarStateBlock& b = car->Block();
+    const crv_Curve& line = *server->RacingLine();
+    const Vec4& target = line.Point((line.NearestPoint(b.position) + 15) % line.PointCount());
+    const float dx = target.x - b.position.x, dz = target.z - b.position.z;
+    const float side = dx * b.rotation.m[0][0] + dz * b.rotation.m[0][2];
+    const float ahead = dx * b.rotation.m[2][0] + dz * b.rotation.m[2][2];
+    float steering = ahead > 0.0f ? 2.0f * side / (ahead + 1.0f) : (side > 0.0f ? 1.0f : -1.0f);
+    steering = steering > 0.5f ? 0.5f : (steering < -0.5f ? -0.5f : steering);
+    const float throttle = b.speed < 45.0f ? 1.0f : 0.0f;
+    const std::int32_t words[] = {4 * 8,
+                                  msg_ObjectControl,
+                                  car->ObjectIndex(),
+                                  0,
+                                  std::bit_cast<std::int32_t>(live ? steering : -1.0f),
+                                  std::bit_cast<std::int32_t>(live ? throttle : 0.0f),
+                                  std::bit_cast<std::int32_t>(live ? 0.0f : 1.0f),
+                                  0,
+                                  0};
+    auto* data = new std::uint8_t[sizeof words];
+    std::memcpy(data, words, sizeof words);
+    net_MessageReader reader;
+    reader.Take(data, static_cast<int>(sizeof words));
+    server->Dispatch(reader);
+    server->Simulate();
+    server->Rules().Tick();
+    server->ClientArea(0)->Clear();
+    if (i % 30 == 29) FrameWait();
+  }
+};
+
+// The sector reference time of the first sector at the options' skill level.
+float FirstSectorReference() {
+  return sko_Manager::Get()->trackInfo.sectorTimes[0][g_Options.skillLevel];
+}
+
+}  // namespace
+
+// A car crosses the first intermediate line, which teaches the track's reference time of
+// the first sector; a replay watched just after shows that crossing again. Once the
+// replay is stopped the reference is what it was when the replay was asked for, so the
+// projections and lap-down adjustments of the classification that follows are as if
+// there had been no replay.
+TEST(ReplayRecorder, AReplayLeavesTheSectorReferenceAsItWas) {
+  const host::RunResult run = RunOnTrackDisc(kCircuit, [] {
+    race_LapTracker::RegisterHandler();
+    LoneLap race;
+    ASSERT_EQ(sko_Manager::Get()->infoLoaded, 1);
+    const float before = FirstSectorReference();
+    race_LapTracker& tracker = *race.car->Tracker();
+    int i = 0;
+    // Over the start line (the monitor starts), then on until 2 s past the first
+    // intermediate line.
+    for (; tracker.state != 1 && i < 60 * 90; ++i) race.Step(i);
+    ASSERT_EQ(tracker.state, 1) << "the car never reached the first intermediate line";
+    for (int k = 0; k < 120; ++k, ++i) race.Step(i);
+    const float learnt = FirstSectorReference();
+    ASSERT_NE(learnt, before) << "the crossing taught the reference nothing";
+    const std::uint64_t atRequest = race.server->StateHash();
+
+    sv_ReplayRecorder& recorder = *sv_ReplayRecorder::Get();
+    race.server->RequestReplay(0);
+    int position = 0, total = 0;
+    bool crossedAgain = false;
+    for (int k = 0; k < 60 * 40 && !(recorder.IsPlaying() && position == total && total > 0); ++k) {
+      race.Step(k, false);
+      recorder.Progress(&position, &total);
+      crossedAgain = crossedAgain || (recorder.IsPlaying() && tracker.state == 1);
+    }
+    EXPECT_TRUE(crossedAgain) << "the replay did not show the crossing";
+    race.server->RequestReplay(0);
+    recorder.Tick();
+    ASSERT_EQ(recorder.IsPlaying(), 0);
+    EXPECT_EQ(FirstSectorReference(), learnt);
+    EXPECT_EQ(race.server->StateHash(), atRequest);
+  });
+  EXPECT_EQ(run.status, 0) << run.text;
+}
