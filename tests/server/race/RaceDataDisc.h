@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/console/con_Console.h"
+#include "hud/Hud_StartUp.h"
 #include "render/device/Render_StartUp.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/Server_StartUp.h"
@@ -29,6 +30,9 @@ using LooseFiles = std::map<std::string, std::string>;
 inline void MountRaceData() {
   Render_StartUp();
   World_StartUp();
+  // The session screens the race server runs draw through the HUD's display mode: an
+  // earlier machine's must not be taken for this one's.
+  Hud_StartUp();
   Server_StartUp();
   con_Console::Get()->Init();
   fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
