@@ -202,6 +202,10 @@ void hud_CarView::UpdateEye() {
   const Vec4 p = Row(m, 3);
   const int mode = m_ViewMode;
   if ((mode == 1 || mode == 2 || mode == 6 || mode == 7) && up.y < 0.7f) SetViewMode(0);
+  // mend: nothing told the car whether the eye sat in it, so the view's sun glow and
+  // rain drops never followed the cockpit views; the cockpit modes (1, and 6 on the
+  // split screen) mark their car in-car.
+  m_pCar->SetInCar(m_ViewMode == 1 || m_ViewMode == 6 ? 1 : 0);
   if (m_ViewMode == 2 || m_ViewMode == 4) {
     ApplyTeamValues();
     m_pMainView->SetFov(m_Fov);

@@ -32,8 +32,10 @@ class hud_ViewedCar {
   virtual int ViewFlag6() const = 0;
   // The first word of the car's sound source.
   virtual int ViewSoundId() const = 0;
-  // 1 while the eye sits in the car (the sun and rain of the view follow it).
+  // 1 while the eye sits in the car (the sun and rain of the view follow it); the car
+  // view showing the car sets it each frame.
   virtual int ViewInCar() const = 0;
+  virtual void SetInCar(int value) = 0;
   virtual int ViewGhost() const = 0;
   virtual int ViewShown() const = 0;
   // The team number of the car's driver entry ("teamno", 1 for the first team).

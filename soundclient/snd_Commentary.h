@@ -67,6 +67,8 @@ class snd_Commentary {
   int collisionKind = 0;
   int introduced = 0;
   const void* attacked = nullptr;
+  // The car's fast word, one of the director's reasons for showing it; nothing sets it.
+  int fast = 0;
   float lastWheelsSpeechTime = 0.0f;
   float lastOffTrackSpeechTime = 0.0f;
 };

@@ -70,6 +70,7 @@ void game_Application::StartUp() {
   app->m_AutopilotApplied = -1;
   g_BroadcastCount = 0;
   g_WeekendSkipFrames = 0;
+  ForgetSkinTest();
 }
 
 void game_Application::EndClientSession() {
@@ -105,6 +106,7 @@ void game_Application::Run() {
   AddCommand("quickrace2", &game_Application::CmdQuickRace2);
   AddCommand("profile_qr", &game_Application::CmdProfileQr);
   AddCommand("timeattack", &game_Application::CmdTimeAttack);
+  AddCommand("skintest", &game_Application::CmdSkinTest);
   AddCommand("pause", &game_Application::CmdPause);
   AddCommand("showpic", &game_Application::CmdNothing);
   AddCommand("demorace", &game_Application::CmdDemoRace);
@@ -131,10 +133,20 @@ void game_Application::Run() {
   wx_GetProfiles();
   mc_Manager::Start();
   if (m_CommandLineCount > 0) {
-    // Command lines lead into a race without the front end; Run ends after them.
+    // Command lines lead into a race without the front end; Run ends after them. A line
+    // that sets "debug" leads into the debug start-up once the lines have run.
     StartInput();
     RunCommandLines();
+    if (m_Debug) RunDebugStartUp();
     return;
+  }
+  // 5. The debug start-up, then on from step 14.
+  // mend: the debug start-up was missing, so the variable only skipped the intro movie
+  // and the orbiting debug camera was reached from nowhere.
+  if (m_Debug) {
+    RunDebugStartUp();
+    StartInput();
+    for (;;) RunModePass(true);
   }
   // 6-13. The front end's gadgets, the region's start-up screens, the sound, the
   // languages and the memory-card check.

@@ -127,9 +127,23 @@ class game_Application : public sys_Application {
   // warm-up, 6 race) on the grid g_GridOrder (drawn at random until qualifying has
   // run), and the season's tables after the race.
   void RunWeekendMode(int mode, info_Track* track, int laps);
-  // The per-race car meshes of every team and the HUD's resources, and their release.
+  // The per-race car meshes of every team, the HUD's resources and the race's effect
+  // managers, and their release with everything else the race made (game_Application_Modes.cpp).
   void LoadRaceAssets();
   void UnloadRaceAssets();
+  // The debug start-up (game_Application_Debug.cpp), taken when the "debug" variable is
+  // set: the race assets and the description lists, then the debug session: an empty
+  // session watched through the orbiting debug camera (selected by its name "orbiter"),
+  // with the console script "debug.ini" run, until quit is set.
+  void RunDebugStartUp();
+  void RunDebugSession();
+  // "skintest test|podium|manager": the skinned-object clock made, then the pit man
+  // "pitguyfast" made, animated (14, looping) and deleted again; the client's podium for
+  // the teams 5, 2 and 8; or the figures "manager", "mic" and "clipboard" made and
+  // animated (0, looping), kept until the command makes them again.
+  int CmdSkinTest(int argc, char** argv);
+  // host: the figures of an earlier machine are not this one's.
+  static void ForgetSkinTest();
   const snd_Settings& SoundSettings() const { return m_SoundSettings; }
   const snd_RaceSetup& RaceSetup() const { return m_RaceSetup; }
 

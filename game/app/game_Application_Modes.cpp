@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/files/fs_FileSystem.h"
+#include "core/input/inp_PadManager.h"
 #include "core/maths/crt_Random.h"
 #include "core/system/FatalErrorScreen.h"
 #include "core/system/FrontEndSettings.h"
@@ -19,7 +20,12 @@
 #include "game/app/game_Application.h"
 #include "game/app/ta_TimeAttack.h"
 #include "game/app/game_FrontEnd.h"
+#include "game/car/car_ShadowRenderer.h"
+#include "game/car/fx_ListManager.h"
+#include "game/car/whl_WheelRenderer.h"
+#include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_Resources.h"
+#include "render/camera/cam_Manager.h"
 #include "render/device/RenderDevice_Frame.h"
 #include "render/mesh/LodMeshCache.h"
 #include "render/scene/scn_DeferredRelease.h"
@@ -34,8 +40,10 @@
 #include "server/race/race_GrandPrix.h"
 #include "core/system/Region.h"
 #include "soundclient/snd_Interface.h"
+#include "tv/caption/tv_CaptionBitmaps.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/particles/part_Manager.h"
+#include "world/weather/wx_Weather.h"
 
 namespace {
 
@@ -174,7 +182,10 @@ void game_Application::LoadRaceAssets() {
     }
   }
   hud_Resources::Get()->Preload();
-  // The race's particle manager and start lights.
+  // The race's effect-list manager, particle manager and start lights.
+  // mend: the effect-list manager was made by the first car of the program only; it is
+  // the race's, made with the race's assets (and destroyed with them).
+  fx_ListManager::Get();
   part_Manager::Get();
   trk_StartLights::Get();
 }
@@ -190,10 +201,26 @@ void game_Application::UnloadRaceAssets() {
   delete[] s_RaceAssets;
   s_RaceAssets = nullptr;
   s_RaceAssetCount = 0;
-  hud_Resources::Get()->ReleaseAll();
-  part_Manager::Destroy();
-  part_LightFlare::FreeSharedMesh();
+  // mend: the race's car-shadow renderer, effect-list manager, wheel renderer, weather
+  // and HUD display mode, the caption bitmaps, the saved cameras and the pad motors'
+  // values outlived the race: the heap lost what they held at each race, and the next
+  // track kept the last one's weather (its noise maps). They go with the race now.
+  inp_PadManager* pads = inp_PadManager::Get();
+  for (int port = 0; port < inp_PadManager::kPorts; ++port) {
+    pads->SetMotor(port, 0, 0);
+    pads->SetMotor(port, 1, 0);
+  }
+  cam_Manager::Get()->ClearStack();
+  car_ShadowRenderer::Destroy();
+  fx_ListManager::Destroy();
+  whl_WheelRenderer::Destroy();
   trk_StartLights::Destroy();
+  part_Manager::Destroy();
+  wx_Weather::Destroy();
+  part_LightFlare::FreeSharedMesh();
+  hud_DisplayMode::Destroy();
+  tv_ReleaseCaptionBitmaps();
+  hud_Resources::Get()->ReleaseAll();
   Scene_FlushFreeList();
 }
 

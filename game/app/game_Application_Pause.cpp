@@ -10,6 +10,7 @@
 #include "game/app/HiddenMenu.h"
 #include "game/app/game_Application.h"
 #include "game/app/menu_Options.h"
+#include "game/app/ta_TimeAttack.h"
 #include "game/car/whl_WheelRenderer.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/display/hud_DisplayMode.h"
@@ -24,6 +25,7 @@
 #include "server/race/sv_Simulator.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Interface.h"
+#include "tv/director/tv_Director.h"
 #include "world/particles/part_Manager.h"
 #include "world/skinned/sko_Timer.h"
 #include "world/weather/wx_Weather.h"
@@ -83,15 +85,21 @@ void game_Application::ShowNotice() {
 
 void game_Application::PauseLoop(int player, int) {
   if (PauseAllowed() == 0 || m_pServer == nullptr || m_pClient == nullptr) return;
-  // The menu answers only to a pad: with none in the pausing player's port (a run
-  // without pads, or the device pulled out) nothing could close it, so the race goes on.
-  if (!inp_PadManager::Get()->IsConnected(player != 0 ? 1 : 0) && m_PresetPauseCode < 0) return;
+  const int port = player != 0 ? 1 : 0;
+  const bool onWheel = g_Options.controller[port] == 1;
+  // mend: the loop returned whenever no pad was in the pausing player's port, so a player
+  // with only a wheel could not pause, and a device pulled out mid-race did not pause
+  // the game (the car drove on with its last controls). The guard looks at the device
+  // the menus follow, and returns only when that device was never there in this run
+  // (nothing could ever close the menu: runs without pads); one that was there and has
+  // been pulled out pauses, and its menu waits for it to come back.
+  const int everThere = onWheel ? inp_WheelManager::Get()->DeviceType(port) : inp_PadManager::Get()->DeviceType(port);
+  if (everThere == 0 && m_PresetPauseCode < 0) return;
   m_Paused = 1;
   // The menus follow the pausing player's pad, or wheel when its options say so.
   const int savedPad = gui_PadPort;
   const int savedWheel = gui_WheelIndex;
-  const int port = player != 0 ? 1 : 0;
-  if (g_Options.controller[port] == 1) {
+  if (onWheel) {
     gui_WheelIndex = port;
     gui_PadPort = -1;
   } else {
@@ -105,6 +113,7 @@ void game_Application::PauseLoop(int player, int) {
 
   // Freeze the race.
   snd_Interface::Get()->SetPaused(1, 0);
+  if (tv_Director* director = m_pClient->TvDirector()) director->SetHidden(1);
   inp_PadManager::Get()->SetVibration(1);
   inp_WheelManager::Get()->SetForcePause(1);
   inp_PadManager::Get()->Reset(0);
@@ -165,6 +174,9 @@ void game_Application::PauseLoop(int player, int) {
         FadeOut();
         RebindControls();
         snd_Interface::Get()->RestartRace();
+        // mend: a restarted presented race kept the abandoned run's leader lap, fastest
+        // car, retired list, pit counts and final-lap mode; the director starts afresh.
+        if (tv_Director* director = m_pClient->TvDirector()) director->ResetAfterRestart();
         if (kind == 8) {
           RestartTestSession();
         } else if (kind == 9) {
@@ -214,14 +226,22 @@ void game_Application::PauseLoop(int player, int) {
         break;
       }
       case 4:
+        // mend: the end-of-turn row only left the loop; it ends the turn of a time
+        // attack taken in turns (the runner hands the car to the next player).
+        ta_TimeAttack::EndTurn(this);
         done = true;
         break;
       case 5: {
-        menu_Options* options = new menu_Options(this, state.playerCount == 2 ? 1 : 0, m_PausePlayer);
-        options->Run();
-        delete options;
+        // mend: the options menu ran whatever drove the car and the loop always ended.
+        // It runs only while the player drives; the notice follows in every case, and
+        // without the options menu the pause menu comes back.
+        if (playerDriving) {
+          menu_Options* options = new menu_Options(this, state.playerCount == 2 ? 1 : 0, m_PausePlayer);
+          options->Run();
+          delete options;
+        }
         ShowNotice();
-        done = true;
+        done = playerDriving;
         break;
       }
       case 6: {
@@ -298,6 +318,9 @@ void game_Application::PauseLoop(int player, int) {
   gui_PadPort = savedPad;
   gui_WheelIndex = savedWheel;
   snd_Interface::Get()->SetPaused(0, quitChosen ? 1 : 0);
+  if (m_pClient != nullptr) {
+    if (tv_Director* director = m_pClient->TvDirector()) director->SetHidden(0);
+  }
   FreezeEffects(0);
   if (m_pServer != nullptr) m_pServer->SetPaused(0);
   if (m_pClient != nullptr) {

@@ -601,6 +601,10 @@ void game_Application::RunTestLoop() {
   g_GarageScreen->Open();
   vantrasv_CarDynamics* car = m_pServer->GetControlledCar(0);
   if (car != nullptr && car->Tracking() != nullptr) car->Tracking()->UpdateGoFlag();
+  // mend: the loop left the car's breakage word as the car was made; a test session's
+  // car takes it from the options' damage word: every piece may break while it is on,
+  // none while it is off.
+  if (car != nullptr) car->SetBreakageMask(g_Options.damage != 0 ? -1 : 0);
   if (race_GrandPrix* race = m_pServer->RaceState().grandPrix) race->startTime = 1.0f;
   // A test session has no end of its own (99999 laps): it runs until it is quit, or
   // for at most a day of race time. Only the pause menu quits it, which nobody can

@@ -79,19 +79,27 @@ void ta_TimeAttack::ForgetMachine() {
 // ---- Pure parts ------------------------------------------------------------------------
 
 ta_TimeAttack::LapVerdict ta_TimeAttack::JudgeLap(const ta_RecordEntry* entry, int lapTime, const ta_LapRecord& lap,
-                                                  bool first, ta_LapRecord& best, int& bestRank) {
+                                                  bool first, ta_LapRecord& best, int& bestRank, ta_LapRecord* own) {
   LapVerdict verdict{kTextNoBest, first ? lapTime : lapTime - best.time, 0};
   if (first) best = lap;
+  const bool ownFirst = own != nullptr && own->time == -1;
   const int rank = ta_RecordTable::Rank(entry, lapTime);
   if (rank >= 0) {
     if (rank < bestRank) bestRank = rank;
     if (lapTime < best.time) best = lap;
     verdict.text = kTextRecord + rank;
     verdict.insert = 1;
+  } else if (own != nullptr) {
+    // mend: in turns, text 85 was judged against the whole run's best lap, so a player
+    // who beat their own best but not another player's never saw it; it is judged
+    // against the player's own best (their first lap has none to beat).
+    if (!ownFirst && lapTime < own->time) verdict.text = kTextOwnBest;
+    if (!first && lapTime < best.time) best = lap;
   } else if (!first && lapTime < best.time) {
     best = lap;
     verdict.text = kTextOwnBest;
   }
+  if (own != nullptr && (ownFirst || lapTime < own->time)) *own = lap;
   return verdict;
 }
 
@@ -437,9 +445,8 @@ void ta_TimeAttack::OnLap(int lapTime) {
     const int p = m_Record.currentPlayer;
     ++m_Record.lapsThisTurn;
     ++m_Record.entry->lapCounter;
-    const bool firstOfPlayer = m_PlayerBest[p].time == -1;
-    const LapVerdict verdict = JudgeLap(m_Record.entry, lapTime, driven, first, m_Best, m_PlayerBestRank[p]);
-    if (firstOfPlayer || lapTime < m_PlayerBest[p].time) m_PlayerBest[p] = driven;
+    const LapVerdict verdict =
+        JudgeLap(m_Record.entry, lapTime, driven, first, m_Best, m_PlayerBestRank[p], &m_PlayerBest[p]);
     if (verdict.insert) {
       const int rank = ta_RecordTable::Rank(m_Record.entry, lapTime);
       for (int other = 0; other < m_Record.players; ++other)
@@ -517,6 +524,11 @@ void ta_TimeAttack::HandToComputer() {
   m_pCar->SetAutopilot(1);
   m_pCar->SetPlayerIndex(-1);
   m_pCar->SetController(-1);
+  // mend: the driver record kept the player's sub-state and the car no move-back
+  // request, so the computer did not take the car on as a racing car put back on the
+  // track; the record's sub-state becomes RACE and the car asks to be moved back.
+  if (ai_Tracking* record = m_pCar->Tracking()) record->mode = ai_Tracking::kRace;
+  m_pCar->SetPitEntryRefusal(1);
   server.RaceState().startMode = sv_RaceState::kStandingStart;
 }
 

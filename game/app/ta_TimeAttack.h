@@ -79,8 +79,11 @@ class ta_TimeAttack {
   };
   // One player's lap against the run's best lap record (first: the run's first lap,
   // which becomes the best whatever its time) and the entry; updates best and bestRank.
+  // In a run taken in turns own is the driving player's best lap (time -1 before their
+  // first): a lap outside the records shows text 85 only when it beats that, and it is
+  // updated too.
   static LapVerdict JudgeLap(const ta_RecordEntry* entry, int lapTime, const ta_LapRecord& lap, bool first,
-                             ta_LapRecord& best, int& bestRank);
+                             ta_LapRecord& best, int& bestRank, ta_LapRecord* own = nullptr);
 
   // host: forgets the previous machine's standing best. On the game's start-up list.
   static void ForgetMachine();

@@ -126,7 +126,7 @@ class cl_Car : public net_ClientObject,
   float ViewClientTime() const override;
   int ViewIntroOver() const override;
   void SetFlag6(int value) { m_Flag6 = value; }
-  void SetInCar(int value) { m_InCar = value; }
+  void SetInCar(int value) override { m_InCar = value; }
 
   // Control schemes and force feedback (cl_Car_Controls.cpp).
   void SetControlScheme(int port, int player, int kind);

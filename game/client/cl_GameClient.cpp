@@ -407,8 +407,11 @@ void cl_GameClient::NextView(int player) {
     return;
   }
   const int wrapped = m_pPlayerCamera->NextPosition(player);
-  // There is no TV director yet: only a replay goes on to the director's camera.
-  if (wrapped && m_ReplayActive && m_pDirectorCamera != nullptr) cameras->Select(m_pDirectorCamera);
+  // Past the last view position a broadcast race or a replay goes on to the director's
+  // camera.
+  // mend: only a replay went on to it; a race presented by the TV director does too.
+  if (wrapped && (m_pTvDirector != nullptr || m_ReplayActive) && m_pDirectorCamera != nullptr)
+    cameras->Select(m_pDirectorCamera);
 }
 
 void cl_GameClient::PreviousView(int player) {
@@ -420,7 +423,8 @@ void cl_GameClient::PreviousView(int player) {
     return;
   }
   const int wrapped = m_pPlayerCamera->PreviousPosition(player);
-  if (wrapped && m_ReplayActive && m_pDirectorCamera != nullptr) cameras->Select(m_pDirectorCamera);
+  if (wrapped && (m_pTvDirector != nullptr || m_ReplayActive) && m_pDirectorCamera != nullptr)
+    cameras->Select(m_pDirectorCamera);
 }
 
 void cl_GameClient::ShowDirectorCamera() {

@@ -41,6 +41,7 @@
 #include "world/lights/trk_StartLights.h"
 #include "world/particles/part_Manager.h"
 #include "world/skinned/sko_Manager.h"
+#include "world/sky/sky_Sun.h"
 #include "world/weather/wx_Weather.h"
 
 namespace {
@@ -311,6 +312,9 @@ void cl_GameClient::OnSetUpPlayerViews(net_MessageReader& reader) {
   SetViewedCar(0, CarInSlot(ids[0]));
   if (n == 2) SetViewedCar(1, CarInSlot(ids[1]));
   ApplyControlSchemes();
+  // mend: the sun was not told whether the screen is split; its glow stays off on a
+  // split screen.
+  sky_Sun::Get()->SetHidden(n == 2 ? 1 : 0);
   inp_PadManager::Get()->SetVibration(0);
   inp_WheelManager::Get()->SetForcePause(0);
 }
@@ -322,8 +326,10 @@ void cl_GameClient::OnStartTvDirector(net_MessageReader& reader) {
     m_pPlayerCamera->UseDirectorViews();
     m_pPlayerCamera->SetCornerSignEnabled(0, 0);
   }
-  // The TV director shows the director camera and chooses the cars.
+  // The TV director shows the director camera and chooses the cars; the screen is not
+  // split.
   StartTvDirector();
+  sky_Sun::Get()->SetHidden(0);
 }
 
 void cl_GameClient::OnViewedCar(net_MessageReader& reader) {

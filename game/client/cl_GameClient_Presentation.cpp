@@ -23,10 +23,21 @@ void cl_GameClient::OnDirectorMode(net_MessageReader&) {
   snd_Interface* sound = snd_Interface::Get();
   if (m_DirectorMode) {
     if (m_pFader != nullptr) m_pFader->FadeIn();
-    // There is no TV director: the player camera comes back and the pads rumble again.
-    if (m_pPlayerCamera != nullptr) cam_Manager::Get()->Select(m_pPlayerCamera);
-    inp_PadManager::Get()->SetVibration(0);
-    inp_WheelManager::Get()->SetForcePause(0);
+    // mend: the TV director's branch was missing (the player camera came back under a
+    // broadcast too). With a director its captions come back and the leader is viewed;
+    // without one the player camera comes back and the pads rumble again.
+    if (m_pTvDirector != nullptr) {
+      m_pTvDirector->SetHidden(0);
+      for (int i = 0; i < m_CarCount; ++i) {
+        if (m_Cars[i]->RacePosition() != 0) continue;
+        SetViewedCar(0, m_Cars[i]);
+        break;
+      }
+    } else {
+      if (m_pPlayerCamera != nullptr) cam_Manager::Get()->Select(m_pPlayerCamera);
+      inp_PadManager::Get()->SetVibration(0);
+      inp_WheelManager::Get()->SetForcePause(0);
+    }
     sound->SetPresentationView(0);
     sound->StartCarSounds();
     sound->SetEffectsScale(100);
@@ -37,6 +48,10 @@ void cl_GameClient::OnDirectorMode(net_MessageReader&) {
     sound->SetPresentationView(1);
   }
   m_DirectorMode = !m_DirectorMode;
+  // mend: nothing set the flag the TV director starts hidden by, so a director made
+  // while the presentation runs showed its captions over it; the captions stay hidden
+  // while director mode is on.
+  SetTvHidden(m_DirectorMode);
 }
 
 void cl_GameClient::OnReplayRequested(net_MessageReader& reader) {
@@ -66,13 +81,21 @@ void cl_GameClient::OnReplayRequested(net_MessageReader& reader) {
   }
   // The replay ends: a player who looked at another car sees their own again.
   snd_Interface::Get()->SetReplayActive(0);
-  if (m_pTvDirector != nullptr) m_pTvDirector->SetHiddenByServer(0);
   if (m_ViewedCar[player] != m_SavedViewedCar[player]) SetViewedCar(player, FindPlayerCar(player));
   if (two && m_ViewedCar[other] != m_SavedViewedCar[other]) SetViewedCar(other, FindPlayerCar(other));
   ApplyControlSchemes();
-  if (m_pPlayerCamera != nullptr) m_pPlayerCamera->UseRaceViews();
-  hud_DisplayMode::Get()->SetMode(2);
-  if (m_pPlayerCamera != nullptr) cam_Manager::Get()->Select(m_pPlayerCamera);
+  // mend: the race's own presentation came back whether or not the TV director ran it;
+  // a broadcast race goes back to the director's views, camera and no HUD.
+  if (m_pTvDirector != nullptr) {
+    m_pTvDirector->SetHiddenByServer(0);
+    if (m_pPlayerCamera != nullptr) m_pPlayerCamera->UseDirectorViews();
+    if (m_pDirectorCamera != nullptr) cam_Manager::Get()->Select(m_pDirectorCamera);
+    hud_DisplayMode::Get()->SetMode(0);
+  } else {
+    if (m_pPlayerCamera != nullptr) m_pPlayerCamera->UseRaceViews();
+    hud_DisplayMode::Get()->SetMode(2);
+    if (m_pPlayerCamera != nullptr) cam_Manager::Get()->Select(m_pPlayerCamera);
+  }
   m_ReplayActive = 0;
 }
 

@@ -290,6 +290,9 @@ void cl_GameClient::OnCarStopped(net_MessageReader& reader) {
   if (car == nullptr) return;
   car->SetControlScheme(car->DevicePort(), car->LocalPlayer(), 0);
   car->m_OutOfRace = 1;
+  // mend: the session-end strip of the car stayed up after the car had stopped racing;
+  // the local player's car takes it down.
+  if (car->Controller() == 0) MakeSessionEndMessage(nullptr);
 }
 
 void cl_GameClient::OnChequeredFlag(net_MessageReader& reader) {

@@ -127,9 +127,15 @@ sko_StopWheel* cl_GameClient::SkoCreateStopWheel(int kind, int style) { return n
 
 void cl_GameClient::SetUpTracksidePeople() {
   const std::vector<int>& ids = ControlledIds();
-  if (ids.size() == 2) {
+  // mend: the controlled cars were counted in every game type; the single race (0) and
+  // the demo race (7) count none, and get the pit crew and cockpit without a driver.
+  const int gameType = m_pRaceDescription != nullptr ? m_pRaceDescription->gameType : 0;
+  const std::size_t n = gameType == 0 || gameType == 7 ? 0 : ids.size();
+  if (n == 0) {
+    sko_Manager::CreatePitCrewAndCockpit(this);
+  } else if (n == 2) {
     sko_Manager::CreateHelmets(this);
-  } else if (ids.size() == 1) {
+  } else if (n == 1) {
     sko_Manager::CreatePitCrewAndCockpit(this);
     cl_Car* car = CarInSlot(ids[0]);
     sko_Cockpit* cockpit = sko_Cockpit::Get();

@@ -46,6 +46,8 @@ net_Client::~net_Client() {
 
 net_Client* net_Client::Get() { return s_pClient; }
 
+void net_Client::ForgetMachine() { s_pClient = nullptr; }
+
 void net_Client::SetHandler(int type, Handler handler) {
   if (type >= 0 && type < kNetHandlerCount) m_Handlers[type] = handler;
 }

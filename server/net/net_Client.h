@@ -41,6 +41,8 @@ class net_Client {
 
   // The client most recently constructed (null once it is destroyed).
   static net_Client* Get();
+  // host: a fresh machine has no client yet. On the server's start-up list.
+  static void ForgetMachine();
 
   // The transport's Send with the same arguments.
   int SendToServer(int flag, const net_Message& message);

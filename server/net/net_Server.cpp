@@ -46,6 +46,8 @@ net_Server::~net_Server() {
 
 net_Server* net_Server::Get() { return s_pServer; }
 
+void net_Server::ForgetMachine() { s_pServer = nullptr; }
+
 void net_Server::SetHandler(int type, Handler handler) {
   if (type >= 0 && type < kNetHandlerCount) m_Handlers[type] = handler;
 }

@@ -51,6 +51,8 @@ class net_Server {
 
   // The server most recently constructed (null once it is destroyed).
   static net_Server* Get();
+  // host: a fresh machine has no server yet. On the server's start-up list.
+  static void ForgetMachine();
 
   // The per-frame send: every active client's area that holds anything goes to the
   // transport (flag 1) and is cleared.

@@ -200,6 +200,8 @@ class vantrasv_CarDynamics : public sv_Entity {
   int AttachedMask() const { return m_Attached; }
   int PresentMask() const { return m_Present; }
   int BreakageMask() const { return m_Breakable; }
+  // The test session's loop sets it from the options' damage word (-1: every piece).
+  void SetBreakageMask(int mask) { m_Breakable = mask; }
   int TriangleWord() const { return m_TriangleWord; }
   void SetTriangleWord(int triangle) { m_TriangleWord = triangle; }
   int LogCount() const { return m_LogCount; }

@@ -1,5 +1,7 @@
 #include "server/race/Server_StartUp.h"
 
+#include "server/net/net_Client.h"
+#include "server/net/net_Server.h"
 #include "server/physics/RacingLineRenderable.h"
 #include "server/physics/Surface.h"
 #include "server/physics/SurfaceCache.h"
@@ -44,4 +46,6 @@ void Server_StartUp() {
   sv_ReplayRecorder::ForgetMachine();
   sv_GhostLapStore::ForgetMachine();
   vantrasv_Server::StartUp();
+  net_Server::ForgetMachine();
+  net_Client::ForgetMachine();
 }

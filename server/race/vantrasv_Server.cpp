@@ -108,7 +108,13 @@ vantrasv_Server::~vantrasv_Server() {
 
 vantrasv_Server* vantrasv_Server::Get() { return s_pRaceServer; }
 
-void vantrasv_Server::StartUp() { s_Sessions = 0; }
+void vantrasv_Server::StartUp() {
+  s_Sessions = 0;
+  // mend: a machine that ended with its session still made left the pointer to that
+  // server in place, and the next machine's first driver record read the dead server
+  // through it (a crash when the memory there held something else).
+  s_pRaceServer = nullptr;
+}
 
 crv_Curve* vantrasv_Server::RacingLine() const { return m_pTrackState->racingLine; }
 

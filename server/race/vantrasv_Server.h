@@ -68,7 +68,9 @@ class vantrasv_Server : public net_Server {
   // The race server of the running session (the most recent server made), or null.
   static vantrasv_Server* Get();
   // host: a fresh machine counts its sessions from 0 again (each session's generator is
-  // seeded from the count). On the server's start-up list.
+  // seeded from the count) and has no race server, whatever an earlier machine of this
+  // process left running (its server lay in that machine's memory). On the server's
+  // start-up list.
   static void StartUp();
 
   // Once per frame after the steps: a pending restart is carried out, the due timed

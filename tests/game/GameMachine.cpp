@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/console/con_Console.h"
 #include "core/files/fs_FileSystem.h"
@@ -40,7 +41,9 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
   track::AddCarShapes(pack);
-  circuit::AddCircuits(pack, {circuit::Generate(c)});
+  std::vector<circuit::Circuit> circuits = {circuit::Generate(c)};
+  if (contents.secondCircuit >= 0) circuits.push_back(circuit::Generate(contents.secondCircuit));
+  circuit::AddCircuits(pack, circuits);
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);
   model::AddWheelFiles(disc);

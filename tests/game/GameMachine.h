@@ -10,6 +10,7 @@ struct DiscContents {
   bool hudFiles = false;  // the fonts and the HUD's pictures too
   bool sounds = false;    // the sound module's banks, music and engine loops too
   bool cardIcon = false;  // the memory-card icon that every save copies
+  int secondCircuit = -1; // a second circuit beside circuit c (-1: none)
 };
 
 // Runs body on a machine whose disc holds the race data, the cars and circuit c: every

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/maths/Matrix33R.h"
 #include "core/maths/crt_Random.h"
@@ -28,6 +29,10 @@
 #include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/Renderer.h"
+#include "render/mesh/LodMeshFxRenderable.h"
+#include "render/model/Animation.h"
+#include "render/scene/scn_Renderable.h"
+#include "render/scene/scn_Scene.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/col_TrackSurface.h"
 #include "server/physics/crv_CurveSet.h"
@@ -41,6 +46,7 @@
 #include "tv/camera/cam_Pit.h"
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_RaceDirector.h"
+#include "tv/camera/cam_TwoPlayer.h"
 #include "tv/camera/cam_Rail.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/skinned/sko_Manager.h"
@@ -238,6 +244,40 @@ TEST(RaceCameraGolden, SplitScreenPitAndRailCameras) {
   ExpectCameraGolden(split, "split_screen.png");
   ExpectCameraGolden(pit, "pit_camera_box.png");
   ExpectCameraGolden(rail, "rail_camera_pit_lane.png");
+}
+
+namespace {
+
+// What the LOD meshes' chrome pass finds on: a renderable of its layer that notes the
+// switch each time the layer is drawn.
+class ChromeProbe : public scn_Renderable {
+ public:
+  ChromeProbe() : scn_Renderable(LAYER_LODMESHFX) {}
+  void Draw() override { seen.push_back(g_LodMeshFxEnabled); }
+  std::vector<int> seen;
+};
+
+}  // namespace
+
+// The split screen draws its two views in three passes: the chrome pass of the LOD
+// meshes is off while it draws them (and on again afterwards), and the figures'
+// animation clock, whose layer both views and the whole screen draw, still advances
+// 16 ms a drawn frame.
+TEST(RaceCameraGolden, TheSplitScreenDrawsNoChromeAndItsClockAdvancesOnceAFrame) {
+  OnDemoMachine([&] {
+    race_GrandPrix* race = StartRace(2);
+    ASSERT_NE(dynamic_cast<cam_TwoPlayer*>(g_GameApp->Client()->PlayerCamera()), nullptr);
+    Frames(5);
+    auto* probe = new ChromeProbe;
+    const int clock = Anim_GetClock();
+    Frames(10);
+    EXPECT_EQ(Anim_GetClock() - clock, 10 * 16);
+    EXPECT_EQ(probe->seen, std::vector<int>(20, 0)) << "two views a frame, the chrome off in both";
+    EXPECT_EQ(g_LodMeshFxEnabled, 1);
+    delete probe;
+    g_GameApp->EndSession();
+    delete race;
+  });
 }
 
 // A quick race's grid of eight on Melbourne with the player's car sixth: the start

@@ -47,6 +47,8 @@ int s_Ticks = 0;
 // out of its garage's hold.
 int s_QuitAt = 0;
 bool s_LeftGarage = false;
+// The player's car's breakage word, as the last tick saw it.
+int s_Breakage = 0;
 // The race time of the last tick that had a session.
 float s_LastRaceTime = 0.0f;
 void FrameWait() {
@@ -55,6 +57,7 @@ void FrameWait() {
   if (s_QuitAt != 0 && s_Ticks >= s_QuitAt) g_GameApp->SetQuit(1);
   if (const vantrasv_CarDynamics* car = g_GameApp->FindPlayerCar(0)) {
     if (car->Tracking() != nullptr && car->Tracking()->state != ai_Tracking::kAutopilot) s_LeftGarage = true;
+    s_Breakage = car->BreakageMask();
   }
   if (s_Ticks % 60 != 0) return;
   testsupport::FrameWait();
@@ -272,12 +275,14 @@ TEST(Weekend, TheSetUpKeptInPracticeIsAppliedInTheNextSessions) {
 // the computer takes the car out of its garage; quit ends the session and deletes the
 // client, the server and the garage screen. Without a quit (nobody at a pad to give
 // one) the session ends by itself once the car has run half a minute out of its garage.
+// The car's pieces may all break while the options' damage word is on, none while off.
 TEST(TestSession, TheCarIsDrivenOutOfItsGarageUntilTheSessionEnds) {
   struct Case {
     const char* name;
     int quitAt;
+    int damage;
   };
-  const Case cases[] = {{"quit from the pause menu", 900}, {"nobody at a pad", 0}};
+  const Case cases[] = {{"quit from the pause menu, damage on", 900, 1}, {"nobody at a pad, damage off", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OnMachine(kCircuit, [&] {
@@ -286,10 +291,13 @@ TEST(TestSession, TheCarIsDrivenOutOfItsGarageUntilTheSessionEnds) {
       s_Ticks = 0;
       s_QuitAt = c.quitAt;
       s_LeftGarage = false;
+      s_Breakage = 12345;
+      g_Options.damage = c.damage;
       app->SetTickHook(&FrameWait);
       app->NewSession();
       app->RunTestSession(names::kCircuits[kCircuit]);
       EXPECT_TRUE(s_LeftGarage);
+      EXPECT_EQ(s_Breakage, c.damage != 0 ? -1 : 0);
       if (c.quitAt != 0) {
         EXPECT_GE(s_Ticks, c.quitAt);
       } else {

@@ -87,6 +87,41 @@ TEST(TaTimeAttack, ALapIsJudgedAgainstTheRunsBestAndTheRecords) {
   }
 }
 
+// In a run taken in turns a lap outside the records is judged against the driving
+// player's own best (none before their first lap); the difference shown is still the
+// run's, and the run's best moves only when it is beaten.
+TEST(TaTimeAttack, ATurnsLapOutsideTheRecordsIsJudgedAgainstThePlayersOwnBest) {
+  ta_RecordTable table;
+  const ta_RecordEntry* entry = &table.EntryAt(13);  // 1:58, 2:00, 2:05, 2:10, 2:15
+  struct Case {
+    const char* what;
+    int lap;
+    int own;  // the player's best before the lap (-1: their first lap)
+    int text;
+    int difference;
+    int runBest;
+    int ownAfter;
+  };
+  const std::vector<Case> cases = {
+      {"beats the player's own best, not the run's", 142000, 145000, 85, 2000, 140000, 142000},
+      {"beats both", 138000, 145000, 85, -2000, 138000, 138000},
+      {"slower than the player's own best", 146000, 145000, 86, 6000, 140000, 145000},
+      {"the player's first lap, faster than the run's best", 139000, -1, 86, -1000, 139000, 139000},
+  };
+  for (const Case& c : cases) {
+    ta_LapRecord best{140000, 1, 2};
+    ta_LapRecord own{c.own, 1, 2};
+    int bestRank = ta_TimeAttack::kNoRank;
+    const ta_TimeAttack::LapVerdict v =
+        ta_TimeAttack::JudgeLap(entry, c.lap, {c.lap, 3, 4}, false, best, bestRank, &own);
+    EXPECT_EQ(v.text, c.text) << c.what;
+    EXPECT_EQ(v.difference, c.difference) << c.what;
+    EXPECT_EQ(v.insert, 0) << c.what;
+    EXPECT_EQ(best.time, c.runBest) << c.what;
+    EXPECT_EQ(own.time, c.ownAfter) << c.what;
+  }
+}
+
 TEST(TaTimeAttack, ChallengeTextsAndTheLapBoardsTime) {
   char text[32];
   ta_TimeAttack::FormatChallengeTime(61005, text, sizeof text);

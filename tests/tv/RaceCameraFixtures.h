@@ -39,6 +39,7 @@ struct TestCar : hud_ViewedCar {
   int ViewFlag6() const override { return flag6; }
   int ViewSoundId() const override { return soundId; }
   int ViewInCar() const override { return inCar; }
+  void SetInCar(int value) override { inCar = value; }
   int ViewGhost() const override { return ghost; }
   int ViewShown() const override { return shown; }
   int ViewTeamNumber() const override { return team; }

@@ -12,9 +12,11 @@ void cam_SetWeatherWords(const hud_ViewedCar* car) {
   if (car == nullptr) return;
   wx_Weather* weather = wx_Weather::Get();
   if (weather == nullptr) return;
+  // mend: the flag went to a sun word nothing read; a view from inside the car hides
+  // the sun's glow as well as the rain.
   const int inCar = car->ViewInCar() != 0 ? 1 : 0;
-  weather->SetSunInCar(inCar);
-  weather->SetRainDrawn(!inCar);
+  weather->SetSunShown(!inCar);
+  weather->SetRainEnabled(!inCar);
 }
 
 cam_Player::cam_Player(hud_ViewedCar* car) : cam_PlayerView("player"), m_CarView("player", car, 0, 512) {

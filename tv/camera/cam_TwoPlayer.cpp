@@ -5,6 +5,7 @@
 #include "hud/hud_ViewedCar.h"
 #include "render/draw/gfx_Draw.h"
 #include "render/landscape/LandscapeRenderable.h"
+#include "render/mesh/LodMeshFxRenderable.h"
 #include "render/queue/gfx_RenderQueue.h"
 #include "render/queue/gfx_View.h"
 #include "render/scene/scn_Scene.h"
@@ -98,6 +99,9 @@ void cam_TwoPlayer::UseReplayViews() {
 
 void cam_TwoPlayer::Render() {
   scn_Scene* scene = scn_Scene::Get();
+  // mend: the LOD meshes' chrome pass ran on the split screen; it is off while the two
+  // views draw.
+  g_LodMeshFxEnabled = 0;
   gfx_RenderQueue::SelectViewport(0);
   LandscapeRenderable* landscape = scene->GetLandscape();
   float savedLod[2] = {0.0f, 0.0f};
@@ -134,4 +138,5 @@ void cam_TwoPlayer::Render() {
     landscape->m_NearBand = savedLod[0];
     landscape->m_FarBand = savedLod[1];
   }
+  g_LodMeshFxEnabled = 1;
 }

@@ -261,6 +261,8 @@ void tv_Director::PrintReason(hud_ViewedCar* car) {
     if (c->retirementTime != 0.0f) std::strcat(line, "exploded ");
     if (c->offTrackTime != 0.0f) std::strcat(line, "offroad ");
     if (c->attacked != nullptr) std::strcat(line, "traffic ");
+    // mend: the "fast" reason was missing from the list.
+    if (c->fast != 0) std::strcat(line, "fast ");
   }
   if (line[0] == '\0') std::strcat(line, "boring... sorry!");
   hud_DebugPrintf(3, "%s", line);

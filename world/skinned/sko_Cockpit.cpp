@@ -1,6 +1,7 @@
 #include "world/skinned/sko_Cockpit.h"
 
 #include "core/maths/crt_Random.h"
+#include "core/system/SessionSettings.h"
 #include "render/mesh/CMesh.h"
 #include "render/model/Model.h"
 #include "render/scene/scn_Scene.h"
@@ -300,7 +301,9 @@ void sko_Cockpit::DrawCar(sko_Car* car) {
   if (car->SkoPlayerIndex() >= 0) {
     SetSteering(car->SkoSteering(), Float_Sqrt(Vec4::Dot(car->SkoVelocity(), car->SkoVelocity())));
     DrawInCar(car);
-  } else if (car->SkoCameraDistance() < kHelmetDistance && car->SkoShown()) {
+  } else if (car->SkoCameraDistance() < g_HelmetDrawThreshold && car->SkoShown()) {
+    // mend: the helmet distance was a fixed 50, so the split screen's lower distance
+    // (set while it draws) was never read; the cameras' distance is.
     DrawHelmet(car);
   }
 }

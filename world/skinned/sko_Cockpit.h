@@ -3,7 +3,8 @@
 // accelerations; on cars seen from outside the driver's helmet in that driver's colours.
 // One per session (in-car mode for one player, helmet mode for two), a renderable and a
 // scene object of render layer 17 ("CockPit"). The client car calls SetSteering and
-// DrawInCar for a player's car and DrawHelmet for other cars closer than 50.
+// DrawInCar for a player's car and DrawHelmet for other cars closer than the cameras'
+// helmet distance (50, less on the split screen).
 #pragma once
 
 #include "render/scene/scn_Renderable.h"
@@ -20,7 +21,6 @@ class sko_Cockpit : public scn_Renderable, public scn_SceneObject {
   static constexpr float kPitchMin = -0.15f;
   static constexpr float kPitchMax = 0.2f;
   static constexpr float kRollLimit = 0.5f;
-  static constexpr float kHelmetDistance = 50.0f;
 
   sko_Cockpit(sko_Client* client, int helmetMode);
   ~sko_Cockpit() override;

@@ -1,5 +1,6 @@
 #include "world/skinned/sko_Timer.h"
 
+#include "render/device/RenderDevice.h"
 #include "render/model/Animation.h"
 #include "render/queue/gfx_RenderQueue.h"
 
@@ -16,7 +17,14 @@ sko_Timer::~sko_Timer() {
 }
 
 void sko_Timer::Draw() {
-  if (!m_Paused) Anim_AdvanceClock();
+  // mend: the clock advanced at every draw of its layer, and the split screen draws the
+  // layer three times a frame (once per player and once over the whole screen), so the
+  // figures moved three times too fast there. It advances once per drawn frame: the
+  // later draws of a frame leave it.
+  if (m_Paused || (m_Advanced && m_LastFrame == g_FrameCount)) return;
+  Anim_AdvanceClock();
+  m_Advanced = true;
+  m_LastFrame = g_FrameCount;
 }
 
 sko_Timer* sko_Timer::Get() { return s_pTimer; }

@@ -25,6 +25,10 @@ class sko_Timer : public scn_Renderable {
 
  private:
   int m_Paused = 0;
+  // The frame (the render device's frame count) the clock last advanced in; the first
+  // draw of a frame advances it, later draws of the same frame do not.
+  bool m_Advanced = false;
+  unsigned m_LastFrame = 0;
 };
 
 // Puts the render state back to the defaults before a skinned figure draws.

@@ -62,10 +62,6 @@ class sky_Sun : public scn_Renderable {
 
   // Set by the cameras and the game client for their views: no glow while set.
   void SetHidden(int flag) { m_Hidden = flag; }
-  // The in-car word: the player cameras copy their car's in-car flag here before each
-  // player's view is drawn.
-  void SetInCar(int flag) { m_InCar = flag; }
-  int IsInCar() const { return m_InCar; }
   int IsHidden() const { return m_Hidden; }
 
   // The sprite packets of the disc (a square of +-390 facing the camera), the outer glow
@@ -90,7 +86,6 @@ class sky_Sun : public scn_Renderable {
   ~sky_Sun() override;
 
   s32 m_Hidden = 0;
-  s32 m_InCar = 0;
   float m_Position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   s32 m_Shown = 1;
   // Stored in the order U, L, T.

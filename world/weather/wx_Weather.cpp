@@ -182,10 +182,6 @@ void wx_Weather::SetRainEnabled(int flag) { m_pRain->SetEnabled(flag); }
 
 void wx_Weather::SetSunShown(int flag) { m_pSun->SetHidden(!flag); }
 
-void wx_Weather::SetSunInCar(int flag) { m_pSun->SetInCar(flag); }
-
-void wx_Weather::SetRainDrawn(int flag) { m_pRain->SetEnabled(flag); }
-
 void wx_Weather::Update() {
   if (!m_Paused) {
     const float t = RaceTime();

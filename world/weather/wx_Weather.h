@@ -118,13 +118,11 @@ class wx_Weather : public scn_Renderable, public scn_SceneObject, public scn_Lig
   // The rain step last sent to the sound module.
   int GetSentRainStep() const { return m_SentRainStep; }
 
-  // Camera switches: the rain's enabled flag, and the sun's hidden flag (= !shown).
+  // Camera switches: the rain's enabled flag (drops drawn only while it is set), and the
+  // sun's hidden flag (= !shown). The race director writes both from its shots; the
+  // player cameras from their car's in-car flag before each player's view.
   void SetRainEnabled(int flag);
   void SetSunShown(int flag);
-  // The sun's in-car word and the rain's drawn word (drops drawn only while it is set),
-  // written by the player cameras before each player's view.
-  void SetSunInCar(int flag);
-  void SetRainDrawn(int flag);
 
   sky_Sun* GetSun() const { return m_pSun; }
   sky_RainTint* GetTint() const { return m_pTint; }

@@ -138,6 +138,9 @@ TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
         Send(server, msg_RaceFlag, {id, 2, 0, 0, 60});
         ASSERT_EQ(g_Speech.size(), 2u) << "a second blue flag says nothing";
         snd_Commentary::SetDebugSink(nullptr);
+        // The lines were kept in the machine's heap: they go with the machine, not at the
+        // program's exit (when that heap is no longer there to take them back).
+        std::vector<std::string>().swap(g_Speech);
       },
       0);
 }

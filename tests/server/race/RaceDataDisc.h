@@ -31,6 +31,9 @@ inline void MountRaceData() {
   Render_StartUp();
   Hud_StartUp();
   World_StartUp();
+  // The session screens the race server runs draw through the HUD's display mode: an
+  // earlier machine's must not be taken for this one's.
+  Hud_StartUp();
   Server_StartUp();
   con_Console::Get()->Init();
   fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
