@@ -4,6 +4,7 @@
 #include "core/system/sys_StartUp.h"
 #include "frontend/FrontEnd_StartUp.h"
 #include "frontend/screens/fe_SetupState.h"
+#include "game/app/champ_Season.h"
 #include "game/app/game_Application.h"
 #include "game/app/game_StartLightsLink.h"
 #include "game/app/ta_RecordTable.h"
@@ -43,6 +44,9 @@ void Game_StartUp() {
   Game_LinkStartLights();
   // The front end's weekend and season set-up keeps the garage's set-up.
   g_FeKeepSetupHook = garage_SetKeepSetup;
+  // A new weekend or season chosen on the front end starts its records from the
+  // cleared standings.
+  g_FeRestoreStandingsHook = champ_Season::RestoreStandings;
   // The pit board stands still with the trackside animation clock.
   hud_PitBoard::SetTrackClockPaused([] {
     const sko_Timer* clock = sko_Timer::Get();
