@@ -6,6 +6,7 @@
 #include "hud/gui/gui_Layer.h"
 #include "hud/gui/menu_ListMenu.h"
 #include "hud/hud_DirectorBar.h"
+#include "hud/hud_PitBoard.h"
 #include "hud/hud_Resources.h"
 #include "hud/screens/scr_Podium.h"
 #include "hud/screens/scr_SessionPause.h"
@@ -20,4 +21,5 @@ void Hud_StartUp() {
   scr_SessionPause::ForgetMachine();
   scr_Podium::ForgetMachine();
   hud_DirectorBar::ForgetMachine();
+  hud_PitBoard::ForgetMachine();
 }

@@ -140,7 +140,10 @@ hud_CarView::hud_CarView(const char* name, hud_ViewedCar* car, int top, int heig
   m_Counter = 0;
   m_Slide = 0;
   m_WrongWayUntil = 0.0f;
-  m_CornerSignEnabled = g_Options.aids[2];
+  // mend: the sign took its setting from player 1's anti-wheelspin word (byte 32), so a
+  // skill level that switches the aids off started every race without the sign and the
+  // track map; it is the corner-sign word (byte 40) the option menus write.
+  m_CornerSignEnabled = g_Options.aids[4];
   gfx_TextureCache* cache = gfx_TextureCache::Get();
   cache->SetMode(0);
   for (int i = 0; i < 7; ++i) m_pBitmaps[i] = cache->Load(kBitmapNames[i], -1);

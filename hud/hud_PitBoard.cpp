@@ -28,7 +28,13 @@ void DrawOutlined(TextObject* t) {
   t->Draw(0.0f, 0.0f, nullptr);
 }
 
+int (*s_TrackClockPaused)() = nullptr;
+
 }  // namespace
+
+void hud_PitBoard::SetTrackClockPaused(int (*paused)()) { s_TrackClockPaused = paused; }
+
+void hud_PitBoard::ForgetMachine() { s_TrackClockPaused = nullptr; }
 
 hud_PitBoard::hud_PitBoard() : scn_Renderable(25) {
   hud_Resources* r = hud_Resources::Get();
@@ -139,6 +145,10 @@ void hud_PitBoard::Pad(float select, float up, float down) {
 
 void hud_PitBoard::Draw() {
   m_Drew = 0;
+  // mend: the board's word for the trackside clock was never written, so the board
+  // went on drawing (and its timer counting) while the race stood still under the pause
+  // menu; it follows the clock.
+  if (s_TrackClockPaused != nullptr) m_Frame.timerPaused = s_TrackClockPaused();
   const Frame& f = m_Frame;
   if (f.timerPaused || f.chequered || !f.hasCar) return;
   if (!m_Active || m_State == 0) return;

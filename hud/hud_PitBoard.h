@@ -5,8 +5,9 @@
 // done and hides it. States: 0 hidden, 1 request shown, 2 choice of three, 3 fuel.
 //
 // The board sits below the client, so its owner hands it each frame what it reads of
-// the race (the trackside clock's pause, the chequered flag, whether player 0 has a car,
-// that car's fuel and the client's clock) and the car's figures with each request.
+// the race (the chequered flag, whether player 0 has a car, that car's fuel and the
+// client's clock) and the car's figures with each request; the trackside clock's pause
+// it asks at each draw.
 #pragma once
 
 #include "platform/ee/eetypes.h"
@@ -38,6 +39,14 @@ class hud_PitBoard : public scn_Renderable {
   hud_PitBoard();
   ~hud_PitBoard() override;
   void Draw() override;
+
+  // Where every board reads whether the trackside animation clock is paused: a
+  // function the game installs (the clock lives in the trackside world, above the HUD),
+  // asked at each draw, so that the board is gone under the pause menu, whose frames do
+  // not run the client's update. Without one the frame's word is taken as it is.
+  static void SetTrackClockPaused(int (*paused)());
+  // host: a fresh machine has no function installed.
+  static void ForgetMachine();
 
   void Begin(const Request& request);
   void Hide();

@@ -17,7 +17,8 @@ struct OptionsRecord {
   std::int32_t refuelling;           // 0x0C
   std::int32_t damage;               // 0x10
   std::int32_t raceSwitch5;          // 0x14: copied into the sound module's race set-up
-  std::int32_t aids[7];              // 0x18-0x30: ABS, anti-wheelspin, corner sign, gears
+  std::int32_t aids[7];              // 0x18-0x30: ABS (players 1, 2), anti-wheelspin (1, 2),
+                                     // the next-corner sign, automatic gears (1, 2)
   std::int32_t weather;              // 0x34: 0 generated, 1-5 one fixed step
   std::int32_t raceLength;           // 0x38: 0-3 (10, 25, 50, 100 percent)
   std::int32_t quickRaceLaps;        // 0x3C: 3-10

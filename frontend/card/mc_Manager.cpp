@@ -228,20 +228,38 @@ int CreateSaveDirectory(int port) {
   return 1;
 }
 
+// Whether the card has room for a second copy of a file of size bytes in the save
+// directory: its clusters, and one more when the directory has no free entry for it.
+bool RoomForCopy(int port, int size) {
+  Port& p = s_Ports[port];
+  int type = 0, freeClusters = 0, formatted = 0;
+  const int info = Wait([&] { return sceMcGetInfo(port, 0, &type, &freeClusters, &formatted); });
+  // The card's change, as the poll would have seen it.
+  if (info == -1 || info == -2) p.changed = 1;
+  if (info != 0 && info != -1) return false;
+  char dir[40];
+  std::snprintf(dir, sizeof dir, "%s", mc_SaveDirectory(g_Region));
+  const int entries = Wait([&] { return sceMcGetEntSpace(port, 0, dir); });
+  if (entries < 0) return false;
+  const int clusters = (size + 1023) / 1024 + (entries == 0 ? 1 : 0);
+  return freeClusters >= clusters;
+}
+
 // Writes a file of the save directory so that a card pulled meanwhile keeps the old or
 // the new file whole.
 // mend: the file was overwritten in place, so a card pulled during a save lost the old
 // save as well. A file that exists is now written under its name with "~" added, and
 // only once that is whole is the old one deleted and the new one renamed; a load finds
-// the "~" file when the card was pulled between the two. A card too full for the second
-// copy fails the save and keeps the old file.
+// the "~" file when the card was pulled between the two. A card without room for the
+// second copy has its file overwritten in place, as before (the old save is then lost
+// if the card is pulled during the write).
 bool SaveFile(int port, const char* name, const void* data, int size) {
   char path[80], temp[80], tempName[40];
   PathOf(path, sizeof path, name);
   std::snprintf(tempName, sizeof tempName, "%s~", name);
   PathOf(temp, sizeof temp, tempName);
   if (Exists(port, tempName)) Delete(port, temp);
-  if (!Exists(port, name)) return WriteWhole(port, path, data, size);
+  if (!Exists(port, name) || !RoomForCopy(port, size)) return WriteWhole(port, path, data, size);
   if (!WriteWhole(port, temp, data, size)) return false;
   if (Delete(port, path) < 0) return false;
   return Wait([&] { return sceMcRename(port, 0, temp, path); }) == 0;

@@ -126,6 +126,16 @@ int mc_GameSlotValid(const fe_GameSlotRecord& s, int region) {
       if (!In(v[i], lo, hi)) return false;
     return true;
   };
+  // Each of n values (already in 0 to n - 1) once: the grid and the standings list every
+  // driver, and every team, exactly once.
+  auto once = [](const std::int32_t* v, int n) {
+    bool seen[22] = {};
+    for (int i = 0; i < n; ++i) {
+      if (seen[v[i]]) return false;
+      seen[v[i]] = true;
+    }
+    return true;
+  };
   static const std::int32_t kDateLo[6] = {0, 1, 1, 0, 0, 0}, kDateHi[6] = {99, 12, 31, 23, 59, 59};
   for (int i = 0; i < 6; ++i)
     if (!In(s.date[i], kDateLo[i], kDateHi[i])) return 0;
@@ -136,7 +146,11 @@ int mc_GameSlotValid(const fe_GameSlotRecord& s, int region) {
   return In(s.first, 0, 1) && s.one == 1 && In(s.season, 0, 1) && In(s.track, 0, 17) && In(s.weekendWord, -1, 7) &&
                  In(s.driver, 0, 21) && In(s.seed, 0, 0x3FFF) && all(s.grid, 22, 0, 21) && all(s.top6, 6, 0, 21) &&
                  all(s.driverRows, 22, 0, 21) && all(s.driverPoints, 22, 0, 100000) && all(s.teamRows, 11, 0, 10) &&
-                 all(s.teamPoints, 11, 0, 100000) && In(s.qualifyingDone, 0, 1) && mc_OptionsValid(options, region)
+                 all(s.teamPoints, 11, 0, 100000) && In(s.qualifyingDone, 0, 1) && mc_OptionsValid(options, region) &&
+                 // mend: a slot that listed one driver twice on the grid or in the
+                 // standings was taken, and the loaded season dropped another driver
+                 // from its grid and tables for good.
+                 once(s.grid, 22) && once(s.driverRows, 22) && once(s.teamRows, 11)
              ? 1
              : 0;
 }

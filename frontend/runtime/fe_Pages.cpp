@@ -30,6 +30,7 @@ fe_Gadget* g_PagePadBackdrop = nullptr;
 fe_Gadget* g_PageBackdrop = nullptr;
 fe_Gadget* g_PageNoiseMaster = nullptr;
 fe_Gadget* g_PageMain = nullptr;
+fe_Gadget* g_BackdropBands[2] = {};
 
 namespace {
 
@@ -49,10 +50,23 @@ int fe_BuildPadBackdrop() {
 }
 
 int fe_BuildBackdrop() {
-  if (!g_PageBackdrop) g_PageBackdrop = fe_NewPage(nullptr, "backdrop_ntsc", 0, 0, 512, 512, 0, "BACKDROP");
-  if (!g_PageBackdrop) return 0;
+  if (!g_PageBackdrop) {
+    g_PageBackdrop = fe_NewPage(nullptr, "backdrop_ntsc", 0, 0, 512, 512, 0, "BACKDROP");
+    if (!g_PageBackdrop) return 0;
+    // Two bands of cloth across the top and the foot, and the flag picture (the
+    // language's, or a set-up screen's country): on the backdrop, under every screen.
+    // mend: they were MAIN's own, so the country that TEAMSELECT, TRACK SELECT, QR GRID
+    // and RACE WEEKEND put on the flag picture was never seen.
+    g_BackdropBands[0] = fe_NewFlag(g_PageBackdrop, "backgd", 5, -10, 24, 532, 35, FE_GADGET_ANIMATE);
+    g_BackdropBands[1] = fe_NewFlag(g_PageBackdrop, "backgd", 5, -10, 396, 532, 35, FE_GADGET_ANIMATE);
+    g_MainFlag = fe_NewFlag(g_PageBackdrop, fe_LanguageFlagName(), 1, 0, 0, 180, 140, 0);
+  }
   fe_SendMessage(g_PageBackdrop, FE_MSG_SET_COLOUR, 0x5A5A5A);
   return 1;
+}
+
+void fe_ShowBackdropBands(int shown) {
+  for (fe_Gadget* band : g_BackdropBands) fe_SendMessage(band, FE_MSG_SET_TEXTURE, fe_Ptr(shown ? "backgd" : nullptr), 5);
 }
 
 int fe_BuildNoiseMaster() {
@@ -63,13 +77,12 @@ int fe_BuildNoiseMaster() {
 }
 
 int fe_BuildMainPage() {
-  // MAIN: two bands of cloth across the top and the foot, and the language's flag.
+  // The ring's page under the master page, then MAIN with the ring's caption (its bands
+  // and flag picture are the backdrop's).
+  if (!fe_BuildMainRing(g_PageMaster)) return 0;
   g_PageMain = fe_NewPage(g_PageMaster, nullptr, 0, 0, 512, 512, 0, "MAIN");
   if (!g_PageMain) return 0;
-  fe_NewFlag(g_PageMain, "backgd", 5, -10, 24, 532, 35, FE_GADGET_ANIMATE);
-  fe_NewFlag(g_PageMain, "backgd", 5, -10, 396, 532, 35, FE_GADGET_ANIMATE);
-  g_MainFlag = fe_NewFlag(g_PageMain, fe_LanguageFlagName(), 1, 0, 0, 180, 140, 0);
-  return fe_BuildMainRing(g_PageMain);
+  return fe_BuildMainCaption(g_PageMain);
 }
 
 int fe_BuildPages(const char** failed) {
@@ -105,6 +118,7 @@ int fe_BuildPages(const char** failed) {
                     : 0;
        }},
       {"GALLERY", [] { return fe_BuildGalleryPages(g_PageMaster); }},
+      {"shared textures", fe_LoadSharedTextures},
       {"track outlines", fe_LoadTrackOutlines},
       {"MEM CARD", fe_BuildCardPages},
       {"QUICKLOAD", [] { return fe_NewQuickLoadPage(g_PageMaster) ? 1 : 0; }},
@@ -127,7 +141,9 @@ int fe_BuildPages(const char** failed) {
 void fe_ReleasePages() {
   Destroy(g_PageMaster);
   g_PageMain = nullptr;
+  g_PageRing = nullptr;
   g_MainFlag = nullptr;
+  g_BackdropBands[0] = g_BackdropBands[1] = nullptr;
   fe_ForgetRacePages();
   fe_ForgetTeamPages();
   fe_ForgetTrackPages();
@@ -141,6 +157,7 @@ void fe_ReleasePages() {
   fe_ForgetPrompts();
   Destroy(g_PageBackdrop);
   Destroy(g_PageNoiseMaster);
+  fe_FreeSharedTextures();
   fe_ReleaseTrackOutlines();
   fe_FreeRenderBuffers();
 }
@@ -200,6 +217,7 @@ void fe_ChooseStartScreen() {
 
 void fe_ForgetPages() {
   g_PageMaster = g_PagePadBackdrop = g_PageBackdrop = g_PageNoiseMaster = g_PageMain = nullptr;
+  g_BackdropBands[0] = g_BackdropBands[1] = nullptr;
   fe_ForgetRacePages();
   fe_ForgetTeamPages();
   fe_ForgetTrackPages();

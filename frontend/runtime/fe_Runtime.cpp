@@ -160,9 +160,16 @@ void RunHandler(bool mainMenu) {
 
 void DrawPages(bool backdrop) {
   if (backdrop) {
-    // The backdrop first and the noise over it.
-    fe_SendMessage(g_PageBackdrop, FE_MSG_DRAW, 0, 0);
-    fe_SendMessage(g_PageNoiseMaster, FE_MSG_DRAW, 0, g_FadeFrame);
+    // The backdrop first and the noise over it; while a gallery picture is open the
+    // noise first and the backdrop over it.
+    // mend: the order did not follow the picture viewer's word.
+    if (g_GalleryWord != 0) {
+      fe_SendMessage(g_PageBackdrop, FE_MSG_DRAW, 0, 0);
+      fe_SendMessage(g_PageNoiseMaster, FE_MSG_DRAW, 0, g_FadeFrame);
+    } else {
+      fe_SendMessage(g_PageNoiseMaster, FE_MSG_DRAW, 0, g_FadeFrame);
+      fe_SendMessage(g_PageBackdrop, FE_MSG_DRAW, 0, 0);
+    }
   }
   if (g_FadeRoot) fe_SendMessage(g_FadeRoot, FE_MSG_DRAW, 1, g_FadeFrame);
   if (g_FadeFrame < kFeFadeFrames) {
@@ -172,6 +179,8 @@ void DrawPages(bool backdrop) {
     g_FadeRoot = nullptr;
     fe_SendMessage(g_ScreenRoot, FE_MSG_DRAW, 0, 0);
   }
+  // The main menu's ring over the screen, where its fade-out goes on after a choice.
+  if (backdrop) fe_DrawMainRing();
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "frontend/runtime/fe_Screens.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_ScreenTrackSelect.h"
+#include "frontend/screens/fe_SetupState.h"
 
 int g_CardFileWord0 = 0;
 int g_CardFileWord1 = 0;
@@ -85,6 +87,7 @@ int s_ClAnswer = 1;  // 0 yes (525), 1 no (526)
 fe_Gadget* s_ErCard = nullptr;
 fe_Gadget* s_ErLines[2] = {};
 fe_Gadget* s_ErMarkers[2] = {};
+fe_Gadget* s_ErOk = nullptr;
 fe_Gadget* s_ErPage = nullptr;
 fe_Gadget* s_LsMessage = nullptr;
 fe_Gadget* s_LsLine = nullptr;
@@ -150,10 +153,10 @@ void Wobble(fe_Gadget* const* markers, int leftX, int rightX, int y) {
   fe_SendMessage(markers[1], FE_MSG_SET_POS, rightX + d, y);
 }
 
-void ToMain() {
-  g_MainMenuActive = 1;
-  fe_ChooseStartScreen();
-}
+// mend: the way back to MAIN chose the front end's first screen again, which after a
+// season's end is the season's last page (awarding its reward once more); it is MAIN
+// with its ring.
+void ToMain() { fe_GoToScreen(FE_SCREEN_MAIN); }
 
 // A return to a stored screen; MAIN (no handler) brings the ring back.
 void GoBack(fe_ScreenHandler handler, fe_Gadget* root) {
@@ -195,12 +198,14 @@ void FillSummary(int slot) {
   Clear(s_ClLines, 9);
   SetWide(s_ClLines[0], Text(r.first ? 601 : 600));
   SetWide(s_ClLines[1], Text(r.season & 1 ? 602 : 604));
+  // mend: the summary showed the driver's, team's and track's file names ("aldana",
+  // "melbourn"); it shows their display names and the track list's text.
   const int driver = ((r.driver % 22) + 22) % 22;
-  fe_SendMessage(s_ClLines[2], FE_MSG_SET_TEXT, fe_Ptr(g_DriverNames[driver]));
-  fe_SendMessage(s_ClLines[3], FE_MSG_SET_TEXT, fe_Ptr(g_TeamNames[driver / 2]));
+  fe_SendMessage(s_ClLines[2], FE_MSG_SET_TEXT, fe_Ptr(g_DriverDisplayNames[driver]));
+  fe_SendMessage(s_ClLines[3], FE_MSG_SET_TEXT, fe_Ptr(g_TeamDisplayNames[driver / 2]));
   if (!(Japan() && r.track == 17)) {
     const int track = ((r.track % kFrontEndTracks) + kFrontEndTracks) % kFrontEndTracks;
-    fe_SendMessage(s_ClLines[4], FE_MSG_SET_TEXT, fe_Ptr(g_TrackNames[track]));
+    SetWide(s_ClLines[4], Text(g_TrackListTexts[track]));
     SetWide(s_ClLines[5], Text(fe_NextSessionText(r.weekendWord)));
   }
 }
@@ -284,6 +289,10 @@ void fe_RestoreGameSlot(const fe_GameSlotRecord& r, int region) {
   g_ModeTrack[g_GameMode] = track;
   g_SeasonSeed = r.seed;
   g_QualifyingDone = r.qualifyingDone;
+  // mend: the season's session counter stayed as it was (0 after a start-up), so the
+  // return after the loaded season's next race took the season for over and went to
+  // MAIN instead of the next track; a loaded season counts as begun.
+  if (g_GameMode == 4) g_ChampSessions = 1;
   for (int i = 0; i < 6; ++i) g_LastRaceTop6[i] = r.top6[i];
   for (int i = 0; i < 22; ++i) {
     g_GridOrder[i] = r.grid[i];
@@ -389,7 +398,7 @@ int fe_BuildCardPages() {
   if (!(g_PageErrorReport = s_ErPage = Page("ERROR REPORT"))) return 0;
   s_ErCard = fe_NewPicture(g_PageErrorReport, "memcard1", 212, 140, 88, 64, FE_GADGET_APPEND);
   for (int i = 0; i < 2; ++i) s_ErLines[i] = Line(g_PageErrorReport, 244 + 24 * i);
-  fe_Gadget* ok = fe_NewWideText(g_PageErrorReport, 0, 346, Text(527), g_FeFonts[1], FE_GADGET_APPEND);
+  fe_Gadget* ok = s_ErOk = fe_NewWideText(g_PageErrorReport, 0, 346, Text(527), g_FeFonts[1], FE_GADGET_APPEND);
   fe_SendMessage(ok, FE_MSG_CENTRE, 0, 512);
   fe_SendMessage(ok, FE_MSG_SET_COLOUR, kHighlight);
   for (int i = 0; i < 2; ++i) s_ErMarkers[i] = fe_NewPicture(g_PageErrorReport, "ring", 200, 346, 24, 24, FE_GADGET_APPEND);
@@ -472,6 +481,13 @@ int fe_ScreenSelectFile(int entering) {
   // A format question or its run.
   if (s_SfAsked == 1) {
     s_SfAsked = 0;
+    // mend: "no" left the card as it was and the same question came back the next
+    // frame, so only a format or pulling the card got out; "no" goes back to MEM CARD,
+    // as the save's own format question does.
+    if (g_PopupAnswer == 0) {
+      fe_SetScreen(fe_ScreenMemCard, g_PageMemCard);
+      return 0;
+    }
     if (g_PopupAnswer == 1) {
       SetCardText(s_SfLines[1], 772, 772, 773, port, " %d\n");
       SetWide(s_SfLines[0], Text(771));
@@ -686,7 +702,10 @@ int fe_ScreenErrorReport(int entering) {
     fade = 0;
   }
   fade = fade + 4 > 128 ? 128 : fade + 4;
-  fe_SendMessage(s_ErPage, FE_MSG_SET_ALPHA, fade);
+  // mend: the fade was given to the page, which has no picture of its own, so nothing
+  // faded; the card, the lines, the "OK" line and its markers fade in.
+  for (fe_Gadget* g : {s_ErCard, s_ErLines[0], s_ErLines[1], s_ErOk, s_ErMarkers[0], s_ErMarkers[1]})
+    fe_SendMessage(g, FE_MSG_SET_ALPHA, fade);
   const bool present = s_ErrorPort < 0 || mc_Manager::PeekCardPresent(s_ErrorPort);
   fe_SendMessage(s_ErCard, FE_MSG_SET_TEXTURE, fe_Ptr(present ? "memcard1" : "memcard2"), 1);
   if (present) SetWide(s_ErLines[1], nullptr);
@@ -705,9 +724,11 @@ int fe_ScreenErrorReport(int entering) {
 
 int fe_ErrorReportText() { return s_ErrorText; }
 
+fe_Gadget* fe_ConfirmLoadLine(int line) { return line >= 0 && line < 9 ? s_ClLines[line] : nullptr; }
+
 void fe_ForgetCardScreens() {
   g_PageMemCard = g_PageSelectFile = g_PageConfirm = g_PageConfirmLoad = g_PageErrorReport = g_PageLoadingScreen = nullptr;
-  s_ErPage = nullptr;
+  s_ErPage = s_ErOk = nullptr;
   g_CardFileWord0 = g_CardFileWord1 = 0;
   s_Port = s_Slot = 0;
   s_Operation = kOpLoad;

@@ -71,6 +71,9 @@ void fe_RestoreGameSlot(const fe_GameSlotRecord& record, int region);
 
 // The text id ERROR REPORT shows last (tests).
 int fe_ErrorReportText();
+// CONFIRM LOAD's summary lines 0-8 (tests): the save's kind, the mode, the driver, the
+// team, the track, the next session, the card.
+fe_Gadget* fe_ConfirmLoadLine(int line);
 
 // host: forgets the previous machine's pages and words.
 void fe_ForgetCardScreens();

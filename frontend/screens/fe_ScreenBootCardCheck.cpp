@@ -1,5 +1,6 @@
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/maths/math_Float.h"
@@ -12,8 +13,10 @@
 #include "frontend/font/FEGFont.h"
 #include "frontend/gadget/fe_Gadget.h"
 #include "frontend/gadget/fe_GadgetKinds.h"
+#include "frontend/helpers/fe_Helpers.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/runtime/fe_Runtime.h"
+#include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
 
@@ -27,6 +30,11 @@ fe_Gadget* s_Title = nullptr;
 fe_Gadget* s_Status = nullptr;
 fe_Gadget* s_PortLabel[2] = {};
 fe_Gadget* s_Continue = nullptr;
+// What shows the chosen row: a box round it, the animated "lodsav" marker beside it and
+// the "flipflop" highlight under its label.
+fe_Gadget* s_Box = nullptr;
+fe_Gadget* s_Marker = nullptr;
+fe_Gadget* s_Flip = nullptr;
 
 int s_Result[2] = {};
 OptionsRecord s_Options[2];
@@ -46,6 +54,27 @@ bool Selectable(int port) { return s_Result[port] >= 2 && s_Result[port] != 255;
 
 void SetText(fe_Gadget* g, int id) { fe_SendMessage(g, FE_MSG_SET_WIDE_TEXT, fe_Ptr(loc_StringTable::Get()->GetString(id))); }
 
+// Puts the box, the marker and the highlight on the chosen row: a port's card, number
+// and label, or the line for going on without a card; off the page while the cards are
+// scanned (-1).
+void ShowChoice(int row) {
+  int boxX = 600, boxY = 600, boxW = 0, boxH = 0, markX = 600, markY = 600, flipX = 600, flipY = 600;
+  if (row == 0 || row == 1) {
+    const int x = 200 * row;
+    boxX = x + 84, boxY = 112, boxW = 96, boxH = 146;
+    markX = x + 56, markY = 140;
+    flipX = x + 62, flipY = 222;
+  } else if (row == kContinue) {
+    boxX = 48, boxY = 322, boxW = 416, boxH = 32;
+    markX = 20, markY = 326;
+    flipX = 52, flipY = 320;
+  }
+  fe_SendMessage(s_Box, FE_MSG_SET_POS, boxX, boxY);
+  fe_SendMessage(s_Box, FE_MSG_SET_SIZE, boxW, boxH);
+  fe_SendMessage(s_Marker, FE_MSG_SET_POS, markX, markY);
+  fe_SendMessage(s_Flip, FE_MSG_SET_POS, flipX, flipY);
+}
+
 void StartScan() {
   s_Result[0] = s_Result[1] = 0;
   s_Seen[0] = s_Seen[1] = 0;
@@ -55,6 +84,7 @@ void StartScan() {
   s_Waiting = 0;
   SetText(s_Status, 688);
   fe_SendMessage(s_Continue, FE_MSG_SET_TEXT, 0);
+  ShowChoice(-1);
 }
 
 // One frame of the scan: the presence pass checks port 1, 0, then 1 again, each after
@@ -132,11 +162,31 @@ void Scan() {
   s_Selection = Selectable(0) ? 0 : Selectable(1) ? 1 : kContinue;
   SetText(s_Status, s_Selection == kContinue ? (Selectable(0) || Selectable(1) ? 874 : 878) : 879);
   SetText(s_Continue, Selectable(0) || Selectable(1) ? 876 : 877);
+  ShowChoice(s_Selection);
+}
+
+// mend: the question about a card named no card and had only its first line; it names
+// the card (" %d?" with its number, in Japan the port's own text) over its two lines.
+void AskAboutCard(int port) {
+  loc_StringTable* strings = loc_StringTable::Get();
+  static char16_t question[160];
+  if (g_Region == 2) {
+    fe_WStrCopy(question, 160, strings->GetString(port == 1 ? 827 : 826));
+  } else {
+    fe_WStrCopy(question, 160, strings->GetString(826));
+    char number[16];
+    std::snprintf(number, sizeof number, " %d?", port + 1);
+    fe_WStrCatNarrow(question, 160, number);
+  }
+  fe_MessageBox(question, strings->GetString(809), strings->GetString(810), 0, port, -1);
 }
 
 void End(int port) {
   g_SaveCardPort = static_cast<std::uint8_t>(port < 0 ? 255 : port);
-  if (port >= 0 && s_Result[port] == 4) g_Options = s_Options[port];
+  // mend: the card's options became g_Options only, so the last-saved copy kept the
+  // start values: the season's last page then put those in force (losing the gallery's
+  // earlier unlocks) and a save from its card page wrote them over the card's options.
+  if (port >= 0 && s_Result[port] == 4) g_Options = g_OptionsLastSaved = s_Options[port];
   fe_ApplyVolumes();
   g_CardCheckLoop = 0;
 }
@@ -157,6 +207,16 @@ int fe_BuildBootCardPage(fe_Gadget* master) {
   s_Title = fe_NewText(s_Page, 0, 60, "", g_FeFonts[2], FE_GADGET_APPEND);
   s_Status = fe_NewText(s_Page, 60, 290, "", g_FeFonts[1], FE_GADGET_APPEND);
   s_Continue = fe_NewText(s_Page, 60, 330, "", g_FeFonts[1], FE_GADGET_APPEND);
+  // mend: nothing on the page showed which card was chosen; the chosen row has a box,
+  // a marker and a highlight. The last children are drawn first, under the rest.
+  s_Marker = fe_NewSprite(s_Page, "lodsav", 60, 600, 600, 24, 24, FE_GADGET_APPEND | FE_GADGET_ANIMATE);
+  s_Flip = fe_NewPicture(s_Page, "flipflop", 600, 600, 65, 36, FE_GADGET_APPEND);
+  s_Box = fe_NewBox(s_Page, 600, 600, 0, 0, FE_GADGET_APPEND);
+  if (!s_Marker || !s_Flip || !s_Box) return 0;
+  fe_SendMessage(s_Flip, FE_MSG_SET_ALPHA, 64);
+  // A box adds its colour to what lies under it: a gold tint over the chosen row.
+  fe_SendMessage(s_Box, FE_MSG_SET_COLOUR, 0x00202C);
+  fe_SendMessage(s_Box, FE_MSG_SET_ALPHA, 128);
   return 1;
 }
 
@@ -216,6 +276,7 @@ int fe_ScreenBootCardCheck(int entering) {
   if (s_Selection != before) {
     s_Fresh = 0;
     fe_PlaySound(0);
+    ShowChoice(s_Selection);
   }
   if (fe_AcceptPressed()) {
     fe_PlaySound(1);
@@ -226,7 +287,7 @@ int fe_ScreenBootCardCheck(int entering) {
     }
     s_Asked = s_Selection;
     if (s_Selection == kContinue) fe_MessageBox(strings->GetString(915), strings->GetString(963), strings->GetString(964), 0, -1, -1);
-    else fe_MessageBox(strings->GetString(826), nullptr, nullptr, 0, s_Selection, -1);
+    else AskAboutCard(s_Selection);
   }
   return 0;
 }

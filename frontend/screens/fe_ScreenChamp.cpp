@@ -15,6 +15,7 @@
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
+#include "frontend/screens/fe_SetupState.h"
 
 fe_Gadget* g_PageResults = nullptr;
 fe_Gadget* g_PageDriverChamp = nullptr;
@@ -35,8 +36,10 @@ const char16_t* Text(int id) { return loc_StringTable::Get()->GetString(id); }
 
 // The names the pages show for a driver or team index; an index outside the roster
 // shows as nothing.
-const char* DriverName(int d) { return d >= 0 && d < kDrivers ? g_DriverNames[d] : ""; }
-const char* TeamName(int t) { return t >= 0 && t < kTeams ? g_TeamNames[t] : ""; }
+// mend: the pages showed the drivers' and teams' file names ("aldana"); they show the
+// roster's display names.
+const char* DriverName(int d) { return d >= 0 && d < kDrivers ? g_DriverDisplayNames[d] : ""; }
+const char* TeamName(int t) { return t >= 0 && t < kTeams ? g_TeamDisplayNames[t] : ""; }
 
 // One standings page: its four buttons with their rings, the label and the mode line.
 struct Page {

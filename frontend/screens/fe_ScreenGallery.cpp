@@ -204,6 +204,7 @@ int fe_ScreenPicture(int entering) {
       g.closeCount = 10;
       g.picture = nullptr;
       g_GalleryWord = 1;
+      fe_ShowBackdropBands(1);
       g_ScreenRoot = g_PageGallery2;
     }
     return 0;
@@ -234,6 +235,9 @@ int fe_ScreenPicture(int entering) {
       fe_SendMessage(box, FE_MSG_SET_COLOUR, 0);
       fe_SendMessage(box, FE_MSG_SET_ALPHA, 48);
       g_GalleryWord = 0;
+      // mend: the backdrop's bands stayed over the picture; they are hidden while it
+      // is open.
+      fe_ShowBackdropBands(0);
       g_ScreenRoot = g.picture;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "frontend/screens/fe_ScreenMain.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "core/maths/crt_Random.h"
@@ -10,15 +11,19 @@
 #include "frontend/font/FEGFont.h"
 #include "frontend/gadget/fe_Gadget.h"
 #include "frontend/gadget/fe_GadgetKinds.h"
+#include "frontend/gadget/fe_Texture.h"
 #include "frontend/helpers/fe_Prompts.h"
 #include "frontend/runtime/fe_Pages.h"
+#include "frontend/runtime/fe_PictureNames.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/runtime/fe_Screens.h"
 #include "frontend/screens/fe_CardScreens.h"
+#include "frontend/screens/fe_SetupState.h"
 
 int g_MainMenuActive = 0;
 int g_RingCursor = 0;
 fe_Gadget* g_MainFlag = nullptr;
+fe_Gadget* g_PageRing = nullptr;
 int g_CardIconFlags = 0;
 
 namespace {
@@ -61,6 +66,35 @@ fe_Gadget* s_Caption = nullptr;
 fe_Gadget* s_Title = nullptr;
 float s_Fraction[kRingItems] = {};
 int s_BonusStep = 0;
+
+// Frames until the next noise streak.
+int s_NoiseCountdown = 0;
+
+// The textures the pages share, held from the pages' build to their release: per team
+// its car and logo, per driver the portrait, badge and picture, and the named ones.
+constexpr const char* kSharedNamed[] = {"p1icon", "p2icon", "noisemap", "memcard1",
+                                        "memcard2", "popup1", "popup2", "flipflop"};
+constexpr int kSharedNamedCount = static_cast<int>(sizeof kSharedNamed / sizeof kSharedNamed[0]);
+constexpr int kSharedCount = 2 * kFeRosterTeams + 3 * kFeRosterDrivers + kSharedNamedCount;
+gfx_TextureRecord* s_Shared[kSharedCount] = {};
+
+// A noise streak across the noise page, every 0 to 3 frames: a strip 1 to 10 units
+// high at a random height that runs in from the left edge and out at the right over 25
+// to 152 frames, its width changing between two random widths of 280 to 440, in the
+// noise's tint, brightening from alpha 4 to 16.
+void UpdateNoise() {
+  if (!g_PageNoiseMaster || --s_NoiseCountdown > 0) return;
+  s_NoiseCountdown = crt::rand() % 4;
+  const int startWidth = 280 + crt::rand() % 161;
+  const int endWidth = 280 + crt::rand() % 161;
+  const int y = crt::rand() % 512;
+  const int height = 1 + crt::rand() % 10;
+  const int frames = 25 + crt::rand() % 128;
+  const fe_TweenValues from = {-startWidth, y, startWidth, height, 128, 120, 97, 4};
+  const fe_TweenValues to = {512, y, endWidth, height, 128, 120, 97, 16};
+  // Appended: under the flying card icon and the ring's choice.
+  fe_NewTween2(g_PageNoiseMaster, "noisemap", from, to, frames, FE_GADGET_APPEND);
+}
 
 // The memory-card icon. Its flight angle is in degrees, 0 pointing down the screen and
 // 270 to the right: sent away, it dips and swings off to the right.
@@ -285,29 +319,25 @@ int fe_RingCaption(int position) {
   return g_Region == 2 ? kJapanCaption[p] : kWestCaption[p];
 }
 
-int fe_BuildMainRing(fe_Gadget* page) {
+int fe_BuildMainRing(fe_Gadget* master) {
   for (float& f : s_Fraction) f = 0.0f;
   s_BonusStep = 0;
-  s_Title = nullptr;
-  if (g_Region == 2) {
-    // A first child, drawn over the top band that it overlaps.
-    s_Title = fe_NewWideText(page, 0, 10, loc_StringTable::Get()->GetString(970), g_FeFonts[2], 0);
-    if (!s_Title) return 0;
-  }
+  s_NoiseCountdown = 0;
+  // mend: the ring's sprites were children of MAIN and went with it, so the ring's
+  // fade-out after a choice was never seen; they are a page of their own under the
+  // master page, which every front-end frame draws over the screen (fe_DrawMainRing).
+  g_PageRing = fe_NewPage(master, nullptr, 0, 0, 512, 512, 0, "RING");
+  if (!g_PageRing) return 0;
   for (int i = 0; i < kRingSprites; ++i) {
     const RingSprite& s = Sprites()[i];
     const u32 flags = s.frames > 1 && std::string_view(s.texture) != "bonus" && std::string_view(s.texture) != "arrow"
                           ? static_cast<u32>(FE_GADGET_ANIMATE)
                           : 0u;
-    s_Sprites[i] = fe_NewSprite(page, s.texture, s.frames, 512, 512, 64, 64, flags | FE_GADGET_APPEND);
+    s_Sprites[i] = fe_NewSprite(g_PageRing, s.texture, s.frames, 512, 512, 64, 64, flags | FE_GADGET_APPEND);
     if (!s_Sprites[i]) return 0;
     if (s.firstFrame) fe_SendMessage(s_Sprites[i], FE_MSG_SET_FRAME, s.firstFrame);
     fe_SendMessage(s_Sprites[i], FE_MSG_SET_ALPHA, 1);
   }
-  // The caption is a string-table text, and the page's first child so that it is drawn
-  // last, over the cloth band at the foot (a page's later children are drawn first).
-  s_Caption = fe_NewWideText(page, 35, 395, u"", g_FeFonts[1], 0);
-  if (!s_Caption) return 0;
   // The memory-card icon, over every page.
   g_CardIconFlags = 0;
   ResetCardIcon();
@@ -322,11 +352,56 @@ int fe_BuildMainRing(fe_Gadget* page) {
   return 1;
 }
 
+int fe_BuildMainCaption(fe_Gadget* page) {
+  s_Title = nullptr;
+  if (g_Region == 2) {
+    // A first child, drawn over the top band that it overlaps.
+    s_Title = fe_NewWideText(page, 0, 10, loc_StringTable::Get()->GetString(970), g_FeFonts[2], 0);
+    if (!s_Title) return 0;
+  }
+  // The caption is a string-table text, and the page's first child so that it is drawn
+  // last, over the cloth band at the foot (a page's later children are drawn first).
+  s_Caption = fe_NewWideText(page, 35, 395, u"", g_FeFonts[1], 0);
+  return s_Caption ? 1 : 0;
+}
+
+void fe_DrawMainRing() {
+  // Not during a weekend's sessions and their pages.
+  if (g_WeekendSession >= 0 && g_WeekendSession <= 9) return;
+  fe_SendMessage(g_PageRing, FE_MSG_DRAW, 0, 0);
+}
+
+int fe_LoadSharedTextures() {
+  fe_FreeSharedTextures();
+  int n = 0;
+  const auto load = [&n](const char* name) {
+    s_Shared[n] = fe_LoadTexture(name);
+    if (s_Shared[n] == nullptr) std::printf("Front end: shared texture %s does not load\n", name);
+    return s_Shared[n++] != nullptr;
+  };
+  for (int t = 0; t < kFeRosterTeams; ++t)
+    if (!load(fe_TeamCarName(t)) || !load(fe_TeamLogoName(t))) return 0;
+  for (int d = 0; d < kFeRosterDrivers; ++d)
+    if (!load(fe_DriverPortraitName(d)) || !load(fe_DriverBadgeName(d)) || !load(fe_DriverPictureName(d))) return 0;
+  for (const char* name : kSharedNamed)
+    if (!load(name)) return 0;
+  return 1;
+}
+
+void fe_FreeSharedTextures() {
+  for (gfx_TextureRecord*& record : s_Shared) {
+    fe_ReleaseTexture(record);
+    record = nullptr;
+  }
+}
+
 void fe_UpdateMainMenu() {
   if (g_MainMenuActive)
     UpdateRing();
   else
     FadeRing();
+  // mend: the noise page never had a streak; the streaks run every frame.
+  UpdateNoise();
   UpdateCardIcon();
 }
 
@@ -349,6 +424,9 @@ void fe_ForgetMainMenu() {
   g_MainMenuActive = 0;
   g_RingCursor = 0;
   g_MainFlag = nullptr;
+  g_PageRing = nullptr;
+  s_NoiseCountdown = 0;
+  for (gfx_TextureRecord*& record : s_Shared) record = nullptr;
   for (fe_Gadget*& s : s_Sprites) s = nullptr;
   s_Caption = s_Title = nullptr;
   for (float& f : s_Fraction) f = 0.0f;

@@ -14,8 +14,11 @@ extern int g_MainMenuActive;
 // The ring's cursor 0-5, kept across visits.
 extern int g_RingCursor;
 // The flag picture at the top left of MAIN (the language's, or the country a set-up
-// screen shows).
+// screen shows). It lies on the backdrop with the two cloth bands, so that it shows
+// under every screen.
 extern fe_Gadget* g_MainFlag;
+// The page of the ring's sprites, under the master page, drawn over every screen.
+extern fe_Gadget* g_PageRing;
 
 // What each ring position does.
 enum fe_RingAction : int {
@@ -31,11 +34,25 @@ int fe_RingAction(int position);
 // The caption text of a ring position.
 int fe_RingCaption(int position);
 
-// Builds the ring, its caption and (in Japan) its title on the MAIN page; 1, or 0 when
-// a sprite cannot be made. The appearance fractions start again at 0.
-int fe_BuildMainRing(fe_Gadget* page);
-// Every front-end frame: the ring while g_MainMenuActive is set, else its fade-out.
+// Builds the ring's page under master with the ring's sprites, and the memory-card
+// icon on the noise page; 1, or 0 when a sprite cannot be made. The appearance
+// fractions start again at 0.
+int fe_BuildMainRing(fe_Gadget* master);
+// The ring's caption and (in Japan) its title on the MAIN page; 1, or 0.
+int fe_BuildMainCaption(fe_Gadget* page);
+// The ring's page drawn over the screen (the front-end tick's step after the screen),
+// except while g_WeekendSession is 0-9: after a choice its fade-out goes on over the
+// next screen.
+void fe_DrawMainRing();
+// Every front-end frame: the ring while g_MainMenuActive is set, else its fade-out;
+// the noise streaks; the memory-card icon.
 void fe_UpdateMainMenu();
+
+// The textures the front-end pages share, loaded once the pages are built and released
+// with them, so that a screen changing pictures finds them in memory: 1, or 0 when one
+// cannot be loaded (those loaded are kept until fe_FreeSharedTextures).
+int fe_LoadSharedTextures();
+void fe_FreeSharedTextures();
 // Whether the ring stands still: every fraction 1 while the menu is active, 0 otherwise
 // (the front-end tick reads the pad only then).
 int fe_MainMenuAtRest();

@@ -631,7 +631,22 @@ int fe_OptionsCardPage(int* state, int* popupPending, fe_Gadget* const lines[5])
     case 18:
       if (mc_Manager::IsIdle(port)) {
         // Without a save directory the save makes one: its whole room is needed.
-        c.need = mc_Manager::HasFailed() ? 81920 : 152;
+        if (mc_Manager::HasFailed()) {
+          c.need = 81920;
+          *state = 11;
+        } else {
+          mc_Manager::RequestLoadPlaceholder(port, "options", mc_Manager::kKindOptions, c.buffer, 152);
+          *state = 19;
+        }
+      }
+      break;
+    case 19:
+      if (mc_Manager::IsIdle(port)) {
+        // mend: a card with the save directory was asked for the record's room even when
+        // the options' placeholder kept it, which the save frees before it writes: a
+        // full card was refused a save that fits. The space checked is what the save
+        // will take.
+        c.need = mc_Manager::HasFailed() ? 152 : 0;
         *state = 11;
       }
       break;

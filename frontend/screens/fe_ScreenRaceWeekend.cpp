@@ -19,6 +19,7 @@
 #include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenPopup.h"
+#include "frontend/screens/fe_SetupState.h"
 #include "world/weather/wx_Profiles.h"
 
 fe_Gadget* g_PageRaceWeekend = nullptr;
@@ -140,14 +141,6 @@ void SetNumber(fe_Gadget* g, int value) {
   char number[16];
   std::snprintf(number, sizeof number, "%d", value);
   fe_SendMessage(g, FE_MSG_SET_TEXT, fe_Ptr(number));
-}
-
-// The MAIN page's flag picture: the one flag gadget of 180 x 140 on it.
-fe_Gadget* MainFlag() {
-  if (!g_PageMain) return nullptr;
-  for (fe_Gadget* g = g_PageMain->child; g; g = g->sibling)
-    if (g->type && g->type->id == FE_KIND_FLAG && g->width == 180) return g;
-  return nullptr;
 }
 
 void ResetWeekendWords() {
@@ -328,7 +321,8 @@ int fe_ScreenRaceWeekend(int entering) {
     SetText(w.day[0], Text(track == kMonaco ? 487 : 488));
     const int width = static_cast<int>(fe_SendMessage(w.day[0], FE_MSG_GET_WIDTH));
     fe_SendMessage(w.dayLine[0], FE_MSG_SET_SIZE, width, 2);
-    fe_SendMessage(MainFlag(), FE_MSG_SET_TEXTURE, fe_Ptr(kFeCountryFlags[track]), 1);
+    // The track's country on the flag picture (the backdrop's, under this screen).
+    fe_ShowFlag(kFeCountryFlags[track]);
     SetText(w.name[7], Text(485));
     SetText(w.name[8], Text(486));
     w.rows = g_GameMode != 3 && g_TrackIndex != 0 ? 10 : 9;

@@ -22,6 +22,7 @@ int g_TeamCursor = 0;
 int g_GridCursor = 0;
 int g_ChampSessions = 0;
 void (*g_FeKeepSetupHook)(int keep) = nullptr;
+void (*g_FeRestoreStandingsHook)() = nullptr;
 
 const char* const g_TeamListNames[kRosterTeams] = {"ARCADIA", "BOREALIS", "CORVANE", "DELMARO", "ESTRADA", "FALKNER", "GALDERA", "HALVERN", "IRONVALE", "JUNIPER", "KESTREL"};
 const char* const g_TeamDisplayNames[kRosterTeams] = {"Arcadia", "Borealis", "Corvane", "Delmaro", "Estrada", "Falkner", "Galdera", "Halvern", "Ironvale", "Juniper", "Kestrel"};
@@ -104,6 +105,9 @@ void fe_HandOver() {
 void fe_ResetStandings() {
   for (int d = 0; d < 22; ++d) g_DriverStandings[d] = {d, 0};
   for (int t = 0; t < 11; ++t) g_TeamStandings[t] = {t, 0};
+  // mend: only the tables were cleared, so the driver and team records kept the points
+  // of an earlier season and the next season in the same run started with them.
+  if (g_FeRestoreStandingsHook) g_FeRestoreStandingsHook();
 }
 
 void fe_KeepGarageSetup(int keep) {

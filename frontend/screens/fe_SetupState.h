@@ -63,8 +63,13 @@ int fe_CheckController(int player);
 // frame ends on MAIN without a screen handler; fe_Run then returns.
 void fe_HandOver();
 
-// Drops the championship standings: every driver and team in name order, no points.
+// Drops the championship standings: every driver and team in name order, no points;
+// then the game's season takes them into its driver and team records and counts as not
+// started (g_FeRestoreStandingsHook).
 void fe_ResetStandings();
+// The game's season hook: the standings tables into the driver and team records, the
+// season not started. The game installs it; without it only the tables are reset.
+extern void (*g_FeRestoreStandingsHook)();
 
 // The game's garage hook: keep (1) or drop (0) the player's garage set-up between
 // sessions. The game installs it; without it nothing is done.

@@ -13,6 +13,7 @@
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 #include "frontend/screens/fe_ScreenLanguage.h"
+#include "frontend/screens/fe_ScreenMain.h"
 #include "render/device/RenderDevice_Frame.h"
 #include "render/device/gfx_LoadingScreen.h"
 #include "server/race/info_DriverList.h"
@@ -126,10 +127,9 @@ int fe_BuildLanguagePages() {
   s_LanguageMaster = fe_NewPage(nullptr, nullptr, 0, 0, 0, 0, 0, "MASTER");
   if (!s_LanguageMaster) return 0;
   if (!fe_BuildLanguagePage(s_LanguageMaster)) return 0;
+  // The backdrop comes with its bands and the flag picture, which shows the language.
   if (!fe_BuildPadBackdrop() || !fe_BuildBackdrop()) return 0;
-  fe_NewFlag(g_PageBackdrop, "backgd", 5, -10, 24, 532, 35, FE_GADGET_ANIMATE);
-  fe_NewFlag(g_PageBackdrop, "backgd", 5, -10, 396, 532, 35, FE_GADGET_ANIMATE);
-  fe_SetLanguageFlagGadget(fe_NewFlag(g_PageBackdrop, g_Region == 2 ? "japan" : "uk", 1, 0, 0, 180, 140, 0));
+  fe_SetLanguageFlagGadget(g_MainFlag);
   if (!fe_BuildNoiseMaster()) return 0;
   static const char* const kHighlights[4] = {"highl_a", "highl_b", "highl_c", "highl_d"};
   for (int i = 0; i < 4; ++i) fe_NewPicture(g_PageBackdrop, kHighlights[i], 128 * i, 1092, 128, 128, 0);

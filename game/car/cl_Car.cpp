@@ -223,7 +223,7 @@ cl_Car::~cl_Car() {
 void cl_Car::Reset(int replay) {
   if (m_pCarView != nullptr) m_pCarView->ClearIndicators();
   m_Present = -1;
-  m_Flag8Seen = m_YellowFlag = m_BlueFlag = m_Disqualified = 0;
+  m_Flag8Seen = m_YellowFlag = m_BlueFlag = m_Disqualified = m_Flag6 = 0;
   m_Retired = m_OutOfRace = m_Damaged = 0;
   m_Record.gear = 0;
   m_Record.engineSpeed = 0.0f;

@@ -87,7 +87,10 @@ void cl_GameClient::OnRaceFlag(net_MessageReader& reader) {
       sound->ReportRulesEvent(car->SoundId(), kind, code);
       break;
     case 6:
+      // mend: the flag only marked the car disqualified, so the car view's message strip
+      // and the HUD's hiding (which read the car's flag-6 word) never happened.
       car->m_Disqualified = 1;
+      car->SetFlag6(1);
       break;
     case 8:
       car->m_Flag8Seen = 1;

@@ -13,7 +13,9 @@
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
+#include "server/race/sv_GhostLapStore.h"
 #include "server/race/sv_RaceState.h"
+#include "server/race/ta_RunRecord.h"
 #include "server/race/vantrasv_Server.h"
 #include "tv/camera/cam_PlayerView.h"
 
@@ -171,6 +173,25 @@ void cl_FillHudReadout(hud_PlayerHud::Readout& r, cl_GameClient* client, cl_Car*
   const int failures = entry != nullptr && entry->car != nullptr ? entry->car->FailureWord() : 0;
   for (int i = 0; i < 8; ++i) r.failure[i] = (failures >> i) & 1;
   r.teamName = entry != nullptr && entry->teamRecord != nullptr ? entry->teamRecord->uppername : "";
+  // mend: the option reminder, the test session's car diagram and the time attack's
+  // second timer line and record box read fixed values (no reminder, no diagram, no
+  // ghost lap, no name); they read the car's physics object, the ghost store and the
+  // run record.
+  const vantrasv_CarDynamics* serverCar = entry != nullptr ? entry->car : nullptr;
+  r.optionFlag = serverCar != nullptr ? serverCar->OptionFlag() : 1;
+  r.targetLap = serverCar != nullptr ? serverCar->TargetLap() : 0;
+  r.diagramInTest = serverCar != nullptr && (serverCar->FlagWord() & vantrasv_CarDynamics::kDiagramInTest) != 0 ? 1 : 0;
+  const ta_RunRecord* run = state != nullptr ? state->timeAttack : nullptr;
+  if (r.timeAttack && run != nullptr) {
+    const int player = run->currentPlayer >= 0 && run->currentPlayer < ta_RunRecord::kMaxPlayers ? run->currentPlayer : 0;
+    r.entryName = run->names[player];
+    r.attemptLaps = run->lapsPerTurn;
+    r.ghostBestLap = sv_GhostLapStore::Get()->BestLap();
+  } else {
+    r.entryName = "";
+    r.attemptLaps = 0;
+    r.ghostBestLap = 0;
+  }
 
   r.sessionKind = d != nullptr ? d->kind : 7;
   r.laps = d != nullptr ? d->laps : 0;

@@ -193,6 +193,10 @@ void vantrasv_CarDynamics::Reset() {
   m_FailureWord = m_FailureMask;
   DrawFailureDistances();
 
+  m_OptionFlag = 1;
+  m_TargetLap = 0;
+  m_FlagWord = 0;
+
   m_LogCount = 0;
   AddLog(0);
   m_TriangleWord = -1;

@@ -189,6 +189,18 @@ class vantrasv_CarDynamics : public sv_Entity {
   int& LapCounter() { return m_LapCounter; }
   void CloseLapRatio();
 
+  // The words the one-player HUD reads of its car: the option flag (while it is 0 the
+  // HUD shows its option reminder), the target lap the reminder counts towards, and the
+  // flag word whose bit 0x200 shows the car diagram in a test session. A reset puts
+  // them to 1, 0 and 0; nothing in the race changes them afterwards.
+  static constexpr int kDiagramInTest = 0x200;
+  int OptionFlag() const { return m_OptionFlag; }
+  void SetOptionFlag(int flag) { m_OptionFlag = flag; }
+  int TargetLap() const { return m_TargetLap; }
+  void SetTargetLap(int lap) { m_TargetLap = lap; }
+  int FlagWord() const { return m_FlagWord; }
+  void SetFlagWord(int word) { m_FlagWord = word; }
+
   // ---- What the rest of the race reads and writes -----------------------------------
   sim_SetupEntry* Entry() const { return m_pEntry; }
   int BlockIndex() const { return m_BlockIndex; }
@@ -504,6 +516,9 @@ class vantrasv_CarDynamics : public sv_Entity {
   int m_SavedHelpBrake = 0;
   sim_TyrePart* m_pSavedTyre = nullptr;
   float m_StrandedTime = 0.0f;
+  int m_OptionFlag = 1;
+  int m_TargetLap = 0;
+  int m_FlagWord = 0;
   int m_PitEntryRefusal = 0;
   int m_PitExitState = 0;
   int m_SurfaceEffects = 1;

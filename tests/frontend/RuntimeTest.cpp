@@ -98,23 +98,27 @@ TEST(FrontEndRun, EveryFlagGadgetGetsAFileDrawnInsideItsRectangle) {
     {
       Boot();
       ASSERT_EQ(fe_LoadTexturePack(), 1);
-      // The language pages, then the first entry's pages without a reset.
+      // The language pages, then the first entry's pages without a reset: the
+      // backdrop's bands and flag picture serve both.
       ASSERT_EQ(fe_BuildLanguagePages(), 1);
       EXPECT_EQ(CheckFlags(g_PageBackdrop), 3);
       const char* failed = nullptr;
       ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
-      EXPECT_EQ(CheckFlags(g_PageMaster), 3);
-      EXPECT_EQ(g_FlagCounter, 6);
+      EXPECT_EQ(CheckFlags(g_PageBackdrop), 3);
+      EXPECT_EQ(CheckFlags(g_PageMaster), 0);
+      EXPECT_EQ(g_FlagCounter, 3);
       fe_ReleasePages();
       fe_FreeFonts();
       fe_UnloadTexturePack();
       // A later entry: after the reset the numbers start again.
       Boot();
+      ASSERT_EQ(fe_LoadTexturePack(), 1);
       ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
-      EXPECT_EQ(CheckFlags(g_PageMaster), 3);
+      EXPECT_EQ(CheckFlags(g_PageBackdrop), 3);
       EXPECT_EQ(g_FlagCounter, 3);
       fe_ReleasePages();
       fe_FreeFonts();
+      fe_UnloadTexturePack();
     }
   });
 }
@@ -130,6 +134,7 @@ int Switcher(int entering) {
 TEST(FrontEndRun, ANewRootCrossFadesAndTheSameRootDoesNot) {
   RunFrontEnd(FrontEndTestDisc(), [] {
     Boot();
+    ASSERT_EQ(fe_LoadTexturePack(), 1);
     const char* failed = nullptr;
     ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
     g_Other = fe_NewPage(g_PageMaster, nullptr, 0, 0, 512, 512, 0, "OTHER");
@@ -151,6 +156,7 @@ TEST(FrontEndRun, ANewRootCrossFadesAndTheSameRootDoesNot) {
     EXPECT_EQ(g_FadeFrame, 2);
     fe_ReleasePages();
     fe_FreeFonts();
+    fe_UnloadTexturePack();
   });
 }
 

@@ -195,9 +195,9 @@ TEST(WeekendScreen, ASeasonWonSetsTheRewardBitOfItsSkillLevel) {
     g_PlayerDriver = 5;
     g_DriverStandings[0] = {5, 80};
     g_SaveCardPort = 255;
-    g_OptionsLastSaved = g_Options;
-    g_OptionsLastSaved.skillLevel = 0;
-    g_OptionsLastSaved.unlockBits = 1;
+    // Without a card the last-saved copy holds the values the program started with.
+    ASSERT_EQ(g_OptionsLastSaved.skillLevel, 0);
+    ASSERT_EQ(g_OptionsLastSaved.unlockBits, 1);
     g_Options.skillLevel = 2;
     g_Options.unlockBits = 1;
     g_GameMode = 4;
@@ -278,8 +278,9 @@ TEST(StandingsPages, ResultsShowTheLastRacesTopSixWithTheLanguagesPlaceLabels) {
       HandlerFrame(0);
       EXPECT_EQ(TextOf(fe_ResultsText(0, 0, 1)), language == 3 ? std::string("2\xB0") : std::string("2."));
     }
-    EXPECT_EQ(TextOf(fe_ResultsText(0, 1, 0)), g_DriverNames[4]);
-    EXPECT_EQ(TextOf(fe_ResultsText(1, 1, 2)), g_TeamNames[10]);
+    // The roster's display names, not the description files' names.
+    EXPECT_EQ(TextOf(fe_ResultsText(0, 1, 0)), g_DriverDisplayNames[4]);
+    EXPECT_EQ(TextOf(fe_ResultsText(1, 1, 2)), g_TeamDisplayNames[10]);
     EXPECT_EQ(TextOf(fe_ResultsText(0, 1, 4)), "");
     EXPECT_EQ(TextOf(fe_ResultsText(0, 2, 0)), "10");
     EXPECT_EQ(fe_ResultsText(1, 2, 5)->x, 461);

@@ -59,7 +59,7 @@ using testgame::Shown;
 // A race on Melbourne of two cars, the first (and with two players the second) a
 // player's, driven by the computer; started at once, as "runsession" starts one.
 race_GrandPrix* StartRace(int players) {
-  g_Options.aids[2] = 1;      // the corner sign
+  g_Options.aids[4] = 1;      // the next-corner sign
   g_Options.cameraView = 0;  // the one-player camera starts in mode 0
   race_GrandPrix* race = testgame::StartMelbourneRace(2, 0, players);
   if (race == nullptr) return nullptr;

@@ -10,6 +10,8 @@
 #include "core/maths/crt_Random.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/SeasonTables.h"
+#include "frontend/screens/fe_SetupState.h"
+#include "game/app/Game_StartUp.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_Team.h"
 #include "tests/server/race/RaceDataDisc.h"
@@ -121,6 +123,34 @@ TEST(ChampSeason, TopSixStandingsAndResets) {
     EXPECT_EQ(champ_Season::Driver(g_SeasonDrivers[6])->seasonPoints, 12);
     EXPECT_EQ(champ_Season::Team(8)->teamSeasonPoints, 5);
     EXPECT_EQ(g_QualifyingDone, 0);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// Two championships in one run: the front end's reset of the standings, as the RACE
+// screen does it for a new season, reaches the records the season's races add to, so the
+// second season's first race counts from nothing.
+TEST(ChampSeason, ASecondSeasonInOneRunStartsFromNoPoints) {
+  const host::RunResult r = RunWithRaceData({}, [] {
+    Game_StartUp();  // the game's own hooks, the front end's among them
+    // The first season is over: its points are in the records and the standings.
+    for (int i = 0; i < 22; ++i) champ_Season::Driver(g_SeasonDrivers[i])->seasonPoints = i == 3 ? 60 : 21 - i;
+    for (int i = 0; i < 11; ++i) champ_Season::Team(i)->teamSeasonPoints = 40 - i;
+    champ_Season::SortDriverStandings();
+    champ_Season::SortTeamStandings();
+    ASSERT_EQ(g_DriverStandings[0].points, 60);
+    g_QualifyingDone = 1;
+
+    fe_ResetStandings();
+    EXPECT_EQ(g_QualifyingDone, 0) << "the new season has not started";
+    // The second season's first race: one driver scores.
+    champ_Season::Driver(g_SeasonDrivers[8])->seasonPoints += 10;
+    champ_Season::SortDriverStandings();
+    champ_Season::SortTeamStandings();
+    EXPECT_EQ(g_DriverStandings[0].index, g_SeasonDrivers[8]);
+    EXPECT_EQ(g_DriverStandings[0].points, 10);
+    for (int i = 1; i < 22; ++i) EXPECT_EQ(g_DriverStandings[i].points, 0) << "row " << i;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(g_TeamStandings[i].points, 0) << "row " << i;
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -23,6 +23,7 @@
 #include "frontend/gadget/fe_TexturePack.h"
 #include "frontend/helpers/fe_Carousel.h"
 #include "frontend/helpers/fe_GameSlot.h"
+#include "frontend/helpers/fe_Helpers.h"
 #include "frontend/runtime/fe_Pages.h"
 #include "frontend/runtime/fe_Runtime.h"
 #include "frontend/runtime/fe_Screens.h"
@@ -30,9 +31,12 @@
 #include "frontend/screens/fe_ScreenQuickLoad.h"
 #include "frontend/screens/fe_ScreenRaceWeekend.h"
 #include "frontend/screens/fe_ScreenMain.h"
+#include "frontend/screens/fe_ScreenOptions.h"
 #include "frontend/screens/fe_ScreenBootCardCheck.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
+#include "frontend/screens/fe_ScreenTrackSelect.h"
+#include "frontend/screens/fe_SetupState.h"
 #include "platform/display/Display.h"
 #include "platform/machine/Machine.h"
 #include "platform/mc/McHost.h"
@@ -104,6 +108,34 @@ fe_GameSlotRecord Season(int driver, int track, int day) {
   o.masterVolume = 40;
   std::memcpy(r.options, &o, sizeof o);
   return r;
+}
+
+std::string TextOf(fe_Gadget* g) {
+  char buffer[128] = {};
+  fe_SendMessage(g, FE_MSG_GET_TEXT, fe_Ptr(buffer));
+  return buffer;
+}
+
+std::string Narrow(int textId) {
+  char buffer[128] = {};
+  fe_WStrToNarrow(buffer, sizeof buffer, loc_StringTable::Get()->GetString(textId));
+  return buffer;
+}
+
+// The clusters a card's files and directories take, as the card counts them: a file its
+// size in whole clusters, a directory one cluster per two entries ("." and ".." too).
+int UsedClusters(const fs::path& card) {
+  int used = 0;
+  for (const auto& e : fs::directory_iterator(card)) {
+    if (!e.is_directory()) continue;
+    int entries = 0;
+    for (const auto& f : fs::directory_iterator(e.path())) {
+      ++entries;
+      used += static_cast<int>((f.file_size() + 1023) / 1024);
+    }
+    used += (entries + 3) / 2;
+  }
+  return used;
 }
 
 void Expect(const std::string& name) {
@@ -205,6 +237,10 @@ TEST(CardScreens, ASeasonLoadsThroughTheCardScreens) {
     Press(kDown);
     Press(kCross);
     ASSERT_EQ(g_ScreenHandler, fe_ScreenConfirmLoad);
+    // The summary names the driver, his team and the track as the screens show them.
+    EXPECT_EQ(TextOf(fe_ConfirmLoadLine(2)), g_DriverDisplayNames[12]);
+    EXPECT_EQ(TextOf(fe_ConfirmLoadLine(3)), g_TeamDisplayNames[6]);
+    EXPECT_EQ(TextOf(fe_ConfirmLoadLine(4)), Narrow(g_TrackListTexts[9]));
     Press(kLeft);
     Press(kCross);
     ASSERT_EQ(g_ScreenHandler, fe_ScreenLoadSave);
@@ -213,6 +249,7 @@ TEST(CardScreens, ASeasonLoadsThroughTheCardScreens) {
     EXPECT_EQ(g_PlayerDriver, 12);
     EXPECT_EQ(g_TrackIndex, 9);
     EXPECT_EQ(g_WeekendWord, 6);
+    EXPECT_EQ(g_ChampSessions, 1) << "a loaded season is under way";
     EXPECT_EQ(g_DriverStandings[0].points, 16);
     EXPECT_EQ(g_GridOrder[0], 21);
     EXPECT_EQ(g_Options.skillLevel, 2) << "the race options come with the season";
@@ -431,6 +468,29 @@ TEST(CardScreens, TheWeekendsSaveRowWritesAGameSlotAndComesBack) {
     ASSERT_TRUE(LightUntil([] { return g_ScreenHandler != fe_ScreenLoadSave; }, 600));
     EXPECT_EQ(g_ScreenHandler, fe_ScreenRaceWeekend);
     EXPECT_EQ(g_WeekendSession, 4) << "the weekend's cursor is back on its next session";
+
+    // The card full to its last cluster: the next weekend's save still overwrites its
+    // own slot (asked first), and comes back without an error.
+    host::mc::SetCapacity(0, UsedClusters(host::mc::CardDirectory(0)));
+    g_WeekendWord = 5;
+    fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend);
+    for (int i = 0; i < 8 && g_WeekendSession != 7; ++i) LightPress(FE_BUTTON_DOWN);
+    ASSERT_EQ(g_WeekendSession, 7);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenMemCard);
+    Light(4);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenSelectFile);
+    Light(60);  // the scan
+    EXPECT_EQ(fe_SlotUsed(0), 1);
+    EXPECT_EQ(mc_Manager::GetFreeBytes(0), 0);
+    LightPress(FE_BUTTON_CROSS);  // slot 1, a save: overwrite it?
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenConfirmLoad);
+    LightPress(FE_BUTTON_LEFT);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenLoadSave);
+    ASSERT_TRUE(LightUntil([] { return g_ScreenHandler != fe_ScreenLoadSave; }, 600));
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenRaceWeekend) << "error text " << fe_ErrorReportText();
     fe_ReleasePages();
   }, "0 pad 0 attach 7\n", blank.string());
   std::ifstream in(blank / "BAQRTU-82731" / "game slot0", std::ios::binary);
@@ -439,9 +499,114 @@ TEST(CardScreens, TheWeekendsSaveRowWritesAGameSlotAndComesBack) {
   in.read(reinterpret_cast<char*>(&saved), sizeof saved);
   EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(sizeof saved));
   EXPECT_EQ(saved.season, 1);
-  EXPECT_EQ(saved.weekendWord, 3);
+  EXPECT_EQ(saved.weekendWord, 5) << "the second save, over the first";
   EXPECT_EQ(saved.driver, 11);
   EXPECT_EQ(saved.track, 3);
+}
+
+// A card with options read at start-up: its settings and the gallery's earlier unlock
+// stay through a season won to its end (the season's last page works on them and saves
+// them back with the new unlock), and MEM CARD's Back afterwards is MAIN again, not the
+// season's last page with its reward a second time.
+TEST(CardScreens, TheCardsOptionsAndUnlocksOutliveTheSeasonsEnd) {
+  Cards cards;
+  const std::string card = cards.Card("a");
+  OptionsRecord saved = Options_StartValues();
+  saved.skillLevel = 1;
+  saved.masterVolume = 55;
+  saved.unlockBits = 1 | 2;  // the credits and the first picture set, won before
+  Cards::PutRecord(card, "options", saved);
+  RunFrontEnd(FrontEndTestDisc(), [] {
+    Boot();
+    wx_ProfilesForgetMachine();
+    fe_InstallInputHandlers();
+    ASSERT_EQ(fe_BuildCardCheckPages(), 1);
+    g_CardCheckLoop = 1;
+    fe_SetScreen(fe_ScreenBootCardCheck, fe_BootCardPage());
+    ASSERT_TRUE(Until([] { return fe_BootCardResult(0) == 4; }, 600, TickWithPad));
+    Frames(10, TickWithPad);
+    Press(kCross, TickWithPad);  // port 0: use it?
+    Press(kRight, TickWithPad);
+    Press(kCross, TickWithPad);  // yes
+    ASSERT_TRUE(Until([] { return g_CardCheckLoop == 0; }, 30, TickWithPad));
+    ASSERT_EQ(g_SaveCardPort, 0);
+    EXPECT_EQ(g_OptionsLastSaved.masterVolume, 55) << "the card's options are the last saved";
+
+    // The season's last race is over, won by the player at skill level 1: the front end
+    // comes back on the season's last page, which unlocks the set of level 1.
+    g_GameMode = 4;
+    g_ModeTrack[4] = 16;
+    g_WeekendWord = 6;
+    g_ChampSessions = 9;
+    g_PlayerDriver = g_HumanDrivers[0] = 5;
+    g_DriverStandings[0] = {5, 80};
+    g_DriverStandings[1] = {0, 70};
+    BuildPages();
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenRaceWeekend2);
+    EXPECT_EQ(g_Options.unlockBits, 1 | 2 | 4);
+    EXPECT_EQ(g_Options.masterVolume, 55);
+    // The exit row saves the options to the card first: over the card's own.
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_TRUE(LightUntil([] { return g_ScreenHandler == fe_ScreenPopup; }, 300));
+    LightPress(FE_BUTTON_RIGHT);
+    LightPress(FE_BUTTON_CROSS);  // yes, overwrite
+    ASSERT_TRUE(LightUntil([] { return g_ScreenRoot == g_PageMain; }, 600));
+    EXPECT_EQ(g_Options.unlockBits, 1 | 2 | 4);
+    EXPECT_EQ(g_Options.masterVolume, 55);
+    EXPECT_EQ(g_Options.skillLevel, 1);
+
+    // MEM CARD from the ring, and Back.
+    fe_OpenMemCardLoad();
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenMemCard);
+    LightPress(FE_BUTTON_TRIANGLE);
+    EXPECT_EQ(g_ScreenRoot, g_PageMain);
+    EXPECT_EQ(g_ScreenHandler, nullptr);
+    EXPECT_EQ(g_MainMenuActive, 1);
+    EXPECT_EQ(g_ChampScreenWord, 0) << "the season's last page stays closed";
+    EXPECT_EQ(g_Options.unlockBits, 1 | 2 | 4);
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n", card);
+  std::ifstream in(fs::path(card) / "BAQRTU-82731" / "options", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  OptionsRecord back{};
+  in.read(reinterpret_cast<char*>(&back), sizeof back);
+  EXPECT_EQ(back.unlockBits, 1 | 2 | 4);
+  EXPECT_EQ(back.masterVolume, 55);
+  EXPECT_EQ(back.skillLevel, 1);
+}
+
+// Saving to an unformatted card: SELECT FILE offers a format, and "no" goes back to
+// MEM CARD rather than asking again.
+TEST(CardScreens, SelectFilesFormatQuestionCanBeDeclined) {
+  Cards cards;
+  const std::string raw = cards.Unformatted("b");
+  RunFrontEnd(FrontEndTestDisc(), [] {
+    Boot();
+    wx_ProfilesForgetMachine();
+    BuildPages();
+    g_MainMenuActive = 0;
+    g_GameMode = 4;
+    g_TrackIndex = g_ModeTrack[4] = 3;
+    g_WeekendWord = 3;
+    g_PlayerDriver = g_HumanDrivers[0] = 11;
+    fe_SetScreen(fe_ScreenRaceWeekend, g_PageRaceWeekend);
+    for (int i = 0; i < 8 && g_WeekendSession != 7; ++i) LightPress(FE_BUTTON_DOWN);
+    ASSERT_EQ(g_WeekendSession, 7);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenMemCard);
+    ASSERT_TRUE(LightUntil([] { return mc_Manager::PeekCardPresent(0) == 1; }, 200));
+    Light(2);
+    LightPress(FE_BUTTON_CROSS);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenSelectFile);
+    ASSERT_TRUE(LightUntil([] { return g_ScreenHandler == fe_ScreenPopup; }, 200)) << "the format question";
+    LightPress(FE_BUTTON_CROSS);  // "no" is the answer first shown
+    EXPECT_EQ(g_PopupAnswer, 0);
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenMemCard);
+    Light(10);
+    EXPECT_EQ(g_ScreenHandler, fe_ScreenMemCard) << "the question does not come back";
+    EXPECT_FALSE(mc_Manager::IsFormatted(0));
+    fe_ReleasePages();
+  }, "0 pad 0 attach 7\n", raw);
 }
 
 TEST(CardScreens, SlotRowsDateBySession) {

@@ -83,6 +83,9 @@ fe_GameSlotRecord Slot(int driver) {
   fe_GameSlotRecord r{};
   r.one = 1;
   r.driver = driver;
+  // Every driver once on the grid and in the standings, every team once.
+  for (int i = 0; i < 22; ++i) r.grid[i] = r.driverRows[i] = i;
+  for (int i = 0; i < 11; ++i) r.teamRows[i] = i;
   r.date[0] = 1, r.date[1] = 3, r.date[2] = 3;
   std::memcpy(r.options, &Options_StartValues(), sizeof r.options);
   return r;
@@ -204,6 +207,46 @@ TEST(McManager, APulledCardFailsTheSaveAndKeepsTheOldFile) {
   }, "", card.string());
 }
 
+// A card with no room for a second copy of a save has that save overwritten in place;
+// with the room, the overwrite goes through a copy (which a pull during the write leaves
+// beside the old file, see above).
+TEST(McManager, AFullCardOverwritesItsOwnSaveInPlace) {
+  TempDir tmp;
+  const fs::path card = tmp.path / "card";
+  RunFrontEnd(IconDisc(), [&] {
+    sceMcInit();
+    mc_Manager::LoadIcon();
+    Settle();
+    static fe_GameSlotRecord first = Slot(3), second = Slot(9), third = Slot(12);
+    mc_Manager::RequestSave(0, "game slot6", mc_Manager::kKindGame, &first, sizeof first);
+    Settle();
+    ASSERT_FALSE(mc_Manager::HasFailed());
+    // Full: the card holds only the clusters in use.
+    const int free = RawFreeClusters(0);
+    host::mc::SetCapacity(0, host::mc::kFreshClusters - free);
+    Settle();
+    ASSERT_EQ(RawFreeClusters(0), 0);
+    const fs::path file = card / "BAQRTU-82731" / "game slot6";
+    for (const fe_GameSlotRecord* record : {&second, &third}) {
+      mc_Manager::RequestSave(0, "game slot6", mc_Manager::kKindGame, record, sizeof *record);
+      Settle();
+      EXPECT_FALSE(mc_Manager::HasFailed()) << "driver " << record->driver;
+      const std::vector<char> bytes = Bytes(file);
+      ASSERT_EQ(bytes.size(), sizeof *record);
+      EXPECT_EQ(std::memcmp(bytes.data(), record, sizeof *record), 0);
+      EXPECT_FALSE(fs::exists(card / "BAQRTU-82731" / "game slot6~"));
+    }
+    // Another file without its placeholder finds no room: that save fails.
+    fs::remove(card / "BAQRTU-82731" / "d_gs7");
+    host::mc::SetCapacity(0, host::mc::kFreshClusters - free - 1);
+    Settle();
+    mc_Manager::RequestSave(0, "game slot7", mc_Manager::kKindGame, &first, sizeof first);
+    Settle();
+    EXPECT_TRUE(mc_Manager::HasFailed());
+    mc_Manager::FreeIcon();
+  }, "", card.string());
+}
+
 TEST(McManager, WithoutTheIconASaveFails) {
   TempDir tmp;
   RunFrontEnd(iso::Tree{}, [&] {
@@ -312,6 +355,10 @@ TEST(SaveFiles, RecordChecks) {
       {"screen offset y -25", [](fe_GameSlotRecord& r) { std::memset(r.options + 0x70, 0xFF, 4), r.options[0x70] = 0xE7; }, 2, 1},
       {"screen offset y -26", [](fe_GameSlotRecord& r) { std::memset(r.options + 0x70, 0xFF, 4), r.options[0x70] = 0xE6; }, 2, 0},
       {"seed of 15 bits", [](fe_GameSlotRecord& r) { r.seed = 0x4000; }, 0, 0},
+      {"a driver twice on the grid", [](fe_GameSlotRecord& r) { r.grid[21] = r.grid[0]; }, 0, 0},
+      {"a driver twice in the standings", [](fe_GameSlotRecord& r) { r.driverRows[5] = r.driverRows[6]; }, 0, 0},
+      {"a team twice in the standings", [](fe_GameSlotRecord& r) { r.teamRows[10] = r.teamRows[0]; }, 0, 0},
+      {"one driver twice in the last race's top six", [](fe_GameSlotRecord& r) { r.top6[1] = r.top6[0]; }, 0, 1},
   };
   for (const Case& c : cases) {
     fe_GameSlotRecord r = Slot(4);

@@ -66,6 +66,10 @@ void Observe() {
     const std::size_t next = b.fields.size();
     if (b.movies == 2 && next < 3 && field - b.movieStart >= kFields[next])
       b.fields.push_back(host::display::CurrentPicture());
+    // The run ends with the third field: this disc has no pack archive, so the front end
+    // that follows the movie finds none of its pictures (the game mounts the pack in
+    // front of the disc, and the front end's files are looked up there only).
+    if (b.fields.size() == 3) host::Halt(host::kExitOk, "the movie's fields are taken");
     return;
   }
   b.playing = false;
