@@ -115,7 +115,15 @@ int FillArea(std::uint8_t* to, int bytes) {
       return Read(to + at, want) < want ? 1 : 0;
     }
     const int rest = static_cast<int>(Unread());
-    if (Read(to + at, rest) < rest && g.state != kSndCdSeeking) return 1;
+    // mend: a short read of the item's rest while seeking went on to the next item, so
+    // an item that fitted in the rest of the half right after a seek (a short phrase)
+    // was passed over unread; a short read now always ends the fill (the rest of the
+    // half silent), and the item is read from where it stands at the next one.
+    const int got = Read(to + at, rest);
+    if (got < rest) {
+      std::memset(to + at + got, 0, static_cast<std::size_t>(bytes - at - got));
+      return 1;
+    }
     at += rest;
     const int padded = (at + kSector - 1) / kSector * kSector;
     if (NextItem()) {

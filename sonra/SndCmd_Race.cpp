@@ -32,6 +32,13 @@ bool ValidPosition(int p, const char* what) {
 // The commentary's race-event slot k.
 void Slot(int k, int car = -1, int value = 0, int extra = 0) { SndCommentary_Event(k, car, value, extra); }
 
+// While a replay runs the events it shows again are not heard again: positions, contacts,
+// status, damage and rules events do nothing, and the race start and a player's finish
+// leave the regional music alone. mend: the race start, the results, a player's finish,
+// the start lights, the introductions, the grid positions and the retirements did nothing
+// at all during a replay as well, so a race that ended or a car that retired while the
+// replay ran stayed unknown to the module (no results speech, a retired car still
+// counted); they go on as at any other time.
 bool Replay() { return Race().replay != 0; }
 
 }  // namespace
@@ -119,7 +126,6 @@ void SndCmd_SetSessionTimer(int seconds) {
 
 void SndCmd_StartRace() {
   SndRaceState& r = Race();
-  if (Replay()) return;
   r.raceStarted = 1;
   r.raceStartTime = SndClock_Get();
   if (r.mode == kSndModeQualifying) {
@@ -131,11 +137,11 @@ void SndCmd_StartRace() {
     SndEffects_Play(54, 0x3FFF, 0x3FFF);
     SndSpu_CommitSwitches();
   }
-  SndMusic_RegionRule(1);
+  if (!Replay()) SndMusic_RegionRule(1);
 }
 
 void SndCmd_ReportResults(const snd_Results* results) {
-  if (results == nullptr || Replay()) return;
+  if (results == nullptr) return;
   for (int i = 0; i < snd::kCarCount; ++i) Race().finishOrder[i] = results->order[i];
   SndRace_SetEnded(1);
   SndCmd_StopCarSounds();
@@ -150,20 +156,17 @@ void SndCmd_ShowClassification() {
 
 void SndCmd_ReportPlayerFinished(int car) {
   SndRaceState& r = Race();
-  if (Replay()) return;
   if (SndCommentary_IsSpeechOn()) Slot(19, car);
   if (r.mode == kSndModeQuickRace && r.players[1] != nullptr) SndPlayerSet_Stop(r.players[1]);
   r.playerFinished = 1;
-  SndMusic_RegionRule(0);
+  if (!Replay()) SndMusic_RegionRule(0);
 }
 
 void SndCmd_ReportStartLights(int value) {
-  if (Replay()) return;
   if (!SndRace_Ended()) Slot(4, -1, value);
 }
 
 void SndCmd_SignalIntro(int command) {
-  if (Replay()) return;
   const bool quick = Race().mode == kSndModeQuickRace;
   if (command == snd::kSignalIntro49)
     Slot(0);
@@ -175,7 +178,7 @@ void SndCmd_SignalIntro(int command) {
 
 void SndCmd_ReportGridPosition(int car, int p) {
   SndCarRecord* r = Car(car, "grid position");
-  if (Replay() || r == nullptr || !ValidPosition(p, "grid position")) return;
+  if (r == nullptr || !ValidPosition(p, "grid position")) return;
   Race().byPosition[p] = car;
   SndCarRecord_SetGridPosition(r, p);
 }
@@ -213,7 +216,7 @@ void SndCmd_ReportCarDamage(int car, int part) {
 void SndCmd_ReportRetired(int car) {
   SndRaceState& race = Race();
   SndCarRecord* r = Car(car, "retirement");
-  if (Replay() || r == nullptr) return;
+  if (r == nullptr) return;
   for (int i = 0; i < race.retiredCount; ++i)
     if (race.retired[i] == car) return;
   Slot(18, car);

@@ -127,12 +127,10 @@ void SndFrontEnd_Play(int n) {
 }
 
 void SndFrontEnd_PlayHeld(int n) {
-  // mend: a second held effect left the first one playing with nothing to stop it (until
-  // the voices were released); it is stopped first.
-  if (g_Held != nullptr) {
-    SndVoice_Stop(g_Held);
-    g_Held = nullptr;
-  }
+  // A voice already held is not stopped: a second held effect leaves the first playing,
+  // untracked, until the voices are released (the session's reset). mend: the first was
+  // stopped here; a held effect ends only on the front end's stop command, so the
+  // module keeps it playing as it was told to.
   SndVoice* v = Start(SndBank_FrontEnd(n), kLongPriority);
   if (v != nullptr) g_Held = v;
   SndSpu_CommitSwitches();

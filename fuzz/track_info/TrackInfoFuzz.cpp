@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::StartHeap();
   fuzz::ServeFiles({{"tracks\\skomaninf\\fuzz.bin", data, size}});
   sko_Manager::Forget();
-  if (!sko_Manager::LoadInfo("fuzz")) __builtin_trap();
+  sko_Manager::LoadInfo("fuzz");
+  if (!sko_Manager::Get()->infoLoaded) __builtin_trap();
   for (const auto& row : sko_Manager::Get()->trackInfo.sectorTimes) {
     for (float t : row)
       if (!(t >= 10.0f && t <= 50.0f)) __builtin_trap();

@@ -25,6 +25,7 @@
 #include "render/mesh/LodMeshGroup.h"
 #include "render/scene/scn_Renderable.h"
 #include "server/net/net_ClientObject.h"
+#include "soundclient/snd_Commentary.h"
 #include "soundclient/snd_SoundSource.h"
 #include "world/skinned/sko_Client.h"
 
@@ -200,6 +201,7 @@ class cl_Car : public net_ClientObject,
   int SoundZone() const { return m_SoundZone; }
   int Zone33() const { return m_Zone33; }
   int Retired() const { return m_Retired; }
+  snd_Commentary& Commentary() { return m_Commentary; }
   float SmokeThreshold() const { return m_SmokeThreshold; }
   const cl_ForceEffects& ForceEffects() const { return m_Force; }
   int LastKnockAngle() const { return m_KnockAngle; }
@@ -330,7 +332,9 @@ class cl_Car : public net_ClientObject,
   hud_CarView* m_pCarView = nullptr;
   int m_Flag6 = 0;
   int m_InCar = 0;
-  cl_Commentary m_Commentary;
+  // The car's commentary trigger state (its collisions, retirement, off-track moments
+  // and interest score), run through the client, which knows the car's neighbours.
+  snd_Commentary m_Commentary;
   cl_ForceEffects m_Force;
   car_Shadow* m_pWheelShadows[4] = {};
   car_WheelEffects* m_pWheelEffects[4] = {};

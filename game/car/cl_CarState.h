@@ -78,32 +78,6 @@ struct cl_ForceEffects {
   int running[5] = {};
 };
 
-// The car's commentary state: Start acts once per initialisation, Update at most once
-// in 20 s of client time.
-struct cl_Commentary {
-  float startTime = 0.0f;
-  float lastUpdate = -1000.0f;
-  int contactKind = 0;
-  int starts = 0;
-  int updates = 0;
-
-  void Init() { *this = cl_Commentary(); }
-  // Returns whether it acted.
-  bool Start(float now) {
-    if (startTime != 0.0f) return false;
-    startTime = now != 0.0f ? now : 1e-6f;
-    ++starts;
-    return true;
-  }
-  bool Update(float now, int kind) {
-    if (now - lastUpdate < 20.0f) return false;
-    lastUpdate = now;
-    contactKind = kind;
-    ++updates;
-    return true;
-  }
-};
-
 // The car state of sound command 63 (104 bytes, little-endian), as the car fills it.
 struct cl_SoundState {
   std::int32_t velocity[4];

@@ -103,7 +103,7 @@ void cl_Car::UpdateWheelEffects(int i, const Matrix44& matrix, float forwardSpee
 void cl_Car::OnOilLeak() {
   if (!m_Ghost && !m_Retired) {
     if (m_pEffects != nullptr) m_pEffects->TakeOilSmoke(this);
-    m_Commentary.Start(m_pClient != nullptr ? m_pClient->GetTime() : 0.0f);
+    if (m_pClient != nullptr) m_pClient->CommentaryRetirement(this);
   }
   snd_Interface::Get()->PushCarWarning(SoundId());
 }

@@ -338,7 +338,6 @@ void cl_Car::ApplyEvent(int code, const std::uint8_t* p, bool& firstContact) {
         m_KnockAngle = kDirections[0].angle;
       }
       firstContact = false;
-      const float now = m_pClient != nullptr ? m_pClient->GetTime() : 0.0f;
       if (code <= 7) {
         int other = 0;
         if (code == 5 && m_pClient != nullptr) {
@@ -346,11 +345,11 @@ void cl_Car::ApplyEvent(int code, const std::uint8_t* p, bool& firstContact) {
           other = car != nullptr ? car->SoundId() : 0;
         }
         ReportContact(code - 2, m_DirectionCode, impact, other);
-        m_Commentary.Update(now, code == 5 ? 1 : 2);
+        if (m_pClient != nullptr) m_pClient->CommentaryCollision(this, code == 5 ? 1 : 2);
         if (impact >= 2) m_Knock = 1;
       } else {
         ReportContact(code == 8 ? 1 : 2, m_DirectionCode, impact, c);
-        if (code == 9) m_Commentary.Update(now, 0);
+        if (code == 9 && m_pClient != nullptr) m_pClient->CommentaryCollision(this, 0);
         m_Knock = 1;
       }
       break;

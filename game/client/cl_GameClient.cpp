@@ -637,7 +637,6 @@ void cl_GameClient::RemoveCar(cl_Car* car) {
     delete m_pCarInfoCaption;
     m_pCarInfoCaption = nullptr;
   }
-  m_Commentary.erase(car);
   const int id = car->Id();
   if (GetObject(id) == car) SetObject(id, nullptr);
   delete car;

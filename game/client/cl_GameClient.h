@@ -227,6 +227,10 @@ class cl_GameClient : public net_Client,
   // the nearest car ahead or behind is relevant (driven by a local player or followed by
   // a player's cameras).
   bool CommentaryRelevant(cl_Car* car) const;
+  // A car's collision of contact kind 0-2 and its retirement reach its commentary state
+  // (snd_Commentary::Update and Start); a car they act on is offered to the TV director.
+  void CommentaryCollision(cl_Car* car, int kind);
+  void CommentaryRetirement(cl_Car* car);
   int DirectorRaceLaps() const override;
   hud_ViewedCar* DirectorViewedCar() const override;
   void DirectorAskViewCar(hud_ViewedCar* car) override;
@@ -437,7 +441,6 @@ class cl_GameClient : public net_Client,
   tv_CarInfoCaption* m_pCarInfoCaption = nullptr;
   int m_RaceReady = 1;
   int m_TvHidden = 0;
-  std::map<const hud_ViewedCar*, snd_Commentary> m_Commentary;
   cam_PlayerView* m_pPlayerCamera = nullptr;
   hud_Fader* m_pFader = nullptr;          // owned
   hud_PlayerHud* m_pPlayerHud = nullptr;  // the display mode owns it

@@ -208,7 +208,7 @@ void cl_GameClient::OnLapInfo(net_MessageReader& reader) {
       // before the fastest takes it in.
       if (CommentaryRelevant(car)) {
         const int fastest = static_cast<int>(m_pRaceDescription->spareTime * 1000.0f);
-        m_Commentary[car].OnLapTime(CommentaryView(car), lap, laps, t.bestLap, fastest);
+        car->Commentary().OnLapTime(CommentaryView(car), lap, laps, t.bestLap, fastest);
       }
       if (seconds < m_pRaceDescription->spareTime) m_pRaceDescription->spareTime = seconds;
     }

@@ -84,9 +84,9 @@ void cl_GameClient::DirectorFacts(const hud_ViewedCar* viewed, tv_CarFacts& out)
   }
 }
 
-snd_Commentary* cl_GameClient::DirectorCommentary(const hud_ViewedCar* car) const {
-  auto it = m_Commentary.find(car);
-  return it != m_Commentary.end() ? const_cast<snd_Commentary*>(&it->second) : nullptr;
+snd_Commentary* cl_GameClient::DirectorCommentary(const hud_ViewedCar* viewed) const {
+  cl_Car* car = ListedCarOf(*this, viewed);
+  return car != nullptr ? &car->Commentary() : nullptr;
 }
 
 snd_CommentaryView cl_GameClient::CommentaryView(cl_Car* car) {
@@ -106,25 +106,21 @@ snd_CommentaryView cl_GameClient::CommentaryView(cl_Car* car) {
     view.wheelsOffA += code >= 17 && code <= 24;
     view.wheelsOffB += code >= 25 && code <= 32;
   }
-  // The cars one race position ahead and behind stand for the nearest ones on the road.
+  // The nearest cars ahead and behind on the road (the car itself when it is alone).
+  // mend: the cars one race position ahead and behind stood for them, which may be a lap
+  // or half the track away while another car sits on the car's gearbox.
   const Matrix44& m = car->ViewMatrix();
   auto distanceSquared = [&m](const cl_Car* other) {
     const Matrix44& o = other->ViewMatrix();
     const float dx = o.m[3][0] - m.m[3][0], dy = o.m[3][1] - m.m[3][1], dz = o.m[3][2] - m.m[3][2];
     return dx * dx + dy * dy + dz * dz;
   };
-  view.ahead = view.behind = car;
-  for (int i = 0; i < m_CarCount; ++i) {
-    tv_CarFacts other;
-    DirectorFacts(m_Cars[i], other);
-    if (other.position == facts.position - 1) {
-      view.ahead = m_Cars[i];
-      view.aheadDistanceSquared = distanceSquared(m_Cars[i]);
-    } else if (other.position == facts.position + 1) {
-      view.behind = m_Cars[i];
-      view.behindDistanceSquared = distanceSquared(m_Cars[i]);
-    }
-  }
+  cl_Car* ahead = NearestCarAhead(car);
+  cl_Car* behind = NearestCarBehind(car);
+  view.ahead = ahead;
+  view.aheadDistanceSquared = distanceSquared(ahead);
+  view.behind = behind;
+  view.behindDistanceSquared = distanceSquared(behind);
   return view;
 }
 
@@ -132,7 +128,21 @@ void cl_GameClient::DirectorDetectEvents(hud_ViewedCar* viewed) {
   cl_Car* car = ListedCarOf(*this, viewed);
   if (car == nullptr) return;
   const snd_CommentaryView view = CommentaryView(car);
-  if (m_Commentary[car].DetectEvents(view) && m_pTvDirector != nullptr) m_pTvDirector->OfferCar(car);
+  if (car->Commentary().DetectEvents(view) && m_pTvDirector != nullptr) m_pTvDirector->OfferCar(car);
+}
+
+// mend: the client car kept counters of its own for its collisions and retirement, and
+// the commentary state the director reads never heard of them: its collision and
+// retirement terms of the interest were always 0 and such a car was never offered to
+// the director nor spoken about.
+void cl_GameClient::CommentaryCollision(cl_Car* car, int kind) {
+  if (car == nullptr) return;
+  if (car->Commentary().Update(CommentaryView(car), kind) && m_pTvDirector != nullptr) m_pTvDirector->OfferCar(car);
+}
+
+void cl_GameClient::CommentaryRetirement(cl_Car* car) {
+  if (car == nullptr) return;
+  if (car->Commentary().Start(CommentaryView(car)) && m_pTvDirector != nullptr) m_pTvDirector->OfferCar(car);
 }
 
 bool cl_GameClient::CommentaryRelevant(cl_Car* car) const {
@@ -178,7 +188,6 @@ void cl_GameClient::StartTvDirector() {
 void cl_GameClient::DeleteTvDirector() {
   delete m_pTvDirector;
   m_pTvDirector = nullptr;
-  m_Commentary.clear();
 }
 
 hud_ViewedCar* cl_GameClient::IntroGridCar(int slot) const {

@@ -281,16 +281,23 @@ int LandscapeRenderable::Collect(const gfx_View* view) {
   return backdrop;
 }
 
+void LandscapeRenderable::PlaceAtCamera(const gfx_View* view) {
+  const Vec4 eye = Matrix44::GetRow(view->GetMatrix(), 3);
+  Matrix44::SetRow(m_Matrix, 3, Vec4{eye.x, 0.0f, eye.z, 1.0f});
+}
+
 void LandscapeRenderable::Draw() {
   gfx_View* view = gfx_RenderQueue::GetCurrentView();
   if (!view) {
     LandscapeItem_Clear();
     return;
   }
-  // mend: the landscape matrix took the camera's x and z as its translation, which
-  // moves every vertex of the landscape with the camera in these programs (they add
-  // the object matrix's translation to each position); the landscape is drawn where it
-  // lies, through the identity.
+  // The backdrop (root 0) is written relative to the camera: its items are drawn through
+  // the landscape matrix, whose row 3 is the camera's x and z; selecting the program
+  // again then runs the world set-up, which puts the identity back for the other trees.
+  // mend: the matrix stayed the identity throughout, so the backdrop stood at the world's
+  // origin instead of around the camera.
+  PlaceAtCamera(view);
   gfx_RenderQueue::SetTransform(m_Matrix, 0, 1);
   gfx_RenderQueue::Call(StatePacket(0));
   const int backdrop = Collect(view);
@@ -306,6 +313,7 @@ void LandscapeRenderable::DrawMirror() {
   gfx_View* view = gfx_RenderQueue::GetCurrentView();
   if (!view) return;
   const float n = view->GetNear();
+  PlaceAtCamera(view);
   gfx_RenderQueue::SetTransform(m_Matrix, 0, 1);
   gfx_RenderQueue::Call(StatePacket(0));
   g_LandscapeClipMask = kMaskMirrorBackdrop;

@@ -14,10 +14,11 @@
 // the bytes after the textures, when there are any, are a light file; otherwise the
 // lights come from path + ".lit" (none when it is missing).
 //
-// Trees by band (what the landscape writer puts in each): root 0 the backdrop, drawn
-// whole with clipping beyond the near band; root 1 the middle band (coarse scenery
-// between the near and far band distances); roots 2, 4 and 5 the near band (root 2's
-// textures are opaque); root 3 both bands. Main thread only.
+// Trees by band (what the landscape writer puts in each): root 0 the backdrop, written
+// relative to the camera and drawn whole with clipping beyond the near band, through the
+// landscape matrix whose row 3 is (camera x, 0, camera z, 1); root 1 the middle band
+// (coarse scenery between the near and far band distances); roots 2, 4 and 5 the near
+// band (root 2's textures are opaque); root 3 both bands. Main thread only.
 #pragma once
 
 #include "core/maths/Matrix44.h"
@@ -81,6 +82,8 @@ class alignas(16) LandscapeRenderable : public scn_Renderable {
   int Prepare();
   void BuildStatePackets();
   void Pass(const gfx_View* view, int root, float nearDistance, float farDistance);
+  // Row 3 of the landscape matrix becomes (camera x, 0, camera z, 1) of the view.
+  void PlaceAtCamera(const gfx_View* view);
   void EmitItems(int first, int last);
   void Emit(const struct LandscapeItem& item);
 
@@ -92,6 +95,7 @@ class alignas(16) LandscapeRenderable : public scn_Renderable {
   int m_TextureCount = 0;
   gfx_TextureRecord** m_pTextures = nullptr;
   tm_ModelRecord m_Binding{};
+  // The backdrop's matrix: the identity but for row 3, the camera's place at each draw.
   Matrix44 m_Matrix = Matrix44::kIdentity;
   gfx_Frustum m_Frustum{};
 };

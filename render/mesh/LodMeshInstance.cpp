@@ -56,6 +56,7 @@ void LodMeshInstance::UpdateLighting() {
   if (!s_pSurface) return;
   const Vec4 position = Matrix44::GetRow(m_Matrix, 3);
   m_SurfaceHint = s_pSurface->LocateFrom(position, m_SurfaceHint);
+  if (m_SurfaceHint < 0) return;  // a surface without triangles lights nothing
   const int t = s_pSurface->GetShade(m_SurfaceHint);
   // The light grid of the loaded track; without one the grid adds nothing.
   const u8* grid = scn_Scene::Get()->GetLightGrid();

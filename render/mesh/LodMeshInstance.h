@@ -14,13 +14,14 @@
 
 class LodMeshModel;
 
-// The track surface under the instances, as the lighting needs it. The game hands in
-// the loaded track's surface; without one, UpdateLighting leaves the light as it is.
+// The track surface under the instances, as the lighting needs it. The track surface
+// (col_TrackSurface) hands itself in while it exists; without one, or where it finds no
+// triangle, UpdateLighting leaves the light as it is.
 class LodMeshSurface {
  public:
   virtual ~LodMeshSurface() = default;
   // The surface triangle under the position's x and z, searched from hint (a triangle,
-  // or -1 for none).
+  // or -1 for none); -1 when there is none.
   virtual s32 LocateFrom(const Vec4& position, s32 hint) = 0;
   // The triangle's shade, 0-255.
   virtual s32 GetShade(s32 triangle) const = 0;

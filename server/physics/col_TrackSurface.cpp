@@ -9,6 +9,7 @@
 #include "core/files/io_Stream.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/FatalErrorScreen.h"
+#include "render/mesh/LodMeshInstance.h"
 
 col_TrackSurface* col_TrackSurface::s_pCurrent = nullptr;
 unsigned long long col_TrackSurface::s_FallbackScans = 0;
@@ -19,6 +20,25 @@ col_TrackSurface::CentroidGrid col_TrackSurface::s_Grid;
 namespace {
 
 col_TrackSurface* s_pSurface = nullptr;
+
+// The surface as the LOD meshes' lighting reads it: the program's current surface, found
+// through the module pointer at every question, so that it never outlives the surface.
+class LightingSurface : public LodMeshSurface {
+ public:
+  s32 LocateFrom(const Vec4& position, s32 hint) override {
+    const col_TrackSurface* surface = col_TrackSurface::Current();
+    if (surface == nullptr || surface->TriangleCount() == 0) return -1;
+    const int t = surface->LocateFrom(position, hint);
+    // Off the mesh (a car in the air over its edge) the nearest triangle lights it.
+    return t >= 0 ? t : surface->NearestTriangle(position.x, position.z);
+  }
+  s32 GetShade(s32 triangle) const override {
+    const col_TrackSurface* surface = col_TrackSurface::Current();
+    if (surface == nullptr || triangle < 0 || triangle >= surface->TriangleCount()) return 0;
+    return surface->Triangle(triangle).light;
+  }
+};
+LightingSurface s_Lighting;
 
 // A little-endian 32-bit field; false when the stream ends first.
 bool ReadWord(io_Stream* stream, void* out) {
@@ -72,11 +92,17 @@ int col_TriangleTest(const Vec4& v0, const Vec4& v1, const Vec4& v2, const Vec4&
 // ---------------------------------------------------------------------------------------
 // Lifetime
 
-col_TrackSurface::col_TrackSurface() { s_pCurrent = this; }
+// mend: the LOD meshes were never handed a surface, so a car's light stayed at 255
+// whatever lay under it; the surface now offers itself to their lighting while it exists.
+col_TrackSurface::col_TrackSurface() {
+  s_pCurrent = this;
+  LodMeshInstance::SetTrackSurface(&s_Lighting);
+}
 
 col_TrackSurface::~col_TrackSurface() {
   Free();
   if (s_pCurrent == this) s_pCurrent = nullptr;
+  if (LodMeshInstance::GetTrackSurface() == &s_Lighting) LodMeshInstance::SetTrackSurface(nullptr);
 }
 
 col_TrackSurface* col_TrackSurface::Get() {

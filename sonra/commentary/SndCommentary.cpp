@@ -69,6 +69,7 @@ struct State {
   int testCar = 0;
   SndSpokenEvent history[kHistory] = {};
   int spoken = 0;
+  int slotCalls[21] = {};
 };
 State g;
 
@@ -212,7 +213,9 @@ void SndCommentary_ResetForRestart() {
 
 void SndCommentary_SetState(int state) {
   if (state < 0 || state > 10) return;
-  if (SndCdStream_IsBusy() && SndSpeech_OwnsStream()) SndCdStream_Stop();
+  // mend: the stream was stopped only while the speech held it, so a state change left
+  // music (or a timer's stream) playing on into the new state; whatever plays stops.
+  if (SndCdStream_IsBusy()) SndCdStream_Stop();
   SndSpeechQueue_Clear();
   const StateRow& row = kStates[state];
   g.state = state;
@@ -371,6 +374,7 @@ void SndCommentary_SetCdVolume(int left, int right) { SndCdStream_SetVolume(left
 
 void SndCommentary_Event(int slot, int car, int value, int extra) {
   if (slot < 0 || slot > 20) return;
+  ++g.slotCalls[slot];
   const SndSlotHandler handler = SndCommentary_Handlers(g.table)[slot];
   if (slot == 19) {
     SndSpeechQueue_Clear();
@@ -408,6 +412,8 @@ const SndSpokenEvent* SndCommentary_Spoken(int i) {
   if (i < 0 || i >= count) return nullptr;
   return &g.history[(g.spoken - count + i) % kHistory];
 }
+
+int SndCommentary_SlotCalls(int slot) { return slot >= 0 && slot <= 20 ? g.slotCalls[slot] : 0; }
 
 void SndCommentary_UseTable(SndEventTable* table, int language) {
   g.language = language;

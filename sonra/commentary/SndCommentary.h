@@ -95,6 +95,8 @@ struct SndSpokenEvent {
 // 256 are kept).
 int SndCommentary_SpokenCount();
 const SndSpokenEvent* SndCommentary_Spoken(int i);
+// The calls of race-event slot k since the module started, whatever table handled them.
+int SndCommentary_SlotCalls(int slot);
 
 // host: the module's fresh state.
 void SndCommentary_ResetData();

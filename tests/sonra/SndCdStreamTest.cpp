@@ -12,6 +12,7 @@
 
 #include "platform/cd/cdvdman.h"
 #include "platform/machine/Machine.h"
+#include "sonra/SndStream.h"
 #include "tests/sonra/SoundTestMachine.h"
 #include "tools/sound/DemoSounds.h"
 
@@ -76,4 +77,41 @@ TEST(SoundCdStream, AListStreamsIntoTheSoundFileAndCompletes) {
       &disc, wav);
   EXPECT_GT(Peak(wav), 1000);
   std::remove(wav.c_str());
+}
+
+// A list whose second item is short enough to fit in the rest of the half buffer that
+// the first one ends in: the drive is still seeking to it when that half is filled, and
+// the item is read at a later fill rather than passed over.
+TEST(SoundCdStream, AShortItemAfterASeekIsReadNotSkipped) {
+  iso::Tree disc;
+  sound::AddDemoSounds(disc);
+  RunSoundMachine(
+      [](snd_Interface* s) {
+        s->Init();
+        g_Done = 0;
+        static SndPlayItem first{}, second{};
+        static SndPlayItem* items[2] = {&first, &second};
+        static SndPlayList list{2, items};
+        int started = 0;
+        RunOnIop([&] {
+          sceCdlFILE file{};
+          ASSERT_EQ(iop::sceCdSearchFile(&file, "\\STREAM\\MUSIC\\FRONTEND.PCM;1"), 1);
+          // The first fill takes two halves; the item's last 100 bytes and their padding
+          // to a sector leave more than 1000 bytes of the next half for the second item.
+          const int half = SndStream_Layout(1).inputBlock;
+          ASSERT_GT(half, 2048 + 1000);
+          first = SndPlayItem{file.lsn, 0, static_cast<std::uint32_t>(2 * half + 100), 0};
+          second = SndPlayItem{file.lsn + 20, 0, 1000, 0};
+          SndCdStream_SetCallback([] { ++g_Done; });
+          SndCdStream_SetVolume(0x3FFF, 0x3FFF);
+          started = SndCdStream_Play(&list);
+        });
+        EXPECT_EQ(started, 1);
+        host::ConsumeTime(600'000'000);
+        EXPECT_EQ(first.read, first.size);
+        EXPECT_EQ(second.read, second.size);
+        EXPECT_EQ(SndCdStream_State(), kSndCdIdle);
+        EXPECT_EQ(g_Done, 1);
+      },
+      &disc);
 }

@@ -69,8 +69,8 @@ TEST(SoundEffects, AFrontEndEffectComesOutOfTheSoundFileTheSameEveryRun) {
 }
 
 // The front-end rules: effects 4 and 18 take no voice, 16 plays bank 17 once and 17 plays
-// bank 16 on three voices; a second held effect stops the first one, which would
-// otherwise loop on with nothing to stop it.
+// bank 16 on three voices; a second held effect leaves the first one playing, and the
+// stop ends only the second.
 TEST(SoundEffects, FrontEndRules) {
   iso::Tree disc;
   sound::AddDemoSounds(disc);
@@ -102,8 +102,19 @@ TEST(SoundEffects, FrontEndRules) {
         EXPECT_GT(sceSdGetParam(SD_VP_ENVX | (first->id & 0x3F)), 0);
         s->PlayFrontEndLoop(6);
         s->SendNow();
+        const SndVoice* second = nullptr;
+        for (int i = 0; i < set->count; ++i)
+          if (set->voices[i]->sample == SndBank_FrontEnd(6)) second = set->voices[i];
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
         host::ConsumeTime(400'000'000);
-        EXPECT_EQ(sceSdGetParam(SD_VP_ENVX | (first->id & 0x3F)), 0) << "the first held effect was stopped";
+        EXPECT_GT(sceSdGetParam(SD_VP_ENVX | (first->id & 0x3F)), 0) << "the first held effect plays on";
+        EXPECT_GT(sceSdGetParam(SD_VP_ENVX | (second->id & 0x3F)), 0);
+        s->StopFrontEnd(0);
+        s->SendNow();
+        host::ConsumeTime(400'000'000);
+        EXPECT_EQ(sceSdGetParam(SD_VP_ENVX | (second->id & 0x3F)), 0) << "the stop ends the held effect";
+        EXPECT_GT(sceSdGetParam(SD_VP_ENVX | (first->id & 0x3F)), 0) << "the first was no longer held";
       },
       &disc);
 }

@@ -268,3 +268,113 @@ TEST(SoundWorkers, VolumesAndSpeakerModes) {
     EXPECT_EQ(sceSdGetParam(SD_P_MVOLL | SD_CORE_1), 0x3FFF);
   });
 }
+
+namespace {
+
+// What the module made of a Japanese demo race's messages, sent with the replay flag set
+// or not: the race-state record's figures, the calls of the commentary's race-event slots
+// and whether the music still plays after the player finished.
+struct Heard {
+  int raceStarted = 0, musicAfterStart = 0, gridPosition = -1, startLights = 0, intro = 0, position = -1, status = 0,
+      damage = 0, rules = 0, contact = 0, contactCopied = 0, retired = 0, playerFinished = 0, musicBeforeFinish = 0,
+      musicAfterFinish = 0, ended = 0;
+};
+
+Heard HearRace(int replay) {
+  Heard h;
+  RunWithSounds([&h, replay](snd_Interface* s) {
+    s->SetRegion(2);
+    s->Init();
+    const snd_Settings settings = Settings();
+    snd_RaceSetup setup{};
+    setup.laps = 5;
+    s->StartSession(snd::kStartDemoRace, &settings, &setup, 3, 0);
+    for (int c = 0; c < 4; ++c) s->CallInt(snd::kClaimCar, c);
+    Sync(s);
+    const auto slot = [](int k) { return SndCommentary_SlotCalls(k); };
+    const int lights0 = slot(4), intro0 = slot(0), damage0 = slot(17), rules0 = slot(13), contact0 = slot(14);
+    s->SetReplayActive(replay);
+    s->StartRace(0);
+    Sync(s);
+    host::ConsumeTime(100'000'000);
+    h.musicAfterStart = SndMusic_PlayingTrack() >= 0;
+    s->ReportGridPosition(3, 2);
+    s->ReportStartLights(1);
+    s->SignalIntroStart();
+    s->ReportPosition(3, 1);
+    s->ReportCarStatus(3, 2);
+    s->ReportCarDamage(3, 0);
+    s->ReportRulesEvent(3, 2, 0);
+    snd_ContactReport contact{};
+    contact.car = 3;
+    contact.kind = 3;
+    contact.strength = 40;
+    s->ReportCarContact(contact);
+    s->ReportRetired(3);
+    Sync(s);
+    // The music playing (in either case) when the player finishes.
+    s->StartMusic(1, 0);
+    host::ConsumeTime(100'000'000);
+    h.musicBeforeFinish = SndMusic_PlayingTrack() >= 0;
+    s->ReportPlayerFinished(0);
+    snd_Results results{};
+    for (int i = 0; i < 22; ++i) results.order[i] = i < 4 ? i : -1;
+    s->ReportResults(results);
+    Sync(s);
+    host::ConsumeTime(100'000'000);
+    const SndRaceState* r = SndRace_Get();
+    h.raceStarted = r->raceStarted;
+    h.gridPosition = r->cars[3].gridPosition;
+    h.startLights = slot(4) - lights0;
+    h.intro = slot(0) - intro0;
+    h.position = r->cars[3].position;
+    h.status = r->cars[3].status;
+    h.damage = slot(17) - damage0;
+    h.rules = slot(13) - rules0;
+    h.contact = slot(14) - contact0;
+    h.contactCopied = r->cars[3].contact.strength == 40;
+    h.retired = r->retiredCount;
+    h.playerFinished = r->playerFinished;
+    h.musicAfterFinish = SndMusic_PlayingTrack() >= 0;
+    h.ended = SndRace_Ended();
+  });
+  return h;
+}
+
+}  // namespace
+
+// A replay silences only the events it shows again (positions, status, damage, rules
+// events and the contact's speech) and the regional music's start and stop; the race
+// start, the grid, the start lights, the introductions, retirements, a player's finish
+// and the results reach the module as at any other time.
+TEST(SoundWorkers, AReplaySilencesOnlyTheRepeatedEventsAndTheRegionalMusic) {
+  const Heard live = HearRace(0);
+  const Heard replay = HearRace(1);
+  struct Row {
+    const char* what;
+    int Heard::*field;
+    int live, replay;
+  };
+  const Row rows[] = {
+      {"race started", &Heard::raceStarted, 1, 1},
+      {"the music after the start", &Heard::musicAfterStart, 1, 0},
+      {"grid position", &Heard::gridPosition, 2, 2},
+      {"start lights' slot", &Heard::startLights, 1, 1},
+      {"introduction's slot", &Heard::intro, 1, 1},
+      {"position (the grid's in a replay)", &Heard::position, 1, 2},
+      {"status", &Heard::status, 2, 127},
+      {"damage's slot", &Heard::damage, 1, 0},
+      {"rules event's slot", &Heard::rules, 1, 0},
+      {"contact's slot", &Heard::contact, 1, 0},
+      {"contact record", &Heard::contactCopied, 1, 1},
+      {"retired", &Heard::retired, 1, 1},
+      {"player finished", &Heard::playerFinished, 1, 1},
+      {"the music before the finish", &Heard::musicBeforeFinish, 1, 1},
+      {"the music after the finish", &Heard::musicAfterFinish, 0, 1},
+      {"race ended", &Heard::ended, 1, 1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(live.*row.field, row.live) << row.what << ", no replay";
+    EXPECT_EQ(replay.*row.field, row.replay) << row.what << ", in a replay";
+  }
+}

@@ -58,6 +58,7 @@ constexpr float kDriverPace = 0.857f;
 constexpr double kAfterLastGarage = 30.0;        // parallel lane beyond the last garage
 constexpr double kStartAfterFirstGarage = 84.0;  // between garages 11 and 12
 constexpr double kRowSpacing = 8.0;              // grid rows
+constexpr double kStandShadeHalf = 50.0;         // the main grandstand's shade, each side of the start line
 constexpr double kTurnRadius = 6.0;              // paths into and out of the garages
 constexpr double kBezierArc = 0.5522847498;      // a quarter circle as a cubic
 constexpr double kLayoutRamp = 60.0;             // the wide pit-side layout widens over this
@@ -924,16 +925,24 @@ struct Builder {
           const double s = along[k0] + 0.5 * out.stationSpacing;
           const int kind = KindAt(s, l, j, bend[k0], k == entryRow, k == exitRow);
           t.kind = static_cast<std::uint8_t>(kind);
-          t.light = static_cast<std::uint8_t>(kind == kTarmac   ? 200
-                                              : kind == kKerb   ? 210
-                                              : kind == kGrass  ? 170
-                                              : kind == kGravel ? 185
-                                                                : 190);
+          t.light = static_cast<std::uint8_t>(LightAt(kind, s));
           surface.triangles.push_back(t);
         }
       }
     }
     track::CompleteSurface(surface);
+  }
+
+  // The light level of a cell of kind at s: by kind, and low on the stretch of the main
+  // straight that the main grandstand (100 long, centred on the start line) shades.
+  int LightAt(int kind, double s) const {
+    const bool shaded = s > pit.startLine - kStandShadeHalf && s < pit.startLine + kStandShadeHalf;
+    if (shaded) return kind == kKerb ? 100 : 80;
+    return kind == kTarmac   ? 200
+           : kind == kKerb   ? 210
+           : kind == kGrass  ? 170
+           : kind == kGravel ? 185
+                             : 190;
   }
 
   // The kind of a cell from its middle: lateral l at s, in column j, in a bend turning

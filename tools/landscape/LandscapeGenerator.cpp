@@ -562,10 +562,14 @@ class Builder {
   }
 
   // ---- Backdrop ----------------------------------------------------------------------
+  // The ring of hills is written relative to the camera (the game draws root 0 through a
+  // matrix that carries the camera's x and z): it stands kRadius from wherever the
+  // camera is, its heights those of the ground. It is not laid on the ground with the
+  // rest (Lay leaves root 0 alone).
   void Backdrop(std::vector<Leaf>& tree) {
     constexpr int kSegments = 48, kPerLeaf = 6;
     constexpr double kRadius = 2200.0;
-    const P3 centre{(m_Min.x + m_Max.x) * 0.5, 0, (m_Min.z + m_Max.z) * 0.5};
+    const P3 centre{0, 0, 0};
     for (int first = 0; first < kSegments; first += kPerLeaf) {
       Leaf leaf;
       for (int s = first; s < first + kPerLeaf; ++s) {
@@ -581,7 +585,8 @@ class Builder {
   }
 
   // Turns and moves the scenery built in the plan's frame as the circuit's plan is laid
-  // on the ground; the sun keeps its direction.
+  // on the ground (all but the backdrop, which is the camera's); the sun keeps its
+  // direction.
   void Lay(Landscape& out) const {
     const float c = m_Laid.turn != 0 ? 0.0f : 1.0f, s = m_Laid.turn != 0 ? 1.0f : 0.0f;
     const float dx = static_cast<float>(m_Laid.originX), dz = static_cast<float>(m_Laid.originZ);
@@ -590,8 +595,8 @@ class Builder {
       x = px * c + pz * s;
       z = pz * c - px * s;
     };
-    for (std::vector<Leaf>& tree : out.trees) {
-      for (Leaf& leaf : tree) {
+    for (std::size_t root = 1; root < out.trees.size(); ++root) {
+      for (Leaf& leaf : out.trees[root]) {
         for (model::Triangle& t : leaf.triangles) {
           for (model::Vertex& v : t.v) {
             const auto ground = m_OnGround.find(std::make_tuple(v.x, v.y, v.z));

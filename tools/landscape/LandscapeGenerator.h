@@ -14,7 +14,7 @@
 //
 // Which scenery goes into which tree follows the trees' bands (near band B', far band
 // C' from the track's nearLOD and farLOD):
-//   root 0  the backdrop ring (drawn whole, beyond B')
+//   root 0  the backdrop ring, relative to the camera (drawn whole, beyond B')
 //   root 1  the terrain in coarse cells (between B' and C')
 //   root 2  the terrain in fine cells (nearer than B'; opaque textures)
 //   root 3  the road, the pit building and the grandstands (nearer than C')
@@ -45,8 +45,8 @@ class PackWriter;
 namespace landscape {
 
 // The distances the track descriptions carry ("nearLOD", "farLOD", "farZ"): the trees
-// are filled for these bands, and the backdrop lies inside the far distance from
-// anywhere on the track.
+// are filled for these bands, and the backdrop, a fixed distance from the camera, lies
+// inside the far distance.
 inline constexpr float kNearLOD = 300.0f;
 inline constexpr float kFarLOD = 1200.0f;
 inline constexpr float kFarZ = 3600.0f;

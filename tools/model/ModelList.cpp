@@ -100,7 +100,12 @@ class Writer {
     for (const Vertex* p : v) w.insert(w.end(), {Bits(p->x), Bits(p->y), Bits(p->z)});
     if (m_Options.normals) {
       w.push_back(Unpack(0x68, n, kFlg | 4));
-      for (const Vertex* p : v) w.insert(w.end(), {Bits(p->nx), Bits(p->ny), Bits(p->nz)});
+      // Normals go in negated, already in the vertex units' convention: the binding
+      // negates the positions but takes the normals as they stand. mend: they were
+      // written as the model has them, so every lit list was lit from behind: faces
+      // turned to the sun got only the ambient light (cars near black under a high sun)
+      // and faces turned away from it the full light.
+      for (const Vertex* p : v) w.insert(w.end(), {Bits(-p->nx), Bits(-p->ny), Bits(-p->nz)});
     }
     // Without a colour stream the colour slots are still filled, after the last stream,
     // where the binding steps over them: the programs keep the slot's alpha (lit) or

@@ -24,7 +24,9 @@
 //   it is);
 // - positions are written as the model has them: the binding negates them into the
 //   vertex units' world convention and measures the model's box from them, so a
-//   bound list's box is the negated box of the positions given here;
+//   bound list's box is the negated box of the positions given here; normals are
+//   written negated, since the binding takes them as they stand and the lighting meets
+//   them in that convention (the model's outward normals are given here);
 // - batches hold at most as many vertices as the lit and clipping programs take in
 //   one go: 24 with normals (four input quadwords a vertex), 27 without, each a whole
 //   number of triangles, so input and output stay inside the program's areas of the

@@ -17,7 +17,8 @@ namespace {
 
 void CheckFormat(const Format& s) {
   if (s.width < 16 || s.width > 512 || s.width % 16 || s.height < 16 || s.height > 512 || s.height % 16 ||
-      s.frames < 1 || s.frames > 100000 || s.quantiser < 2 || s.quantiser > 31 || !(s.toneHz > 0 && s.toneHz < 20000))
+      s.frames < 1 || s.frames > 100000 || s.quantiser < 2 || s.quantiser > 31 || !(s.toneHz > 0 && s.toneHz < 20000) ||
+      s.pictureBytes < 0 || s.pictureBytes > (1 << 20))
     throw std::invalid_argument("movie: format out of range");
 }
 
@@ -332,27 +333,20 @@ std::vector<CodedPicture> EncodeVideo(const Format& format) {
   return pictures;
 }
 
-std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, const std::vector<std::uint8_t>& sound) {
+std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, const std::vector<std::uint8_t>& sound,
+                                 int pictureBytes) {
   Muxer m;
   m.sound = !sound.empty();
   std::int64_t firstDts = 0;
   for (const CodedPicture& p : pictures) firstDts = std::min(firstDts, p.dts);
-  // The video bytes before each picture (decoding order), for placing the sound.
-  std::vector<std::size_t> videoBefore;
-  std::size_t videoTotal = 0;
-  for (const CodedPicture& p : pictures) {
-    videoBefore.push_back(videoTotal);
-    videoTotal += p.bytes.size();
-  }
   const std::size_t bytesPerFrame = kSampleRate * 4 / kFramesPerSecond;
-  // The sound due once `written` bytes of video are out: the sound up to the time of
-  // the picture kSoundLag bytes back.
-  auto soundDue = [&](std::size_t written) -> std::size_t {
-    if (written < kSoundLag || pictures.empty()) return 0;
-    const std::size_t back = written - kSoundLag;
-    std::size_t i = 0;
-    while (i + 1 < videoBefore.size() && videoBefore[i + 1] <= back) ++i;
-    const auto time = static_cast<std::size_t>(pictures[i].dts - firstDts);  // in 1/30 s
+  // The sound due with picture i (decoding order): the header and the sound up to the
+  // end of the picture's frame time, so that a moment's sound goes in with its picture.
+  // mend: the sound of a moment went in only once 448 KB more video had been written,
+  // which in a movie of less video than that put all the sound after all the pictures;
+  // the player takes that tail at once and drops all but its first 0.4 s.
+  auto soundDue = [&](std::size_t i) -> std::size_t {
+    const auto time = static_cast<std::size_t>(pictures[i].dts - firstDts + 1);  // in 1/30 s
     return std::min(sound.size(), kSoundHeaderBytes + time * bytesPerFrame);
   };
   std::size_t soundAt = 0;
@@ -363,23 +357,23 @@ std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, cons
       soundAt += m.Pack(Muxer::kPrivateStream1, sound.data() + soundAt, upTo - soundAt, pts, -1);
     }
   };
-  std::size_t written = 0;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const CodedPicture& p = pictures[i];
     std::vector<std::uint8_t> bytes = p.bytes;
-    if (i + 1 == pictures.size()) {
-      const bool ends = bytes.size() >= 4 && bytes[bytes.size() - 4] == 0 && bytes[bytes.size() - 3] == 0 &&
-                        bytes[bytes.size() - 2] == 1 && bytes[bytes.size() - 1] == 0xB7;
-      if (!ends) bytes.insert(bytes.end(), {0x00, 0x00, 0x01, 0xB7});
-    }
+    const bool last = i + 1 == pictures.size();
+    const bool ends = bytes.size() >= 4 && bytes[bytes.size() - 4] == 0 && bytes[bytes.size() - 3] == 0 &&
+                      bytes[bytes.size() - 2] == 1 && bytes[bytes.size() - 1] == 0xB7;
+    if (last && ends) bytes.resize(bytes.size() - 4);
+    // Stuffing: zero bytes before the next start code.
+    if (bytes.size() < static_cast<std::size_t>(pictureBytes)) bytes.resize(static_cast<std::size_t>(pictureBytes), 0);
+    if (last) bytes.insert(bytes.end(), {0x00, 0x00, 0x01, 0xB7});
     const std::int64_t pts = kClockBase + 3000 * (p.pts - firstDts);
     const std::int64_t dts = kClockBase + 3000 * (p.dts - firstDts);
+    writeSound(soundDue(i));
     std::size_t at = 0;
     while (at < bytes.size()) {
-      writeSound(soundDue(written));
       const std::size_t took = m.Pack(0xE0, bytes.data() + at, bytes.size() - at, at == 0 ? pts : -1, at == 0 ? dts : -1);
       at += took;
-      written += took;
     }
   }
   writeSound(sound.size());
@@ -389,14 +383,14 @@ std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, cons
 
 std::vector<std::uint8_t> MovieFile(const Format& format) {
   CheckFormat(format);
-  return MuxPss(EncodeVideo(format), SoundStream(format));
+  return MuxPss(EncodeVideo(format), SoundStream(format), format.pictureBytes);
 }
 
 const std::vector<DiscMovie>& DemoMovies() {
   static const std::vector<DiscMovie> movies = {
-      {"fife\\pelk.pss", Format{512, 384, 90, 200, 330.0, 3}},
-      {"fife\\Vantra_Intro.pss", Format{512, 512, 90, 20, 440.0, 3}},
-      {"fife\\Credits.pss", Format{512, 512, 90, 120, 550.0, 3}},
+      {"fife\\pelk.pss", Format{512, 384, 90, 200, 330.0, 3, kPlayerPictureBytes}},
+      {"fife\\Vantra_Intro.pss", Format{512, 512, 90, 20, 440.0, 3, kPlayerPictureBytes}},
+      {"fife\\Credits.pss", Format{512, 512, 90, 120, 550.0, 3, kPlayerPictureBytes}},
   };
   return movies;
 }

@@ -12,10 +12,14 @@
 //   prefix {0xA1, 0, 0, 0}; the stream opens with a 40-byte header, then 48 kHz 16-bit
 //   stereo in blocks of 512 bytes of left samples followed by 512 bytes of right ones.
 //
-// The player's decoder input holds 512 KB of video ahead of the picture on show, and its
-// sound path only about 72 KB of sound (0.375 s) ahead of what plays, so the sound is
-// placed behind its video: the sound of a moment goes into the stream once the video
-// written reaches that moment's video plus kSoundLag bytes (or at the end).
+// The sound is interleaved with the video as a program stream's multiplex puts them: the
+// sound of a moment goes in with the pictures of that moment (before the packets of the
+// first picture decoded at or after it). The player takes video until its decoder's
+// input holds 512 KB ahead of the picture on show and drops sound that arrives more than
+// about 72 KB (0.375 s) ahead of what plays; so a movie meant for it is coded at a
+// constant rate of at least kPlayerPictureBytes a picture (each picture followed by zero
+// bytes, the stuffing a video stream may carry before a start code), at which those
+// 512 KB hold a quarter of a second and each moment's sound arrives in time.
 //
 // Pictures: moving bars over a scrolling colour ramp, a bouncing square and the frame
 // number in large digits, coloured per movie.
@@ -35,7 +39,9 @@ inline constexpr int kSampleRate = 48000;
 inline constexpr int kSoundHeaderBytes = 40;
 inline constexpr int kSoundBlockBytes = 512;  // one channel's half of a 1024-byte block
 inline constexpr std::uint8_t kPcmPrefix0 = 0xA1;
-inline constexpr std::uint32_t kSoundLag = 448 * 1024;
+// The smallest picture of a movie the player plays with all its sound: 512 KB of
+// decoder input are then at most 7.3 pictures (0.24 s at 30 pictures a second).
+inline constexpr int kPlayerPictureBytes = 96 * 1024;
 
 struct Format {
   int width = 512;   // 16 to 512, a multiple of 16
@@ -44,6 +50,7 @@ struct Format {
   int hue = 0;       // 0-359: the movie's colour
   double toneHz = 440.0;
   int quantiser = 3;  // 2 (finest) to 31
+  int pictureBytes = 0;  // each coded picture stuffed with zeros up to this size (0: as coded)
 };
 
 // Frame index of format as rows of RGB bytes (width x height x 3).
@@ -64,14 +71,17 @@ struct CodedPicture {
 // Encodes the format's frames. Throws std::runtime_error when libavcodec refuses.
 std::vector<CodedPicture> EncodeVideo(const Format& format);
 
-// The program stream of coded pictures and a sound stream (empty: none).
-std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, const std::vector<std::uint8_t>& sound);
+// The program stream of coded pictures and a sound stream (empty: none), each picture
+// stuffed with zeros after it up to pictureBytes.
+std::vector<std::uint8_t> MuxPss(const std::vector<CodedPicture>& pictures, const std::vector<std::uint8_t>& sound,
+                                 int pictureBytes = 0);
 
 // A whole movie file. Throws std::invalid_argument for a format out of range.
 std::vector<std::uint8_t> MovieFile(const Format& format);
 
-// The demo disc's movies and their formats, three seconds each: "fife\pelk.pss" (512 x
-// 384), "fife\Vantra_Intro.pss" and "fife\Credits.pss" (512 x 512).
+// The demo disc's movies and their formats, three seconds each at kPlayerPictureBytes a
+// picture: "fife\pelk.pss" (512 x 384), "fife\Vantra_Intro.pss" and "fife\Credits.pss"
+// (512 x 512).
 struct DiscMovie {
   const char* path;
   Format format;

@@ -5,6 +5,7 @@
 
 #include "core/files/fs_FileSystem.h"
 #include "core/files/io_Stream.h"
+#include "core/system/FatalErrorScreen.h"
 #include "hud/screens/scr_Podium.h"
 #include "world/skinned/sko_Client.h"
 #include "world/skinned/sko_Cockpit.h"
@@ -32,8 +33,8 @@ void sko_Manager::ReadInfo(const std::uint8_t* bytes, int count) {
   race_ClampSectorTimes();
 }
 
-bool sko_Manager::LoadInfo(const char* trackName) {
-  if (s_State.infoLoaded && std::strcmp(s_State.trackName, trackName) == 0) return true;
+void sko_Manager::LoadInfo(const char* trackName) {
+  if (s_State.infoLoaded && std::strcmp(s_State.trackName, trackName) == 0) return;
   s_State.infoLoaded = 0;
   std::memset(&s_State.trackInfo, 0, sizeof s_State.trackInfo);
   char path[128];
@@ -43,10 +44,10 @@ bool sko_Manager::LoadInfo(const char* trackName) {
     std::snprintf(path, sizeof path, "tracks\\pits\\pitpos%s.bin", trackName);
     stream = fs_FileSystem::Get().Open(path);
   }
-  if (stream == nullptr) {
-    std::printf("sko_Manager::LoadInfo: no track information for %s\n", trackName);
-    return false;
-  }
+  // mend: a track with neither file went on with a printed line and zeroed pit boxes
+  // and sector times, so the pit crew stood at the origin and every reference time was
+  // the "unknown" 20 s; like every missing track file it is fatal.
+  if (stream == nullptr) FatalErrorScreen("sko_Manager::LoadInfo() file '%s' not found!\n", path);
   std::uint8_t bytes[sko_TrackInfo::kBytes];
   int count = 0;
   while (count < sko_TrackInfo::kBytes) {
@@ -58,7 +59,12 @@ bool sko_Manager::LoadInfo(const char* trackName) {
   ReadInfo(bytes, count);
   s_State.infoLoaded = 1;
   std::snprintf(s_State.trackName, sizeof s_State.trackName, "%s", trackName);
-  return true;
+}
+
+void sko_Manager::LoadInfo(sko_Client* client) {
+  // mend: a client without its race description was read on as if it had one.
+  if (!client->SkoHasRaceDescription()) FatalErrorScreen("sko_Manager::LoadInfo() pClient->m_pGrandPrix==NULL!\n");
+  if (client->SkoTrackName() != nullptr) LoadInfo(client->SkoTrackName());
 }
 
 void sko_Manager::Forget() { s_State.infoLoaded = 0; }
@@ -82,7 +88,7 @@ sko_Timer* sko_Manager::EnsureTimer() {
 void sko_Manager::Init(sko_Client* client) {
   if (client == nullptr) return;
   const char* track = client->SkoTrackName();
-  if (track != nullptr && std::strcmp(track, "test") != 0) LoadInfo(track);
+  if (track != nullptr && std::strcmp(track, "test") != 0) LoadInfo(client);
   // A crowd of an earlier track load stands in that track's stands: it goes.
   delete s_State.marshals;
   s_State.marshals = nullptr;

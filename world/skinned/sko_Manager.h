@@ -58,9 +58,12 @@ namespace sko_Manager {
 sko_ManagerState* Get();
 // Reads the track information of the track (its file name, "monza") unless it was read
 // for that track already in this session (the client, or the server's track load when
-// no client has); then clamps the sector times. A track with neither file
-// leaves the record zeroed and unloaded, with a message: false.
-bool LoadInfo(const char* trackName);
+// no client has); then clamps the sector times. A track with neither file stops the
+// program on the fatal error screen.
+void LoadInfo(const char* trackName);
+// The same for the client's track; a client without its race description stops the
+// program on the fatal error screen.
+void LoadInfo(sko_Client* client);
 // The track information of an open file's bytes (at most 1824; the rest zero), clamped.
 void ReadInfo(const std::uint8_t* bytes, int count);
 // The session is over: the next LoadInfo reads again.

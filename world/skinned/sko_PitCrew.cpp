@@ -206,7 +206,7 @@ sko_PitCrew::sko_PitCrew(sko_Client* client) : scn_Renderable(LAYER_PITCREW), m_
   m_QuarterTurn = Matrix44{{{0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f, 0.0f},
                             {0.0f, 0.0f, 0.0f, 1.0f}}};
   BuildVisibleSets();
-  if (client != nullptr && client->SkoTrackName() != nullptr) sko_Manager::LoadInfo(client->SkoTrackName());
+  if (client != nullptr) sko_Manager::LoadInfo(client);
 }
 
 sko_PitCrew::~sko_PitCrew() {

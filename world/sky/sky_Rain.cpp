@@ -43,6 +43,7 @@ sky_RainDrops::sky_RainDrops(int dropCount) : m_Count(dropCount) {
   const int blocks = dropCount / kDropsPerBlock;
   m_pColourOffsets = new int[static_cast<std::size_t>(blocks > 0 ? blocks : 1)];
   m_pPositionOffsets = new int[static_cast<std::size_t>(blocks > 0 ? blocks : 1)];
+  m_pPlaces = new float[static_cast<std::size_t>(dropCount > 0 ? dropCount : 1)][3];
   // Head, tail and tail corner of each drop, with their texture coordinates.
   const float uv[3][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}};
   gfx_PacketBuilder* builder = gfx_PacketBuilder::Get();
@@ -77,15 +78,26 @@ sky_RainDrops::~sky_RainDrops() {
   }
   delete[] m_pColourOffsets;
   delete[] m_pPositionOffsets;
+  delete[] m_pPlaces;
 }
 
 u8 sky_RainDrops::HeadAlpha(float z) { return AlphaByte(Clamp01((z - 1.25f) / 150.0f) * 38.25f); }
 
 u8 sky_RainDrops::TailAlpha(float z) { return AlphaByte(Clamp01((z + 1.25f) / 150.0f) * 89.25f); }
 
+const float (*sky_RainDrops::Places())[3] {
+  // mend: the places were drawn again into a new heap block at every draw of every set;
+  // they depend on the seed alone, so they are drawn once per seed and kept.
+  if (!m_PlacesMade || m_PlacesSeed != m_Seed) {
+    sky_Rain::DropPlaces(m_Seed, m_pPlaces, m_Count);
+    m_PlacesSeed = m_Seed;
+    m_PlacesMade = 1;
+  }
+  return m_pPlaces;
+}
+
 void sky_RainDrops::Draw() {
-  float (*places)[3] = new float[static_cast<std::size_t>(m_Count)][3];
-  sky_Rain::DropPlaces(m_Seed, places, m_Count);
+  const float (*places)[3] = Places();
   u8* buffer = m_pBuffers[m_Buffer];
   for (int d = 0; d < m_Count; ++d) {
     const int block = d / kDropsPerBlock, k = d % kDropsPerBlock;
@@ -104,7 +116,6 @@ void sky_RainDrops::Draw() {
     PutVertex(colour + 4, position + 12, tailAlpha, -tail[0], -tail[1], -tail[2]);
     PutVertex(colour + 8, position + 24, tailAlpha, -corner[0], -corner[1], -corner[2]);
   }
-  delete[] places;
   gfx_RenderQueue::Call(buffer);
   m_Buffer ^= 1;
 }

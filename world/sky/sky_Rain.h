@@ -4,7 +4,7 @@
 // slanted fall direction by an offset that wraps; set B runs one wrap behind set A.
 //
 // The drops' places come from a generator of the rain's own, seeded with each set's
-// seed every frame. mend: the drops used to re-seed the program's one library generator
+// seed; a set draws them once for its seed and keeps them. mend: the drops used to re-seed the program's one library generator
 // and draw through the weather's random source, 768 counted draws a frame, which made
 // the weather's snapshot replay millions of draws and still miss; what the sky draws no
 // longer moves any sequence that anything else reads.
@@ -45,6 +45,8 @@ class sky_RainDrops {
   static u8 TailAlpha(float z);
   const u8* Buffer(int i) const { return m_pBuffers[i]; }
   int GetBufferIndex() const { return m_Buffer; }
+  // The drops' places for the current seed, drawn when the seed is first seen and kept.
+  const float (*Places())[3];
 
  private:
   int m_Count;
@@ -57,6 +59,10 @@ class sky_RainDrops {
   int* m_pColourOffsets = nullptr;
   int* m_pPositionOffsets = nullptr;
   s32 m_Buffer = 0;
+  // The places of the seed m_PlacesSeed (valid once m_PlacesMade is set).
+  float (*m_pPlaces)[3] = nullptr;
+  u32 m_PlacesSeed = 0;
+  s32 m_PlacesMade = 0;
 };
 
 class sky_Rain : public scn_Renderable {

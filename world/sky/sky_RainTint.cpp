@@ -25,8 +25,13 @@ sky_RainTint::sky_RainTint() : scn_Renderable(LAYER_FOG) {}
 
 void sky_RainTint::Draw() {
   if (!m_Enabled) return;
-  // The renderer's tint takes a blend switch (non-zero: normal blend) where the band
-  // keeps an additive flag, and stacks its sprites by layer count: the band height,
-  // truncated, is that count, so a higher band reaches further into the picture.
-  RenderDevice_DrawTint(static_cast<int>(m_BandHeight), m_Colour, m_Alpha, !m_Additive, 16);
+  // The renderer's tint stacks its sprites by layer count: the band height, truncated,
+  // is that count, so a higher band reaches further into the picture. Its blend switch
+  // takes the additive flag as it stands: non-zero blends normally, 0 adds.
+  // mend: the flag was inverted on its way to the switch, so that the rain band (flag 1,
+  // alpha 13, up to 22 sprites deep) was added onto the picture and turned the sky and
+  // everything far away white. Passed as it stands, the rain band greys the picture
+  // towards its colour, more the further away a pixel lies, and the dry band (flag 0,
+  // alpha 5) adds a faint lift.
+  RenderDevice_DrawTint(static_cast<int>(m_BandHeight), m_Colour, m_Alpha, m_Additive, 16);
 }

@@ -1,7 +1,10 @@
-// The "Fog" tint: a translucent colour band over the top of the screen (render layer
-// 19). Dry, a faint purple-grey haze blended normally; in rain a grey band added onto
-// the picture. It has no behaviour of its own: the weather controller sets its colour,
-// blend mode, alpha and band height every frame, and the tint draws them.
+// The "Fog" tint: a translucent colour band over the screen (render layer 19), drawn
+// as stacked sprites at growing depths, so that far pixels collect more layers than near
+// ones. It has no behaviour of its own: the weather controller sets its colour, blend
+// flag, alpha and band height every frame, and the tint draws them. The flag goes to the
+// renderer's tint as its blend switch: in rain (flag 1) the band greys the picture
+// towards the rain colour, graded by depth; dry (flag 0) it adds a faint purple-grey
+// lift.
 #pragma once
 
 #include "platform/ee/eetypes.h"
@@ -17,7 +20,7 @@ class sky_RainTint : public scn_Renderable {
 
   void SetEnabled(int flag) { m_Enabled = flag; }
   int IsEnabled() const { return m_Enabled; }
-  // 0 normal alpha blend (dry), 1 additive (rain).
+  // The weather's mode flag: 0 dry, 1 rain (the renderer's blend switch, see above).
   void SetAdditive(int flag) { m_Additive = flag; }
   int IsAdditive() const { return m_Additive; }
   // On the graphics synthesiser's scale, 128 opaque.

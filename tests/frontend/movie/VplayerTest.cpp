@@ -2,7 +2,8 @@
 // whole movie plays through its end marker, the skip lock and the skip buttons of each
 // region, a missing movie is skipped, the disc path, and the sound: it starts once its
 // buffer is full (or at the end of a short stream), plays the stream's tone into the
-// machine's WAV, and the writer stays behind the play position.
+// machine's WAV, and the writer stays behind the play position; the demo disc's
+// introduction is heard for as long as its pictures run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -117,6 +118,19 @@ double ToneFrequency(const std::vector<int>& s) {
   return 48000.0 / static_cast<double>(gaps[gaps.size() / 2]);
 }
 
+// How long the sound is heard (seconds of 48 kHz samples): the 10 ms stretches whose
+// mean level is above a sixteenth of the tone's (quarter-scale) amplitude.
+double HeardSeconds(const std::vector<int>& s) {
+  constexpr std::size_t kStretch = 480;
+  std::size_t loud = 0;
+  for (std::size_t at = 0; at + kStretch <= s.size(); at += kStretch) {
+    long long sum = 0;
+    for (std::size_t i = at; i < at + kStretch; ++i) sum += std::abs(s[i]);
+    if (sum / static_cast<long long>(kStretch) > 8192 / 16) ++loud;
+  }
+  return static_cast<double>(loud * kStretch) / 48000.0;
+}
+
 TEST(Vplayer, AMovieShorterThanTheReadRingPlaysToItsEnd) {
   const VplayerStats s = Play("short.pss").stats;
   EXPECT_EQ(s.opened, 1);
@@ -211,6 +225,21 @@ TEST(VplayerAudio, TheSoundStartsOnceItsBufferIsFullAndPlaysTheStreamsTone) {
       EXPECT_GE(p.audioSent, static_cast<std::uint32_t>(kVplayerAudioIopBytes));
     }
   }
+}
+
+// The demo disc's introduction, three seconds of pictures: its tone is heard for as long
+// as the pictures run, not only while the sound path's first buffers last.
+TEST(VplayerAudio, TheIntroductionsToneLastsAsLongAsItsPictures) {
+  const std::string wav = ::testing::TempDir() + "vplayer_intro_" + std::to_string(getpid()) + ".wav";
+  const movie::Format& intro = movie::DemoMovies()[1].format;
+  const Played p = Play("Vantra_Intro.pss", "0 pad 0 attach 7\n", 1, wav);
+  const std::vector<int> left = LeftChannel(wav);
+  std::remove(wav.c_str());
+  EXPECT_EQ(p.stats.pictures, intro.frames);
+  EXPECT_NEAR(ToneFrequency(left), intro.toneHz, 15.0);
+  const double pictures = static_cast<double>(intro.frames) / movie::kFramesPerSecond;
+  EXPECT_GT(HeardSeconds(left), pictures - 0.3);
+  EXPECT_LT(HeardSeconds(left), pictures + 0.3);
 }
 
 TEST(Vplayer, TheDiscPathOfAMovie) {

@@ -1,7 +1,7 @@
 // A machine for the client car tests: the race data (descriptions and set-ups) in the
 // pack, the first team's car model, the wheel files and the shadow textures on the
 // disc, the start-up lists run and the console initialised. Cars are made from the
-// set-up's first entry.
+// set-up's first entry. A test may add files of its own to the pack.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +25,13 @@
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
 
-inline host::RunResult RunWithCarModels(const std::function<void()>& body) {
+inline host::RunResult RunWithCarModels(const std::function<void()>& body,
+                                        const std::function<void(wad::PackWriter&)>& moreFiles = {}) {
   iso::Tree tree;
   wad::PackWriter pack;
   descriptions::AddDescriptions(pack, [](int) { return descriptions::TrackFigures{}; });
   descriptions::AddSetups(pack);
+  if (moreFiles) moreFiles(pack);
   mkdisc::AddPackArchive(tree, pack);
   model::AddCar(tree, model::CarModelStem(0), model::TeamColours(0));
   model::AddChromeTextures(tree);

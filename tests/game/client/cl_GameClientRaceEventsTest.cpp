@@ -22,7 +22,9 @@
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/sim_Simulator.h"
+#include "server/race/sv_Simulator.h"
 #include "server/race/vantrasv_Server.h"
 #include "soundclient/snd_Commentary.h"
 #include "tests/game/GameMachine.h"
@@ -141,6 +143,60 @@ TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
         // The lines were kept in the machine's heap: they go with the machine, not at the
         // program's exit (when that heap is no longer there to take them back).
         std::vector<std::string>().swap(g_Speech);
+      },
+      0);
+}
+
+// A collision and a retirement of the followed car reach its commentary state through
+// the car's own events (the server's collision and engine-failure log bytes): the
+// collision is noted once in 20 s, with its kind, and spoken of; the retirement is noted
+// once, spoken of and raises the car's interest. The nearest cars are the nearest on
+// the road: for the car on pole the car ahead is the last car on the grid, round the lap.
+TEST(ClientRaceEvents, CollisionsAndARetirementReachTheCarsCommentary) {
+  OnRace(
+      [](vantrasv_Server& server, cl_GameClient& client) {
+        snd_Commentary::SetDebugSink([](const char* line) { g_Speech.emplace_back(line); });
+        snd_Commentary::ResetShared();
+        g_Speech.clear();
+        cl_Car* a = client.Car(0);
+        ASSERT_EQ(client.GetViewedCar(0), a);
+        vantrasv_CarDynamics* car[3] = {};
+        for (vantrasv_CarDynamics* c : server.Simulator().Cars())
+          for (int i = 0; i < 3; ++i)
+            if (c->ObjectIndex() == client.Car(i)->Id()) car[i] = c;
+        ASSERT_NE(car[0], nullptr);
+        ASSERT_NE(car[1], nullptr);
+        Send(server, msg_RaceStarted, {});
+        for (int i = 0; i < 200; ++i) g_GameApp->Tick(1);
+        const snd_CommentaryView view = client.CommentaryView(a);
+        EXPECT_EQ(view.ahead, client.Car(2));
+        EXPECT_EQ(view.behind, client.Car(1));
+
+        const snd_Commentary& c = a->Commentary();
+        EXPECT_EQ(c.collisionTime, 0.0f);
+        car[0]->OnCollision(1, car[1], -3.0f);
+        for (int i = 0; i < 2; ++i) g_GameApp->Tick(1);
+        const float collided = c.collisionTime;
+        EXPECT_GT(collided, 0.0f);
+        EXPECT_EQ(c.collisionKind, 1) << "a car hit";
+        // Spoken of (the detection repeats the speech for a followed car not yet spoken
+        // of, in the same moment, so that one or two requests go out).
+        const std::size_t spoken = g_Speech.size();
+        EXPECT_GE(spoken, 1u);
+        for (int i = 0; i < 300; ++i) g_GameApp->Tick(1);
+        car[0]->OnCollision(1, car[1], -3.0f);
+        for (int i = 0; i < 2; ++i) g_GameApp->Tick(1);
+        EXPECT_EQ(c.collisionTime, collided) << "a second collision within 20 s is not noted";
+        EXPECT_EQ(g_Speech.size(), spoken);
+
+        car[0]->AddLogEvent(vantrasv_CarDynamics::kLogEngineFailure);
+        for (int i = 0; i < 2; ++i) g_GameApp->Tick(1);
+        EXPECT_GT(c.retirementTime, collided);
+        ASSERT_EQ(g_Speech.size(), spoken + 1);
+        EXPECT_EQ(g_Speech.back(), "Commentary : retire mechanical");
+        // The retirement's part of the interest: (6 - 0 s) x 1.67 at once.
+        EXPECT_GT(c.interest, 9.0f);
+        snd_Commentary::SetDebugSink(nullptr);
       },
       0);
 }

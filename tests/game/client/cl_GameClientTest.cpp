@@ -128,7 +128,13 @@ TEST(GameClient, HandlersTakeOnlyTheCarsAndEntriesThatExist) {
     EXPECT_EQ(client->GetEntity(8), nullptr);
 
     // A track path's folder: the prefix in any case; a name past 31 characters is cut
-    // to the field.
+    // to the field. The tracks have their information, which a track load reads for the
+    // client's race description.
+    c.Deliver(msg_GrandPrix, [](net_Message& m) {
+      m.WriteString("");
+      for (int v : {1, 1, 0, 0, 0, 0}) m.WriteInt(v);  // laps, players, game type, kind, no drivers
+    });
+    ASSERT_NE(client->RaceDescription(), nullptr);
     c.Deliver(msg_TrackLoaded, [](net_Message& m) { m.WriteString("TRACKS\\monza\\monza"); });
     EXPECT_STREQ(client->TrackFolderName(), "monza");
     EXPECT_EQ(client->CarCount(), 0) << "a track load deletes every entity";
@@ -137,6 +143,9 @@ TEST(GameClient, HandlersTakeOnlyTheCarsAndEntriesThatExist) {
     EXPECT_EQ(std::string(client->TrackFolderName()), longName.substr(0, 31));
     c.Deliver(msg_TrackLoaded, [](net_Message& m) { m.WriteString("elsewhere\\spa"); });
     EXPECT_EQ(std::string(client->TrackFolderName()), longName.substr(0, 31)) << "no known prefix keeps the name";
+  }, [](wad::PackWriter& pack) {
+    for (const std::string& name : {std::string("monza"), std::string(31, 'x')})
+      pack.Add("tracks\\skomaninf\\" + name + ".bin", std::vector<std::uint8_t>(1824, 0));
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

@@ -1,6 +1,7 @@
-// A picture of a generated circuit's landscape: its main straight, with the road and its
-// kerbs, the barriers, the main grandstand, the trees beside it and the terrain, its
-// vertex colours lit by the sky's first noise map made from a set seed.
+// Pictures of landscapes: a generated circuit's main straight, with the road and its
+// kerbs, the barriers, the main grandstand, the trees beside it, the terrain and the
+// hills of the backdrop, its vertex colours lit by the sky's first noise map made from
+// a set seed; and a backdrop drawn around a camera far from the world's origin.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,6 +58,41 @@ TEST(LandscapePictures, TheStartOfTheMainStraight) {
   });
   ASSERT_EQ(r.status, 0) << r.text;
   ExpectLandscapeGolden(host::display::CurrentPicture(), "main_straight.png");
+}
+
+// The backdrop (root 0) is written relative to the camera: a camera far from the world's
+// origin sees it around itself, where the other trees, drawn through the identity, stay
+// at their world places. Root 0 is a red floor under the camera, root 3 a green floor
+// at the origin, far out of view.
+TEST(LandscapePictures, TheBackdropStandsAroundTheCamera) {
+  landscape::Landscape l;
+  l.textures = {SolidTexture("red", 0, 0xff2020e0), SolidTexture("green", 1, 0xff20e020)};
+  l.trees[0] = {QuadLeaf(-40.0f, 4.0f, 40.0f, 600.0f, -3.0f, 0)};
+  l.trees[3] = {QuadLeaf(-40.0f, 4.0f, 40.0f, 600.0f, -2.0f, 1)};
+  iso::Tree disc;
+  AddLandscapeFiles(disc, "t\\backdrop", landscape::Write(l), false);
+  host::gs::Picture picture;
+  const host::RunResult r = RunLandscapeMachine(disc, [&picture] {
+    g_FarDistance = 1000.0f;
+    ASSERT_EQ(scn_Scene::Get()->LoadLandscape("t\\backdrop"), 1);
+    LandscapeRenderable* landscape = scn_Scene::Get()->GetLandscape();
+    landscape->m_NearBand = 300.0f;
+    landscape->m_FarBand = 900.0f;
+    cam_Rover* camera = new cam_Rover(Vec3{3000.0f, 0.0f, -2500.0f}, 0.0f, 0.15f, 0.0f, 0.5f, 1000.0f, 0.6f);
+    cam_Manager::Get()->Add(camera);
+    cam_Manager::Get()->Select(camera);
+    for (int i = 0; i < 2; ++i) CameraFrame();
+    host::ConsumeTime(2 * host::kFieldNs);
+    picture = host::display::CurrentPicture();
+    cam_Manager::Get()->Remove(camera);
+    delete camera;
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+  // Low in the middle of the picture: the red floor.
+  const std::uint32_t pixel = picture.rgba[static_cast<std::size_t>(picture.height * 7 / 8 * picture.width + picture.width / 2)];
+  EXPECT_GT(pixel & 0xff, 0x80u) << std::hex << pixel;
+  EXPECT_LT((pixel >> 8) & 0xff, 0x60u) << std::hex << pixel;
+  ExpectLandscapeGolden(picture, "backdrop_around_camera.png");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Pictures of the demo car: one car at three distances (levels 0, 1 and 3, the nearest
-// with the chrome passes) and a blended private copy.
+// with the chrome passes) and a blended private copy, lit by a sun high behind the
+// camera (the weather's light direction of a sun towards (0.3, 0.8, -0.5)).
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/machine/Machine.h"
 #include "render/camera/cam_Manager.h"
@@ -8,6 +11,7 @@
 #include "render/mesh/LodMeshGroup.h"
 #include "render/mesh/LodMeshInstance.h"
 #include "render/mesh/LodMeshListRenderable.h"
+#include "render/scene/scn_Scene.h"
 #include "tests/render/camera/FreeCameraFrame.h"
 #include "tests/render/mesh/LodMeshTestMachine.h"
 
@@ -43,9 +47,26 @@ struct Car {
   std::vector<LodMeshInstance*> parts;
 };
 
+// The light as the weather hands it to the scene for a sun towards d: the opposite of d
+// with its height doubled, normalised.
+struct HighSun : scn_LightSource {
+  HighSun() {
+    const float d[3] = {0.3f, 0.8f, -0.5f};
+    const float v[3] = {-d[0], 2.0f * d[1], -d[2]};
+    const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int i = 0; i < 3; ++i) direction[i] = v[i] / n;
+    scn_Scene::SetLightSource(this);
+  }
+  ~HighSun() override { scn_Scene::SetLightSource(nullptr); }
+  const float* GetSunDirection() const override { return direction; }
+  float GetWetness() const override { return 0.0f; }
+  float direction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 // Draws frames of the cars from a camera at (0, 2.2, 0) looking along +z and slightly
-// down, then waits for the last to be shown.
+// down, under the high sun, then waits for the last to be shown.
 void Frames(int count) {
+  HighSun sun;
   cam_Rover* camera = new cam_Rover(Vec3{0.0f, 2.2f, 0.0f}, 0.0f, 0.12f, 0.0f, 0.5f, 500.0f, 0.4636476f);
   cam_Manager::Get()->Add(camera);
   cam_Manager::Get()->Select(camera);

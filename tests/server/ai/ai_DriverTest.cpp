@@ -54,7 +54,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> RoundTrack() {
       {{5, {"lap sf"}}, {10, {"ai s0"}}, {130, {"ai s1"}}, {250, {"ai s2"}}});
   return {{"tracks\\round\\round.sod", track::SurfaceFileBytes(surface)},
           {"tracks\\round\\round.crv", track::CurveSetBytes(curves)},
-          {"tracks\\events\\round_racingline.tce", std::vector<std::uint8_t>(events.begin(), events.end())}};
+          {"tracks\\events\\round_racingline.tce", std::vector<std::uint8_t>(events.begin(), events.end())},
+          {"tracks\\skomaninf\\round.bin", std::vector<std::uint8_t>(1824, 0)}};
 }
 
 // A server on the round track with the first `cars` pool cars in its simulator, driven

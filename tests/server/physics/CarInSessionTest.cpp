@@ -46,7 +46,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> RoundTrack(int po
   }
   return {{"tracks\\round\\round.sod", track::SurfaceFileBytes(centred)},
           {"tracks\\round\\round.crv", track::CurveSetBytes(curves)},
-          {"tracks\\events\\round_racingline.tce", {}}};
+          {"tracks\\events\\round_racingline.tce", {}},
+          {"tracks\\skomaninf\\round.bin", std::vector<std::uint8_t>(1824, 0)}};
 }
 
 // A server on the round track whose first `cars` pool cars are in its simulator, each

@@ -321,6 +321,7 @@ TEST(RaceServer, TrackLoadAddsItsEvents) {
       {"tracks\\disc\\disc.sod", track::SurfaceFileBytes(surface)},
       {"tracks\\disc\\disc.crv", track::CurveSetBytes(curves)},
       {"tracks\\events\\disc_racingline.tce", {}},
+      {"tracks\\skomaninf\\disc.bin", std::vector<std::uint8_t>(1824, 0)},
   };
   std::string events = track::EventListText({{250, {"lap sf"}}});
   Files withEvents = files;

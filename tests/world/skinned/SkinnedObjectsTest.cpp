@@ -7,6 +7,7 @@
 
 #include "SkinnedFakes.h"
 #include "SkinnedTestMachine.h"
+#include "platform/machine/Machine.h"
 #include "render/model/Animation.h"
 #include "render/model/Model.h"
 #include "world/particles/part_Manager.h"
@@ -110,7 +111,8 @@ TEST(SkinnedManager, TrackInfoFallsBackToThePitFileAndRepairsSectorTimes) {
   pack.Add("tracks\\pits\\pitposoldtrack.bin", bytes);
   RunSkinnedMachine(pack, [] {
     sko_Manager::Forget();
-    ASSERT_TRUE(sko_Manager::LoadInfo("oldtrack"));
+    sko_Manager::LoadInfo("oldtrack");
+    ASSERT_EQ(sko_Manager::Get()->infoLoaded, 1);
     const sko_TrackInfo& read = sko_Manager::Get()->trackInfo;
     EXPECT_FLOAT_EQ(read.pitBoxes[3][0], 7.0f);
     EXPECT_FLOAT_EQ(read.sectorTimes[0][0], 20.0f);
@@ -121,8 +123,44 @@ TEST(SkinnedManager, TrackInfoFallsBackToThePitFileAndRepairsSectorTimes) {
   });
 }
 
+// A track with neither information file, and a client without its race description,
+// stop the program on the fatal error screen.
+TEST(SkinnedManager, AMissingTrackInfoOrRaceDescriptionIsFatal) {
+  struct Case {
+    const char* name;
+    void (*body)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no track information", [] { sko_Manager::LoadInfo("nowhere"); },
+       "sko_Manager::LoadInfo() file 'tracks\\pits\\pitposnowhere.bin' not found!"},
+      {"no race description",
+       [] {
+         FakeClient client;
+         client.track = "oldtrack";
+         client.hasDescription = 0;
+         sko_Manager::Init(&client);
+       },
+       "sko_Manager::LoadInfo() pClient->m_pGrandPrix==NULL!"},
+  };
+  wad::PackWriter pack;
+  pack.Add("tracks\\skomaninf\\oldtrack.bin", TrackInfoBytes(30.0f));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const host::RunResult r = RunSkinnedMachine(pack, [&c] {
+      sko_Manager::Forget();
+      c.body();
+      ADD_FAILURE() << "went on";
+    }, host::kExitFatal);
+    EXPECT_NE(r.text.find(c.message), std::string::npos) << r.text;
+  }
+}
+
 TEST(SkinnedManager, CreatesByGameTypeAndSessionAndDestroysTwice) {
-  RunSkinnedMachine({}, [] {
+  // The pit crew reads the track information of its client's track.
+  wad::PackWriter pack;
+  pack.Add("tracks\\skomaninf\\test.bin", TrackInfoBytes(30.0f));
+  RunSkinnedMachine(pack, [] {
     struct Case {
       int gameType, session;
       bool crew, board;

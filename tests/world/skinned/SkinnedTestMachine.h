@@ -28,9 +28,14 @@
 #include "tools/wad/PackWriter.h"
 #include "world/weather/World_StartUp.h"
 
-inline void RunSkinnedMachine(const wad::PackWriter& pack, const std::function<void()>& body) {
+// The machine ends with status (0: the body passed); -> its result.
+inline host::RunResult RunSkinnedMachine(const wad::PackWriter& pack, const std::function<void()>& body,
+                                         int status = 0) {
   iso::Tree disc;
   mkdisc::AddPackArchive(disc, pack);
+  // The fake client's track ("fake") has track information (all zero), as every track
+  // must: the pit crew reads it.
+  disc.AddFile("tracks\\skomaninf\\fake.bin", std::vector<std::uint8_t>(1824, 0));
   const host::RunResult r = testsupport::RunMachineWithDisc("world_skinned", &disc, {}, [&] {
     Sys_StartUp();
     Render_StartUp();
@@ -43,7 +48,8 @@ inline void RunSkinnedMachine(const wad::PackWriter& pack, const std::function<v
     body();
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  EXPECT_EQ(r.status, 0) << r.text;
+  EXPECT_EQ(r.status, status) << r.text;
+  return r;
 }
 
 inline void AddFigureFiles(wad::PackWriter& pack, const rig::Figure& figure, const std::string& textureFolder = "") {
