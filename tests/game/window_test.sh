@@ -3,8 +3,9 @@
 # manager), the game with SDL's dummy audio, and the keyboard worked through the X
 # server (xdotool) as a person would, from the start-up screens to a quick race (the
 # quick race play's presses), where Escape opens the pause menu. The screen is then captured (ffmpeg's x11grab) and compared with a golden
-# picture; the race under the menu stands still, so the two differ only by the menu's
-# pulsing highlight (a PSNR of at least 30 dB).
+# picture. The race under the menu stands wherever Escape caught it, so the two differ by
+# the car's place on the track and the menu's pulsing highlight: a PSNR of at least
+# 18 dB (two runs give about 21; a black, garbled or wrongly scaled window is far below).
 #
 #   window_test.sh GAME DISC WORKDIR GOLDEN.png
 #
@@ -103,4 +104,4 @@ fi
 psnr=$(ffmpeg -hide_banner -i "$work/window.png" -i "$golden" -lavfi psnr -f null - 2>&1 |
        sed -n 's/.*average:\([0-9.inf]*\).*/\1/p')
 echo "window_test.sh: PSNR against the golden $psnr dB (capture: $work/window.png)"
-[ "$psnr" = "inf" ] || [ "$(echo "$psnr >= 30" | bc)" = 1 ] || { echo "window_test.sh: the window differs"; exit 1; }
+[ "$psnr" = "inf" ] || [ "$(echo "${psnr:-0} >= 18" | bc)" = 1 ] || { echo "window_test.sh: the window differs"; exit 1; }
