@@ -104,4 +104,4 @@ fi
 psnr=$(ffmpeg -hide_banner -i "$work/window.png" -i "$golden" -lavfi psnr -f null - 2>&1 |
        sed -n 's/.*average:\([0-9.inf]*\).*/\1/p')
 echo "window_test.sh: PSNR against the golden $psnr dB (capture: $work/window.png)"
-[ "$psnr" = "inf" ] || [ "$(echo "${psnr:-0} >= 18" | bc)" = 1 ] || { echo "window_test.sh: the window differs"; exit 1; }
+[ "$psnr" = "inf" ] || awk -v p="${psnr:-0}" 'BEGIN {exit !(p >= 18)}' || { echo "window_test.sh: the window differs"; exit 1; }
