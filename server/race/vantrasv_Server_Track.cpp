@@ -106,7 +106,6 @@ void vantrasv_Server::ReleaseTrack() {
 
 void vantrasv_Server::LoadTrack(const char* name) {
   s_PolygonCache = -1;
-  m_TrackSurfaceLoaded = 0;
   // mend: a name that did not begin with "tracks\" left the base name unset, and every
   // file named after it (grid, pits, event lists) was looked for under whatever the
   // buffer held. Such a name is refused and nothing is loaded.
@@ -131,7 +130,6 @@ void vantrasv_Server::LoadTrack(const char* name) {
   }
   delete probe;
   col_TrackSurface::Get()->Load(name);
-  m_TrackSurfaceLoaded = 1;
   // The sector reference table, unless a client of this session read it already.
   sko_Manager::LoadInfo(base);
 
