@@ -16,6 +16,7 @@ PACKAGES=(
   libmpeg2-4-dev  # decodes the movies
   libavcodec-dev libavutil-dev  # the movie muxer encodes the demo disc's movies
   espeak-ng libespeak-ng-dev libsoxr-dev  # speaks and resamples the commentary's phrases
+  xvfb xdotool  # test-only: the game in a real window, worked from the keyboard
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "sonra/SndBank.h"
 
+#include <cstdio>
+
 #include "platform/iop/iopkernel.h"
 #include "sonra/SndFile.h"
 #include "sonra/SndIopMem.h"
@@ -12,6 +14,9 @@ SndSample* SndBank_Load(const snd::SndBankEntry& entry, int flags) {
   int size = 0;
   auto* data = static_cast<std::uint8_t*>(SndFile_ReadWhole(entry.name, &size));
   if (data == nullptr) {
+    // The bank stays null and its effects silent, as the module has it; a person is told
+    // which file is missing.
+    std::fprintf(stderr, "sonra: the sound bank %s cannot be read: its effects are silent\n", entry.name);
     SndIopMem_Free(bank);
     return nullptr;
   }

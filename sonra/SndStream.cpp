@@ -211,6 +211,12 @@ void SndStream_Start(int c) {
   iop::WaitSema(ch.startLock);
   if (ch.playing) return;
   ch.stopRequest = 0;
+  // mend: the looping transfer started on both output halves as they stood, and the
+  // producer's first data reaches them only once each has played. On a channel's first
+  // play they held whatever the module's memory held before (the bank loader's staging,
+  // ADPCM bytes: a burst of full-scale noise when the music started), on later plays the
+  // last play's end again. The halves are silence until the feeder converts into them.
+  std::memset(ch.start, 0, static_cast<std::size_t>(2 * ch.outputHalf));
   sceSdSetTransIntrHandler(c, Signal, nullptr);
   StartTransfer(c);
   WriteVolume(c);

@@ -9,6 +9,7 @@
 #include "core/console/con_Function.h"
 #include "core/console/con_FunctionSet.h"
 #include "core/console/con_HeldLines.h"
+#include "core/console/con_Refusals.h"
 #include "core/console/con_History.h"
 #include "core/memory/mem_Heap.h"
 #include "core/memory/mem_Pool.h"
@@ -63,6 +64,7 @@ void con_Console::StartUp() {
   con_AliasTable::StartUp();
   con_FunctionSet::StartUp();
   con_HeldLines::StartUp();
+  Con_ForgetRefusals();
   con_History::Pool().Forget();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/console/con_CommandBuffer.h"
+#include "core/console/con_Refusals.h"
 #include "platform/machine/Machine.h"
 
 con_HeldLines::Line con_HeldLines::s_Lines[kMaxLines];
@@ -28,11 +29,11 @@ int con_HeldLines::CmdAt(int argc, char** argv) {
   char* end = nullptr;
   const unsigned long long frame = argc >= 3 ? std::strtoull(argv[1], &end, 10) : 0;
   if (argc < 3 || end == argv[1] || *end != '\0' || argv[1][0] == '-') {
-    std::printf("usage: at FRAME LINE (FRAME a display frame from 0)\n");
+    Con_Refuse("usage: at FRAME LINE (FRAME a display frame from 0)");
     return 0;
   }
   if (s_Count == kMaxLines) {
-    std::printf("at: %d lines are held already; '%s' is not held\n", kMaxLines, argv[2]);
+    Con_Refuse("at: %d lines are held already; '%s' is not held", kMaxLines, argv[2]);
     return 0;
   }
   Line& line = s_Lines[s_Count];
@@ -40,7 +41,7 @@ int con_HeldLines::CmdAt(int argc, char** argv) {
   for (int w = 2; w < argc; ++w) {
     const std::size_t n = std::strlen(argv[w]);
     if (used + n + (w > 2 ? 1 : 0) > static_cast<std::size_t>(kMaxLineLength)) {
-      std::printf("at: the line is longer than %d characters and is not held\n", kMaxLineLength);
+      Con_Refuse("at: the line is longer than %d characters and is not held", kMaxLineLength);
       return 0;
     }
     if (w > 2) line.text[used++] = ' ';

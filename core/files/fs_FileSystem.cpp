@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/console/con_CommandBuffer.h"
+#include "core/console/con_Refusals.h"
 #include "core/files/fs_DirSource.h"
 #include "core/memory/mem_Heap.h"
 #include "core/files/pak_Archive.h"
@@ -132,11 +133,17 @@ void fs_FileSystem::AddArchive(const char* name) {
 // names that leave the disc (absolute, drive-prefixed, "..") are now ignored like a
 // wrong argument count.
 int fs_FileSystem::Cmd_SourceDir(int argc, char** argv) {
-  if (argc == 2 && Con_IsDiscName(argv[1])) Get().AddDirectory(argv[1]);
+  if (argc == 2 && Con_IsDiscName(argv[1]))
+    Get().AddDirectory(argv[1]);
+  else
+    Con_Refuse("usage: source_dir DIR (a folder of the disc)");
   return 0;
 }
 
 int fs_FileSystem::Cmd_SourceWad(int argc, char** argv) {
-  if (argc == 2 && Con_IsDiscName(argv[1])) Get().AddArchive(argv[1]);
+  if (argc == 2 && Con_IsDiscName(argv[1]))
+    Get().AddArchive(argv[1]);
+  else
+    Con_Refuse("usage: source_wad NAME (a pack archive of the disc)");
   return 0;
 }

@@ -36,7 +36,12 @@ void loc_StringFile::Load(const char* name) {
   std::printf("Loading strings from %s\n", name);
   Clear();
   io_Stream* stream = fs_FileSystem::Get().Open(name);
-  if (stream == nullptr) return;
+  if (stream == nullptr) {
+    // The table stays empty, as the game has it; a person is told why every text is
+    // blank.
+    std::fprintf(stderr, "%s cannot be read: the texts of this language are blank\n", name);
+    return;
+  }
   Read(stream);
   delete stream;
 }

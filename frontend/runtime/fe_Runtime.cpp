@@ -26,6 +26,7 @@
 #include "frontend/screens/fe_ScreenGallery.h"
 #include "frontend/screens/fe_ScreenPopup.h"
 #include "frontend/screens/fe_StartUpScreens.h"
+#include "platform/pad/PadWait.h"
 #include "render/device/RenderDevice_Frame.h"
 #include "render/device/gfx_LoadingScreen.h"
 #include "render/queue/gfx_RenderQueue.h"
@@ -72,6 +73,11 @@ u32 fe_ButtonMask() {
     if (pads->Value(0, kPadControl[bit]) == 1.0f || (wheelControl && wheels->Value(0, wheelControl[bit]) == 1.0f))
       mask |= 1u << bit;
   }
+  // The front end waits for a person wherever it reads its buttons; a run that nobody
+  // can answer (no pad device ever made for port 0, no wheel, no journal replaying one)
+  // is stopped by the host rather than waiting for ever (platform/pad/PadWait.h). The
+  // pad's state is not asked again here: each query moves the pad library's own steps.
+  if (pads->Device(0) == nullptr && wheelType == 0 && !evt_EventSystem::Get()->Replaying()) host_AwaitPadPress();
   return mask;
 }
 

@@ -9,6 +9,7 @@
 #include "core/system/FrontEndSettings.h"
 #include "server/ai/ai_Tracking.h"
 #include "core/console/con_Function.h"
+#include "core/console/con_Refusals.h"
 #include "core/console/con_FunctionSet.h"
 #include "core/console/con_CommandBuffer.h"
 #include "core/files/fs_FileSystem.h"
@@ -64,6 +65,7 @@ void game_Application::StartUp() {
   app->m_RestartRequest = 0;
   app->m_pArgs = nullptr;
   app->m_CommandLineCount = 0;
+  app->m_CommandLineRefused = 0;
   app->m_pRunnerDescription = nullptr;
   app->m_TickHook = nullptr;
   app->m_Autopilot = 0;
@@ -215,7 +217,7 @@ int game_Application::CmdFrontEnd(int argc, char** argv) {
     char* end = nullptr;
     const long n = std::strtol(argv[1], &end, 10);
     if (end == argv[1] || *end != '\0' || n < 1 || n > 100) {
-      std::printf("frontend: %s passes is none of 1-100\n", argv[1]);
+      Con_Refuse("frontend: %s passes is none of 1-100", argv[1]);
       return 0;
     }
     passes = static_cast<int>(n);
@@ -236,15 +238,17 @@ void game_Application::Shutdown() {
 void game_Application::ScanArguments(const sys_ArgList& args) {
   m_pArgs = &args;
   m_CommandLineCount = 0;
+  m_CommandLineRefused = 0;
   CommandLine* line = nullptr;
   for (int i = 0; i < args.Count(); ++i) {
     const char* arg = args.Arg(i);
     if (i > 0 && arg[0] == '+') {
       // A command line starts here; its words run to the next "+".
       if (m_CommandLineCount == kMaxCommandLines) {
-        std::printf("Too many command lines: '%s' and the lines after it are ignored\n", arg);
-        line = nullptr;
-        break;
+        Con_Refuse("Too many command lines: '%s' and the lines after it are not run (at most %d)", arg,
+                   kMaxCommandLines);
+        m_CommandLineRefused = 1;
+        return;
       }
       line = &m_CommandLines[m_CommandLineCount++];
       line->first = i;
@@ -264,14 +268,85 @@ void game_Application::ScanArguments(const sys_ArgList& args) {
       evt_EventSystem::Get()->SetJournal(1, 0, 0);
     } else if (Str_Compare(arg, "-batch") == 0) {
       evt_EventSystem::Get()->SetJournal(0, 1, 0);
+    } else if (i > 0) {
+      // mend: an argument the program does not know was passed over without a word, so a
+      // console command written without its "+" ran nothing, silently. It is refused.
+      if (arg[0] == '-')
+        Con_Refuse("Unknown argument '%s' (--help lists the program's arguments)", arg);
+      else
+        Con_Refuse("Unknown argument '%s': a console command starts with '+' (\"+%s ...\"); --help lists the "
+                   "program's arguments", arg, arg);
+      m_CommandLineRefused = 1;
+      return;
     }
   }
 }
 
 void game_Application::RunCommandLines() {
   if (m_pArgs == nullptr) return;
-  for (int i = 0; i < m_CommandLineCount; ++i) RunCommandLine(m_CommandLines[i]);
+  // The lines run in order until one is refused: what follows a refused line was meant
+  // to run after it, so none of it runs.
+  for (int i = 0; i < m_CommandLineCount && !m_CommandLineRefused; ++i) {
+    const int refusals = Con_RefusalCount();
+    RunCommandLine(m_CommandLines[i]);
+    if (Con_RefusalCount() != refusals) m_CommandLineRefused = 1;
+  }
 }
+
+namespace {
+
+// The application's variables that a command line may set, and the values each takes.
+struct VariableRange {
+  const char* name;
+  int low;
+  int high;
+};
+constexpr VariableRange kVariableRanges[] = {
+    {"numcars", 1, 22}, {"autopilot", 0, 1}, {"fastforward", 1, 60}, {"racesteps", 0, 60}, {"steeringwheel", 0, 1},
+};
+
+// A command line that sets a variable gives it one value of its kind (a whole number, a
+// number, a word), and for the application's own variables one of the values they take;
+// false (with the refusal said) otherwise. A bool variable given no value toggles, as
+// the console has it.
+bool VariableLineAccepted(int argc, char** argv) {
+  const con_Function* entry = nullptr;
+  if (std::strchr(argv[0], ':') == nullptr) entry = con_FunctionSet::Get()->Find(con_FunctionSet::Get()->Module(), argv[0]);
+  if (entry == nullptr) return true;  // the dispatch finds a zoned entry itself
+  const int kind = entry->Kind();
+  if (kind != con_Function::kBool && kind != con_Function::kInt && kind != con_Function::kFloat &&
+      kind != con_Function::kString)
+    return true;
+  if (kind == con_Function::kBool && argc == 1) return true;
+  if (argc != 2) {
+    Con_Refuse("%s: a variable takes one value, not %d", argv[0], argc - 1);
+    return false;
+  }
+  const char* value = argv[1];
+  char* end = nullptr;
+  if (kind == con_Function::kInt) {
+    const long v = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0') {
+      Con_Refuse("%s: '%s' is not a whole number", argv[0], value);
+      return false;
+    }
+    for (const VariableRange& range : kVariableRanges) {
+      if (Str_Compare(argv[0], range.name) == 0 && (v < range.low || v > range.high)) {
+        Con_Refuse("%s: %s is none of %d to %d", argv[0], value, range.low, range.high);
+        return false;
+      }
+    }
+  } else if (kind == con_Function::kFloat) {
+    std::strtod(value, &end);
+    if (end == value || *end != '\0') {
+      Con_Refuse("%s: '%s' is not a number", argv[0], value);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 void game_Application::RunCommandLine(const CommandLine& line) {
   // The words are copied into one buffer, each with its terminator, so that the
@@ -281,7 +356,7 @@ void game_Application::RunCommandLine(const CommandLine& line) {
   char* argv[con_CommandBuffer::kMaxWords];
   const char* first = m_pArgs->Arg(line.first) + 1;  // without the "+"
   if (line.count > con_CommandBuffer::kMaxWords) {
-    std::printf("Command '%s' has more than %d words and is not run\n", first, con_CommandBuffer::kMaxWords);
+    Con_Refuse("Command '%s' has more than %d words and is not run", first, con_CommandBuffer::kMaxWords);
     return;
   }
   int used = 0;
@@ -289,7 +364,7 @@ void game_Application::RunCommandLine(const CommandLine& line) {
     const char* word = w == 0 ? first : m_pArgs->Arg(line.first + w);
     const int size = Str_Length(word) + 1;
     if (used + size > kCommandLineSize) {
-      std::printf("Command '%s' is longer than %d characters and is not run\n", first, kCommandLineSize - 1);
+      Con_Refuse("Command '%s' is longer than %d characters and is not run", first, kCommandLineSize - 1);
       return;
     }
     std::memcpy(text + used, word, static_cast<std::size_t>(size));
@@ -297,11 +372,12 @@ void game_Application::RunCommandLine(const CommandLine& line) {
     used += size;
   }
   if (argv[0][0] == '\0') {
-    std::printf("A lone '+' names no command\n");
+    Con_Refuse("A lone '+' names no command");
     return;
   }
+  if (!VariableLineAccepted(line.count, argv)) return;
   if (!con_AliasTable::Get()->Run(line.count, argv) && !con_FunctionSet::Get()->Dispatch(line.count, argv))
-    std::printf("Unknown command '%s'\n", first);
+    Con_Refuse("Unknown command '%s' (--help lists the commands)", first);
   // Whatever the command queued (an alias's commands) runs now.
   con_Console::Get()->Execute();
 }
@@ -314,13 +390,16 @@ int game_Application::CmdSourceDir(int argc, char** argv) { return fs_FileSystem
 int game_Application::CmdSourceWad(int argc, char** argv) { return fs_FileSystem::Cmd_SourceWad(argc, argv); }
 
 int game_Application::CmdRegion(int argc, char** argv) {
-  if (argc != 2) return 0;
-  if (Str_CompareNoCase(argv[1], "japan") == 0) {
+  // mend: a name that was none of the three, or a missing one, left the region as it was
+  // without a word; it is refused.
+  if (argc == 2 && Str_CompareNoCase(argv[1], "japan") == 0) {
     g_Region = 2;
-  } else if (Str_CompareNoCase(argv[1], "usa") == 0) {
+  } else if (argc == 2 && Str_CompareNoCase(argv[1], "usa") == 0) {
     g_Region = 1;
-  } else if (Str_CompareNoCase(argv[1], "europe") == 0) {
+  } else if (argc == 2 && Str_CompareNoCase(argv[1], "europe") == 0) {
     g_Region = 0;
+  } else {
+    Con_Refuse("usage: region NAME (europe, usa or japan)");
   }
   return 0;
 }

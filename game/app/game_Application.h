@@ -18,6 +18,7 @@
 #include "sonra/snd_Protocol.h"
 
 class cl_GameClient;
+class info_Driver;
 class info_Track;
 class race_DriverList;
 class race_GrandPrix;
@@ -58,10 +59,16 @@ class game_Application : public sys_Application {
   void AddCommand(const char* name, Member member);
 
   // The program's entry: the argument scan (region, journal, command lines). The
-  // argument list must live until Run has run the lines.
+  // argument list must live until Run has run the lines. An argument it does not know
+  // is refused (CommandLineRefused).
   void ScanArguments(const sys_ArgList& args);
-  // Runs the command lines found by the scan, in order.
+  // Runs the command lines found by the scan, in order, until one is refused: an
+  // unknown command, a variable given a value it does not take, or a command that
+  // refuses its words (Con_Refuse).
   void RunCommandLines();
+  // 1 once the scan or a command line was refused: the program then ends with status
+  // kExitCommandLineRefused (game/app/main.h).
+  int CommandLineRefused() const { return m_CommandLineRefused; }
 
   // Console commands of zone "root".
   // "source_dir DIR": appends the disc directory to the file system's sources.
@@ -283,6 +290,12 @@ class game_Application : public sys_Application {
   // The session's sound commands: the settings, the race set-up when asked, the
   // track's voice and the session command with the player's voice.
   void StartSessionSound(int command, bool withSetup);
+  // The sound module started (region, Init, the commentary's language) as the mode
+  // loop's pass starts it.
+  void StartSoundModule();
+  // A quick race's sound on the track, as the front end's quick race starts it, with the
+  // voice of the given driver (null: the first voice): for races the command line makes.
+  void StartQuickRaceSound(const info_Track* track, const info_Driver* player);
   int CmdNothing(int, char**) { return 0; }
   // The pause loop's yes/no question (1 yes) and its notice.
   int AskConfirm();
@@ -386,6 +399,7 @@ class game_Application : public sys_Application {
   const sys_ArgList* m_pArgs = nullptr;
   CommandLine m_CommandLines[kMaxCommandLines] = {};
   int m_CommandLineCount = 0;
+  int m_CommandLineRefused = 0;
 };
 
 extern game_Application* g_GameApp;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/console/con_Refusals.h"
 #include "core/console/con_Console.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
@@ -180,11 +181,11 @@ void game_Application::RunGarage() {
 int game_Application::CmdGarage(int argc, char** argv) {
   int rows = garage_kRowCount;
   if (argc > 2 || (argc == 2 && (rows = std::atoi(argv[1])) <= 0)) {
-    std::printf("usage: garage [ROWS] (ROWS 1 or more)\n");
+    Con_Refuse("usage: garage [ROWS] (ROWS 1 or more)");
     return 0;
   }
   if (m_pServer == nullptr || m_pClient == nullptr || !cl_GarageHost(m_pClient).HasCar()) {
-    std::printf("garage: no race session with a player car\n");
+    Con_Refuse("garage: no race session with a player car");
     return 0;
   }
   m_GarageScriptRows = rows;

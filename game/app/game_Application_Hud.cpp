@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "core/console/con_Refusals.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
 #include "core/input/inp_PadManager.h"
@@ -76,11 +77,11 @@ int game_Application::CmdPitBoard(int argc, char** argv) {
   char* end = nullptr;
   const long kind = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
   if (argc != 2 || end == argv[1] || *end != '\0' || kind < 0 || kind > 7) {
-    std::printf("usage: pitboard KIND (0 to 7)\n");
+    Con_Refuse("usage: pitboard KIND (0 to 7)");
     return 0;
   }
   if (Client() == nullptr) {
-    std::printf("pitboard: no race session\n");
+    Con_Refuse("pitboard: no race session");
     return 0;
   }
   Client()->PitBoardRequest(static_cast<int>(kind));
@@ -90,13 +91,13 @@ int game_Application::CmdPitBoard(int argc, char** argv) {
 int game_Application::CmdPitCrew(int argc, char** argv) {
   const bool hold = argc == 2 && std::strcmp(argv[1], "hold") == 0;
   if (argc > 2 || (argc == 2 && !hold)) {
-    std::printf("usage: pitcrew [hold]\n");
+    Con_Refuse("usage: pitcrew [hold]");
     return 0;
   }
   cl_GameClient* client = Client();
   cl_Car* car = client != nullptr ? client->FindPlayerCar(0) : nullptr;
   if (car == nullptr) {
-    std::printf("pitcrew: no race session with a player's car\n");
+    Con_Refuse("pitcrew: no race session with a player's car");
     return 0;
   }
   sko_PitCrew* crew = sko_Manager::MakePitCrew(client);
@@ -110,7 +111,7 @@ int game_Application::CmdHud(int argc, char** argv) {
   char* end = nullptr;
   const long frames = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
   if (argc != 2 || end == argv[1] || *end != '\0' || frames < 40 || frames > 100000) {
-    std::printf("usage: hud FRAMES (40 to 100000)\n");
+    Con_Refuse("usage: hud FRAMES (40 to 100000)");
     return 0;
   }
   // The texts come from the region's language list, as the front end's boot loads it.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/console/con_Refusals.h"
 #include "core/files/fs_FileSystem.h"
 #include "core/input/inp_PadManager.h"
 #include "core/maths/crt_Random.h"
@@ -229,8 +230,7 @@ void game_Application::StartSessionSound(int command, bool withSetup) {
                                      m_PlayerVoice);
 }
 
-void game_Application::RunModePass(bool frontEnd) {
-  SetStepsPerTick(1);
+void game_Application::StartSoundModule() {
   // The sound module starts with the region (its music) on the first pass, as the
   // front end's boot starts it; later passes only count.
   snd_Interface::Get()->SetRegion(g_Region);
@@ -238,6 +238,21 @@ void game_Application::RunModePass(bool frontEnd) {
   // A pass without the front end's boot (a command-line "play") chooses the commentary's
   // language here; the module keeps the first language it is given.
   fe_SetCommentaryLanguage(Game_CommentaryLanguage(g_Region, g_Options.language < 0 ? 0 : g_Options.language));
+}
+
+void game_Application::StartQuickRaceSound(const info_Track* track, const info_Driver* player) {
+  StartSoundModule();
+  FillSoundBlocks(track->laps);
+  m_RaceSetup.warningsOn = m_RaceSetup.option2 = m_RaceSetup.pitMessagesOn = m_RaceSetup.option4 =
+      m_RaceSetup.option5 = 0;
+  m_TrackSoundId = track->soundid;
+  m_PlayerVoice = player != nullptr ? player->soundid : 0;
+  StartSessionSound(snd::kStartQuickRace, true);
+}
+
+void game_Application::RunModePass(bool frontEnd) {
+  SetStepsPerTick(1);
+  StartSoundModule();
   snd_Interface::Get()->EnterFrontEnd();
   EmptyFrame();
   EmptyFrame();
@@ -443,15 +458,15 @@ int game_Application::CmdPlay(int argc, char** argv) {
       "short name; DRIVER a driver's name; PLAYERS 1 or 2)\n"
       "       play MODE TRACK [DRIVER [SESSIONS]] (MODE 3 a race weekend or 4 a weekend of the season; SESSIONS "
       "the weekend's sessions in turn, digits 0-3 practice, 4 qualifying, 5 warm-up, 6 race; all of them when "
-      "not given)\n";
+      "not given)";
   if (argc < 3 || argc > 5) {
-    std::printf("%s", usage);
+    Con_Refuse("%s", usage);
     return 0;
   }
   char* end = nullptr;
   const long mode = std::strtol(argv[1], &end, 10);
   if (end == argv[1] || *end != '\0' || mode < 0 || mode > 5) {
-    std::printf("%s", usage);
+    Con_Refuse("%s", usage);
     return 0;
   }
   const bool weekend = mode == 3 || mode == 4;
@@ -460,7 +475,7 @@ int game_Application::CmdPlay(int argc, char** argv) {
     if (Str_CompareNoCase(argv[2], g_TrackNames[i]) == 0) trackIndex = i;
   }
   if (trackIndex < 0) {
-    std::printf("play: there is no calendar track named %s\n", argv[2]);
+    Con_Refuse("play: there is no calendar track named %s", argv[2]);
     return 0;
   }
   int driver = g_PlayerDriver;
@@ -470,7 +485,7 @@ int game_Application::CmdPlay(int argc, char** argv) {
       if (Str_CompareNoCase(argv[3], g_DriverNames[i]) == 0) driver = i;
     }
     if (driver < 0) {
-      std::printf("play: there is no driver named %s\n", argv[3]);
+      Con_Refuse("play: there is no driver named %s", argv[3]);
       return 0;
     }
   }
@@ -480,14 +495,14 @@ int game_Application::CmdPlay(int argc, char** argv) {
     sessions = argv[4];
     for (const char* c = sessions; *c != '\0'; ++c) {
       if (*c < '0' || *c > '6') {
-        std::printf("%s", usage);
+        Con_Refuse("%s", usage);
         return 0;
       }
     }
   } else if (argc == 5) {
     players = std::atoi(argv[4]);
     if (players != 1 && players != 2) {
-      std::printf("%s", usage);
+      Con_Refuse("%s", usage);
       return 0;
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/console/con_Refusals.h"
 #include "core/input/inp_PadManager.h"
 #include "core/input/inp_WheelManager.h"
 #include "core/system/Options.h"
@@ -60,7 +61,7 @@ constexpr float kPadlessRunSeconds = 30.0f;
 race_DriverList* RunnerDriverList(const char* command, const char* file, int slot, bool playerOrder) {
   race_DriverList* list = new race_DriverList;
   if (!list->LoadFile(file) || list->Count() == 0) {
-    std::printf("%s: the driver list %s gives no drivers\n", command, file);
+    Con_Refuse("%s: the driver list %s gives no drivers", command, file);
     delete list;
     return nullptr;
   }
@@ -370,7 +371,7 @@ void game_Application::RunPodium() {
       const race_ResultEntry* entry = classification[place];
       const cl_Car* car = m_pClient->CarInSlot(entry->carId);
       if (car != nullptr && car == player && entry->state == 0) {
-        std::printf("in position %i\n", place);
+        std::printf("Podium: the player's car finished in place %i\n", place + 1);
         onPodium = true;
       }
       const sim_SetupEntry* setup = car != nullptr ? car->Entry() : nullptr;
@@ -444,7 +445,7 @@ info_Track* game_Application::RunnerTrack(const char* command, const char* name)
   // (and "quickrace2" stopped the program); it is an error and no race runs.
   info_Track* track = info_TrackList::Get()->Find(name);
   if (track == nullptr) {
-    std::printf("%s: Unknown track '%s'\n", command, name);
+    Con_Refuse("%s: Unknown track '%s'", command, name);
     return nullptr;
   }
   SelectTrack(track);
@@ -478,15 +479,15 @@ int game_Application::CmdDemoRace(int argc, char** argv) { return RepeatedRace(a
 int game_Application::RepeatedRace(int argc, char** argv, bool demo) {
   const char* command = argv[0];
   if (argc != 5 && argc != 6) {
-    std::printf("usage: %s TRACK LAPS DRIVERLIST PLAYERSLOT [PASSES] (slot 0: every car the computer's; "
-                "without PASSES the race runs again for ever)\n", command);
+    Con_Refuse("usage: %s TRACK LAPS DRIVERLIST PLAYERSLOT [PASSES] (slot 0: every car the computer's; "
+               "without PASSES the race runs again for ever)", command);
     return 0;
   }
   info_Track* track = RunnerTrack(command, argv[1]);
   if (track == nullptr) return 0;
   const int laps = std::atoi(argv[2]);
   if (laps < 1) {
-    std::printf("%s: %s laps is not a race\n", command, argv[2]);
+    Con_Refuse("%s: %s laps is not a race", command, argv[2]);
     return 0;
   }
   const int passes = argc == 6 ? std::atoi(argv[5]) : 0;
@@ -524,13 +525,13 @@ int game_Application::RepeatedRace(int argc, char** argv, bool demo) {
 int game_Application::CmdQuickRace2(int argc, char** argv) {
   const char* command = argv[0];
   if (argc != 5 && argc != 6) {
-    std::printf("usage: %s TRACK DRIVERLIST DRIVER1 DRIVER2 [LAPS] (3 laps when not given)\n", command);
+    Con_Refuse("usage: %s TRACK DRIVERLIST DRIVER1 DRIVER2 [LAPS] (3 laps when not given)", command);
     return 0;
   }
   // The race is three laps; a shorter one can be asked for (a run without a person).
   const int laps = argc == 6 ? std::atoi(argv[5]) : 3;
   if (laps < 1) {
-    std::printf("%s: %s laps is not a race\n", command, argv[5]);
+    Con_Refuse("%s: %s laps is not a race", command, argv[5]);
     return 0;
   }
   info_Track* track = RunnerTrack(command, argv[1]);
@@ -550,7 +551,7 @@ int game_Application::CmdQuickRace2(int argc, char** argv) {
     }
   }
   if (players != 2) {
-    std::printf("%s: the driver list %s names %s and %s %d times, not once each\n", command, argv[2], argv[3], argv[4],
+    Con_Refuse("%s: the driver list %s names %s and %s %d times, not once each", command, argv[2], argv[3], argv[4],
                 players);
     delete list;
     return 0;
@@ -672,14 +673,14 @@ int game_Application::CmdQuickQuickRace(int argc, char** argv) { return QuickRac
 int game_Application::QuickRace(int argc, char** argv, bool quick) {
   const char* command = argv[0];
   if (argc != 5) {
-    std::printf("usage: %s TRACK LAPS DRIVERLIST PLAYERSLOT (slot 0: every car the computer's)\n", command);
+    Con_Refuse("usage: %s TRACK LAPS DRIVERLIST PLAYERSLOT (slot 0: every car the computer's)", command);
     return 0;
   }
   info_Track* track = RunnerTrack(command, argv[1]);
   if (track == nullptr) return 0;
   const int laps = std::atoi(argv[2]);
   if (laps < 1) {
-    std::printf("%s: %s laps is not a race\n", command, argv[2]);
+    Con_Refuse("%s: %s laps is not a race", command, argv[2]);
     return 0;
   }
   race_DriverList* list = RunnerDriverList(command, argv[3], std::atoi(argv[4]), quick);
@@ -697,7 +698,7 @@ int game_Application::QuickRace(int argc, char** argv, bool quick) {
 int game_Application::CmdProfileQr(int argc, char** argv) {
   const char* command = argv[0];
   if (argc != 4) {
-    std::printf("usage: %s TRACK LAPS DRIVERLIST\n", command);
+    Con_Refuse("usage: %s TRACK LAPS DRIVERLIST", command);
     return 0;
   }
   info_Track* track = RunnerTrack(command, argv[1]);

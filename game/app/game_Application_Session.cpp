@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/console/con_Refusals.h"
 #include "core/console/con_HeldLines.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
@@ -225,10 +226,14 @@ int game_Application::CmdRunSession(int argc, char** argv) {
   }
   if ((argc != 2 && argc != 4 && !player) || end == argv[1] || *end != '\0' || frames < 0 || frames > 1000000 ||
       cars < 0) {
-    std::printf("usage: runsession FRAMES [TRACK CARS [player]] (FRAMES 0 to 1000000, CARS 1 to 22)\n");
+    Con_Refuse("usage: runsession FRAMES [TRACK CARS [player]] (FRAMES 0 to 1000000, CARS 1 to 22)");
     return 0;
   }
   if (argc == 2) {
+    // mend: the command sent the sound module its frames without starting it, so the
+    // module refused every batch (one line said so) and a sound file held silence. The
+    // module starts as the mode loop starts it.
+    StartSoundModule();
     NewSession();
     for (long i = 0; i < frames; ++i) Tick(1);
     std::printf("Session of %ld frames: client %d, game time %.3f s, %d entity broadcasts\n", frames,
@@ -240,7 +245,7 @@ int game_Application::CmdRunSession(int argc, char** argv) {
   // driven by the computer; the simulation runs from the first frame.
   info_Track* track = info_TrackList::Get()->Find(argv[2]);
   if (track == nullptr) {
-    std::printf("runsession: there is no track named %s\n", argv[2]);
+    Con_Refuse("runsession: there is no track named %s", argv[2]);
     return 0;
   }
   NewSession();
@@ -256,6 +261,9 @@ int game_Application::CmdRunSession(int argc, char** argv) {
     list->Add(entry);
   }
   g_GameMode = 5;
+  // The race is heard as the front end's quick race is: its engines, effects and, in
+  // America, its music.
+  StartQuickRaceSound(track, list->Count() > 0 ? list->At(0)->driver : nullptr);
   race_GrandPrix description(track, list, track->laps, 5, race_GrandPrix::kRace);
   m_pServer->StartSession(&description);
   if (player) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/console/con_Refusals.h"
 #include "core/system/Region.h"
 #include "game/app/game_Application.h"
 #include "platform/ee/eekernel.h"
@@ -21,7 +22,7 @@ int game_Application::CmdPlaySound(int argc, char** argv) {
     secondsOk = end != argv[2] && *end == '\0' && seconds >= 0 && seconds <= 60;
   }
   if (!effectOk || !secondsOk || argc > 3) {
-    std::printf("usage: playsound EFFECT [SECONDS] (front-end effect 0-3 or 5-17; 0 to 60 seconds)\n");
+    Con_Refuse("usage: playsound EFFECT [SECONDS] (front-end effect 0-3 or 5-17; 0 to 60 seconds)");
     return 0;
   }
   snd_Interface* sound = snd_Interface::Get();
@@ -45,7 +46,7 @@ int game_Application::CmdRainLevel(int argc, char** argv) {
   char* end = nullptr;
   const long level = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
   if (argc != 2 || end == argv[1] || *end != '\0' || level < 0 || level > 5) {
-    std::printf("usage: rainlevel LEVEL (0 dry to 5 heavy rain)\n");
+    Con_Refuse("usage: rainlevel LEVEL (0 dry to 5 heavy rain)");
     return 0;
   }
   // Queued: it goes with the next frame's flush (once a session's sound has started).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/console/con_Refusals.h"
 #include "core/maths/Matrix44.h"
 #include "core/maths/Vector.h"
 #include "core/maths/math_Float.h"
@@ -73,7 +74,7 @@ int game_Application::CmdWeather(int argc, char** argv) {
     secondsOk = end != argv[2] && *end == '\0' && seconds >= 0 && seconds <= 3600;
   }
   if (!settingOk || !secondsOk || argc > 4) {
-    std::printf("usage: weather SETTING [SECONDS [TRACK]] (setting 0 changing, 1-5 fixed; 0 to 3600 seconds)\n");
+    Con_Refuse("usage: weather SETTING [SECONDS [TRACK]] (setting 0 changing, 1-5 fixed; 0 to 3600 seconds)");
     return 0;
   }
   // Over a circuit: its landscape (and with it the lights, the "sun" among them).
@@ -82,13 +83,13 @@ int game_Application::CmdWeather(int argc, char** argv) {
   if (argc == 4) {
     const info_Track* track = info_TrackList::Get()->Find(argv[3]);
     if (track == nullptr) {
-      std::printf("weather: there is no track named %s\n", argv[3]);
+      Con_Refuse("weather: there is no track named %s", argv[3]);
       return 0;
     }
     const std::string stem = std::string("tracks\\") + track->name + "\\" + track->name;
     g_FarDistance = g_TrackFarZ;
     if (!scn_Scene::Get()->LoadLandscape(stem.c_str())) {
-      std::printf("weather: the landscape of %s does not load\n", track->name);
+      Con_Refuse("weather: the landscape of %s does not load", track->name);
       return 0;
     }
     LandscapeRenderable* l = scn_Scene::Get()->GetLandscape();

@@ -35,6 +35,10 @@ int GameMain(int argc, char* argv[]) {
 
   sys_ArgList* args = new sys_ArgList(argc, argv);
   app->ScanArguments(*args);
+  if (app->CommandLineRefused()) {
+    delete args;
+    return kExitCommandLineRefused;
+  }
   app->SetRender(1);
   Renderer::Get()->Init();
   inp_PadManager::Get()->Update(0);
@@ -47,6 +51,7 @@ int GameMain(int argc, char* argv[]) {
   Renderer::Get()->Shutdown();
   app->SetRender(0);
   app->Shutdown();
+  const int refused = app->CommandLineRefused();
   delete args;
-  return 0;
+  return refused ? kExitCommandLineRefused : 0;
 }

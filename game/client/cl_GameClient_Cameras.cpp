@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/console/con_Refusals.h"
 #include "core/console/con_Console.h"
 #include "core/console/con_Function.h"
 #include "core/text/str_String.h"
@@ -231,7 +232,7 @@ int cl_GameClient::CmdPitCamera(int argc, char** argv) {
     ShowPitCamera(id);
     std::printf("pitcamera: car %d from position %d\n", m_pPitCamera->CarIndex(), m_pPitCamera->GetPosition());
   } else {
-    std::printf("usage: pitcamera [ID | position 1|2 | off]\n");
+    Con_Refuse("usage: pitcamera [ID | position 1|2 | off]");
   }
   return 0;
 }

@@ -118,9 +118,9 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
   g.presented = 0;
   g.dumpRanges.clear();
   std::string why;
-  if (!ParseFrameList(options.frameList, &g.dumpRanges, &why)) {
-    std::fprintf(stderr, "host: --frame-list: %s\n", why.c_str());
-  }
+  // mend: a frame list that did not parse was reported and the run went on writing no
+  // frame; it refuses the boot.
+  if (!ParseFrameList(options.frameList, &g.dumpRanges, &why)) return refuse("--frame-list: " + why);
   if (!options.frameDir.empty()) {
     // mend: a frame folder that did not exist left every frame unwritten, one message
     // each, and the run still ended with status 0; the folder is now made (with its
@@ -152,7 +152,13 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
     std::fclose(f);
     CaptureFrame(static_cast<std::uint64_t>(options.gsCaptureFrame), options.gsCapture);
   }
-  if (!options.headless) g.window = std::make_unique<Window>(options.soundOut.empty());
+  if (!options.headless) {
+    g.window = std::make_unique<Window>(options.soundOut.empty());
+    if (!g.window->WaitOpened(&why)) {
+      g.window.reset();
+      return refuse("no window can be opened (" + why + "); --headless runs without one");
+    }
+  }
   host::ScheduleEvent(Cpu::Ee, kFieldNs - 1, [] { FieldEnd(1); });
   return true;
 }

@@ -26,6 +26,10 @@ constexpr KeyMap kKeys[] = {
     {SDL_SCANCODE_Z, kSquare},      {SDL_SCANCODE_S, kTriangle},    {SDL_SCANCODE_Q, kL1},
     {SDL_SCANCODE_E, kR1},          {SDL_SCANCODE_A, kL2},          {SDL_SCANCODE_D, kR2},
     {SDL_SCANCODE_RETURN, kStart},  {SDL_SCANCODE_BACKSPACE, kSelect},
+    // Escape is Start and Triangle together: Start opens and closes the pause menu in a
+    // race, Triangle is back on every page of the front end (Start acts there only on
+    // the title page and in movies, which it skips).
+    {SDL_SCANCODE_ESCAPE, kStart},  {SDL_SCANCODE_ESCAPE, kTriangle},
 };
 
 struct ButtonMap {

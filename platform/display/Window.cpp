@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/display/SdlAudio.h"
@@ -32,16 +34,48 @@ void Window::Show(gs::Picture picture) {
   m_wake.notify_all();
 }
 
+bool Window::WaitOpened(std::string* why) {
+  std::unique_lock<std::mutex> guard(m_lock);
+  m_wake.wait(guard, [this] { return m_opened != 0; });
+  if (m_opened < 0 && why) *why = m_failure;
+  return m_opened > 0;
+}
+
+void Window::Opened(bool ok, const std::string& failure) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_opened = ok ? 1 : -1;
+    if (!ok) m_failure = failure;
+  }
+  m_wake.notify_all();
+}
+
 void Window::Run() {
+  // mend: a window that could not be opened (no display) was reported in one line and
+  // the machine ran on unseen, in real time, for ever; the boot now waits for the window
+  // and refuses to start without it.
+  // Without a display SDL falls back on drivers that show nothing ("offscreen",
+  // "dummy"): such a window is none, unless SDL_VIDEODRIVER asks for a driver by name.
+  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!chosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    Opened(false, "no display: DISPLAY and WAYLAND_DISPLAY are not set");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "host: no window: %s\n", SDL_GetError());
+    Opened(false, SDL_GetError());
+    return;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Opened(false, std::string("no display: SDL found only its \"") + driver + "\" video driver");
     return;
   }
   SDL_Window* window = SDL_CreateWindow("Vantra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                         SDL_WINDOW_RESIZABLE);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (!renderer) {
-    std::fprintf(stderr, "host: no window: %s\n", SDL_GetError());
+    Opened(false, SDL_GetError());
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return;
@@ -53,6 +87,7 @@ void Window::Run() {
   input.emplace();
   std::optional<SdlAudio> audio;
   if (m_playSound) audio.emplace();
+  Opened(true, "");
   for (;;) {
     gs::Picture picture;
     bool have = false;

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/gs/Gs.h"
@@ -21,17 +22,24 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Waits until the window's thread has opened the window, or failed to: false with the
+  // reason (no display, no video driver) when there is none.
+  bool WaitOpened(std::string* why);
+
   // Hands a frame over; a frame not yet shown is replaced.
   void Show(gs::Picture picture);
 
  private:
   void Run();
+  void Opened(bool ok, const std::string& failure);
 
   std::mutex m_lock;
   std::condition_variable m_wake;
   gs::Picture m_pending;
   bool m_havePending = false;
   bool m_quit = false;
+  int m_opened = 0;  // 0 not yet known, 1 open, -1 failed (m_failure says why)
+  std::string m_failure;
   bool m_playSound;
   std::thread m_thread;
 };

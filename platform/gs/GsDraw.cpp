@@ -164,7 +164,7 @@ bool MakeContext(const State& s, Context* out) {
   c.fge = p.fge = Field(attr, 5, 1);
   p.abe = Field(attr, 6, 1);
   c.fst = p.fst = Field(attr, 8, 1);
-  if (Field(attr, 7, 1)) ReportOnce("antialiasing (AA1), drawn without", attr);
+  if (Field(attr, 7, 1)) ReportOnce("antialiasing (AA1; the primitives are drawn without it)", attr);
 
   const std::uint64_t frame = s.reg[kRegFrame1 + ctxt];
   c.fbp = static_cast<std::uint32_t>(Field(frame, 0, 9)) * 32;

@@ -122,16 +122,6 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
   return result;
 }
 
-std::string HeadlessIdleNote(const char* programName, const MachineOptions& options,
-                             const std::vector<std::string>& programArgs) {
-  if (!options.headless || !options.inputScript.empty() || options.maxSeconds > 0 ||
-      programArgs.size() > 1)
-    return "";
-  return std::string(programName) +
-         ": headless with no input script: the front end waits for a pad button; give "
-         "--input-script=FILE, console commands (+COMMAND) or --max-time=SECONDS";
-}
-
 int Start(int argc, char** argv, int (*entry)(int argc, char** argv), const char* programHelp) {
   MachineOptions options;
   // A window in real time where there is a display to open one on; headless and in
@@ -157,8 +147,9 @@ int Start(int argc, char** argv, int (*entry)(int argc, char** argv), const char
   for (std::string& a : args) programArgv.push_back(a.data());
   programArgv.push_back(nullptr);
   const int programArgc = static_cast<int>(args.size());
-  const std::string idle = HeadlessIdleNote(name, options, args);
-  if (!idle.empty()) std::fprintf(stderr, "%s\n", idle.c_str());
+  // Without a window or an input script nothing can ever press a pad: a run that waits
+  // for one stops (status 7) rather than waiting for ever.
+  options.stopWhenPadsAwaited = options.headless && options.inputScript.empty();
 
   RunResult r = RunMachine(options, [&] { return entry(programArgc, programArgv.data()); });
   // Deadlocks, faults and the time cap have printed their reports already.

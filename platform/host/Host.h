@@ -35,12 +35,6 @@ bool ParseHostOptions(int argc, char** argv, MachineOptions* options,
 // The text --help prints.
 std::string HostOptionsHelp(const char* programName);
 
-// A headless run with nothing to work its pads (no input script, no program arguments,
-// no time cap) sits on the first page that waits for a button: the line said on stderr
-// so that a person running it knows why nothing happens. "" when the run has work.
-std::string HeadlessIdleNote(const char* programName, const MachineOptions& options,
-                             const std::vector<std::string>& programArgs);
-
 // The process entry: parses the options, boots, runs entry(argc, argv) with the
 // program's own arguments as the main thread, and returns the exit status. --help
 // prints programHelp (the program's own arguments), when given, after the options.

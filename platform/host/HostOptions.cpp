@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/cd/CdDrive.h"
+#include "platform/display/Display.h"
 #include "platform/host/Host.h"
 
 namespace host {
@@ -73,7 +74,10 @@ const std::vector<HostOption> kOptions = {
     {"frames", "DIR", "write the frames chosen by --frame-list into DIR",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.frameDir, e, "a directory"); }},
     {"frame-list", "LIST", "frames to write, e.g. 1,5,10-20",
-     [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.frameList, e, "a frame list"); }},
+     [](MachineOptions& o, const std::string& v, std::string* e) {
+       std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+       return Text(v, &o.frameList, e, "a frame list") && display::ParseFrameList(v, &ranges, e);
+     }},
     {"sound", "FILE", "write the sound output to FILE (.wav) instead of the audio device",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.soundOut, e, "a file name"); }},
     {"play-sound", "FILE", "play a sound file of the disc (.vag, e.g. sound/Game2/soundf4.vag) once the program has run",
@@ -166,6 +170,31 @@ std::string HostOptionsHelp(const char* programName) {
     out += left + o.help + "\n";
   }
   out += std::string("  --help") + std::string(24, ' ') + "this list\n";
+  out +=
+      "\nin a window, the keyboard is the pad in port 0 (a game controller works it too; a\n"
+      "second controller is the pad in port 1):\n"
+      "  arrows       the d-pad and the left stick (steering, menus)\n"
+      "  X            cross: accept; accelerate in a race\n"
+      "  Z            square: brake in a race\n"
+      "  C            circle          S     triangle: back in the front end\n"
+      "  Enter        start: the pause menu in a race\n"
+      "  Backspace    select          Q, E  L1, R1      A, D  L2, R2\n"
+      "  Escape       start and triangle: the pause menu in a race, back in the front end\n"
+      "  game controller: A cross, B circle, X square, Y triangle, Start, Back select,\n"
+      "  the shoulders L1 and R1, the triggers L2 and R2, the sticks and the d-pad\n"
+      "closing the window ends the program (status 0).\n"
+      "\nexit status:\n"
+      "  0  the program ran to its end, or the window was closed\n"
+      "  1  the program refused its arguments (an unknown argument or console command,\n"
+      "     a command's usage, a value a variable does not take)\n"
+      "  2  a host option was refused, or the disc image, a frame folder, a memory card\n"
+      "     folder or the window cannot be used\n"
+      "  3  the program stopped on its fatal error screen (its message is printed)\n"
+      "  4  a device fault (the report is printed)\n"
+      "  5  deadlock: no thread could run (the report is printed)\n"
+      "  6  the machine-time cap of --max-time was reached\n"
+      "  7  headless with no input script, the program waited for a pad button that\n"
+      "     nothing can press\n";
   return out;
 }
 

@@ -37,6 +37,9 @@ inline constexpr int kExitFatal = 3;        // the fatal error screen halted the
 inline constexpr int kExitDeviceFault = 4;  // a device model met something it cannot do
 inline constexpr int kExitDeadlock = 5;
 inline constexpr int kExitTimeCap = 6;
+// A headless run that nothing can work the pads of waited for a pad button
+// (platform/pad/PadWait.h).
+inline constexpr int kExitNobodyAtThePads = 7;
 
 // Machine time in nanoseconds since boot.
 std::uint64_t Now();

@@ -24,6 +24,7 @@ struct MachineOptions {
   std::string gsCapture;            // --gs-capture: file for one frame's GS input
   long long gsCaptureFrame = 1;     // --gs-capture-frame: which frame (from 0)
   std::string kernelTrace;          // --kernel-trace: write the scheduling trace to a file
+  bool stopWhenPadsAwaited = false;  // the start routine: nothing works the pads (headless, no input script)
   bool keepTrace = false;           // tests: hand the scheduling trace back in RunResult
   bool hostThreads = false;         // tests: a host thread per console thread in virtual time too
 };

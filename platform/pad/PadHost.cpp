@@ -2,11 +2,16 @@
 #include "platform/pad/PadHost.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/machine/EeGameCode.h"
+#include "platform/machine/Machine.h"
 #include "platform/machine/MachineOptions.h"
 #include "platform/pad/PadModel_local.h"
+#include "platform/pad/PadWait.h"
 
 namespace host::pad {
 
@@ -35,8 +40,19 @@ PadSpec SpecOfKind(int kind) {
   return model;
 }
 
+namespace {
+
+// A run whose pads nothing can work, and the machine time of its first wait for a press
+// (-1: none yet).
+bool s_StopWhenAwaited = false;
+std::int64_t s_FirstWaitNs = -1;
+
+}  // namespace
+
 bool ResetAtBoot(const MachineOptions& options, std::string* error) {
   host::HostCodeScope scope;
+  s_StopWhenAwaited = options.stopWhenPadsAwaited;
+  s_FirstWaitNs = -1;
   Reset();
   return true;
 }
@@ -130,3 +146,18 @@ PadView View(int port) {
 }
 
 }  // namespace host::pad
+
+void host_AwaitPadPress() {
+  using namespace host::pad;
+  if (!s_StopWhenAwaited) return;
+  host::HostCodeScope scope;
+  const auto now = static_cast<std::int64_t>(host::Now());
+  if (s_FirstWaitNs < 0) s_FirstWaitNs = now;
+  if (static_cast<double>(now - s_FirstWaitNs) < kPadWaitSeconds * 1e9) return;
+  const std::string text =
+      "headless with no input script, the program waited " + std::to_string(static_cast<int>(kPadWaitSeconds)) +
+      " s for a pad button that nothing can press: give --input-script=FILE (pads and wheels worked on cue), "
+      "console commands that run without a person (+runsession, +play; --help lists them), or run it in a window";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  host::Halt(host::kExitNobodyAtThePads, text);
+}

@@ -95,9 +95,17 @@ bool AudioRing::Enabled() const {
   return m_enabled;
 }
 
+void AudioRing::SetDevice(bool present) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_device = present;
+}
+
 void AudioRing::Push(const std::int16_t* frames, std::size_t count) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (!m_enabled) return;
+  // mend: with no audio device the ring was filled all the same, and every push past
+  // its capacity was counted an overrun (tens of thousands reported at the end of a run
+  // that played nothing). Without a device nothing is kept or counted.
+  if (!m_enabled || !m_device) return;
   const std::size_t room = kCapacityFrames - m_count;
   if (count > room) {
     ++m_overruns;

@@ -42,6 +42,10 @@ class AudioRing {
 
   // A fresh machine: empty, counters zero; enabled when a device will pull.
   void Reset(bool enabled);
+  // Whether an audio device plays the ring (the window's, once it has tried to open
+  // one). Without one the frames pushed are dropped and nothing is counted: there is
+  // nobody to fall behind. A machine's reset keeps it.
+  void SetDevice(bool present);
   bool Enabled() const;
   void Push(const std::int16_t* frames, std::size_t count);
   void Pull(std::int16_t* frames, std::size_t count);
@@ -54,6 +58,7 @@ class AudioRing {
   std::vector<std::int16_t> m_data = std::vector<std::int16_t>(2 * kCapacityFrames);
   std::size_t m_read = 0, m_count = 0;  // in frames
   bool m_enabled = false;
+  bool m_device = true;
   bool m_playing = false;
   std::uint64_t m_underruns = 0, m_overruns = 0;
 };

@@ -75,7 +75,8 @@ void Font::Load() {
   int size = 0;
   void* text = fs_FileSystem::Get().Load(file, &size);
   if (!text) {
-    std::printf("%s failed to load\n", file);
+    // On stderr: without its metrics the font draws nothing where its texts should be.
+    std::fprintf(stderr, "%s failed to load\n", file);
     return;
   }
   ReadMetrics(static_cast<const char*>(text), size);

@@ -1,6 +1,7 @@
 // The race server: construction, console commands, the clients' messages, the small
 // writers, the session start and the car queries.
 #include "server/race/vantrasv_Server.h"
+#include "core/console/con_Refusals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -130,7 +131,7 @@ int vantrasv_Server::CmdTrack(int argc, char** argv) {
   // track" alone loaded from whatever followed the argument list. Without a name it now
   // says what it wants and loads nothing.
   if (argc < 2) {
-    std::printf("usage: sv track NAME (tracks\\<track>\\<track>)\n");
+    Con_Refuse("usage: sv track NAME (tracks\\<track>\\<track>)");
     return 0;
   }
   LoadTrack(argv[1]);

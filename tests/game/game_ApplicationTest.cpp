@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/console/con_Console.h"
+#include "core/system/FrontEndSettings.h"
 #include "core/input/evt_EventSystem.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/Region.h"
@@ -41,17 +42,19 @@ TEST(GameApplication, ArgumentScan) {
     int region;
     int recording;
     std::vector<std::string> lines;  // each line's words, joined by "|"
+    int refused;                     // an argument the program does not know
   };
   const Case cases[] = {
-      {{"game"}, 0, 0, {}},
-      {{"game", "QRTJ-93842"}, 2, 0, {}},
-      {{"cdrom0:\\SLUS_QRTU.01;1"}, 1, 0, {}},
-      {{"game", "qrtu", "QRT"}, 0, 0, {}},
-      {{"game", "QRTU_QRTJ"}, 2, 0, {}},
-      {{"game", "-journal"}, 0, 1, {}},
-      {{"game", "-journalx", "x-journal", "-JOURNAL"}, 0, 0, {}},
+      {{"game"}, 0, 0, {}, 0},
+      {{"game", "QRTJ-93842"}, 2, 0, {}, 0},
+      {{"cdrom0:\\SLUS_QRTU.01;1"}, 1, 0, {}, 0},
+      {{"game", "qrtu", "QRT"}, 0, 0, {}, 1},
+      {{"game", "QRTU_QRTJ"}, 2, 0, {}, 0},
+      {{"game", "-journal"}, 0, 1, {}, 0},
+      {{"game", "-journalx", "x-journal", "-JOURNAL"}, 0, 0, {}, 1},
+      {{"game", "runsession", "600"}, 0, 0, {}, 1},
       {{"game", "QRTJ", "+runsession", "600", "+newgame", "+quit", "QRTU", "-journal"}, 2, 0,
-       {"runsession|600", "newgame", "quit|QRTU|-journal"}},
+       {"runsession|600", "newgame", "quit|QRTU|-journal"}, 0},
   };
   OnMachine([&] {
     for (const Case& c : cases) {
@@ -62,6 +65,7 @@ TEST(GameApplication, ArgumentScan) {
       EXPECT_EQ(g_Region, c.region) << c.args.back();
       EXPECT_EQ(evt_EventSystem::Get()->Recording(), c.recording) << c.args.back();
       EXPECT_EQ(g_GameApp->CommandLineCount(), static_cast<int>(c.lines.size())) << c.args.back();
+      EXPECT_EQ(g_GameApp->CommandLineRefused(), c.refused) << c.args.back();
     }
   });
 }
@@ -75,19 +79,38 @@ int Note(int argc, char** argv) {
   return 0;
 }
 
+// The lines run in order with their words as given, until one is refused (a lone "+",
+// an unknown command, a variable's value it does not take): the lines after it do not
+// run.
 TEST(GameApplication, CommandLinesRunTheirWordsAsGiven) {
   std::vector<std::string> noted;
   g_Noted = &noted;
+  struct Case {
+    std::vector<const char*> argv;
+    std::vector<std::string> noted;
+    int refused;
+  };
+  const Case cases[] = {
+      {{"game", "+note", "a;b", "two words", "+t::note", "+note"}, {"note|a;b|two words", "t", "note"}, 0},
+      {{"game", "+note", "1", "+", "+note", "2"}, {"note|1"}, 1},
+      {{"game", "+nothing", "+note"}, {}, 1},
+      {{"game", "+numcars", "3", "+note", "+numcars", "23", "+note"}, {"note"}, 1},
+      {{"game", "+numcars", "three", "+note"}, {}, 1},
+  };
   OnMachine([&] {
     con_Console::Get()->AddCFunction("root", "note", &Note);
     con_Console::Get()->AddCFunction("t", "note", &Note);
-    std::vector<const char*> argv = {"game", "+note", "a;b", "two words", "+t::note", "+", "+nothing",
-                                     "+note"};
-    sys_ArgList args(static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
-    g_GameApp->ScanArguments(args);
-    g_GameApp->RunCommandLines();
+    con_Console::Get()->AddInt("root", "numcars", &g_NumCars, 22, nullptr);
+    for (const Case& c : cases) {
+      noted.clear();
+      sys_ArgList args(static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()));
+      g_GameApp->ScanArguments(args);
+      g_GameApp->RunCommandLines();
+      EXPECT_EQ(noted, c.noted) << c.argv[1];
+      EXPECT_EQ(g_GameApp->CommandLineRefused(), c.refused) << c.argv[1];
+    }
+    EXPECT_EQ(g_NumCars, 3);
   });
-  EXPECT_EQ(noted, (std::vector<std::string>{"note|a;b|two words", "t", "note"}));
 }
 
 TEST(GameApplication, QuitAndRegionCommands) {

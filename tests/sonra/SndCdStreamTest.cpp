@@ -1,10 +1,12 @@
 #include "sonra/SndCdStream.h"
+#include "sonra/SndStream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,7 +36,9 @@ int Peak(const std::string& path) {
 
 // A list whose items are all empty completes at once; a list of the front-end music
 // (cut to a length that ends inside a sector) streams from the drive through channel 1
-// into the sound file and completes once both halves have played out.
+// into the sound file and completes once both halves have played out. The channel's
+// output halves are left full of near full-scale bytes first, as the memory it was given
+// may be: what plays before the music's first data reaches them is silence, never those.
 TEST(SoundCdStream, AListStreamsIntoTheSoundFileAndCompletes) {
   iso::Tree disc;
   sound::AddDemoSounds(disc);
@@ -57,6 +61,8 @@ TEST(SoundCdStream, AListStreamsIntoTheSoundFileAndCompletes) {
         EXPECT_EQ(results[1], 1);
         EXPECT_EQ(g_Done, 1);
         static SndPlayItem music{};
+        const SndStreamLayout layout = SndStream_Layout(1);
+        std::memset(layout.start, 0x7F, static_cast<std::size_t>(2 * layout.outputHalf));
         RunOnIop([&] {
           sceCdlFILE file{};
           ASSERT_EQ(iop::sceCdSearchFile(&file, "\\STREAM\\MUSIC\\FRONTEND.PCM;1"), 1);
@@ -76,6 +82,7 @@ TEST(SoundCdStream, AListStreamsIntoTheSoundFileAndCompletes) {
       },
       &disc, wav);
   EXPECT_GT(Peak(wav), 1000);
+  EXPECT_LT(Peak(wav), 0x6000);
   std::remove(wav.c_str());
 }
 

@@ -5,7 +5,7 @@
 #
 #   play.sh --game GAME --disc DISC --dir WORKDIR --script SCRIPT [--status N]
 #           [--expect REGEX]... [--frame FIELD=GOLDEN.png]... [--only-if-set VAR]
-#           [--prepare COMMAND]... [--check COMMAND]... [--journal] -- GAME_ARGUMENTS...
+#           [--prepare COMMAND]... [--check COMMAND]... [--journal] [--sound] -- GAME_ARGUMENTS...
 #
 # The game runs in its play's folder, so its arguments may name files there
 # (--card0=card). Each --prepare command runs (bash, in that folder) before the game,
@@ -16,6 +16,7 @@
 # Each --expect is an extended regular expression that some output line must match;
 # each --frame compares the frame of machine field FIELD with the golden picture (with
 # VANTRA_UPDATE_GOLDEN set, the frame is copied over the golden instead).
+# With --sound the game writes its sound into sound.wav in its folder (for the checks).
 # With --journal the play is the input journal's: it is played in WORKDIR/rec recording
 # its journal ("-journal"), then again in WORKDIR/play from the journal alone ("-batch":
 # the script's pads and wheels plugged in and its cards put in, but nothing worked), each
@@ -24,7 +25,7 @@
 # sound (a WAV file), the memory cards' files and the output from the program's start
 # message on.
 set -uo pipefail
-game= disc= dir= script= status=0 needed= journal=0
+game= disc= dir= script= status=0 needed= journal=0 sound=0
 expects=() frames=() prepares=() checks=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -39,6 +40,7 @@ while [ $# -gt 0 ]; do
     --prepare) prepares+=("$2"); shift 2 ;;
     --check) checks+=("$2"); shift 2 ;;
     --journal) journal=1; shift ;;
+    --sound) sound=1; shift ;;
     --) shift; break ;;
     *) echo "play.sh: unknown argument $1"; exit 2 ;;
   esac
@@ -64,7 +66,8 @@ run() {  # run FOLDER INPUT-SCRIPT [JOURNAL-FLAG]: the game played in FOLDER; it
     (cd "$folder" && bash -c "$p") || { echo "play.sh: preparing failed: $p"; exit 2; }
   done
   [ -n "$list" ] && args+=("--frame-list=${list%,}")
-  [ -n "$flag" ] && args+=("--journal-dir=$folder" "--sound=$folder/sound.wav")
+  [ -n "$flag" ] && args+=("--journal-dir=$folder")
+  [ -n "$flag" ] || [ $sound -eq 1 ] && args+=("--sound=$folder/sound.wav")
   # The journal's flag is one of the program's own arguments: after the host's options
   # (which end at the first argument that is none) and before the first "+" command line
   # (whose words run to the next one).

@@ -10,6 +10,7 @@
 #include "platform/ee/eekernel.h"
 #include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
+#include "platform/pad/PadWait.h"
 
 namespace {
 
@@ -73,6 +74,9 @@ TEST(HostOptions, ChoosesTheTimeModeAndRejectsBadOptions) {
       {{"--gs-capture=f.gscap", "--gs-capture-frame=0"}, true, true},
       {{"--gs-capture-frame=-1"}, false, true},
       {{"--gs-capture-frame=3x"}, false, true},
+      {{"--frame-list=1,5,10-20"}, true, true},
+      {{"--frame-list=a-b"}, false, true},
+      {{"--frame-list=20-10"}, false, true},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.args);
@@ -112,26 +116,28 @@ TEST(HostStart, RunsTheEntryWithTheProgramsArgumentsAndReturnsItsStatus) {
   EXPECT_EQ(host::Start(2, badv.data(), Entry), host::kExitBadOptions);
 }
 
-TEST(HostStart, SaysWhenAHeadlessRunHasNothingToWorkItsPads) {
-  struct Case {
-    std::vector<std::string> args;
-    bool says;
-  };
-  const Case cases[] = {
-      {{"--headless"}, true},
-      {{"--headless", "--disc=x.iso"}, true},
-      {{"--window"}, false},
-      {{"--headless", "--input-script=pads.txt"}, false},
-      {{"--headless", "--max-time=30"}, false},
-      {{"--headless", "+runsession", "600"}, false},
-  };
-  for (const Case& c : cases) {
-    Parsed p = Parse(c.args);
-    ASSERT_TRUE(p.ok) << p.error;
-    const std::string note = host::HeadlessIdleNote("game", p.options, p.program);
-    EXPECT_EQ(!note.empty(), c.says) << c.args.back();
-    if (c.says) {
-      EXPECT_NE(note.find("--input-script"), std::string::npos);
+// A run whose pads nothing works stops its machine the wait's length after the program
+// first waits for a press, with status 7 and the options that would drive it; a run
+// that someone can answer waits on.
+TEST(HostRunMachine, StopsARunWaitingForAPadNothingCanPress) {
+  for (const bool nobody : {true, false}) {
+    host::MachineOptions options;
+    options.stopWhenPadsAwaited = nobody;
+    std::uint64_t stoppedAt = 0;
+    const auto r = host::RunMachine(options, [&] {
+      for (int field = 0; field < 60 * 20; ++field) {
+        stoppedAt = host::Now();
+        host_AwaitPadPress();
+        host::ConsumeTime(host::kFieldNs);
+      }
+      return 0;
+    });
+    if (nobody) {
+      EXPECT_EQ(r.status, host::kExitNobodyAtThePads);
+      EXPECT_NE(r.text.find("--input-script"), std::string::npos) << r.text;
+      EXPECT_NEAR(static_cast<double>(stoppedAt) * 1e-9, host::pad::kPadWaitSeconds, 0.02);
+    } else {
+      EXPECT_EQ(r.status, 0) << r.text;
     }
   }
 }

@@ -1,0 +1,13 @@
+// A command that refuses its words (a usage error, a value out of range, a name that
+// names nothing) says why through Con_Refuse: the line is printed as the commands print
+// theirs, and counted, so that whoever ran the command (the program's command line) can
+// tell that it failed. Con_Console::StartUp forgets the count with the rest of the
+// console.
+#pragma once
+
+// Prints the message (printf format, a newline added) and counts one refusal.
+void Con_Refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The refusals counted since the console's start-up.
+int Con_RefusalCount();
+// Forgets the count (the console's start-up).
+void Con_ForgetRefusals();

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The game's command line as a person types it: each row runs the program headless on
+# the demo disc and checks its exit status and a line of what it said.
+#
+#   command_lines.sh GAME DISC WORKDIR
+#
+# Rows: status, a fixed text the output must hold, then the arguments (after --headless
+# and --disc). DAMAGED in the arguments is a copy of the disc with the language's string
+# tables, a HUD font's metrics and the in-game sound banks taken out (xorriso), made once
+# in WORKDIR.
+set -uo pipefail
+game=$1 disc=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 2
+damaged=$work/damaged.iso
+xorriso -indev "$disc" -outdev "$damaged" -rm /RESOURCE/AMERICAN.STR /RESOURCE/ENGLISH.STR \
+  /FONTS/HUDLABELFONT.TXT -- -rm_r /SOUND/GAME -- -commit >"$work/xorriso.txt" 2>&1 ||
+  { cat "$work/xorriso.txt"; exit 2; }
+
+rows=(
+  "0|Session of 30 frames|+runsession 30"
+  "1|Unknown argument 'runsession': a console command starts with '+'|runsession 600"
+  "1|Unknown command 'runsesion'|+runsesion 600"
+  "1|usage: runsession FRAMES|+runsession abc"
+  "1|runsession: there is no track named 99|+runsession 60 99 3"
+  "1|usage: region NAME|+region mars"
+  "1|numcars: 99 is none of 1 to 22|+numcars 99"
+  "1|autopilot: 'on' is not a whole number|+autopilot on"
+  "1|quickrace2: Unknown track 'nowhere'|+source_wad vantra_2001.wad +quickrace2 nowhere fullfield.txt aldana brevik"
+  "1|singlerace: the driver list missing.txt gives no drivers|+source_wad vantra_2001.wad +singlerace melbourn 1 missing.txt 1 1"
+  "2|--frame-list: bad frame list item \"a-b\"|--frame-list=a-b +runsession 1"
+  "2|unknown host option \"--bogus\"|--bogus"
+  "2|no window can be opened|--window +runsession 1"
+  "7|waited 10 s for a pad button that nothing can press: give --input-script=FILE|+region usa +frontend 1"
+  "0|exit status:|--help"
+  "0|fonts\\hudlabelfont.txt failed to load|--disc=DAMAGED +region europe +runsession 30 melbourn 1 player"
+  "0|sonra: the sound bank sound/Game/sounda0.vag cannot be read|--disc=DAMAGED +runsession 1 melbourn 1"
+)
+failed=0
+for row in "${rows[@]}"; do
+  IFS='|' read -r status text line <<<"$row"
+  read -ra args <<<"${line//DAMAGED/$damaged}"
+  # No display, so that a window cannot open whatever the machine has.
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$game" --headless "--disc=$disc" --max-time=60 "${args[@]}" 2>&1)
+  rc=$?
+  if [ "$rc" -ne "$status" ] || ! grep -qF -- "$text" <<<"$out"; then
+    echo "command_lines.sh: '$line' ended with status $rc (expected $status), its output:"
+    tail -5 <<<"$out"
+    echo "  (expected a line holding: $text)"
+    failed=1
+  fi
+done
+exit $failed
