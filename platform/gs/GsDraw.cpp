@@ -11,6 +11,7 @@
 // evaluated exactly at the start of each span and stepped by an integer gradient
 // along it; S, T and Q are single-precision planes, divided per pixel. The pixels of
 // a span go through a span kernel (GsSpan.h).
+#include "platform/gs/GsBands.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
@@ -111,6 +112,13 @@ struct Context {
   // is the same along them, once chosen from `kernelsChosen` (null: none chosen yet).
   const SpanKernels* kernelsChosen = nullptr;
   SpanKernel chosen[2][2] = {};
+  // Drawing threads (GsBands.h): whether each of its pixels is a word of memory of its
+  // own (else it draws on the caller's thread), the pages of its texture's levels, and
+  // the queue's generation it was last admitted to (0: none) with the choice made then.
+  bool ownWords = false;
+  PageSet texturePages;
+  std::uint64_t admitted = 0;
+  bool serial = false;
 };
 
 // The attributes the pipeline reads: colour always, fog, depth and UV when enabled.
@@ -150,6 +158,15 @@ const PageSet& BufferPages(BufferPagesCache& k, std::uint32_t psm, std::uint32_t
   k.pages = PageSet{};
   AddPages(k.pages, psm, bp, bw, x0, x1, y0, y1);
   return k.pages;
+}
+
+// Whether every pixel of the scissored part of a frame or depth buffer is a word (or,
+// at 16 bits, half a word) of its own: the part no wider than the buffer and its pages
+// fewer than memory's. Pixels of rows in different bands then never meet in memory.
+bool OwnWords(std::uint32_t psm, std::uint32_t bw, int x0, int x1, int y0, int y1) {
+  const int rowsPerPage = BitsPerPixel(psm) == 16 ? 64 : 32;
+  const i64 first = i64{y0 / rowsPerPage} * bw + x0 / 64, last = i64{y1 / rowsPerPage} * bw + x1 / 64;
+  return bw != 0 && x1 < 64 * static_cast<int>(bw) && last - first < kPageCount;
 }
 
 bool MakeContext(const State& s, Context* out) {
@@ -265,8 +282,9 @@ bool MakeContext(const State& s, Context* out) {
   depthPages = p.zte ? BufferPages(g_depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) : PageSet{};
   c.texelsMade = false;
   p.sequential = p.zte && framePages.Meets(depthPages);
+  c.texturePages = PageSet{};
   if (c.tme && !p.sequential) {
-    PageSet texturePages;
+    PageSet& texturePages = c.texturePages;
     AddTexturePages(texturePages, c.tex);
     const bool inFrame = texturePages.Meets(framePages), inDepth = texturePages.Meets(depthPages);
     const bool topBytes = c.tex.psm == kPsmT8h || c.tex.psm == kPsmT4hl || c.tex.psm == kPsmT4hh;
@@ -278,6 +296,9 @@ bool MakeContext(const State& s, Context* out) {
   c.lutStamp = 0;
   c.lutLooked = false;
   c.kernelsChosen = nullptr;
+  c.ownWords = !p.sequential && OwnWords(c.fpsm, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) &&
+               (!p.zte || OwnWords(c.zpsm, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1));
+  c.admitted = 0;
   p.stamp = NewStamp();
   return true;
 }
@@ -355,6 +376,39 @@ void LookUpTexels(Context& c) {
     p.texels[level] = DecodedLevel(t, level, p.lut, p.lut ? g_clutColours.stamp : 0, &p.quads[level]);
 }
 
+// Whether the context's rows go to the drawing threads (GsBands.h); false: they are
+// drawn here, after the threads have drawn everything queued. A context whose pixels
+// may share words, or that reads from memory a texture in pages it draws into or that
+// an open transfer writes, is drawn here; the others are admitted to the queue once a
+// generation of it (waiting for it where queued drawing meets theirs).
+[[gnu::noinline]] void Admit(Context& c) {
+  const SpanSetup& p = c.span;
+  bool fromMemory = false;
+  if (c.tme) {
+    const int levels = c.tex.mmin >= 2 && c.tex.mmin <= 5 ? c.tex.mxl : 0;
+    for (int level = 0; level <= levels && level < 7; ++level) fromMemory = fromMemory || !p.texels[level];
+  }
+  static const PageSet kNone;
+  const PageSet& reads = fromMemory ? c.texturePages : kNone;
+  c.serial = !c.ownWords || reads.Meets(c.framePages) || (p.zte && reads.Meets(c.depthPages));
+  if (const PageSet* open = OpenTransferPages(); open && !c.serial)
+    c.serial = c.framePages.Meets(*open) || (p.zte && c.depthPages.Meets(*open)) || reads.Meets(*open);
+  if (!c.serial) {
+    const BufferLayout layouts[2] = {{p.frameFamily, c.fbp, c.fbw}, {p.depthFamily, c.zbp, c.fbw}};
+    const PageSet* pages[2] = {&c.framePages, &c.depthPages};
+    AdmitDrawing(layouts, pages, p.zte ? 2 : 1, reads);
+  }
+  c.admitted = BandGeneration();
+}
+
+bool ToBands(Context& c) {
+  if (!Banded()) return false;
+  if (c.admitted != BandGeneration()) Admit(c);
+  if (!c.serial) return true;
+  WaitForBands();
+  return false;
+}
+
 // ---------------------------------------------------------------------------------
 // Planes and rows.
 
@@ -386,6 +440,7 @@ class RowBatch {
     const SpanKernels& kernels = ActiveSpanKernels();
     const SpanKernel kept = c.kernelsChosen == &kernels ? c.chosen[shaded][flatDepth] : nullptr;
     m_kernel = kept ? kept : ChooseKept(c, kernels, pl, shaded, flatDepth);
+    m_banded = ToBands(c);
   }
   // Out of line, as they run once a context: the CLUT colours, and the choice of kernel.
   [[gnu::noinline]] static void LookUpLut(Context& c) {
@@ -422,6 +477,15 @@ class RowBatch {
   RowBatch& operator=(const RowBatch&) = delete;
   ~RowBatch() { Flush(); }
 
+  // Rows drawn by `kernel` in place of the batch's own (the batch's rows first).
+  void Draw(SpanKernel kernel, const SpanRow* rows, int count) {
+    Flush();
+    if (m_banded)
+      QueueRows(m_c.span, kernel, m_pl, rows, count);
+    else
+      kernel(m_c.span, m_pl, rows, count);
+  }
+
   // Pixels [xa, xb) of row y.
   void Add(int y, int xa, int xb) {
     if (m_count == kRows) Flush();
@@ -439,13 +503,19 @@ class RowBatch {
  private:
   static constexpr int kRows = 256;
   void Flush() {
-    if (m_count) m_kernel(m_c.span, m_pl, m_rows, m_count);
+    if (m_count) {
+      if (m_banded)
+        QueueRows(m_c.span, m_kernel, m_pl, m_rows, m_count);
+      else
+        m_kernel(m_c.span, m_pl, m_rows, m_count);
+    }
     m_count = 0;
   }
 
   Context& m_c;
   const Planes& m_pl;
   SpanKernel m_kernel = nullptr;
+  bool m_banded = false;
   int m_count = 0;
   SpanRow m_rows[kRows];
 };
@@ -687,18 +757,19 @@ void DrawTriangle(Context& c, const Vertex* in) {
   rows(std::max(yFirst, yMid), yEnd + 1);
 }
 
-// Every word of the 8 x 8 blocks [bx0, bx1) x [by0, by1) (in blocks) of a buffer of
-// 32-bit words takes `value` in the bits `keep` leaves clear. A block's 64 words lie
-// together whatever the arrangement inside it.
-void FillBlocks(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int bx0, int bx1, int by0, int by1,
-                std::uint32_t value, std::uint32_t keep) {
+}  // namespace
+
+// A block's 64 words lie together whatever the arrangement inside it.
+void FillBlocks(const BlockFill& f, const std::uint8_t* owner, int me) {
   typedef std::uint32_t V4 __attribute__((vector_size(16)));
   std::uint8_t* const mem = Mem();
-  const std::uint32_t* const xParts = XParts(psm);
-  const V4 set = V4{} + (value & ~keep), kept = V4{} + keep;
-  for (int by = by0; by < by1; ++by) {
-    const std::uint32_t row = RowPart(psm, bp, bw, static_cast<std::uint32_t>(8 * by));
-    for (int bx = bx0; bx < bx1; ++bx) {
+  const std::uint32_t* const xParts = XParts(f.psm);
+  const std::uint32_t keep = f.keep;
+  const V4 set = V4{} + (f.value & ~keep), kept = V4{} + keep;
+  for (int by = f.by0; by < f.by1; ++by) {
+    if (owner && owner[by & 255] != me) continue;
+    const std::uint32_t row = RowPart(f.psm, f.bp, f.bw, static_cast<std::uint32_t>(8 * by));
+    for (int bx = f.bx0; bx < f.bx1; ++bx) {
       std::uint8_t* const block = mem + ((xParts[(8 * bx) & 2047] + row) & (kLocalMemorySize - 1));
       for (int i = 0; i < 256; i += 16) {
         V4 w = set;
@@ -712,6 +783,16 @@ void FillBlocks(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int bx0, 
   }
 }
 
+namespace {
+
+// The blocks of a fill, here or by the drawing threads.
+void Fill(bool banded, const BlockFill& f) {
+  if (banded)
+    QueueFill(f);
+  else
+    FillBlocks(f);
+}
+
 // A sprite of one colour and depth that tests nothing (SpanKernels::constant) over
 // 32-bit buffers is a fill: its whole blocks are filled here, a block at a time, and
 // only the rows and columns of the blocks it covers in part go to the kernel. No
@@ -723,17 +804,18 @@ bool FillSprite(Context& c, const Planes& pl, i64 xa, i64 xb, i64 ya, i64 yb) {
   const int bx0 = static_cast<int>((xa + 7) >> 3), bx1 = static_cast<int>(xb >> 3);
   const int by0 = static_cast<int>((ya + 7) >> 3), by1 = static_cast<int>(yb >> 3);
   if (bx0 >= bx1 || by0 >= by1) return false;
+  const bool banded = ToBands(c);
   const auto byte = [](const Plane& plane) { return static_cast<std::uint32_t>(std::clamp<i64>(plane.base >> 16, 0, 255)); };
   const std::uint32_t alpha = byte(pl.p[kA]);
   if (p.fbmsk != 0xffffffffu) {
     const std::uint32_t colour = byte(pl.p[kR]) | byte(pl.p[kG]) << 8 | byte(pl.p[kB]) << 16 |
                                  (p.fba ? alpha | 0x80 : alpha) << 24;
-    FillBlocks(c.fpsm, c.fbp, c.fbw, bx0, bx1, by0, by1, colour, p.fbmsk);
+    Fill(banded, BlockFill{c.fpsm, c.fbp, c.fbw, bx0, bx1, by0, by1, colour, p.fbmsk});
   }
   if (p.zte && !p.zmsk) {
     const std::uint32_t depth =
         static_cast<std::uint32_t>(std::min<i64>(std::clamp<i64>(pl.p[kZ].base >> 16, 0, 0xffffffffll), p.zmax));
-    FillBlocks(c.zpsm, c.zbp, c.fbw, bx0, bx1, by0, by1, depth, p.zpsm == kPsmZ32 ? 0 : 0xff000000u);
+    Fill(banded, BlockFill{c.zpsm, c.zbp, c.fbw, bx0, bx1, by0, by1, depth, p.zpsm == kPsmZ32 ? 0 : 0xff000000u});
   }
   // The rest: whole rows above and below the blocks, the columns beside them.
   RowBatch spans(c, pl);
@@ -783,6 +865,9 @@ void DrawHeld(Context& c) {
     return;
   }
   const StackKernel kernel = ActiveSpanKernels().flatStack[c.span.abe][c.span.zte];
+  if (ToBands(c))
+    return QueueStack(c.span, kernel, h.layers, n, static_cast<int>(h.xa), static_cast<int>(h.xb),
+                      static_cast<int>(h.ya), static_cast<int>(h.yb));
   constexpr int kRows = 256;
   SpanRow rows[kRows];
   for (i64 y = h.ya; y < h.yb;) {
@@ -845,7 +930,7 @@ void DrawSprite(Context& c, const Vertex* in) {
       int count = 0;
       for (; count < kRows && y < yb; ++count, ++y)
         rows[count] = SpanRow{static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb)};
-      kernel(c.span, pl, rows, count);
+      spans.Draw(kernel, rows, count);
     }
     return;
   }
