@@ -229,7 +229,7 @@ void BM_RaceFrameReplay(benchmark::State& state) {
   state.counters["writes"] = static_cast<double>(capture->writes.size());
   state.counters["gs_threads"] = host::gs::DrawingThreads();
 }
-BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same replay with its host time split by stage, as shares of the frame: image
 // transfers (runs of image data, each sent in one call as the replay sends it, timed a
@@ -312,7 +312,10 @@ void BM_RaceFrameStages(benchmark::State& state) {
     state.counters["end_wait%"] = 100.0 * static_cast<double>(endWaitNs) / total;
     state.counters["wait%"] = 100.0 * static_cast<double>(bands.waitNs) / total;
     state.counters["waits/frame"] = static_cast<double>(bands.waits) / frames;
+    state.counters["room_waits/frame"] = static_cast<double>(bands.roomWaits) / frames;
+    state.counters["slot_waits/frame"] = static_cast<double>(bands.slotWaits) / frames;
     state.counters["records/frame"] = static_cast<double>(bands.records) / frames;
+    state.counters["wakes/frame"] = static_cast<double>(bands.wakes) / frames;
     double sum = 0, lo = 1e30, hi = 0;
     for (int k = 0; k < threads; ++k) {
       const double busy = static_cast<double>(bands.busyNs[k]);

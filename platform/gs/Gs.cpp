@@ -336,6 +336,7 @@ std::uint64_t ReadPrivileged(std::uint32_t addr) {
 
 void WritePrivileged(std::uint32_t addr, std::uint64_t data) {
   detail::DrawHeldSprites();
+  detail::PublishQueued();
   State& s = GetState();
   switch (addr) {
     case kPmode: s.pmode = data; return;

@@ -52,7 +52,7 @@ inline void Pause() {
 // How long a thread watches its word before it sleeps: the caller sends a race frame's
 // primitives a few microseconds apart, and a worker that slept between them would be
 // woken for each.
-constexpr auto kWatch = std::chrono::microseconds(50);
+const auto kWatch = std::chrono::microseconds(std::getenv("GSW") ? std::atoi(std::getenv("GSW")) : 50);
 
 // ---------------------------------------------------------------------------------
 // The queue: records in a ring of bytes, each a multiple of 64 bytes, written by the
@@ -61,10 +61,10 @@ constexpr auto kWatch = std::chrono::microseconds(50);
 constexpr std::size_t kRingBytes = std::size_t{8} << 20;
 constexpr std::size_t kRecordAlign = 64;
 
-enum RecordKind : std::uint8_t { kRowsRecord, kStackRecord, kFillRecord, kSkipRecord };
+enum RecordKind : std::uint8_t { kRowsRecord, kStackRecord, kFillRecord, kTriangleRecord, kSkipRecord };
 
 // Followed by its data: rows, the planes and then the rows; a stack, the layers' planes;
-// a fill, the BlockFill.
+// a fill, the BlockFill; a triangle, the QueuedTriangle.
 struct alignas(kRecordAlign) Record {
   std::uint32_t bytes;  // the whole record
   RecordKind kind;
@@ -86,7 +86,7 @@ struct SetupSlot {
   std::uint16_t clut[512];
   std::uint64_t lastUse = 0;  // the queue position after the last record reading it
 };
-constexpr int kSetupSlots = 64;
+constexpr int kSetupSlots = 512;
 
 struct alignas(64) Worker {
   std::atomic<std::uint64_t> done{0};  // the queue position up to which it has drawn
@@ -113,7 +113,7 @@ struct Bands {
 
   alignas(64) std::atomic<std::uint64_t> published{0};
   std::atomic<std::uint32_t> workSeq{0};  // renewed to wake sleeping workers
-  std::atomic<int> sleepers{0};
+  std::atomic<int> sleepers{0};  // workers gone to sleep since they were last woken
   alignas(64) std::atomic<std::uint64_t> waitFor{~std::uint64_t{0}};  // the caller sleeps until all have done it
   std::atomic<std::uint32_t> doneSeq{0};
   std::atomic<bool> stop{false};
@@ -122,6 +122,7 @@ struct Bands {
   // The caller's side.
   alignas(64) std::uint64_t write = 0;  // the end of the last record written
   std::uint64_t reclaimed = 0;  // every worker has drawn up to here, as last read
+  int unpublished = 0;  // records written since the last publication
   int nextSlot = 0;
   SetupSlot* current = nullptr;
   std::uint64_t currentStamp = 0;  // the stamp of the caller's set-up `current` copies
@@ -137,8 +138,11 @@ std::uint64_t MinDone(const Bands& b) {
 }
 
 void Publish(Bands& b) {
+  b.unpublished = 0;
   b.published.store(b.write, std::memory_order_seq_cst);
-  if (b.sleepers.load(std::memory_order_seq_cst) != 0) {
+  // One wake for all that sleep: the next record wakes nobody until one sleeps again.
+  if (b.sleepers.load(std::memory_order_seq_cst) != 0 && b.sleepers.exchange(0, std::memory_order_seq_cst) != 0) {
+    ++g_stats.wakes;
     b.workSeq.fetch_add(1, std::memory_order_seq_cst);
     FutexWake(b.workSeq);
   }
@@ -151,7 +155,7 @@ void WaitForDone(Bands& b, std::uint64_t target) {
   ++g_stats.waits;
   for (unsigned spin = 0;; ++spin) {
     if (MinDone(b) >= target) break;
-    if (spin < 64 || Clock::now() - start < kWatch) {
+    if (spin % 64 != 63 || Clock::now() - start < kWatch) {
       Pause();
       continue;
     }
@@ -171,7 +175,10 @@ std::uint8_t* Reserve(Bands& b, std::size_t bytes) {
   auto room = [&b](std::size_t n) {
     if (b.write + n - b.reclaimed <= kRingBytes) return;
     b.reclaimed = MinDone(b);
-    if (b.write + n - b.reclaimed > kRingBytes) WaitForDone(b, b.write + n - kRingBytes);
+    if (b.write + n - b.reclaimed > kRingBytes) {
+      ++g_stats.roomWaits;
+      WaitForDone(b, b.write + n - kRingBytes);
+    }
   };
   std::size_t at = b.write % kRingBytes;
   if (at + bytes > kRingBytes) {
@@ -188,10 +195,14 @@ std::uint8_t* Reserve(Bands& b, std::size_t bytes) {
   return b.ring + at;
 }
 
+// Records are published a few at a time: each publication moves the line the workers
+// watch to the caller's core and back.
+constexpr int kPublishEvery = 8;
+
 void Commit(Bands& b, std::size_t bytes) {
   b.write += bytes;
   ++g_stats.records;
-  Publish(b);
+  if (++b.unpublished == kPublishEvery) Publish(b);
 }
 
 constexpr std::size_t RecordBytes(std::size_t payload) {
@@ -205,14 +216,21 @@ const SpanSetup* SetupFor(Bands& b, const SpanSetup& p) {
   b.nextSlot = (b.nextSlot + 1) % kSetupSlots;
   if (s.lastUse > b.reclaimed) {
     b.reclaimed = MinDone(b);
-    if (s.lastUse > b.reclaimed) WaitForDone(b, s.lastUse);
+    if (s.lastUse > b.reclaimed) {
+      ++g_stats.slotWaits;
+      WaitForDone(b, s.lastUse);
+    }
   }
   s.setup = p;
   if (p.tex) {
     s.tex = *p.tex;
-    if (p.tex->clut) {
+    // The CLUT buffer is read by the indexed formats alone.
+    const std::uint32_t psm = p.tex->psm;
+    if (p.tex->clut && (psm == kPsmT8 || psm == kPsmT4 || psm == kPsmT8h || psm == kPsmT4hl || psm == kPsmT4hh)) {
       std::memcpy(s.clut, p.tex->clut, sizeof s.clut);
       s.tex.clut = s.clut;
+    } else {
+      s.tex.clut = nullptr;
     }
     s.setup.tex = &s.tex;
   }
@@ -246,7 +264,7 @@ std::uint64_t WaitForWork(Bands& b, std::uint64_t pos) {
     const std::uint64_t end = b.published.load(std::memory_order_seq_cst);
     if (end != pos) return end;
     if (b.stop.load(std::memory_order_seq_cst)) return pos;
-    if (spin < 64 || Clock::now() - start < kWatch) {
+    if (spin % 64 != 63 || Clock::now() - start < kWatch) {
       Pause();
       continue;
     }
@@ -254,13 +272,12 @@ std::uint64_t WaitForWork(Bands& b, std::uint64_t pos) {
     b.sleepers.fetch_add(1, std::memory_order_seq_cst);
     if (b.published.load(std::memory_order_seq_cst) == pos && !b.stop.load(std::memory_order_seq_cst))
       FutexWait(b.workSeq, seq);
-    b.sleepers.fetch_sub(1, std::memory_order_seq_cst);
     spin = 0;
     start = Clock::now();
   }
 }
 
-void Draw(const Bands& b, const Record& r, int me, SpanRow* mine) {
+void Draw(const Bands& b, const Record& r, int me, SpanRow* mine, TriangleWork& work) {
   const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(&r) + sizeof(Record);
   switch (r.kind) {
     case kRowsRecord: {
@@ -296,12 +313,16 @@ void Draw(const Bands& b, const Record& r, int me, SpanRow* mine) {
       return;
     }
     case kFillRecord: FillBlocks(*reinterpret_cast<const BlockFill*>(data), b.owner, me); return;
+    case kTriangleRecord:
+      DrawQueuedTriangle(*r.setup, *reinterpret_cast<const QueuedTriangle*>(data), work, b.owner, me);
+      return;
     case kSkipRecord: return;
   }
 }
 
 void WorkerMain(Bands& b, int me) {
   SpanRow mine[256];
+  auto work = std::make_unique<TriangleWork>();
   Worker& w = b.workers[me];
   std::uint64_t pos = 0;
   for (;;) {
@@ -312,12 +333,12 @@ void WorkerMain(Bands& b, int me) {
       if (r.workers >> me & 1) {
         if (b.timed.load(std::memory_order_relaxed)) {
           const auto start = Clock::now();
-          Draw(b, r, me, mine);
+          Draw(b, r, me, mine, *work);
           w.busyNs.fetch_add(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  Clock::now() - start).count()),
                              std::memory_order_relaxed);
         } else {
-          Draw(b, r, me, mine);
+          Draw(b, r, me, mine, *work);
         }
       }
       pos += r.bytes;
@@ -441,6 +462,25 @@ void QueueFill(const BlockFill& fill) {
   r->workers = WorkersOf(b, fill.by0, fill.by1 - 1);
   std::memcpy(at + sizeof(Record), &fill, sizeof fill);
   Commit(b, bytes);
+}
+
+void QueueTriangle(const SpanSetup& setup, const QueuedTriangle& triangle) {
+  Bands& b = *g_bands;
+  const SpanSetup* s = SetupFor(b, setup);
+  const std::size_t bytes = RecordBytes(sizeof(QueuedTriangle));
+  std::uint8_t* at = Reserve(b, bytes);
+  Record* r = new (at) Record{};
+  r->bytes = static_cast<std::uint32_t>(bytes);
+  r->kind = kTriangleRecord;
+  r->setup = s;
+  r->workers = WorkersOf(b, triangle.yStart >> 3, triangle.yEnd >> 3);
+  std::memcpy(at + sizeof(Record), &triangle, sizeof triangle);
+  Commit(b, bytes);
+  b.current->lastUse = b.write;
+}
+
+void PublishQueued() {
+  if (g_bands && g_bands->unpublished != 0) Publish(*g_bands);
 }
 
 void WaitForBands() {

@@ -54,6 +54,40 @@ struct BlockFill {
 // me's.
 void FillBlocks(const BlockFill& f, const std::uint8_t* owner = nullptr, int me = 0);
 
+// What a context's triangles take from it besides the pixel pipeline: the scissor, the
+// planes they work out from their vertices (bit i: Attr i), flat colour, S, T and Q.
+struct TriangleScope {
+  int sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
+  unsigned gradientPlanes = 0;
+  bool iip = false, stq = false;
+};
+
+// A triangle whose planes and rows the drawing threads work out, each for the rows of
+// its own bands (GsDraw.cpp): its vertices as kicked, its rows inside the scissor
+// [yStart, yEnd], and the kernels of its time.
+struct QueuedTriangle {
+  TriangleScope scope;
+  const SpanKernels* kernels;
+  int yStart, yEnd;
+  Vertex v[3];
+};
+// What a drawing thread keeps from triangle to triangle of one set-up (of stamp
+// `stamp`): their planes (those they do not set stay zero), the kernels chosen for
+// them from `kernels` by whether colour varies along rows and whether depth does, and
+// room for rows.
+inline constexpr int kTriangleWorkRows = 256;
+struct TriangleWork {
+  std::uint64_t stamp = 0;
+  Planes planes;
+  const SpanKernels* kernels = nullptr;
+  SpanKernel chosen[2][2] = {};
+  SpanRow rows[kTriangleWorkRows];
+};
+// Draws the rows of a queued triangle in worker me's bands (owner: the worker of each
+// 8-row unit).
+void DrawQueuedTriangle(const SpanSetup& setup, const QueuedTriangle& t, TriangleWork& work,
+                        const std::uint8_t* owner, int me);
+
 // The queue. Each call copies what it is given; `setup` is copied once for each new
 // stamp (with its texture unit, CLUT buffer and CLUT colours), so the caller may change
 // it afterwards.
@@ -61,6 +95,10 @@ void QueueRows(const SpanSetup& setup, SpanKernel kernel, const Planes& planes, 
 void QueueStack(const SpanSetup& setup, StackKernel kernel, const Planes* layers, int layerCount, int xa, int xb,
                 int ya, int yb);
 void QueueFill(const BlockFill& fill);
+void QueueTriangle(const SpanSetup& setup, const QueuedTriangle& triangle);
+// Records go to the workers a few at a time; this hands over those not yet handed
+// over, before the caller turns to other work (a transfer, the display's registers).
+void PublishQueued();
 
 // Waits until the workers have drawn everything queued; the pages queued drawing
 // writes and reads are then forgotten. Nothing to wait for: returns at once.
@@ -88,11 +126,12 @@ void ReadingPages(const PageSet& pages);
 void WritingPages(const PageSet& pages);
 
 // Counts of the queue's work since TimeBands, for bench_gs: the caller's waits for the
-// workers and the host time spent in them, records queued, and (while timed) each
-// worker's host time drawing.
+// workers (of them, those for room in the queue and for a set-up's copy to be free) and
+// the host time spent in them, records queued, the times the caller woke sleeping
+// workers, and (while timed) each worker's host time drawing.
 struct BandStats {
   bool timed = false;
-  std::uint64_t waits = 0, waitNs = 0, records = 0;
+  std::uint64_t waits = 0, roomWaits = 0, slotWaits = 0, waitNs = 0, records = 0, wakes = 0;
   std::uint64_t busyNs[kMaxDrawingThreads] = {};
 };
 BandStats Stats();

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace host::gs::detail {
 
@@ -106,8 +107,10 @@ struct Context {
   // The planes a triangle works out from its vertices (bit i: Attr i): the ones the
   // pipeline reads, less the colour of flat triangles (taken from the last vertex).
   unsigned gradientPlanes = 0;
-  // The planes of this context's triangles, zero where no triangle sets them.
+  // The planes of this context's triangles, zero where no triangle sets them, and what
+  // else they take from the context.
   Planes trianglePlanes;
+  TriangleScope triangles;
   // The kernel its rows go to, by whether colour varies along them and whether depth
   // is the same along them, once chosen from `kernelsChosen` (null: none chosen yet).
   const SpanKernels* kernelsChosen = nullptr;
@@ -296,6 +299,7 @@ bool MakeContext(const State& s, Context* out) {
   c.lutStamp = 0;
   c.lutLooked = false;
   c.kernelsChosen = nullptr;
+  c.triangles = TriangleScope{c.sx0, c.sx1, c.sy0, c.sy1, c.gradientPlanes, c.iip, c.tme && !c.fst};
   c.ownWords = !p.sequential && OwnWords(c.fpsm, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) &&
                (!p.zte || OwnWords(c.zpsm, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1));
   c.admitted = 0;
@@ -573,20 +577,14 @@ void DrawPoint(Context& c, const Vertex& v) {
   RowBatch(c, pl).Add(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
 }
 
-void DrawTriangle(Context& c, const Vertex* in) {
-  // A triangle wholly left or right of the scissor covers no pixel of it: its right
-  // edges lie at or left of the first column's samples, or its left edges right of the
-  // last column's. Neither this nor the rows it covers depends on the vertices' order,
-  // so a quarter of a race's triangles go before they are put in order.
-  const i64 xMin = std::min(std::min(in[0].x, in[1].x), in[2].x);
-  const i64 xMax = std::max(std::max(in[0].x, in[1].x), in[2].x);
-  if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
-
-  // The rows the triangle covers inside the scissor; none: nothing to set up.
-  const i64 yStart = std::max<i64>(Ceil16(std::min(std::min(in[0].y, in[1].y), in[2].y)), c.sy0);
-  const i64 yEnd = std::min<i64>(Ceil16(std::max(std::max(in[0].y, in[1].y), in[2].y)) - 1, c.sy1);
-  if (yStart > yEnd) return;
-
+// The rows of a triangle in the scissor's rows [yStart, yEnd]: its planes worked out
+// into pl, out.Begin(pl) once they are (not when no row has a pixel inside the
+// scissor), then its rows that have pixels and that out.Own keeps written at
+// out.FreeRows() (at most out.FreeCount() at a time) and kept with out.Took. The same
+// for a triangle drawn here (InlineRows) and one a drawing thread draws the rows of its
+// bands of (BandRows).
+template <typename Out>
+void TriangleRows(const TriangleScope& t, const Vertex* in, i64 yStart, i64 yEnd, Planes& pl, Out& out) {
   // The vertices by y, vertices of equal y kept in their order.
   // (Conditional moves, not branches: the order follows no pattern.)
   const Vertex* v[3] = {&in[0], &in[1], &in[2]};
@@ -609,7 +607,7 @@ void DrawTriangle(Context& c, const Vertex* in) {
   // Rows [yStart, yMid) lie above v1 (16 y < v1.y), the rest from it on.
   const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
   const i64 yMid = std::clamp<i64>(Ceil16(v1.y), yStart, yEnd + 1);
-  const i64 sx0 = c.sx0, sx1 = c.sx1 + 1;
+  const i64 sx0 = t.sx0, sx1 = t.sx1 + 1;
   EdgeWalk longEdge, shortEdge;
   longEdge.Start(v0, v2, yStart);
   if (yStart < yMid)
@@ -628,9 +626,8 @@ void DrawTriangle(Context& c, const Vertex* in) {
     if (yFirst == yMid) shortEdge.Start(v1, v2, yMid);
   }
 
-  // The context's triangle planes: the ones this context's triangles set are all set
-  // again below, the others stay as the context made them (zero).
-  Planes& pl = c.trianglePlanes;
+  // The ones this context's triangles set are all set again below, the others stay as
+  // they are (zero).
   pl.x0 = v0.x;
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
@@ -679,7 +676,7 @@ void DrawTriangle(Context& c, const Vertex* in) {
     p.gy = lastGy;
   };
   // Each attribute read straight from the vertices (no choice by index per plane).
-  const unsigned used = c.gradientPlanes;
+  const unsigned used = t.gradientPlanes;
   // The colour the same at every vertex (most of a race's triangles): no gradients,
   // the four channels compared at once.
   auto colour = [](const Vertex& vertex) {
@@ -712,7 +709,7 @@ void DrawTriangle(Context& c, const Vertex* in) {
   if (used & 1u << kZ) gradients(kZ, v0.z, v1.z, v2.z);
   if (used & 1u << kU) gradients(kU, v0.u, v1.u, v2.u);
   if (used & 1u << kV) gradients(kV, v0.v, v1.v, v2.v);
-  if (c.tme && !c.fst) {
+  if (t.stq) {
     // Both gradients of a plane in the two lanes of one division (the same bits as two
     // scalar ones): x (d1 ey2 - d2 ey1) / farea, y (d2 ex1 - d1 ex2) / farea.
     typedef double D2 __attribute__((vector_size(16)));
@@ -728,26 +725,27 @@ void DrawTriangle(Context& c, const Vertex* in) {
     pl.t = floatPlane(v0.t, v1.t, v2.t);
     pl.q = floatPlane(v0.q, v1.q, v2.q);
   }
-  if (!c.iip) SetConstant(pl, in[2], true);  // flat: the colour of the last vertex
+  if (!t.iip) SetConstant(pl, in[2], true);  // flat: the colour of the last vertex
 
-  // The rows from the first with a pixel on, the edges where the search left them.
-  RowBatch spans(c, pl);
+  // The rows from the first with a pixel on (that out keeps), the edges where the
+  // search left them.
+  out.Begin(pl);
   // Written straight into the batch's free rows: every row is stored and only a row
   // with pixels kept (no branch on it, no count kept in memory from row to row).
   auto rows = [&](i64 from, i64 to) {
     for (i64 y = from; y < to;) {
-      SpanRow* const first = spans.FreeRows();
+      SpanRow* const first = out.FreeRows();
       SpanRow* next = first;
-      const i64 stop = std::min<i64>(to, y + spans.FreeCount());
+      const i64 stop = std::min<i64>(to, y + out.FreeCount());
       for (; y < stop; ++y) {
         const i64 xl = longEdge.x, xs = shortEdge.x;
         const i64 xa = std::max<i64>(longEdgeLeft ? xl : xs, sx0), xb = std::min<i64>(longEdgeLeft ? xs : xl, sx1);
         *next = SpanRow{static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb)};
-        next += xa < xb;
+        next += (xa < xb) & out.Own(y);
         longEdge.Step();
         shortEdge.Step();
       }
-      spans.Took(static_cast<int>(next - first));
+      out.Took(static_cast<int>(next - first));
     }
   };
   if (yFirst < yMid) {
@@ -757,7 +755,112 @@ void DrawTriangle(Context& c, const Vertex* in) {
   rows(std::max(yFirst, yMid), yEnd + 1);
 }
 
+
+// A triangle's rows in a drawing thread's bands, into its kernel for them.
+class BandRows {
+ public:
+  BandRows(const SpanSetup& p, const QueuedTriangle& t, TriangleWork& w, const std::uint8_t* owner, int me)
+      : m_p(p), m_t(t), m_w(w), m_owner(owner), m_me(me) {}
+  ~BandRows() {
+    if (m_count) m_kernel(m_p, *m_pl, m_w.rows, m_count);
+  }
+  BandRows(const BandRows&) = delete;
+  BandRows& operator=(const BandRows&) = delete;
+
+  void Begin(const Planes& pl) {
+    m_pl = &pl;
+    bool shaded = m_p.fge && pl.p[kF].gx != 0;
+    for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
+    const bool flatDepth = pl.p[kZ].gx == 0;
+    if (m_w.kernels != m_t.kernels) {
+      m_w.kernels = m_t.kernels;
+      for (auto& row : m_w.chosen) std::fill(std::begin(row), std::end(row), nullptr);
+    }
+    SpanKernel& chosen = m_w.chosen[shaded][flatDepth];
+    if (!chosen) chosen = RowBatch::Choose(*m_t.kernels, m_p, pl, shaded);
+    m_kernel = chosen;
+  }
+  bool Own(i64 y) const { return m_owner[(y >> 3) & 255] == m_me; }
+  SpanRow* FreeRows() { return m_w.rows + m_count; }
+  int FreeCount() const { return kRows - m_count; }
+  void Took(int count) {
+    m_count += count;
+    if (m_count == kRows) {
+      m_kernel(m_p, *m_pl, m_w.rows, m_count);
+      m_count = 0;
+    }
+  }
+
+ private:
+  static constexpr int kRows = kTriangleWorkRows;
+  const SpanSetup& m_p;
+  const QueuedTriangle& m_t;
+  TriangleWork& m_w;
+  const std::uint8_t* m_owner;
+  int m_me;
+  const Planes* m_pl = nullptr;
+  SpanKernel m_kernel = nullptr;
+  int m_count = 0;
+};
+
+// A triangle's rows drawn here, into the batch of its context's kernel.
+class InlineRows {
+ public:
+  explicit InlineRows(Context& c) : m_c(c) {}
+  void Begin(const Planes& pl) { m_batch.emplace(m_c, pl); }
+  static constexpr bool Own(i64) { return true; }
+  SpanRow* FreeRows() { return m_batch->FreeRows(); }
+  int FreeCount() const { return m_batch->FreeCount(); }
+  void Took(int count) { m_batch->Took(count); }
+
+ private:
+  Context& m_c;
+  std::optional<RowBatch> m_batch;
+};
+
+// A triangle handed to the drawing threads, its context's CLUT colours and texels
+// looked up first, as a batch of its rows would; false where the context draws here.
+bool ToThreads(Context& c, const Vertex* in, i64 yStart, i64 yEnd) {
+  if (!c.lutLooked) RowBatch::LookUpLut(c);
+  if (c.tme) LookUpTexels(c);
+  if (!ToBands(c)) return false;
+  QueueTriangle(c.span, QueuedTriangle{c.triangles, &ActiveSpanKernels(), static_cast<int>(yStart),
+                                       static_cast<int>(yEnd), {in[0], in[1], in[2]}});
+  return true;
+}
+
+void DrawTriangle(Context& c, const Vertex* in) {
+  // A triangle wholly left or right of the scissor covers no pixel of it: its right
+  // edges lie at or left of the first column's samples, or its left edges right of the
+  // last column's. Neither this nor the rows it covers depends on the vertices' order,
+  // so a quarter of a race's triangles go before they are put in order.
+  const i64 xMin = std::min(std::min(in[0].x, in[1].x), in[2].x);
+  const i64 xMax = std::max(std::max(in[0].x, in[1].x), in[2].x);
+  if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
+
+  // The rows the triangle covers inside the scissor; none: nothing to set up.
+  const i64 yStart = std::max<i64>(Ceil16(std::min(std::min(in[0].y, in[1].y), in[2].y)), c.sy0);
+  const i64 yEnd = std::min<i64>(Ceil16(std::max(std::max(in[0].y, in[1].y), in[2].y)) - 1, c.sy1);
+  if (yStart > yEnd) return;
+
+  // With drawing threads, the triangle is set up by the threads whose bands it meets.
+  if (Banded() && ToThreads(c, in, yStart, yEnd)) return;
+  InlineRows out(c);
+  TriangleRows(c.triangles, in, yStart, yEnd, c.trianglePlanes, out);
+}
+
 }  // namespace
+
+void DrawQueuedTriangle(const SpanSetup& setup, const QueuedTriangle& t, TriangleWork& work,
+                        const std::uint8_t* owner, int me) {
+  if (work.stamp != setup.stamp) {
+    work.stamp = setup.stamp;
+    work.planes = Planes{};
+    work.kernels = nullptr;
+  }
+  BandRows out(setup, t, work, owner, me);
+  TriangleRows(t.scope, t.v, t.yStart, t.yEnd, work.planes, out);
+}
 
 // A block's 64 words lie together whatever the arrangement inside it.
 void FillBlocks(const BlockFill& f, const std::uint8_t* owner, int me) {

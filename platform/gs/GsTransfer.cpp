@@ -480,6 +480,7 @@ void StopMatchingTransfer(State& s) {
 }
 
 void StartTransfer(State& s, std::uint64_t trxdir) {
+  PublishQueued();
   CloseTransfer(s);
   s.trx.pendingBytes = 0;
   switch (trxdir & 3) {
