@@ -52,7 +52,7 @@ inline void Pause() {
 // How long a thread watches its word before it sleeps: the caller sends a race frame's
 // primitives a few microseconds apart, and a worker that slept between them would be
 // woken for each.
-const auto kWatch = std::chrono::microseconds(std::getenv("GSW") ? std::atoi(std::getenv("GSW")) : 50);
+constexpr auto kWatch = std::chrono::microseconds(50);
 
 // ---------------------------------------------------------------------------------
 // The queue: records in a ring of bytes, each a multiple of 64 bytes, written by the
@@ -513,7 +513,7 @@ void AdmitDrawing(const BufferLayout* layouts, const PageSet* const* pages, int 
     }
     return false;
   };
-  auto slotOf = [&q](const BufferLayout& l) {
+  auto slotOf = [&](const BufferLayout& l) {
     for (int j = 0; j < q.count; ++j)
       if (q.buffers[j].layout == l) return j;
     return -1;
