@@ -16,7 +16,7 @@ inline benchmark::IterationCount BenchIterations(benchmark::IterationCount n) {
 
 // The GS model's drawing threads for the benchmarks that draw frames of the game
 // (bench_race_scene, bench_gs's replayed frame): VANTRA_GS_THREADS, as the host option
-// --gs-threads takes it (0, the default: one per processor).
+// --gs-threads takes it (0, the default: automatic, AutomaticDrawingThreads).
 inline int BenchGsThreads() {
   const char* n = std::getenv("VANTRA_GS_THREADS");
   return n != nullptr ? std::atoi(n) : 0;

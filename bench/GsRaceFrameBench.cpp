@@ -5,8 +5,9 @@
 // (host::display::CaptureFrame, as --gs-capture does); BM_RaceFrameReplay then loads
 // the captured GS state and sends the captured writes again, each iteration one frame,
 // and reports frames per second; BM_RaceFrameStages reports where the time goes. Both
-// draw with the drawing threads VANTRA_GS_THREADS asks for (by default one per
-// processor; 1: none but the caller's), a frame ending when every pixel is drawn.
+// draw with the drawing threads VANTRA_GS_THREADS asks for (by default as many as the
+// game takes; 1: none but the caller's), a frame ending when every pixel is drawn, and
+// report wall time.
 //
 // VANTRA_GS_CAPTURE=FILE replays that capture (one written by the game's --gs-capture)
 // in place of the recorded frame; when FILE does not exist, the race frame is recorded

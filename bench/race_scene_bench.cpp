@@ -13,7 +13,7 @@
 // with other work); x_real_time, the machine time those frames stand for over the wall
 // time; machine_ms_per_frame; load_s, the wall time from boot to the measured stretch;
 // peak_host_MB, the process's peak resident memory; gs_threads, the GS model's drawing
-// threads (VANTRA_GS_THREADS, as --gs-threads takes it; by default one per processor).
+// threads (VANTRA_GS_THREADS, as --gs-threads takes it; 0, the default: automatic).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -386,7 +386,8 @@ int AutomaticDrawingThreads() {
   cpu_set_t set;
   CPU_ZERO(&set);
   const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  return std::clamp(cpus, 1, kAutomaticDrawingThreadsLimit);
+  // The caller keeps a processor of its own where there are three or more.
+  return cpus <= 1 ? 1 : std::clamp(cpus - 1, 2, kAutomaticDrawingThreadsLimit);
 }
 
 void SetDrawingThreads(int threads) {

@@ -118,8 +118,8 @@ bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error);
 // the next writes. 0: AutomaticDrawingThreads(). A change waits for the drawing queued.
 void SetDrawingThreads(int threads);
 int DrawingThreads();
-// One for each processor the process may run on, at most
-// kAutomaticDrawingThreadsLimit.
+// One for each processor the process may run on but the caller's, at least 2 (1 on a
+// single processor) and at most kAutomaticDrawingThreadsLimit.
 inline constexpr int kAutomaticDrawingThreadsLimit = 8;
 int AutomaticDrawingThreads();
 // Waits until every primitive sent so far is drawn (the reads of memory and state above

@@ -51,8 +51,16 @@ inline void Pause() {
 
 // How long a thread watches its word before it sleeps: the caller sends a race frame's
 // primitives a few microseconds apart, and a worker that slept between them would be
-// woken for each.
+// woken for each. Where the workers and the caller are more than the processors the
+// process may run on, a thread that watched would keep one that works from running:
+// it sleeps at once.
 constexpr auto kWatch = std::chrono::microseconds(50);
+
+int Processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
 
 // ---------------------------------------------------------------------------------
 // The queue: records in a ring of bytes, each a multiple of 64 bytes, written by the
@@ -104,6 +112,7 @@ struct Bands {
   ~Bands() { ::operator delete[](ring, std::align_val_t{kRecordAlign}); }
 
   const int count;
+  const std::chrono::microseconds watch = count < Processors() ? kWatch : std::chrono::microseconds(0);
   std::uint8_t* const ring;
   std::uint8_t owner[256];
   int cycle;  // 8-row units before the owners repeat
@@ -155,7 +164,7 @@ void WaitForDone(Bands& b, std::uint64_t target) {
   ++g_stats.waits;
   for (unsigned spin = 0;; ++spin) {
     if (MinDone(b) >= target) break;
-    if (spin % 64 != 63 || Clock::now() - start < kWatch) {
+    if (spin % 64 != 63 || Clock::now() - start < b.watch) {
       Pause();
       continue;
     }
@@ -264,7 +273,7 @@ std::uint64_t WaitForWork(Bands& b, std::uint64_t pos) {
     const std::uint64_t end = b.published.load(std::memory_order_seq_cst);
     if (end != pos) return end;
     if (b.stop.load(std::memory_order_seq_cst)) return pos;
-    if (spin % 64 != 63 || Clock::now() - start < kWatch) {
+    if (spin % 64 != 63 || Clock::now() - start < b.watch) {
       Pause();
       continue;
     }

@@ -107,7 +107,7 @@ const std::vector<HostOption> kOptions = {
      "the frame --gs-capture records: from the program's Nth display-buffer write (from 0) to the next (default 1)",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Count(v, &o.gsCaptureFrame, e); }},
     {"gs-threads", "N",
-     "threads drawing the GS's pixels, in bands of rows (default 0: one per processor, at most 8; 1: no worker thread)",
+     "threads drawing the GS's pixels, in bands of rows (default 0: one per processor but one, at least 2, at most 8; 1: none)",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Threads(v, &o.gsThreads, e); }},
     {"kernel-trace", "FILE", "write the kernels' scheduling trace to FILE",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.kernelTrace, e, "a file name"); }},
