@@ -14,6 +14,14 @@ inline benchmark::IterationCount BenchIterations(benchmark::IterationCount n) {
   return std::getenv("VANTRA_BENCH_SMOKE") != nullptr ? 1 : n;
 }
 
+// The GS model's drawing threads for the benchmarks that draw frames of the game
+// (bench_race_scene, bench_gs's replayed frame): VANTRA_GS_THREADS, as the host option
+// --gs-threads takes it (0, the default: automatic, AutomaticDrawingThreads).
+inline int BenchGsThreads() {
+  const char* n = std::getenv("VANTRA_GS_THREADS");
+  return n != nullptr ? std::atoi(n) : 0;
+}
+
 // The demo disc named by VANTRA_DEMO_DISC, or empty when none is named.
 inline std::string GivenDemoDisc() {
   const char* path = std::getenv("VANTRA_DEMO_DISC");

@@ -49,8 +49,10 @@ void CountPixels(benchmark::State& state, double pixelsPerIteration) {
 }
 
 // The game's draw environment: frame 0 (PSMCT24, 512 wide), depth page 128 (PSMZ24),
-// offset centring the buffer on 2048, 2048, full scissor.
+// offset centring the buffer on 2048, 2048, full scissor. The primitives are drawn on
+// the calling thread, as each arrives.
 void SetUpFrame() {
+  SetDrawingThreads(1);
   Reset();
   WriteRegister(kRegFrame1, 0 | u64{8} << 16 | u64{kPsmCt24} << 24);
   WriteRegister(kRegZbuf1, 128 | u64{1} << 24);

@@ -4,7 +4,10 @@
 // once by the whole machine (render device, VU1, GIF) and captured
 // (host::display::CaptureFrame, as --gs-capture does); BM_RaceFrameReplay then loads
 // the captured GS state and sends the captured writes again, each iteration one frame,
-// and reports frames per second; BM_RaceFrameStages reports where the time goes.
+// and reports frames per second; BM_RaceFrameStages reports where the time goes. Both
+// draw with the drawing threads VANTRA_GS_THREADS asks for (by default as many as the
+// game takes; 1: none but the caller's), a frame ending when every pixel is drawn, and
+// report wall time.
 //
 // VANTRA_GS_CAPTURE=FILE replays that capture (one written by the game's --gs-capture)
 // in place of the recorded frame; when FILE does not exist, the race frame is recorded
@@ -13,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +34,7 @@
 #include "platform/display/Display.h"
 #include "platform/gif/GifCapture.h"
 #include "platform/gs/Gs.h"
+#include "platform/gs/GsBands.h"
 #include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
 #include "platform/host/Host.h"
@@ -212,33 +217,43 @@ void BM_RaceFrameReplay(benchmark::State& state) {
   std::string error;
   const host::gif::Capture* capture = RaceFrame(&error);
   if (!capture) return state.SkipWithError(error.c_str());
+  host::gs::SetDrawingThreads(BenchGsThreads());
   if (!host::gif::LoadCaptureState(*capture, &error)) return state.SkipWithError(error.c_str());
   for (auto _ : state) {
     state.PauseTiming();
     host::gif::LoadCaptureState(*capture, nullptr);
     state.ResumeTiming();
     host::gif::ReplayCaptureWrites(*capture);
+    host::gs::FinishDrawing();
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["writes"] = static_cast<double>(capture->writes.size());
+  state.counters["gs_threads"] = host::gs::DrawingThreads();
 }
-BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same replay with its host time split by stage, as shares of the frame: image
 // transfers (runs of image data, each sent in one call as the replay sends it, timed a
 // run at a time), each kind of primitive (from its drawing kick to its last pixel,
 // timed by the GS model) and the rest (register writes and vertex kicks that draw
 // nothing, and the driver's gathering of image runs). The timing itself adds a little to the
-// primitives' shares.
+// primitives' shares. With drawing threads the shares are the caller's: a primitive's
+// set-up and its handing over to the threads, and the times it waited for them on the
+// way (wait%, waits/frame, of which the last at the frame's end, end_wait%); each
+// thread's drawing is given as its share of the frame (thread_busy%, the mean, and
+// thread_busy_min%, thread_busy_max%), and records/frame counts what was handed over.
 void BM_RaceFrameStages(benchmark::State& state) {
   using host::gs::detail::DrawProfile;
   std::string error;
   const host::gif::Capture* capture = RaceFrame(&error);
   if (!capture) return state.SkipWithError(error.c_str());
+  host::gs::SetDrawingThreads(BenchGsThreads());
   if (!host::gif::LoadCaptureState(*capture, &error)) return state.SkipWithError(error.c_str());
   DrawProfile& profile = host::gs::detail::Profile();
   profile = DrawProfile{};
   profile.on = true;
+  host::gs::detail::TimeBands(true);
+  std::uint64_t endWaitNs = 0;
   const std::uint64_t matchedBefore = host::gs::detail::TransferWordsMatched();
   std::uint64_t transferNs = 0, totalNs = 0;
   using Clock = std::chrono::steady_clock;
@@ -269,9 +284,14 @@ void BM_RaceFrameStages(benchmark::State& state) {
       host::gs::WriteHwregWords(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
       transferNs += ns(run, Clock::now());
     }
+    const auto end = Clock::now();
+    host::gs::FinishDrawing();
+    endWaitNs += ns(end, Clock::now());
     totalNs += ns(start, Clock::now());
   }
   profile.on = false;
+  const host::gs::detail::BandStats bands = host::gs::detail::Stats();
+  host::gs::detail::TimeBands(false);
   const double total = static_cast<double>(totalNs);
   std::uint64_t drawn = 0;
   const char* names[] = {"untextured", "textured_triangles", "sprites", "points_lines"};
@@ -285,7 +305,27 @@ void BM_RaceFrameStages(benchmark::State& state) {
   // Image data words that matched what memory held and were only compared.
   state.counters["words_compared/frame"] =
       static_cast<double>(host::gs::detail::TransferWordsMatched() - matchedBefore) / static_cast<double>(state.iterations());
-  state.counters["rest%"] = 100.0 * (total - static_cast<double>(drawn + transferNs)) / total;
+  state.counters["rest%"] = 100.0 * (total - static_cast<double>(drawn + transferNs + endWaitNs)) / total;
+  const double frames = static_cast<double>(state.iterations());
+  const int threads = host::gs::DrawingThreads();
+  state.counters["gs_threads"] = threads;
+  if (threads > 1) {
+    state.counters["end_wait%"] = 100.0 * static_cast<double>(endWaitNs) / total;
+    state.counters["wait%"] = 100.0 * static_cast<double>(bands.waitNs) / total;
+    state.counters["waits/frame"] = static_cast<double>(bands.waits) / frames;
+    state.counters["room_waits/frame"] = static_cast<double>(bands.roomWaits) / frames;
+    state.counters["slot_waits/frame"] = static_cast<double>(bands.slotWaits) / frames;
+    state.counters["records/frame"] = static_cast<double>(bands.records) / frames;
+    state.counters["wakes/frame"] = static_cast<double>(bands.wakes) / frames;
+    double sum = 0, lo = 1e30, hi = 0;
+    for (int k = 0; k < threads; ++k) {
+      const double busy = static_cast<double>(bands.busyNs[k]);
+      sum += busy, lo = std::min(lo, busy), hi = std::max(hi, busy);
+    }
+    state.counters["thread_busy%"] = 100.0 * sum / threads / total;
+    state.counters["thread_busy_min%"] = 100.0 * lo / total;
+    state.counters["thread_busy_max%"] = 100.0 * hi / total;
+  }
 }
 BENCHMARK(BM_RaceFrameStages)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
 

@@ -12,7 +12,8 @@
 // the process's processor time (every host thread: the same figure on a machine shared
 // with other work); x_real_time, the machine time those frames stand for over the wall
 // time; machine_ms_per_frame; load_s, the wall time from boot to the measured stretch;
-// peak_host_MB, the process's peak resident memory.
+// peak_host_MB, the process's peak resident memory; gs_threads, the GS model's drawing
+// threads (VANTRA_GS_THREADS, as --gs-threads takes it; 0, the default: automatic).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "game/app/game_Application.h"
 #include "game/app/main.h"
 #include "platform/display/Display.h"
+#include "platform/gs/Gs.h"
 #include "platform/host/Host.h"
 #include "platform/machine/Machine.h"
 #include "server/physics/vantrasv_CarDynamics.h"
@@ -111,6 +113,7 @@ void BM_RaceScene(benchmark::State& state) {
     host::MachineOptions options;
     options.disc = path;
     options.maxSeconds = 900;
+    options.gsThreads = BenchGsThreads();
     const host::RunResult r = host::RunMachine(options, [&] {
       host::display::BootGraphics(options);
       RunModuleStartups();
@@ -139,6 +142,7 @@ void BM_RaceScene(benchmark::State& state) {
   if (frames > 0) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["cars"] = cars;
+    state.counters["gs_threads"] = host::gs::DrawingThreads();
     state.counters["frames_per_s"] = wall > 0 ? frames / wall : 0;
     state.counters["frames_per_cpu_s"] = cpu > 0 ? frames / cpu : 0;
     state.counters["x_real_time"] = wall > 0 ? machine / wall : 0;

@@ -134,6 +134,7 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
     g.hashFile = std::fopen(list.c_str(), "w");
     if (!g.hashFile) return refuse("cannot write \"" + list + "\": " + std::strerror(errno));
   }
+  gs::SetDrawingThreads(options.gsThreads);
   gs::Reset();
   gif::Reset();
   vif::ResetVifs();

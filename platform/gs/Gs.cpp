@@ -1,10 +1,15 @@
 #include "platform/gs/Gs.h"
 
+#include "platform/gs/GsBands.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -165,7 +170,10 @@ void ResetDrawing(State& s) {
 }
 
 void ReportOnce(const char* what, std::uint64_t value) {
+  // Also from the drawing threads (a texture sampled in a mode the model does not draw).
+  static std::mutex lock;
   static std::set<std::string> reported;
+  const std::lock_guard<std::mutex> hold(lock);
   if (reported.insert(what).second) {
     std::fprintf(stderr, "gs: %s not modelled (value 0x%016llx)\n", what, static_cast<unsigned long long>(value));
   }
@@ -178,7 +186,7 @@ using detail::GetState;
 using detail::State;
 
 void Reset() {
-  detail::DrawHeldSprites();
+  detail::FinishDrawing();
   detail::CloseTransfer(detail::g_state);
   std::memset(detail::g_memory, 0, sizeof detail::g_memory);
   detail::MarkAllWritten();
@@ -188,7 +196,7 @@ void Reset() {
 std::uint8_t* LocalMemory() {
   // The caller may read anything drawn, and write anywhere, also where a transfer only
   // compares.
-  detail::DrawHeldSprites();
+  detail::FinishDrawing();
   detail::StopMatchingTransfer(detail::g_state);
   detail::MarkAllWritten();
   return detail::g_memory;
@@ -296,6 +304,9 @@ void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data) {
 // WriteHwreg and WriteHwregWords: beside the transfer they feed (GsTransfer.cpp).
 
 std::uint64_t ReadPrivileged(std::uint32_t addr) {
+  // A program that reads the GS's registers (FINISH, SIGNAL, the field) may go on to
+  // read what was drawn.
+  detail::FinishDrawing();
   const State& s = GetState();
   switch (addr) {
     case kPmode: return s.pmode;
@@ -325,6 +336,7 @@ std::uint64_t ReadPrivileged(std::uint32_t addr) {
 
 void WritePrivileged(std::uint32_t addr, std::uint64_t data) {
   detail::DrawHeldSprites();
+  detail::PublishQueued();
   State& s = GetState();
   switch (addr) {
     case kPmode: s.pmode = data; return;
@@ -347,7 +359,10 @@ void WritePrivileged(std::uint32_t addr, std::uint64_t data) {
     case kBgcolor: s.bgcolor = data; return;
     case kCsr:
       s.csr &= ~(data & 0x1f);  // writing 1 clears an event
-      if (data & kCsrReset) detail::ResetDrawing(s);
+      if (data & kCsrReset) {
+        detail::FinishDrawing();
+        detail::ResetDrawing(s);
+      }
       return;
     case kImr: s.imr = data; return;
     case kBusdir: s.busdir = data; return;
@@ -366,5 +381,21 @@ void RaiseEvent(std::uint32_t csrBits) { detail::SetEvent(GetState(), csrBits & 
 void SetEventHook(EventHook hook) { detail::g_hook = std::move(hook); }
 
 void SetDisplayHook(DisplayHook hook) { detail::g_displayHook = std::move(hook); }
+
+int AutomaticDrawingThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  // The caller keeps a processor of its own where there are three or more.
+  return cpus <= 1 ? 1 : std::clamp(cpus - 1, 2, kAutomaticDrawingThreadsLimit);
+}
+
+void SetDrawingThreads(int threads) {
+  detail::StartDrawingThreads(threads == 0 ? AutomaticDrawingThreads() : threads);
+}
+
+int DrawingThreads() { return detail::g_drawingThreads; }
+
+void FinishDrawing() { detail::FinishDrawing(); }
 
 }  // namespace host::gs

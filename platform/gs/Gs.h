@@ -20,6 +20,11 @@
 // one rectangle may be drawn together at the next write that is not a vertex's, or
 // when anything reads memory, which nothing here can tell apart).
 //
+// The drawing may run on worker threads (SetDrawingThreads), each drawing bands of
+// rows of every primitive in order; whatever reads memory or the state through the
+// calls below waits for them first, and the pictures are the same bits for every
+// number of threads. The calls themselves are made from one thread at a time.
+//
 // Every step is integer or fixed-point arithmetic except the interpolation and
 // division of S, T and Q, which use IEEE single precision in a fixed order (no fused
 // operations), so the pictures are the same on every host and compiler.
@@ -106,5 +111,19 @@ Picture ReadPicture(bool interlacedFrameMode, int field);
 // the next register write exactly as the saved model would have.
 std::vector<std::uint8_t> SaveState();
 bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error);
+
+// The threads that draw. 1 (the default): the caller's own, each primitive as its
+// drawing kick arrives. N from 2 to 16: N worker threads, thread k drawing the rows of
+// bands k, k + N, k + 2N, ... (8 rows each) of every primitive, while the caller takes
+// the next writes. 0: AutomaticDrawingThreads(). A change waits for the drawing queued.
+void SetDrawingThreads(int threads);
+int DrawingThreads();
+// One for each processor the process may run on but the caller's, at least 2 (1 on a
+// single processor) and at most kAutomaticDrawingThreadsLimit.
+inline constexpr int kAutomaticDrawingThreadsLimit = 8;
+int AutomaticDrawingThreads();
+// Waits until every primitive sent so far is drawn (the reads of memory and state above
+// do this themselves; a benchmark that times the drawing calls it).
+void FinishDrawing();
 
 }  // namespace host::gs

@@ -69,7 +69,7 @@ void CircuitRow(const Circuit& c, int line, int v0, int step, int n, std::uint32
 }  // namespace
 
 Picture ReadPicture(bool interlacedFrameMode, int field) {
-  detail::DrawHeldSprites();
+  detail::FinishDrawing();
   const detail::State& s = detail::GetState();
   const Circuit c1 = Decode(Field(s.pmode, 0, 1), s.dispfb[0], s.display[0]);
   const Circuit c2 = Decode(Field(s.pmode, 1, 1), s.dispfb[1], s.display[1]);

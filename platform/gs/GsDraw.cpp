@@ -11,6 +11,7 @@
 // evaluated exactly at the start of each span and stepped by an integer gradient
 // along it; S, T and Q are single-precision planes, divided per pixel. The pixels of
 // a span go through a span kernel (GsSpan.h).
+#include "platform/gs/GsBands.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace host::gs::detail {
 
@@ -105,12 +107,21 @@ struct Context {
   // The planes a triangle works out from its vertices (bit i: Attr i): the ones the
   // pipeline reads, less the colour of flat triangles (taken from the last vertex).
   unsigned gradientPlanes = 0;
-  // The planes of this context's triangles, zero where no triangle sets them.
+  // The planes of this context's triangles, zero where no triangle sets them, and what
+  // else they take from the context.
   Planes trianglePlanes;
+  TriangleScope triangles;
   // The kernel its rows go to, by whether colour varies along them and whether depth
   // is the same along them, once chosen from `kernelsChosen` (null: none chosen yet).
   const SpanKernels* kernelsChosen = nullptr;
   SpanKernel chosen[2][2] = {};
+  // Drawing threads (GsBands.h): whether each of its pixels is a word of memory of its
+  // own (else it draws on the caller's thread), the pages of its texture's levels, and
+  // the queue's generation it was last admitted to (0: none) with the choice made then.
+  bool ownWords = false;
+  PageSet texturePages;
+  std::uint64_t admitted = 0;
+  bool serial = false;
 };
 
 // The attributes the pipeline reads: colour always, fog, depth and UV when enabled.
@@ -150,6 +161,15 @@ const PageSet& BufferPages(BufferPagesCache& k, std::uint32_t psm, std::uint32_t
   k.pages = PageSet{};
   AddPages(k.pages, psm, bp, bw, x0, x1, y0, y1);
   return k.pages;
+}
+
+// Whether every pixel of the scissored part of a frame or depth buffer is a word (or,
+// at 16 bits, half a word) of its own: the part no wider than the buffer and its pages
+// fewer than memory's. Pixels of rows in different bands then never meet in memory.
+bool OwnWords(std::uint32_t psm, std::uint32_t bw, int x0, int x1, int y0, int y1) {
+  const int rowsPerPage = BitsPerPixel(psm) == 16 ? 64 : 32;
+  const i64 first = i64{y0 / rowsPerPage} * bw + x0 / 64, last = i64{y1 / rowsPerPage} * bw + x1 / 64;
+  return bw != 0 && x1 < 64 * static_cast<int>(bw) && last - first < kPageCount;
 }
 
 bool MakeContext(const State& s, Context* out) {
@@ -265,8 +285,9 @@ bool MakeContext(const State& s, Context* out) {
   depthPages = p.zte ? BufferPages(g_depthPages, c.zpsm, c.zbp, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) : PageSet{};
   c.texelsMade = false;
   p.sequential = p.zte && framePages.Meets(depthPages);
+  c.texturePages = PageSet{};
   if (c.tme && !p.sequential) {
-    PageSet texturePages;
+    PageSet& texturePages = c.texturePages;
     AddTexturePages(texturePages, c.tex);
     const bool inFrame = texturePages.Meets(framePages), inDepth = texturePages.Meets(depthPages);
     const bool topBytes = c.tex.psm == kPsmT8h || c.tex.psm == kPsmT4hl || c.tex.psm == kPsmT4hh;
@@ -278,6 +299,10 @@ bool MakeContext(const State& s, Context* out) {
   c.lutStamp = 0;
   c.lutLooked = false;
   c.kernelsChosen = nullptr;
+  c.triangles = TriangleScope{c.sx0, c.sx1, c.sy0, c.sy1, c.gradientPlanes, c.iip, c.tme && !c.fst};
+  c.ownWords = !p.sequential && OwnWords(c.fpsm, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1) &&
+               (!p.zte || OwnWords(c.zpsm, c.fbw, c.sx0, c.sx1, c.sy0, c.sy1));
+  c.admitted = 0;
   p.stamp = NewStamp();
   return true;
 }
@@ -355,6 +380,39 @@ void LookUpTexels(Context& c) {
     p.texels[level] = DecodedLevel(t, level, p.lut, p.lut ? g_clutColours.stamp : 0, &p.quads[level]);
 }
 
+// Whether the context's rows go to the drawing threads (GsBands.h); false: they are
+// drawn here, after the threads have drawn everything queued. A context whose pixels
+// may share words, or that reads from memory a texture in pages it draws into or that
+// an open transfer writes, is drawn here; the others are admitted to the queue once a
+// generation of it (waiting for it where queued drawing meets theirs).
+[[gnu::noinline]] void Admit(Context& c) {
+  const SpanSetup& p = c.span;
+  bool fromMemory = false;
+  if (c.tme) {
+    const int levels = c.tex.mmin >= 2 && c.tex.mmin <= 5 ? c.tex.mxl : 0;
+    for (int level = 0; level <= levels && level < 7; ++level) fromMemory = fromMemory || !p.texels[level];
+  }
+  static const PageSet kNone;
+  const PageSet& reads = fromMemory ? c.texturePages : kNone;
+  c.serial = !c.ownWords || reads.Meets(c.framePages) || (p.zte && reads.Meets(c.depthPages));
+  if (const PageSet* open = OpenTransferPages(); open && !c.serial)
+    c.serial = c.framePages.Meets(*open) || (p.zte && c.depthPages.Meets(*open)) || reads.Meets(*open);
+  if (!c.serial) {
+    const BufferLayout layouts[2] = {{p.frameFamily, c.fbp, c.fbw}, {p.depthFamily, c.zbp, c.fbw}};
+    const PageSet* pages[2] = {&c.framePages, &c.depthPages};
+    AdmitDrawing(layouts, pages, p.zte ? 2 : 1, reads);
+  }
+  c.admitted = BandGeneration();
+}
+
+bool ToBands(Context& c) {
+  if (!Banded()) return false;
+  if (c.admitted != BandGeneration()) Admit(c);
+  if (!c.serial) return true;
+  WaitForBands();
+  return false;
+}
+
 // ---------------------------------------------------------------------------------
 // Planes and rows.
 
@@ -386,6 +444,7 @@ class RowBatch {
     const SpanKernels& kernels = ActiveSpanKernels();
     const SpanKernel kept = c.kernelsChosen == &kernels ? c.chosen[shaded][flatDepth] : nullptr;
     m_kernel = kept ? kept : ChooseKept(c, kernels, pl, shaded, flatDepth);
+    m_banded = ToBands(c);
   }
   // Out of line, as they run once a context: the CLUT colours, and the choice of kernel.
   [[gnu::noinline]] static void LookUpLut(Context& c) {
@@ -422,6 +481,15 @@ class RowBatch {
   RowBatch& operator=(const RowBatch&) = delete;
   ~RowBatch() { Flush(); }
 
+  // Rows drawn by `kernel` in place of the batch's own (the batch's rows first).
+  void Draw(SpanKernel kernel, const SpanRow* rows, int count) {
+    Flush();
+    if (m_banded)
+      QueueRows(m_c.span, kernel, m_pl, rows, count);
+    else
+      kernel(m_c.span, m_pl, rows, count);
+  }
+
   // Pixels [xa, xb) of row y.
   void Add(int y, int xa, int xb) {
     if (m_count == kRows) Flush();
@@ -439,13 +507,19 @@ class RowBatch {
  private:
   static constexpr int kRows = 256;
   void Flush() {
-    if (m_count) m_kernel(m_c.span, m_pl, m_rows, m_count);
+    if (m_count) {
+      if (m_banded)
+        QueueRows(m_c.span, m_kernel, m_pl, m_rows, m_count);
+      else
+        m_kernel(m_c.span, m_pl, m_rows, m_count);
+    }
     m_count = 0;
   }
 
   Context& m_c;
   const Planes& m_pl;
   SpanKernel m_kernel = nullptr;
+  bool m_banded = false;
   int m_count = 0;
   SpanRow m_rows[kRows];
 };
@@ -503,20 +577,14 @@ void DrawPoint(Context& c, const Vertex& v) {
   RowBatch(c, pl).Add(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
 }
 
-void DrawTriangle(Context& c, const Vertex* in) {
-  // A triangle wholly left or right of the scissor covers no pixel of it: its right
-  // edges lie at or left of the first column's samples, or its left edges right of the
-  // last column's. Neither this nor the rows it covers depends on the vertices' order,
-  // so a quarter of a race's triangles go before they are put in order.
-  const i64 xMin = std::min(std::min(in[0].x, in[1].x), in[2].x);
-  const i64 xMax = std::max(std::max(in[0].x, in[1].x), in[2].x);
-  if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
-
-  // The rows the triangle covers inside the scissor; none: nothing to set up.
-  const i64 yStart = std::max<i64>(Ceil16(std::min(std::min(in[0].y, in[1].y), in[2].y)), c.sy0);
-  const i64 yEnd = std::min<i64>(Ceil16(std::max(std::max(in[0].y, in[1].y), in[2].y)) - 1, c.sy1);
-  if (yStart > yEnd) return;
-
+// The rows of a triangle in the scissor's rows [yStart, yEnd]: its planes worked out
+// into pl, out.Begin(pl) once they are (not when no row has a pixel inside the
+// scissor), then its rows that have pixels and that out.Own keeps written at
+// out.FreeRows() (at most out.FreeCount() at a time) and kept with out.Took. The same
+// for a triangle drawn here (InlineRows) and one a drawing thread draws the rows of its
+// bands of (BandRows).
+template <typename Out>
+void TriangleRows(const TriangleScope& t, const Vertex* in, i64 yStart, i64 yEnd, Planes& pl, Out& out) {
   // The vertices by y, vertices of equal y kept in their order.
   // (Conditional moves, not branches: the order follows no pattern.)
   const Vertex* v[3] = {&in[0], &in[1], &in[2]};
@@ -539,7 +607,7 @@ void DrawTriangle(Context& c, const Vertex* in) {
   // Rows [yStart, yMid) lie above v1 (16 y < v1.y), the rest from it on.
   const bool longEdgeLeft = area > 0;  // the middle vertex lies right of the long edge
   const i64 yMid = std::clamp<i64>(Ceil16(v1.y), yStart, yEnd + 1);
-  const i64 sx0 = c.sx0, sx1 = c.sx1 + 1;
+  const i64 sx0 = t.sx0, sx1 = t.sx1 + 1;
   EdgeWalk longEdge, shortEdge;
   longEdge.Start(v0, v2, yStart);
   if (yStart < yMid)
@@ -558,9 +626,8 @@ void DrawTriangle(Context& c, const Vertex* in) {
     if (yFirst == yMid) shortEdge.Start(v1, v2, yMid);
   }
 
-  // The context's triangle planes: the ones this context's triangles set are all set
-  // again below, the others stay as the context made them (zero).
-  Planes& pl = c.trianglePlanes;
+  // The ones this context's triangles set are all set again below, the others stay as
+  // they are (zero).
   pl.x0 = v0.x;
   pl.y0 = v0.y;
   const i64 ex1 = v1.x - v0.x, ey1 = v1.y - v0.y, ex2 = v2.x - v0.x, ey2 = v2.y - v0.y;
@@ -609,7 +676,7 @@ void DrawTriangle(Context& c, const Vertex* in) {
     p.gy = lastGy;
   };
   // Each attribute read straight from the vertices (no choice by index per plane).
-  const unsigned used = c.gradientPlanes;
+  const unsigned used = t.gradientPlanes;
   // The colour the same at every vertex (most of a race's triangles): no gradients,
   // the four channels compared at once.
   auto colour = [](const Vertex& vertex) {
@@ -642,7 +709,7 @@ void DrawTriangle(Context& c, const Vertex* in) {
   if (used & 1u << kZ) gradients(kZ, v0.z, v1.z, v2.z);
   if (used & 1u << kU) gradients(kU, v0.u, v1.u, v2.u);
   if (used & 1u << kV) gradients(kV, v0.v, v1.v, v2.v);
-  if (c.tme && !c.fst) {
+  if (t.stq) {
     // Both gradients of a plane in the two lanes of one division (the same bits as two
     // scalar ones): x (d1 ey2 - d2 ey1) / farea, y (d2 ex1 - d1 ex2) / farea.
     typedef double D2 __attribute__((vector_size(16)));
@@ -658,26 +725,27 @@ void DrawTriangle(Context& c, const Vertex* in) {
     pl.t = floatPlane(v0.t, v1.t, v2.t);
     pl.q = floatPlane(v0.q, v1.q, v2.q);
   }
-  if (!c.iip) SetConstant(pl, in[2], true);  // flat: the colour of the last vertex
+  if (!t.iip) SetConstant(pl, in[2], true);  // flat: the colour of the last vertex
 
-  // The rows from the first with a pixel on, the edges where the search left them.
-  RowBatch spans(c, pl);
+  // The rows from the first with a pixel on (that out keeps), the edges where the
+  // search left them.
+  out.Begin(pl);
   // Written straight into the batch's free rows: every row is stored and only a row
   // with pixels kept (no branch on it, no count kept in memory from row to row).
   auto rows = [&](i64 from, i64 to) {
     for (i64 y = from; y < to;) {
-      SpanRow* const first = spans.FreeRows();
+      SpanRow* const first = out.FreeRows();
       SpanRow* next = first;
-      const i64 stop = std::min<i64>(to, y + spans.FreeCount());
+      const i64 stop = std::min<i64>(to, y + out.FreeCount());
       for (; y < stop; ++y) {
         const i64 xl = longEdge.x, xs = shortEdge.x;
         const i64 xa = std::max<i64>(longEdgeLeft ? xl : xs, sx0), xb = std::min<i64>(longEdgeLeft ? xs : xl, sx1);
         *next = SpanRow{static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb)};
-        next += xa < xb;
+        next += (xa < xb) & out.Own(y);
         longEdge.Step();
         shortEdge.Step();
       }
-      spans.Took(static_cast<int>(next - first));
+      out.Took(static_cast<int>(next - first));
     }
   };
   if (yFirst < yMid) {
@@ -687,18 +755,124 @@ void DrawTriangle(Context& c, const Vertex* in) {
   rows(std::max(yFirst, yMid), yEnd + 1);
 }
 
-// Every word of the 8 x 8 blocks [bx0, bx1) x [by0, by1) (in blocks) of a buffer of
-// 32-bit words takes `value` in the bits `keep` leaves clear. A block's 64 words lie
-// together whatever the arrangement inside it.
-void FillBlocks(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int bx0, int bx1, int by0, int by1,
-                std::uint32_t value, std::uint32_t keep) {
+
+// A triangle's rows in a drawing thread's bands, into its kernel for them.
+class BandRows {
+ public:
+  BandRows(const SpanSetup& p, const QueuedTriangle& t, TriangleWork& w, const std::uint8_t* owner, int me)
+      : m_p(p), m_t(t), m_w(w), m_owner(owner), m_me(me) {}
+  ~BandRows() {
+    if (m_count) m_kernel(m_p, *m_pl, m_w.rows, m_count);
+  }
+  BandRows(const BandRows&) = delete;
+  BandRows& operator=(const BandRows&) = delete;
+
+  void Begin(const Planes& pl) {
+    m_pl = &pl;
+    bool shaded = m_p.fge && pl.p[kF].gx != 0;
+    for (int i = kR; i <= kA; ++i) shaded = shaded || pl.p[i].gx != 0;
+    const bool flatDepth = pl.p[kZ].gx == 0;
+    if (m_w.kernels != m_t.kernels) {
+      m_w.kernels = m_t.kernels;
+      for (auto& row : m_w.chosen) std::fill(std::begin(row), std::end(row), nullptr);
+    }
+    SpanKernel& chosen = m_w.chosen[shaded][flatDepth];
+    if (!chosen) chosen = RowBatch::Choose(*m_t.kernels, m_p, pl, shaded);
+    m_kernel = chosen;
+  }
+  bool Own(i64 y) const { return m_owner[(y >> 3) & 255] == m_me; }
+  SpanRow* FreeRows() { return m_w.rows + m_count; }
+  int FreeCount() const { return kRows - m_count; }
+  void Took(int count) {
+    m_count += count;
+    if (m_count == kRows) {
+      m_kernel(m_p, *m_pl, m_w.rows, m_count);
+      m_count = 0;
+    }
+  }
+
+ private:
+  static constexpr int kRows = kTriangleWorkRows;
+  const SpanSetup& m_p;
+  const QueuedTriangle& m_t;
+  TriangleWork& m_w;
+  const std::uint8_t* m_owner;
+  int m_me;
+  const Planes* m_pl = nullptr;
+  SpanKernel m_kernel = nullptr;
+  int m_count = 0;
+};
+
+// A triangle's rows drawn here, into the batch of its context's kernel.
+class InlineRows {
+ public:
+  explicit InlineRows(Context& c) : m_c(c) {}
+  void Begin(const Planes& pl) { m_batch.emplace(m_c, pl); }
+  static constexpr bool Own(i64) { return true; }
+  SpanRow* FreeRows() { return m_batch->FreeRows(); }
+  int FreeCount() const { return m_batch->FreeCount(); }
+  void Took(int count) { m_batch->Took(count); }
+
+ private:
+  Context& m_c;
+  std::optional<RowBatch> m_batch;
+};
+
+// A triangle handed to the drawing threads, its context's CLUT colours and texels
+// looked up first, as a batch of its rows would; false where the context draws here.
+bool ToThreads(Context& c, const Vertex* in, i64 yStart, i64 yEnd) {
+  if (!c.lutLooked) RowBatch::LookUpLut(c);
+  if (c.tme) LookUpTexels(c);
+  if (!ToBands(c)) return false;
+  QueueTriangle(c.span, QueuedTriangle{c.triangles, &ActiveSpanKernels(), static_cast<int>(yStart),
+                                       static_cast<int>(yEnd), {in[0], in[1], in[2]}});
+  return true;
+}
+
+void DrawTriangle(Context& c, const Vertex* in) {
+  // A triangle wholly left or right of the scissor covers no pixel of it: its right
+  // edges lie at or left of the first column's samples, or its left edges right of the
+  // last column's. Neither this nor the rows it covers depends on the vertices' order,
+  // so a quarter of a race's triangles go before they are put in order.
+  const i64 xMin = std::min(std::min(in[0].x, in[1].x), in[2].x);
+  const i64 xMax = std::max(std::max(in[0].x, in[1].x), in[2].x);
+  if (xMax <= 16 * i64{c.sx0} || xMin > 16 * i64{c.sx1}) return;
+
+  // The rows the triangle covers inside the scissor; none: nothing to set up.
+  const i64 yStart = std::max<i64>(Ceil16(std::min(std::min(in[0].y, in[1].y), in[2].y)), c.sy0);
+  const i64 yEnd = std::min<i64>(Ceil16(std::max(std::max(in[0].y, in[1].y), in[2].y)) - 1, c.sy1);
+  if (yStart > yEnd) return;
+
+  // With drawing threads, the triangle is set up by the threads whose bands it meets.
+  if (Banded() && ToThreads(c, in, yStart, yEnd)) return;
+  InlineRows out(c);
+  TriangleRows(c.triangles, in, yStart, yEnd, c.trianglePlanes, out);
+}
+
+}  // namespace
+
+void DrawQueuedTriangle(const SpanSetup& setup, const QueuedTriangle& t, TriangleWork& work,
+                        const std::uint8_t* owner, int me) {
+  if (work.stamp != setup.stamp) {
+    work.stamp = setup.stamp;
+    work.planes = Planes{};
+    work.kernels = nullptr;
+  }
+  BandRows out(setup, t, work, owner, me);
+  TriangleRows(t.scope, t.v, t.yStart, t.yEnd, work.planes, out);
+}
+
+// A block's 64 words lie together whatever the arrangement inside it.
+void FillBlocks(const BlockFill& f, const std::uint8_t* owner, int me) {
   typedef std::uint32_t V4 __attribute__((vector_size(16)));
   std::uint8_t* const mem = Mem();
-  const std::uint32_t* const xParts = XParts(psm);
-  const V4 set = V4{} + (value & ~keep), kept = V4{} + keep;
-  for (int by = by0; by < by1; ++by) {
-    const std::uint32_t row = RowPart(psm, bp, bw, static_cast<std::uint32_t>(8 * by));
-    for (int bx = bx0; bx < bx1; ++bx) {
+  const std::uint32_t* const xParts = XParts(f.psm);
+  const std::uint32_t keep = f.keep;
+  const V4 set = V4{} + (f.value & ~keep), kept = V4{} + keep;
+  for (int by = f.by0; by < f.by1; ++by) {
+    if (owner && owner[by & 255] != me) continue;
+    const std::uint32_t row = RowPart(f.psm, f.bp, f.bw, static_cast<std::uint32_t>(8 * by));
+    for (int bx = f.bx0; bx < f.bx1; ++bx) {
       std::uint8_t* const block = mem + ((xParts[(8 * bx) & 2047] + row) & (kLocalMemorySize - 1));
       for (int i = 0; i < 256; i += 16) {
         V4 w = set;
@@ -712,6 +886,16 @@ void FillBlocks(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, int bx0, 
   }
 }
 
+namespace {
+
+// The blocks of a fill, here or by the drawing threads.
+void Fill(bool banded, const BlockFill& f) {
+  if (banded)
+    QueueFill(f);
+  else
+    FillBlocks(f);
+}
+
 // A sprite of one colour and depth that tests nothing (SpanKernels::constant) over
 // 32-bit buffers is a fill: its whole blocks are filled here, a block at a time, and
 // only the rows and columns of the blocks it covers in part go to the kernel. No
@@ -723,17 +907,18 @@ bool FillSprite(Context& c, const Planes& pl, i64 xa, i64 xb, i64 ya, i64 yb) {
   const int bx0 = static_cast<int>((xa + 7) >> 3), bx1 = static_cast<int>(xb >> 3);
   const int by0 = static_cast<int>((ya + 7) >> 3), by1 = static_cast<int>(yb >> 3);
   if (bx0 >= bx1 || by0 >= by1) return false;
+  const bool banded = ToBands(c);
   const auto byte = [](const Plane& plane) { return static_cast<std::uint32_t>(std::clamp<i64>(plane.base >> 16, 0, 255)); };
   const std::uint32_t alpha = byte(pl.p[kA]);
   if (p.fbmsk != 0xffffffffu) {
     const std::uint32_t colour = byte(pl.p[kR]) | byte(pl.p[kG]) << 8 | byte(pl.p[kB]) << 16 |
                                  (p.fba ? alpha | 0x80 : alpha) << 24;
-    FillBlocks(c.fpsm, c.fbp, c.fbw, bx0, bx1, by0, by1, colour, p.fbmsk);
+    Fill(banded, BlockFill{c.fpsm, c.fbp, c.fbw, bx0, bx1, by0, by1, colour, p.fbmsk});
   }
   if (p.zte && !p.zmsk) {
     const std::uint32_t depth =
         static_cast<std::uint32_t>(std::min<i64>(std::clamp<i64>(pl.p[kZ].base >> 16, 0, 0xffffffffll), p.zmax));
-    FillBlocks(c.zpsm, c.zbp, c.fbw, bx0, bx1, by0, by1, depth, p.zpsm == kPsmZ32 ? 0 : 0xff000000u);
+    Fill(banded, BlockFill{c.zpsm, c.zbp, c.fbw, bx0, bx1, by0, by1, depth, p.zpsm == kPsmZ32 ? 0 : 0xff000000u});
   }
   // The rest: whole rows above and below the blocks, the columns beside them.
   RowBatch spans(c, pl);
@@ -783,6 +968,9 @@ void DrawHeld(Context& c) {
     return;
   }
   const StackKernel kernel = ActiveSpanKernels().flatStack[c.span.abe][c.span.zte];
+  if (ToBands(c))
+    return QueueStack(c.span, kernel, h.layers, n, static_cast<int>(h.xa), static_cast<int>(h.xb),
+                      static_cast<int>(h.ya), static_cast<int>(h.yb));
   constexpr int kRows = 256;
   SpanRow rows[kRows];
   for (i64 y = h.ya; y < h.yb;) {
@@ -845,7 +1033,7 @@ void DrawSprite(Context& c, const Vertex* in) {
       int count = 0;
       for (; count < kRows && y < yb; ++count, ++y)
         rows[count] = SpanRow{static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb)};
-      kernel(c.span, pl, rows, count);
+      spans.Draw(kernel, rows, count);
     }
     return;
   }

@@ -100,7 +100,7 @@ void WritePixel(std::uint8_t* mem, std::uint32_t psm, std::uint32_t bp, std::uin
 }
 
 std::uint32_t ReadPixel(std::uint32_t psm, std::uint32_t bp, std::uint32_t bw, std::uint32_t x, std::uint32_t y) {
-  detail::DrawHeldSprites();
+  detail::FinishDrawing();
   return ReadPixel(detail::Mem(), psm, bp, bw, x, y);
 }
 

@@ -23,6 +23,9 @@ struct PageSet {
     bits[page >> 6] |= std::uint64_t{1} << (page & 63);
   }
   void AddAll();
+  void Add(const PageSet& o) {
+    for (int i = 0; i < kPageCount / 64; ++i) bits[i] |= o.bits[i];
+  }
   bool Meets(const PageSet& o) const;
   bool Empty() const;
 };

@@ -120,7 +120,7 @@ void EachPrivileged(S& s, F&& f) {
 }  // namespace
 
 std::vector<std::uint8_t> SaveState() {
-  detail::DrawHeldSprites();
+  detail::FinishDrawing();
   detail::State& s = detail::GetState();
   std::vector<std::uint8_t> out;
   Writer w(out);
@@ -144,7 +144,7 @@ std::vector<std::uint8_t> SaveState() {
 }
 
 bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error) {
-  detail::DrawHeldSprites();
+  detail::FinishDrawing();
   auto refuse = [error](const char* why) {
     if (error) *error = std::string("GS state: ") + why;
     return false;

@@ -86,6 +86,8 @@ void CloseTransfer(State& s);
 // first.
 struct PageSet;
 const PageSet* MatchingTransferPages();
+// The pages of the open host-to-local transfer, or null when none is open.
+const PageSet* OpenTransferPages();
 void StopMatchingTransfer(State& s);
 // Whether transfers sent again may compare their words instead of writing them (on
 // unless turned off; the tests turn it off for a reference), and how many words have
@@ -108,6 +110,9 @@ void DrawHeldStack();
 inline void DrawHeldSprites() {
   if (g_spritesHeld) DrawHeldStack();
 }
+// Draws the sprites held and waits for the drawing threads (GsBands.h) to draw
+// everything queued: before anything reads memory or the state from outside.
+void FinishDrawing();
 
 // Host time spent drawing each kind of primitive, kept only while `on` (bench_gs sets
 // it to report where a frame's time goes).

@@ -1,5 +1,6 @@
 #include "platform/gs/GsTexelCache.h"
 
+#include "platform/gs/GsBands.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsSwizzle.h"
@@ -101,6 +102,19 @@ struct Cache {
 };
 Cache g_cache;
 
+// Before a level's pages are read from memory: queued drawing into them is drawn first.
+void Reading(const std::vector<std::uint32_t>& pages) {
+  if (!Banded()) return;
+  PageSet set;
+  for (std::uint32_t page : pages) set.Add(page);
+  ReadingPages(set);
+}
+
+// Before a level's buffers are dropped or used again: queued drawing may read them.
+void Releasing() {
+  if (Banded()) WaitForBands();
+}
+
 // Texel coordinates 0, 8, 16, ... below n, and n - 1: one in every block (blocks are
 // at least 8 texels wide and high in every format) along a side of n texels.
 template <typename F>
@@ -168,6 +182,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     if (room >= texelCount && (best == spare.size() || room < spare[best]->texels.capacity())) best = i;
   }
   if (best < spare.size()) {
+    Releasing();
     e = std::move(spare[best]);
     spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(best));
     e->lutCount = 0;
@@ -199,6 +214,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
       e->runs.push_back(Run{b, 1});
     if (e->pages.empty() || e->pages.back() != b / 32) e->pages.push_back(b / 32);
   }
+  Reading(e->pages);
   const std::uint8_t* mem = Mem();
   e->texelBits = TexelBits(t.psm);
   e->bytes.resize(blocks.size() * kBlockBytes);
@@ -267,6 +283,7 @@ const std::uint32_t* DecodedLevel(const TextureUnit& t, int level, const std::ui
     bool written = false;
     for (std::uint32_t page : e->pages) written = written || e->Written(page) > e->checked;
     if (written) {
+      Reading(e->pages);
       if (!BlocksHold(*e, mem)) continue;
       e->differed = Entry::kNone;
       e->checked = WriteSerial();
@@ -297,7 +314,10 @@ void TrimDecodedLevels() {
     c.bytes -= (*oldestList)[oldest]->Size();
     std::unique_ptr<Entry> dropped = std::move((*oldestList)[oldest]);
     oldestList->erase(oldestList->begin() + static_cast<std::ptrdiff_t>(oldest));
-    if (c.spare.size() == kSpareEntries) c.spare.erase(c.spare.begin());
+    if (c.spare.size() == kSpareEntries) {
+      Releasing();
+      c.spare.erase(c.spare.begin());
+    }
     c.spare.push_back(std::move(dropped));
   }
 }

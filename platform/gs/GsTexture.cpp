@@ -1,5 +1,7 @@
 #include "platform/gs/GsTexture.h"
 
+#include "platform/gs/GsBands.h"
+#include "platform/gs/GsPages.h"
 #include "platform/gs/GsSwizzle.h"
 
 #include <algorithm>
@@ -244,6 +246,18 @@ void LoadClut(State& s, std::uint64_t tex0) {
     return;
   }
   const std::uint64_t texclut = s.reg[kRegTexclut];
+  if (Banded()) {
+    // Queued drawing into the entries' pages is drawn first.
+    PageSet pages;
+    const std::uint32_t entryPsm = entries32 ? kPsmCt32 : cpsm;
+    if (csm2) {
+      const int x0 = static_cast<int>(Field(texclut, 6, 6)) * 16, y = static_cast<int>(Field(texclut, 12, 10));
+      AddPages(pages, entryPsm, cbp, static_cast<std::uint32_t>(Field(texclut, 0, 6)), x0, x0 + count - 1, y, y);
+    } else {
+      AddPages(pages, entryPsm, cbp, 1, 0, 15, 0, 15);
+    }
+    ReadingPages(pages);
+  }
   if (!csm2) {
     // The entries' places from a table (the same places as the loop below reads).
     const int f = entries32 ? 0 : (cpsm == kPsmCt16 ? 1 : 2);

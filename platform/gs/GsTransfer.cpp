@@ -1,5 +1,6 @@
 // Transfers between the host and local memory (BITBLTBUF, TRXPOS, TRXREG, TRXDIR,
 // HWREG).
+#include "platform/gs/GsBands.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsSwizzle.h"
@@ -15,6 +16,8 @@ namespace {
 
 // Data has reached the open host-to-local transfer since its pages were last marked.
 bool g_transferWritten = false;
+// The pages of the open host-to-local transfer's rectangle.
+PageSet g_openPages;
 
 
 // The pages of a rectangle of a buffer (every page when it wraps round the 2048-pixel
@@ -371,6 +374,10 @@ void CopyLocalToLocal(State& s) {
     ReportOnce("local-to-local transfer between formats of different sizes", buf);
     return;
   }
+  if (Banded()) {
+    ReadingPages(RectanglePages(spsm, sbp, sbw, sx, sy, w, h));
+    WritingPages(RectanglePages(dpsm, dbp, dbw, dx, dy, w, h));
+  }
   // The scan order matters only when source and destination overlap; it follows DIR.
   const bool upward = dir == 1 || dir == 3;
   const bool leftward = dir == 2 || dir == 3;
@@ -444,6 +451,8 @@ std::uint64_t TransferImagesTaken() { return g_imagesTaken; }
 
 const PageSet* MatchingTransferPages() { return g_matching ? &g_matching->pages : nullptr; }
 
+const PageSet* OpenTransferPages() { return GetState().trx.active ? &g_openPages : nullptr; }
+
 void StopMatchingTransfer(State& s) {
   if (!g_matching) return;
   Sent& e = *g_matching;
@@ -471,6 +480,7 @@ void StopMatchingTransfer(State& s) {
 }
 
 void StartTransfer(State& s, std::uint64_t trxdir) {
+  PublishQueued();
   CloseTransfer(s);
   s.trx.pendingBytes = 0;
   switch (trxdir & 3) {
@@ -491,6 +501,15 @@ void StartTransfer(State& s, std::uint64_t trxdir) {
         return;
       }
       t.active = t.width > 0 && t.height > 0;
+      if (t.active) {
+        g_openPages = RectanglePages(t.psm, t.bp, t.bw, t.x0, t.y0, t.width, t.height);
+        if (Banded()) {
+          // Queued drawing that meets the rectangle is drawn first, and contexts are
+          // admitted again: the ones that meet it draw here while it is open.
+          WritingPages(g_openPages);
+          ForgetAdmissions();
+        }
+      }
       if (!t.active || !g_matchingOn) return;
       // A transfer to the place of one kept: compared while memory still holds it.
       if (g_sentBytes > kSentBudgetBytes) {

@@ -55,6 +55,18 @@ bool Count(const std::string& value, long long* out, std::string* error) {
   return true;
 }
 
+bool Threads(const std::string& value, int* out, std::string* error) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || errno != 0 || v < 0 || v > 16) {
+    *error = "expected a number of threads (0 to 16), got \"" + value + "\"";
+    return false;
+  }
+  *out = static_cast<int>(v);
+  return true;
+}
+
 const std::vector<HostOption> kOptions = {
     {"disc", "IMAGE", "disc image to boot (default: demo.iso in the build folder; empty: no disc)",
      [](MachineOptions& o, const std::string& v, std::string*) { o.disc = v; return true; }},
@@ -98,6 +110,9 @@ const std::vector<HostOption> kOptions = {
     {"gs-capture-frame", "N",
      "the frame --gs-capture records: from the program's Nth display-buffer write (from 0) to the next (default 1)",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Count(v, &o.gsCaptureFrame, e); }},
+    {"gs-threads", "N",
+     "threads drawing the GS's pixels, in bands of rows (default 0: one per processor but one, at least 2, at most 8; 1: none)",
+     [](MachineOptions& o, const std::string& v, std::string* e) { return Threads(v, &o.gsThreads, e); }},
     {"kernel-trace", "FILE", "write the kernels' scheduling trace to FILE",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.kernelTrace, e, "a file name"); }},
 };

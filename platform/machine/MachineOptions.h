@@ -23,6 +23,7 @@ struct MachineOptions {
   std::string startDate;            // --date: the clock's start, "YYYY-MM-DD HH:MM:SS"
   std::string gsCapture;            // --gs-capture: file for one frame's GS input
   long long gsCaptureFrame = 1;     // --gs-capture-frame: which frame (from 0)
+  int gsThreads = 0;                // --gs-threads: the GS model's drawing threads (0: automatic)
   std::string kernelTrace;          // --kernel-trace: write the scheduling trace to a file
   bool stopWhenPadsAwaited = false;  // the start routine: nothing works the pads (headless, no input script)
   bool keepTrace = false;           // tests: hand the scheduling trace back in RunResult

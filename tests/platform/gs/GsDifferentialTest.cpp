@@ -1,8 +1,8 @@
 // The span kernels against the one-pixel-at-a-time reference (reference/
 // GsDrawReference.cpp): a table of random drawing states, each with random points,
 // lines, triangles and sprites over memory full of random bytes, drawn through every
-// kernel build the processor runs and through the reference, every byte of local
-// memory compared.
+// kernel build the processor runs (and the best of them on four drawing threads) and
+// through the reference, every byte of local memory compared.
 #include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
 #include "tests/platform/gs/GsTestUtil.h"
@@ -188,14 +188,36 @@ std::vector<std::uint8_t> RandomMemory() {
   return m;
 }
 
-std::string IsaName(SpanIsa isa) {
-  switch (isa) {
-    case SpanIsa::kAvx512: return "AVX-512";
-    case SpanIsa::kAvx2: return "AVX2";
-    case SpanIsa::kSse41: return "SSE4.1";
-    default: return "portable";
+// A kernel build, drawing on the caller's thread or on drawing threads.
+struct Build {
+  SpanIsa isa;
+  int threads;
+};
+
+std::string BuildName(const Build& b) {
+  std::string name;
+  switch (b.isa) {
+    case SpanIsa::kAvx512: name = "AVX-512"; break;
+    case SpanIsa::kAvx2: name = "AVX2"; break;
+    case SpanIsa::kSse41: name = "SSE4.1"; break;
+    default: name = "portable"; break;
   }
+  name += " kernels";
+  if (b.threads > 1) name += " on " + std::to_string(b.threads) + " drawing threads";
+  return name;
 }
+
+// Draws with the build's kernels and threads while it lives.
+class Using {
+ public:
+  explicit Using(const Build& b) {
+    host::gs::detail::SetSpanIsa(b.isa);
+    SetDrawingThreads(b.threads);
+  }
+  ~Using() { SetDrawingThreads(1); }
+  Using(const Using&) = delete;
+  Using& operator=(const Using&) = delete;
+};
 
 // Draws prims from the current state over `memory` through the reference and through
 // each kernel build; false (with a failure naming the case) at the first difference.
@@ -203,7 +225,8 @@ class Differential {
  public:
   Differential() : m_memory(RandomMemory()), m_want(kLocalMemorySize) {
     for (SpanIsa isa : {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2, SpanIsa::kAvx512})
-      if (host::gs::detail::SetSpanIsa(isa)) m_builds.push_back(isa);
+      if (host::gs::detail::SetSpanIsa(isa)) m_builds.push_back(Build{isa, 1});
+    m_builds.push_back(Build{host::gs::detail::BestSpanIsa(), 4});
   }
   ~Differential() { host::gs::detail::SetSpanIsa(host::gs::detail::BestSpanIsa()); }
 
@@ -219,8 +242,8 @@ class Differential {
     for (const Primitive& p : prims) host::gs::detail::ReferenceDrawPrimitive(GetState(), p.type, p.v);
     std::memcpy(m_want.data(), LocalMemory(), m_want.size());
     bool same = true;
-    for (SpanIsa isa : m_builds) {
-      host::gs::detail::SetSpanIsa(isa);
+    for (const Build& build : m_builds) {
+      Using using_(build);
       GetState() = start;
       std::memcpy(LocalMemory(), m_memory.data(), m_memory.size());
       for (const Primitive& p : prims) host::gs::detail::DrawPrimitive(GetState(), p.type, p.v);
@@ -228,8 +251,8 @@ class Differential {
       if (std::memcmp(got, m_want.data(), m_want.size()) == 0) continue;
       std::size_t at = 0;
       while (got[at] == m_want[at]) ++at;
-      ADD_FAILURE() << name << ", " << IsaName(isa) << " kernels: first difference at byte 0x" << std::hex << at
-                    << " (0x" << int(got[at]) << ", reference 0x" << int(m_want[at]) << ")";
+      ADD_FAILURE() << name << ", " << BuildName(build) << ": first difference at byte 0x" << std::hex << at << " (0x"
+                    << int(got[at]) << ", reference 0x" << int(m_want[at]) << ")";
       same = false;
     }
     return same;
@@ -243,16 +266,16 @@ class Differential {
     steps([](int type, const Vertex* v) { host::gs::detail::ReferenceDrawPrimitive(GetState(), type, v); });
     std::memcpy(m_want.data(), LocalMemory(), m_want.size());
     bool same = true;
-    for (SpanIsa isa : m_builds) {
-      host::gs::detail::SetSpanIsa(isa);
+    for (const Build& build : m_builds) {
+      Using using_(build);
       Start();
       steps([](int type, const Vertex* v) { host::gs::detail::DrawPrimitive(GetState(), type, v); });
       const std::uint8_t* got = LocalMemory();
       if (std::memcmp(got, m_want.data(), m_want.size()) == 0) continue;
       std::size_t at = 0;
       while (got[at] == m_want[at]) ++at;
-      ADD_FAILURE() << name << ", " << IsaName(isa) << " kernels: first difference at byte 0x" << std::hex << at
-                    << " (0x" << int(got[at]) << ", reference 0x" << int(m_want[at]) << ")";
+      ADD_FAILURE() << name << ", " << BuildName(build) << ": first difference at byte 0x" << std::hex << at << " (0x"
+                    << int(got[at]) << ", reference 0x" << int(m_want[at]) << ")";
       same = false;
     }
     return same;
@@ -262,7 +285,7 @@ class Differential {
 
  private:
   std::vector<std::uint8_t> m_memory, m_want;
-  std::vector<SpanIsa> m_builds;
+  std::vector<Build> m_builds;
 };
 
 TEST(GsDifferential, EveryKernelDrawsThePixelsOfTheReference) {
@@ -274,6 +297,47 @@ TEST(GsDifferential, EveryKernelDrawsThePixelsOfTheReference) {
     d.Start();
     const std::vector<Primitive> prims = RandomPrimitives(r, RandomState(r));
     if (!d.Same("case " + std::to_string(n), prims)) ++mismatches;
+  }
+}
+
+// Many drawing states in a row over the same memory, with transfers (now and then one
+// in two halves with a primitive between) and copies between them: what one primitive
+// draws, a later one reads as a texture, a CLUT or a buffer of another layout, and on
+// drawing threads each of those reads waits for the drawing queued before it.
+TEST(GsDifferential, ManyStatesInARowWithTransfersAndCopiesBetween) {
+  Differential d;
+  for (int n = 0; n < 12; ++n) {
+    EXPECT_TRUE(d.SameSteps("sequence " + std::to_string(n), [n](const Differential::Draw& draw) {
+      Random r(5000 + static_cast<u64>(n));
+      auto drawSome = [&](const Area& area) {
+        for (const Primitive& p : RandomPrimitives(r, area)) draw(p.type, p.v);
+      };
+      for (int k = 0; k < 20; ++k) {
+        const Area area = RandomState(r);
+        drawSome(area);
+        if (r.Chance(40)) {
+          const u32 psm = r.Pick({kPsmCt32, kPsmCt16, kPsmT8, kPsmT4});
+          const u32 w = 8 + r.Below(64), h = 1 + r.Below(40);
+          Put(kRegBitbltbuf, u64{Page(r) * 32} << 32 | u64{1 + r.Below(4)} << 48 | u64{psm} << 56);
+          Put(kRegTrxpos, u64{r.Below(64)} << 32 | u64{r.Below(64)} << 48);
+          Put(kRegTrxreg, w | u64{h} << 32);
+          Put(kRegTrxdir, 0);
+          const u32 words = (w * h * static_cast<u32>(BitsPerPixel(psm)) + 63) / 64;
+          const u32 half = r.Chance(30) ? words / 2 : words;
+          for (u32 i = 0; i < half; ++i) WriteHwreg(r.Next());
+          if (half < words) drawSome(area);
+          for (u32 i = half; i < words; ++i) WriteHwreg(r.Next());
+        }
+        if (r.Chance(20)) {
+          const u32 psm = r.Pick({kPsmCt32, kPsmCt16});
+          Put(kRegBitbltbuf, u64{Page(r) * 32} | u64{1 + r.Below(4)} << 16 | u64{psm} << 24 |
+                                 u64{Page(r) * 32} << 32 | u64{1 + r.Below(4)} << 48 | u64{psm} << 56);
+          Put(kRegTrxpos, r.Below(64) | u64{r.Below(64)} << 16 | u64{r.Below(64)} << 32 | u64{r.Below(64)} << 48);
+          Put(kRegTrxreg, (1 + r.Below(64)) | u64{1 + r.Below(64)} << 32);
+          Put(kRegTrxdir, 2);
+        }
+      }
+    }));
   }
 }
 

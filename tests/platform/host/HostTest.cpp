@@ -77,6 +77,10 @@ TEST(HostOptions, ChoosesTheTimeModeAndRejectsBadOptions) {
       {{"--frame-list=1,5,10-20"}, true, true},
       {{"--frame-list=a-b"}, false, true},
       {{"--frame-list=20-10"}, false, true},
+      {{"--gs-threads=0", "--gs-threads=16"}, true, true},
+      {{"--gs-threads=17"}, false, true},
+      {{"--gs-threads=-1"}, false, true},
+      {{"--gs-threads="}, false, true},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.args);
@@ -87,6 +91,7 @@ TEST(HostOptions, ChoosesTheTimeModeAndRejectsBadOptions) {
   const Parsed p = Parse({"--max-time=2.5", "--help"});
   EXPECT_TRUE(p.help);
   EXPECT_DOUBLE_EQ(p.options.maxSeconds, 2.5);
+  EXPECT_EQ(Parse({"--gs-threads=4"}).options.gsThreads, 4);
   const std::string help = host::HostOptionsHelp("game");
   for (const host::HostOption& o : host::HostOptions())
     EXPECT_NE(help.find(std::string("--") + o.name), std::string::npos) << o.name;

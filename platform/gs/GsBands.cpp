@@ -1,0 +1,571 @@
+#include "platform/gs/GsBands.h"
+
+#include "platform/gs/GsState.h"
+#include "platform/gs/GsTexture.h"
+
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace host::gs::detail {
+
+int g_drawingThreads = 1;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------------------------
+// Sleeping and waking on a 32-bit word (the workers when the queue is empty, the
+// caller while it waits for them). The atomics around them order everything; the
+// system calls only sleep.
+
+void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void FutexWake(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// How long a thread watches its word before it sleeps: the caller sends a race frame's
+// primitives a few microseconds apart, and a worker that slept between them would be
+// woken for each. Where the workers and the caller are more than the processors the
+// process may run on, a thread that watched would keep one that works from running:
+// it sleeps at once.
+constexpr auto kWatch = std::chrono::microseconds(50);
+
+int Processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// ---------------------------------------------------------------------------------
+// The queue: records in a ring of bytes, each a multiple of 64 bytes, written by the
+// caller and read in order by every worker.
+
+constexpr std::size_t kRingBytes = std::size_t{8} << 20;
+constexpr std::size_t kRecordAlign = 64;
+
+enum RecordKind : std::uint8_t { kRowsRecord, kStackRecord, kFillRecord, kTriangleRecord, kSkipRecord };
+
+// Followed by its data: rows, the planes and then the rows; a stack, the layers' planes;
+// a fill, the BlockFill; a triangle, the QueuedTriangle.
+struct alignas(kRecordAlign) Record {
+  std::uint32_t bytes;  // the whole record
+  RecordKind kind;
+  std::uint16_t count;  // rows or layers
+  std::uint32_t workers;  // bit k: worker k may have rows in it
+  const SpanSetup* setup;
+  SpanKernel kernel;
+  StackKernel stack;
+  int xa, xb, ya, yb;  // a stack's rectangle
+};
+static_assert(sizeof(Record) == kRecordAlign);
+
+// A set-up as the workers read it: the caller's SpanSetup copied with its texture unit,
+// CLUT buffer and CLUT colours, under a stamp of its own.
+struct SetupSlot {
+  SpanSetup setup;
+  TextureUnit tex;
+  std::uint32_t lut[256];
+  std::uint16_t clut[512];
+  std::uint64_t lastUse = 0;  // the queue position after the last record reading it
+};
+constexpr int kSetupSlots = 512;
+
+struct alignas(64) Worker {
+  std::atomic<std::uint64_t> done{0};  // the queue position up to which it has drawn
+  std::atomic<std::uint64_t> busyNs{0};
+  std::uint64_t wokeFor = 0;  // the caller's wait it last woke the caller for
+};
+
+struct Bands {
+  explicit Bands(int n) : count(n), ring(new (std::align_val_t{kRecordAlign}) std::uint8_t[kRingBytes]) {
+    // Band b (rows 8b .. 8b + 7 in 8-row units) belongs to worker (b / rows) mod n.
+    constexpr int unit = kBandRows / 8;
+    for (int i = 0; i < 256; ++i) owner[i] = static_cast<std::uint8_t>((i / unit) % n);
+    cycle = unit * n;
+  }
+  ~Bands() { ::operator delete[](ring, std::align_val_t{kRecordAlign}); }
+
+  const int count;
+  const std::chrono::microseconds watch = count < Processors() ? kWatch : std::chrono::microseconds(0);
+  std::uint8_t* const ring;
+  std::uint8_t owner[256];
+  int cycle;  // 8-row units before the owners repeat
+  SetupSlot slots[kSetupSlots];
+  Worker workers[kMaxDrawingThreads];
+  std::vector<std::thread> threads;
+
+  alignas(64) std::atomic<std::uint64_t> published{0};
+  std::atomic<std::uint32_t> workSeq{0};  // renewed to wake sleeping workers
+  std::atomic<int> sleepers{0};  // workers gone to sleep since they were last woken
+  alignas(64) std::atomic<std::uint64_t> waitFor{~std::uint64_t{0}};  // the caller sleeps until all have done it
+  std::atomic<std::uint32_t> doneSeq{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> timed{false};
+
+  // The caller's side.
+  alignas(64) std::uint64_t write = 0;  // the end of the last record written
+  std::uint64_t reclaimed = 0;  // every worker has drawn up to here, as last read
+  int unpublished = 0;  // records written since the last publication
+  int nextSlot = 0;
+  SetupSlot* current = nullptr;
+  std::uint64_t currentStamp = 0;  // the stamp of the caller's set-up `current` copies
+};
+
+std::unique_ptr<Bands> g_bands;
+BandStats g_stats;
+
+std::uint64_t MinDone(const Bands& b) {
+  std::uint64_t m = ~std::uint64_t{0};
+  for (int k = 0; k < b.count; ++k) m = std::min(m, b.workers[k].done.load(std::memory_order_seq_cst));
+  return m;
+}
+
+void Publish(Bands& b) {
+  b.unpublished = 0;
+  b.published.store(b.write, std::memory_order_seq_cst);
+  // One wake for all that sleep: the next record wakes nobody until one sleeps again.
+  if (b.sleepers.load(std::memory_order_seq_cst) != 0 && b.sleepers.exchange(0, std::memory_order_seq_cst) != 0) {
+    ++g_stats.wakes;
+    b.workSeq.fetch_add(1, std::memory_order_seq_cst);
+    FutexWake(b.workSeq);
+  }
+}
+
+// Waits until every worker has drawn up to `target` (at most what was written).
+void WaitForDone(Bands& b, std::uint64_t target) {
+  Publish(b);
+  const auto start = Clock::now();
+  ++g_stats.waits;
+  for (unsigned spin = 0;; ++spin) {
+    if (MinDone(b) >= target) break;
+    if (spin % 64 != 63 || Clock::now() - start < b.watch) {
+      Pause();
+      continue;
+    }
+    const std::uint32_t seq = b.doneSeq.load(std::memory_order_seq_cst);
+    b.waitFor.store(target, std::memory_order_seq_cst);
+    if (MinDone(b) < target) FutexWait(b.doneSeq, seq);
+    b.waitFor.store(~std::uint64_t{0}, std::memory_order_seq_cst);
+  }
+  b.reclaimed = std::max(b.reclaimed, target);
+  g_stats.waitNs += static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+}
+
+// Room for a record of `bytes` (a multiple of kRecordAlign) at the write position:
+// where it would pass the ring's end, a skip record fills the rest first.
+std::uint8_t* Reserve(Bands& b, std::size_t bytes) {
+  auto room = [&b](std::size_t n) {
+    if (b.write + n - b.reclaimed <= kRingBytes) return;
+    b.reclaimed = MinDone(b);
+    if (b.write + n - b.reclaimed > kRingBytes) {
+      ++g_stats.roomWaits;
+      WaitForDone(b, b.write + n - kRingBytes);
+    }
+  };
+  std::size_t at = b.write % kRingBytes;
+  if (at + bytes > kRingBytes) {
+    const std::size_t rest = kRingBytes - at;
+    room(rest);
+    Record* skip = new (b.ring + at) Record{};
+    skip->bytes = static_cast<std::uint32_t>(rest);
+    skip->kind = kSkipRecord;
+    skip->workers = 0;
+    b.write += rest;
+    at = 0;
+  }
+  room(bytes);
+  return b.ring + at;
+}
+
+// Records are published a few at a time: each publication moves the line the workers
+// watch to the caller's core and back.
+constexpr int kPublishEvery = 8;
+
+void Commit(Bands& b, std::size_t bytes) {
+  b.write += bytes;
+  ++g_stats.records;
+  if (++b.unpublished == kPublishEvery) Publish(b);
+}
+
+constexpr std::size_t RecordBytes(std::size_t payload) {
+  return (sizeof(Record) + payload + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+}
+
+// The workers' copy of the caller's set-up, made anew for each new stamp.
+const SpanSetup* SetupFor(Bands& b, const SpanSetup& p) {
+  if (b.current && p.stamp != 0 && b.currentStamp == p.stamp) return &b.current->setup;
+  SetupSlot& s = b.slots[b.nextSlot];
+  b.nextSlot = (b.nextSlot + 1) % kSetupSlots;
+  if (s.lastUse > b.reclaimed) {
+    b.reclaimed = MinDone(b);
+    if (s.lastUse > b.reclaimed) {
+      ++g_stats.slotWaits;
+      WaitForDone(b, s.lastUse);
+    }
+  }
+  s.setup = p;
+  if (p.tex) {
+    s.tex = *p.tex;
+    // The CLUT buffer is read by the indexed formats alone.
+    const std::uint32_t psm = p.tex->psm;
+    if (p.tex->clut && (psm == kPsmT8 || psm == kPsmT4 || psm == kPsmT8h || psm == kPsmT4hl || psm == kPsmT4hh)) {
+      std::memcpy(s.clut, p.tex->clut, sizeof s.clut);
+      s.tex.clut = s.clut;
+    } else {
+      s.tex.clut = nullptr;
+    }
+    s.setup.tex = &s.tex;
+  }
+  if (p.lut) {
+    std::memcpy(s.lut, p.lut, sizeof s.lut);
+    s.setup.lut = s.lut;
+  }
+  // A stamp of its own: a worker keeps what it works out from a set-up by its stamp, and
+  // this copy's addresses are not the caller's.
+  s.setup.stamp = NewStamp();
+  b.current = &s;
+  b.currentStamp = p.stamp;
+  return &s.setup;
+}
+
+// The workers whose bands rows [lo, hi] (in 8-row units) meet.
+std::uint32_t WorkersOf(const Bands& b, int lo, int hi) {
+  if (hi - lo + 1 >= b.cycle) return (std::uint32_t{1} << b.count) - 1;
+  std::uint32_t m = 0;
+  for (int i = lo; i <= hi; ++i) m |= std::uint32_t{1} << b.owner[i & 255];
+  return m;
+}
+
+// ---------------------------------------------------------------------------------
+// The workers.
+
+// The published end of the queue once it passes `pos` (pos itself when stopping).
+std::uint64_t WaitForWork(Bands& b, std::uint64_t pos) {
+  auto start = Clock::now();
+  for (unsigned spin = 0;; ++spin) {
+    const std::uint64_t end = b.published.load(std::memory_order_seq_cst);
+    if (end != pos) return end;
+    if (b.stop.load(std::memory_order_seq_cst)) return pos;
+    if (spin % 64 != 63 || Clock::now() - start < b.watch) {
+      Pause();
+      continue;
+    }
+    const std::uint32_t seq = b.workSeq.load(std::memory_order_seq_cst);
+    b.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    if (b.published.load(std::memory_order_seq_cst) == pos && !b.stop.load(std::memory_order_seq_cst))
+      FutexWait(b.workSeq, seq);
+    spin = 0;
+    start = Clock::now();
+  }
+}
+
+void Draw(const Bands& b, const Record& r, int me, SpanRow* mine, TriangleWork& work) {
+  const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(&r) + sizeof(Record);
+  switch (r.kind) {
+    case kRowsRecord: {
+      const Planes& planes = *reinterpret_cast<const Planes*>(data);
+      const SpanRow* rows = reinterpret_cast<const SpanRow*>(data + sizeof(Planes));
+      if (r.workers == std::uint32_t{1} << me) {
+        r.kernel(*r.setup, planes, rows, r.count);  // every row is this worker's
+        return;
+      }
+      int n = 0;
+      for (int i = 0; i < r.count; ++i) {
+        mine[n] = rows[i];
+        n += b.owner[(rows[i].y >> 3) & 255] == me;
+      }
+      if (n) r.kernel(*r.setup, planes, mine, n);
+      return;
+    }
+    case kStackRecord: {
+      const Planes* layers = reinterpret_cast<const Planes*>(data);
+      int n = 0;
+      for (int y = r.ya; y < r.yb; ++y) {
+        if (b.owner[(y >> 3) & 255] != me) {
+          y |= 7;  // on to the next 8-row unit
+          continue;
+        }
+        mine[n++] = SpanRow{y, r.xa, r.xb};
+        if (n == 256) {
+          r.stack(*r.setup, layers, r.count, mine, n);
+          n = 0;
+        }
+      }
+      if (n) r.stack(*r.setup, layers, r.count, mine, n);
+      return;
+    }
+    case kFillRecord: FillBlocks(*reinterpret_cast<const BlockFill*>(data), b.owner, me); return;
+    case kTriangleRecord:
+      DrawQueuedTriangle(*r.setup, *reinterpret_cast<const QueuedTriangle*>(data), work, b.owner, me);
+      return;
+    case kSkipRecord: return;
+  }
+}
+
+void WorkerMain(Bands& b, int me) {
+  SpanRow mine[256];
+  auto work = std::make_unique<TriangleWork>();
+  Worker& w = b.workers[me];
+  std::uint64_t pos = 0;
+  for (;;) {
+    const std::uint64_t end = WaitForWork(b, pos);
+    if (end == pos) return;  // stopping
+    while (pos != end) {
+      const Record& r = *reinterpret_cast<const Record*>(b.ring + pos % kRingBytes);
+      if (r.workers >> me & 1) {
+        if (b.timed.load(std::memory_order_relaxed)) {
+          const auto start = Clock::now();
+          Draw(b, r, me, mine, *work);
+          w.busyNs.fetch_add(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 Clock::now() - start).count()),
+                             std::memory_order_relaxed);
+        } else {
+          Draw(b, r, me, mine, *work);
+        }
+      }
+      pos += r.bytes;
+      w.done.store(pos, std::memory_order_seq_cst);
+      const std::uint64_t waited = b.waitFor.load(std::memory_order_seq_cst);
+      if (pos >= waited && w.wokeFor != waited) {
+        w.wokeFor = waited;
+        b.doneSeq.fetch_add(1, std::memory_order_seq_cst);
+        FutexWake(b.doneSeq);
+      }
+    }
+  }
+}
+
+void StopBands() {
+  if (!g_bands) return;
+  FinishDrawing();
+  g_bands->stop.store(true, std::memory_order_seq_cst);
+  g_bands->workSeq.fetch_add(1, std::memory_order_seq_cst);
+  FutexWake(g_bands->workSeq);
+  for (std::thread& t : g_bands->threads) t.join();
+  g_bands.reset();
+}
+
+// ---------------------------------------------------------------------------------
+// What queued drawing writes and reads, since the workers were last waited for.
+
+struct PendingBuffer {
+  BufferLayout layout;
+  PageSet pages;
+};
+constexpr int kPendingBuffers = 8;
+struct Pending {
+  bool any = false;
+  int count = 0;
+  PendingBuffer buffers[kPendingBuffers];
+  PageSet writes, reads;
+};
+Pending g_pending;
+std::uint64_t g_generation = 1;
+
+}  // namespace
+
+void StartDrawingThreads(int count) {
+  count = std::clamp(count, 1, kMaxDrawingThreads);
+  if (count == g_drawingThreads) return;
+  StopBands();
+  g_drawingThreads = 1;
+  g_pending = Pending{};
+  ++g_generation;
+  if (count == 1) return;
+  static const bool registered = [] {
+    // Workers end before the model's statics do; a child process has none of them (a
+    // fork waits for the queue first).
+    std::atexit(StopBands);
+    pthread_atfork([] { WaitForBands(); }, nullptr, [] {
+      (void)g_bands.release();  // its threads are the parent's
+      g_drawingThreads = 1;
+      g_pending = Pending{};
+    });
+    return true;
+  }();
+  (void)registered;
+  g_bands = std::make_unique<Bands>(count);
+  for (int k = 0; k < count; ++k) {
+    g_bands->threads.emplace_back([b = g_bands.get(), k] {
+      const std::string name = "gs-draw-" + std::to_string(k);
+      pthread_setname_np(pthread_self(), name.c_str());
+      WorkerMain(*b, k);
+    });
+  }
+  g_drawingThreads = count;
+}
+
+void QueueRows(const SpanSetup& setup, SpanKernel kernel, const Planes& planes, const SpanRow* rows, int count) {
+  Bands& b = *g_bands;
+  const SpanSetup* s = SetupFor(b, setup);
+  const std::size_t bytes = RecordBytes(sizeof(Planes) + sizeof(SpanRow) * static_cast<std::size_t>(count));
+  std::uint8_t* at = Reserve(b, bytes);
+  Record* r = new (at) Record{};
+  r->bytes = static_cast<std::uint32_t>(bytes);
+  r->kind = kRowsRecord;
+  r->count = static_cast<std::uint16_t>(count);
+  r->setup = s;
+  r->kernel = kernel;
+  int lo = rows[0].y, hi = rows[0].y;
+  for (int i = 1; i < count; ++i) lo = std::min(lo, rows[i].y), hi = std::max(hi, rows[i].y);
+  r->workers = WorkersOf(b, lo >> 3, hi >> 3);
+  std::memcpy(at + sizeof(Record), &planes, sizeof planes);
+  std::memcpy(at + sizeof(Record) + sizeof(Planes), rows, sizeof(SpanRow) * static_cast<std::size_t>(count));
+  Commit(b, bytes);
+  b.current->lastUse = b.write;
+}
+
+void QueueStack(const SpanSetup& setup, StackKernel kernel, const Planes* layers, int layerCount, int xa, int xb,
+                int ya, int yb) {
+  Bands& b = *g_bands;
+  const SpanSetup* s = SetupFor(b, setup);
+  const std::size_t bytes = RecordBytes(sizeof(Planes) * static_cast<std::size_t>(layerCount));
+  std::uint8_t* at = Reserve(b, bytes);
+  Record* r = new (at) Record{};
+  r->bytes = static_cast<std::uint32_t>(bytes);
+  r->kind = kStackRecord;
+  r->count = static_cast<std::uint16_t>(layerCount);
+  r->setup = s;
+  r->stack = kernel;
+  r->xa = xa, r->xb = xb, r->ya = ya, r->yb = yb;
+  r->workers = WorkersOf(b, ya >> 3, (yb - 1) >> 3);
+  std::memcpy(at + sizeof(Record), layers, sizeof(Planes) * static_cast<std::size_t>(layerCount));
+  Commit(b, bytes);
+  b.current->lastUse = b.write;
+}
+
+void QueueFill(const BlockFill& fill) {
+  Bands& b = *g_bands;
+  const std::size_t bytes = RecordBytes(sizeof(BlockFill));
+  std::uint8_t* at = Reserve(b, bytes);
+  Record* r = new (at) Record{};
+  r->bytes = static_cast<std::uint32_t>(bytes);
+  r->kind = kFillRecord;
+  r->workers = WorkersOf(b, fill.by0, fill.by1 - 1);
+  std::memcpy(at + sizeof(Record), &fill, sizeof fill);
+  Commit(b, bytes);
+}
+
+void QueueTriangle(const SpanSetup& setup, const QueuedTriangle& triangle) {
+  Bands& b = *g_bands;
+  const SpanSetup* s = SetupFor(b, setup);
+  const std::size_t bytes = RecordBytes(sizeof(QueuedTriangle));
+  std::uint8_t* at = Reserve(b, bytes);
+  Record* r = new (at) Record{};
+  r->bytes = static_cast<std::uint32_t>(bytes);
+  r->kind = kTriangleRecord;
+  r->setup = s;
+  r->workers = WorkersOf(b, triangle.yStart >> 3, triangle.yEnd >> 3);
+  std::memcpy(at + sizeof(Record), &triangle, sizeof triangle);
+  Commit(b, bytes);
+  b.current->lastUse = b.write;
+}
+
+void PublishQueued() {
+  if (g_bands && g_bands->unpublished != 0) Publish(*g_bands);
+}
+
+void WaitForBands() {
+  if (!g_bands) return;
+  Bands& b = *g_bands;
+  if (b.reclaimed != b.write || MinDone(b) != b.write) WaitForDone(b, b.write);
+  if (g_pending.any) {
+    g_pending = Pending{};
+    ++g_generation;
+  }
+}
+
+void FinishDrawing() {
+  DrawHeldSprites();
+  WaitForBands();
+}
+
+std::uint64_t BandGeneration() { return g_generation; }
+
+void ForgetAdmissions() { ++g_generation; }
+
+void AdmitDrawing(const BufferLayout* layouts, const PageSet* const* pages, int count, const PageSet& reads) {
+  Pending& q = g_pending;
+  auto meets = [&] {
+    if (reads.Meets(q.writes)) return true;
+    for (int i = 0; i < count; ++i) {
+      if (pages[i]->Meets(q.reads)) return true;
+      for (int j = 0; j < q.count; ++j)
+        if (!(q.buffers[j].layout == layouts[i]) && pages[i]->Meets(q.buffers[j].pages)) return true;
+    }
+    return false;
+  };
+  auto slotOf = [&](const BufferLayout& l) {
+    for (int j = 0; j < q.count; ++j)
+      if (q.buffers[j].layout == l) return j;
+    return -1;
+  };
+  if (q.any && meets()) WaitForBands();
+  int added = 0;
+  for (int i = 0; i < count; ++i) added += slotOf(layouts[i]) < 0;
+  if (q.count + added > kPendingBuffers) WaitForBands();
+  for (int i = 0; i < count; ++i) {
+    int j = slotOf(layouts[i]);
+    if (j < 0) {
+      j = q.count++;
+      q.buffers[j] = PendingBuffer{layouts[i], PageSet{}};
+    }
+    q.buffers[j].pages.Add(*pages[i]);
+    q.writes.Add(*pages[i]);
+  }
+  q.reads.Add(reads);
+  q.any = true;
+}
+
+void ReadingPages(const PageSet& pages) {
+  if (g_pending.any && pages.Meets(g_pending.writes)) WaitForBands();
+}
+
+void WritingPages(const PageSet& pages) {
+  if (g_pending.any && (pages.Meets(g_pending.writes) || pages.Meets(g_pending.reads))) WaitForBands();
+}
+
+BandStats Stats() {
+  BandStats s = g_stats;
+  if (g_bands) {
+    s.timed = g_bands->timed.load();
+    for (int k = 0; k < g_bands->count; ++k) s.busyNs[k] = g_bands->workers[k].busyNs.load();
+  }
+  return s;
+}
+
+void TimeBands(bool on) {
+  g_stats = BandStats{};
+  if (!g_bands) return;
+  g_bands->timed.store(on);
+  for (int k = 0; k < g_bands->count; ++k) g_bands->workers[k].busyNs.store(0);
+}
+
+}  // namespace host::gs::detail
