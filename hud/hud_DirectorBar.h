@@ -76,7 +76,7 @@ class hud_DirectorBar : public scn_Renderable {
 
   int m_Left = 24;
   int m_Right = 488;
-  int m_Bottom = 440;
+  [[maybe_unused]] int m_Bottom = 440;
   TextObject* m_pLabelText;
   gfx_Texture* m_pStripBitmap;
   void* m_pPackets[6] = {};

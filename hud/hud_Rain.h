@@ -68,9 +68,9 @@ class hud_Rain : public scn_Renderable {
 
   const hud_RainOwner* m_pOwner;
   int m_DropCount = 0;
-  Drop m_Drops[30] = {};
+  [[maybe_unused]] Drop m_Drops[30] = {};
   float m_Fade = 0.0f;
-  float m_Wetness = 0.0f;
+  [[maybe_unused]] float m_Wetness = 0.0f;
   float m_Zoom = kMaxZoom;
   float m_BandStrength = 0.0f;
   gfx_Texture* m_pNoise = nullptr;

@@ -63,6 +63,6 @@ class tok_Reader {
   bool AtEnd() const;
   int Next();
 
-  int m_Mode = kText;
+  [[maybe_unused]] int m_Mode = kText;  // the one mode the reader has
   io_Stream* m_pText = nullptr;
 };

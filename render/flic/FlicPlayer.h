@@ -109,8 +109,8 @@ class FlicPlayer {
   u32 m_Frame2Offset = 0;
   s32 m_FrameBytes = 0;  // width x height
   u8 m_FrameHeader[kFrameHeaderBytes] = {};
-  u32 m_ChunkSize = 0;
-  u16 m_ChunkType = 0;
+  [[maybe_unused]] u32 m_ChunkSize = 0;
+  [[maybe_unused]] u16 m_ChunkType = 0;
   u8 m_Palette[768] = {};
   u8* m_pFrameBuffer = nullptr;
   gfx_Texture* m_pTextures[4] = {};

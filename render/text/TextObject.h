@@ -81,8 +81,8 @@ class TextObject {
   float m_PenX;
   float m_PenY;
   Font* m_pFont;
-  float m_OriginX;
-  float m_OriginY;
+  [[maybe_unused]] float m_OriginX;
+  [[maybe_unused]] float m_OriginY;
   float m_Scale = 1.0f;
   float m_Spacing;
   u32 m_Colour;

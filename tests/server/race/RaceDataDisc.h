@@ -29,7 +29,6 @@ using LooseFiles = std::map<std::string, std::string>;
 
 inline void MountRaceData() {
   Render_StartUp();
-  Hud_StartUp();
   World_StartUp();
   // The session screens the race server runs draw through the HUD's display mode: an
   // earlier machine's must not be taken for this one's.
