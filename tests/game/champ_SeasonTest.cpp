@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "core/input/inp_PadManager.h"
 #include "core/maths/crt_Random.h"
 #include "core/system/FrontEndSettings.h"
+#include "core/system/Region.h"
 #include "core/system/SeasonTables.h"
+#include "frontend/runtime/fe_Screens.h"
+#include "frontend/screens/fe_ScreenMain.h"
 #include "frontend/screens/fe_SetupState.h"
 #include "game/app/Game_StartUp.h"
 #include "server/race/info_Driver.h"
 #include "server/race/info_Team.h"
+#include "server/race/info_TeamList.h"
+#include "tests/frontend/FrontEndPages.h"
 #include "tests/server/race/RaceDataDisc.h"
 
 namespace {
@@ -127,32 +134,101 @@ TEST(ChampSeason, TopSixStandingsAndResets) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// Two championships in one run: the front end's reset of the standings, as the RACE
-// screen does it for a new season, reaches the records the season's races add to, so the
-// second season's first race counts from nothing.
-TEST(ChampSeason, ASecondSeasonInOneRunStartsFromNoPoints) {
-  const host::RunResult r = RunWithRaceData({}, [] {
-    Game_StartUp();  // the game's own hooks, the front end's among them
-    // The first season is over: its points are in the records and the standings.
-    for (int i = 0; i < 22; ++i) champ_Season::Driver(g_SeasonDrivers[i])->seasonPoints = i == 3 ? 60 : 21 - i;
-    for (int i = 0; i < 11; ++i) champ_Season::Team(i)->teamSeasonPoints = 40 - i;
-    champ_Season::SortDriverStandings();
-    champ_Season::SortTeamStandings();
-    ASSERT_EQ(g_DriverStandings[0].points, 60);
-    g_QualifyingDone = 1;
+// One frame of the front end's screen logic with the button mask held, as its tick runs
+// it (the screen's handler, then the main menu's update); a press is one frame held and
+// one released.
+void Frame(u32 mask) {
+  g_FePrevButtons = g_FeButtons;
+  g_FeButtons = mask;
+  if (g_ScreenHandler) {
+    const fe_ScreenHandler handler = g_ScreenHandler;
+    handler(0);
+    if (g_ScreenHandler != handler) g_FePrevButtons = g_FeButtons;
+  }
+  fe_UpdateMainMenu();
+}
+void Press(u32 mask) {
+  Frame(mask);
+  Frame(0);
+}
 
-    fe_ResetStandings();
+// A championship season chosen as the player does: MAIN's ring to RACE, along its row to
+// the season, accept.
+void ChooseSeasonOnTheRaceScreen() {
+  ASSERT_EQ(fe_GoToScreen(FE_SCREEN_MAIN), 1);
+  g_RingCursor = 3;  // RACE
+  Press(FE_BUTTON_CROSS);
+  ASSERT_EQ(fe_CurrentScreenId(), FE_SCREEN_RACE);
+  // While RACE shows, g_GameMode is its cursor; the season is position 2.
+  for (int i = 0; i < 5 && g_GameMode != 2; ++i) Press(FE_BUTTON_RIGHT);
+  Press(FE_BUTTON_CROSS);
+  ASSERT_EQ(fe_CurrentScreenId(), FE_SCREEN_TEAMSELECT);
+  ASSERT_EQ(g_GameMode, 4);
+}
+
+// A season's race as the game scores it: the server adds each scorer's points to his and
+// his team's records, then the mode runner sorts the standings from the records.
+void ScoreRace(const std::vector<std::pair<int, int>>& scorers) {
+  for (const auto& [row, points] : scorers) {
+    info_Driver* driver = champ_Season::Driver(g_SeasonDrivers[row]);
+    ASSERT_NE(driver, nullptr);
+    driver->seasonPoints += points;
+    if (info_Team* team = info_TeamList::Get()->TeamOfDriver(driver)) team->teamSeasonPoints += points;
+  }
+  champ_Season::SortTeamStandings();
+  champ_Season::SortDriverStandings();
+}
+
+// Two championships in one run, each chosen on the RACE screen with the game's hooks in
+// place: the second one's records and standings start from nothing, so its first race
+// alone makes its standings, and it has not been qualified for.
+TEST(ChampSeason, ASecondSeasonInOneRunStartsFromNoPoints) {
+  // The front end's data beside the championship's descriptions.
+  iso::Tree disc;
+  strings::AddLanguageFiles(disc);
+  fedata::AddFrontEndData(disc, std::vector<fedata::Outline>(17, fedata::Outline{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}));
+  wad::PackWriter pack;
+  descriptions::AddDescriptions(pack, [](int) { return descriptions::TrackFigures{}; });
+  descriptions::AddSetups(pack);
+  mkdisc::AddPackArchive(disc, pack);
+  RunFrontEnd(disc, [] {
+    Game_StartUp();  // the game's own hooks, the front end's among them
+    fe_RegisterGadgets();
+    g_Region = 0;
+    fe_ResetTextureMemory();
+    loc_StringTable::Get()->LoadFile("Resource\\Languages.txt");
+    ASSERT_EQ(FEGFont::Init(), 1);
+    ASSERT_EQ(fe_LoadTexturePack(), 1);
+    const char* failed = nullptr;
+    ASSERT_EQ(fe_BuildPages(&failed), 1) << failed;
+    inp_PadManager* pads = inp_PadManager::Get();
+    bool ready = false;
+    for (int i = 0; i < 2000 && !ready; ++i) ready = pads->Update(0) == 1;
+    ASSERT_TRUE(ready);
+    con_Console::Get()->Init();
+    fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
+
+    ChooseSeasonOnTheRaceScreen();
+    ScoreRace({{3, 10}, {0, 6}, {5, 4}});
+    ScoreRace({{3, 10}, {7, 6}, {0, 4}});
+    g_QualifyingDone = 1;
+    ASSERT_EQ(g_DriverStandings[0].index, g_SeasonDrivers[3]);
+    ASSERT_EQ(g_DriverStandings[0].points, 20);
+
+    ChooseSeasonOnTheRaceScreen();
     EXPECT_EQ(g_QualifyingDone, 0) << "the new season has not started";
-    // The second season's first race: one driver scores.
-    champ_Season::Driver(g_SeasonDrivers[8])->seasonPoints += 10;
-    champ_Season::SortDriverStandings();
-    champ_Season::SortTeamStandings();
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(champ_Season::Driver(g_SeasonDrivers[i])->seasonPoints, 0) << "driver " << i;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(champ_Season::Team(i)->teamSeasonPoints, 0) << "team " << i;
+    ScoreRace({{8, 10}});
     EXPECT_EQ(g_DriverStandings[0].index, g_SeasonDrivers[8]);
     EXPECT_EQ(g_DriverStandings[0].points, 10);
     for (int i = 1; i < 22; ++i) EXPECT_EQ(g_DriverStandings[i].points, 0) << "row " << i;
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(g_TeamStandings[i].points, 0) << "row " << i;
-  });
-  EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(g_TeamStandings[0].points, 10);
+    for (int i = 1; i < 11; ++i) EXPECT_EQ(g_TeamStandings[i].points, 0) << "row " << i;
+    fe_ReleasePages();
+    fe_FreeFonts();
+    fe_UnloadTexturePack();
+  }, "0 pad 0 attach 7\n");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../FrontEndPages.h"
 #include "../FrontEndTestMachine.h"
@@ -20,6 +22,7 @@
 #include "core/text/loc_StringTable.h"
 #include "frontend/card/mc_Manager.h"
 #include "frontend/font/FEGFont.h"
+#include "frontend/gadget/fe_Gadget.h"
 #include "frontend/gadget/fe_TexturePack.h"
 #include "frontend/helpers/fe_Carousel.h"
 #include "frontend/helpers/fe_GameSlot.h"
@@ -116,6 +119,22 @@ std::string TextOf(fe_Gadget* g) {
   return buffer;
 }
 
+// The texts under a gadget's children, depth first, with the gadgets that show them.
+void CollectTexts(fe_Gadget* g, std::vector<std::pair<std::string, fe_Gadget*>>* out) {
+  for (; g; g = g->sibling) {
+    if (g->type->id == FE_KIND_TEXT) out->push_back({TextOf(g), g});
+    CollectTexts(g->child, out);
+  }
+}
+
+fe_Gadget* FindText(fe_Gadget* root, const std::string& text) {
+  std::vector<std::pair<std::string, fe_Gadget*>> texts;
+  CollectTexts(root->child, &texts);
+  for (const auto& [shown, gadget] : texts)
+    if (shown == text) return gadget;
+  return nullptr;
+}
+
 std::string Narrow(int textId) {
   char buffer[128] = {};
   fe_WStrToNarrow(buffer, sizeof buffer, loc_StringTable::Get()->GetString(textId));
@@ -193,8 +212,16 @@ TEST(CardScreens, TheStartUpCheckFindsTheOptionsAndTheUnformattedCard) {
     ASSERT_TRUE(Until([] { return fe_BootCardResult(0) == 4 && fe_BootCardResult(1) == 255; }, 600, TickWithPad));
     Frames(110, TickWithPad);
     Expect("card_check_options_and_unformatted");
-    // Port 0 is chosen at first; yes takes its options.
+    // Port 0 is chosen at first; yes takes its options. The question over the check's
+    // page names card 1 and offers no (687, left) and yes (686, right).
     Press(kCross, TickWithPad);
+    ASSERT_EQ(g_ScreenHandler, fe_ScreenPopup);
+    EXPECT_NE(FindText(fe_BootCardPage(), Narrow(826) + " 1?"), nullptr);
+    fe_Gadget* no = FindText(fe_BootCardPage(), Narrow(687));
+    fe_Gadget* yes = FindText(fe_BootCardPage(), Narrow(686));
+    ASSERT_NE(no, nullptr);
+    ASSERT_NE(yes, nullptr);
+    EXPECT_LT(no->x, yes->x);
     Press(kRight, TickWithPad);
     Press(kCross, TickWithPad);
     Until([] { return g_CardCheckLoop == 0; }, 30, TickWithPad);

@@ -1,8 +1,9 @@
 // The one-player HUD's readings through the game's own feed (the client's update of
 // the HUD each frame) on the demo disc's Melbourne: the next-corner sign and the track
 // map at each skill level the options page sets, the pit board under the pause menu,
-// race flag kind 6 from the race rules, and the time attack's second timer line and
-// record box from the ghost store and the run record.
+// race flag kind 6 from the race rules, the car diagram and the option reminder from the
+// player's server car, and the time attack's second timer line and record box from the
+// ghost store and the run record.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,6 +126,25 @@ TEST(HudFeed, CornerSignBySkillLevelRaceFlagSixAndTheTimeAttacksLines) {
     EXPECT_EQ(board->Drew(), 0);
     clock->SetPaused(0);
     board->Hide();
+
+    // The car diagram and the option reminder: the HUD takes the option flag and the
+    // target-lap word from the player's car on the server. Nothing in a race writes
+    // them, so at their reset values a race shows the diagram and no reminder; written
+    // on that car, they bring the reminder.
+    hud_PlayerHud* hud = client->PlayerHud();
+    vantrasv_CarDynamics* physics = HiddenMenu_FirstPlayerCar(server);
+    ASSERT_NE(physics, nullptr);
+    Frames(2);
+    EXPECT_EQ(hud->LastShown().diagram, 1);
+    EXPECT_EQ(hud->LastShown().reminder, 0);
+    physics->SetOptionFlag(0);
+    physics->SetTargetLap(1);
+    Frames(2);
+    EXPECT_EQ(hud->m_Readout.optionFlag, 0);
+    EXPECT_EQ(hud->m_Readout.targetLap, 1);
+    EXPECT_EQ(hud->LastShown().reminder, 1);
+    physics->SetOptionFlag(1);
+    physics->SetTargetLap(0);
 
     // Skill level 1: a right-hand hint shows the sign.
     cl_Car* car = client->FindPlayerCar(0);
