@@ -205,6 +205,8 @@ TEST(ChampSeason, ASecondSeasonInOneRunStartsFromNoPoints) {
     bool ready = false;
     for (int i = 0; i < 2000 && !ready; ++i) ready = pads->Update(0) == 1;
     ASSERT_TRUE(ready);
+    // The championship's records come from the pack, mounted once the front end's fonts
+    // and pictures are in.
     con_Console::Get()->Init();
     fs_FileSystem::Get().AddArchive(mkdisc::kPackArchiveName);
 
