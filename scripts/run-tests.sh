@@ -50,6 +50,9 @@ cmake -S . -B "$BUILD" -G Ninja "${launcher[@]}" \
 cmake --build "$BUILD" -j "$JOBS"
 phase "sanitizer build"
 
+# The tests run side by side, so each draws on its own thread rather than on one GS
+# drawing thread per processor; the tests of the drawing threads choose their own counts.
+export VANTRA_GS_THREADS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 600)
@@ -78,6 +81,7 @@ phase "plays"
 # plays made rather than make their own).
 demo_disc="$(realpath "$GCC_BUILD")/tests/game/demo.iso"
 [ -f "$demo_disc" ] || demo_disc=
+unset VANTRA_GS_THREADS
 mapfile -t benchmarks < <(find "$GCC_BUILD/bench" -type f -executable -name 'bench_*' 2>/dev/null | sort)
 for b in "${benchmarks[@]}"; do
   echo "bench: $(basename "$b")"

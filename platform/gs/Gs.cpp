@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -383,6 +384,11 @@ void SetEventHook(EventHook hook) { detail::g_hook = std::move(hook); }
 void SetDisplayHook(DisplayHook hook) { detail::g_displayHook = std::move(hook); }
 
 int AutomaticDrawingThreads() {
+  if (const char* fixed = std::getenv("VANTRA_GS_THREADS")) {
+    char* end = nullptr;
+    const long n = std::strtol(fixed, &end, 10);
+    if (end != fixed && *end == '\0' && n >= 1 && n <= detail::kMaxDrawingThreads) return static_cast<int>(n);
+  }
   cpu_set_t set;
   CPU_ZERO(&set);
   const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;

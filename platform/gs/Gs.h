@@ -119,7 +119,9 @@ bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error);
 void SetDrawingThreads(int threads);
 int DrawingThreads();
 // One for each processor the process may run on but the caller's, at least 2 (1 on a
-// single processor) and at most kAutomaticDrawingThreadsLimit.
+// single processor) and at most kAutomaticDrawingThreadsLimit. VANTRA_GS_THREADS (1 to
+// 16) in the environment fixes it instead: where many programs run side by side, as the
+// test runs do, each is better off drawing on its own thread.
 inline constexpr int kAutomaticDrawingThreadsLimit = 8;
 int AutomaticDrawingThreads();
 // Waits until every primitive sent so far is drawn (the reads of memory and state above

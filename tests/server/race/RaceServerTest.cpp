@@ -401,6 +401,7 @@ TEST(RaceServer, EachCarWalksItsOwnGaragePath) {
       {"tracks\\boxes\\boxes.sod", track::SurfaceFileBytes(FlatSquare())},
       {"tracks\\boxes\\boxes.crv", track::CurveSetBytes(curves)},
       {"tracks\\events\\boxes_racingline.tce", std::vector<std::uint8_t>(events.begin(), events.end())},
+      {"tracks\\skomaninf\\boxes.bin", std::vector<std::uint8_t>(1824, 0)},
   };
   const host::RunResult r = OnRaceDisc(
       [] {
