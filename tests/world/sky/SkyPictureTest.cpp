@@ -15,6 +15,7 @@
 
 #include "core/maths/Matrix44.h"
 #include "core/maths/math_Float.h"
+#include "core/memory/mem_Heap.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/SessionSettings.h"
@@ -112,6 +113,11 @@ struct Boards {
   std::vector<LodMeshInstance*> boards;
 };
 
+// The heap's allocations so far, and those of a picture's last kCountedFrames frames.
+int HeapAllocations() { return Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations(); }
+constexpr int kCountedFrames = 10;
+int s_LastFramesAllocations = -1;
+
 // A race under the fixed weather setting drawn for frames frames from a camera at
 // heading and pitch; the picture compared with golden.
 void SkyPicture(int setting, float heading, float pitch, int frames, const std::string& golden,
@@ -138,10 +144,13 @@ void SkyPicture(int setting, float heading, float pitch, int frames, const std::
         SkyCamera* camera = new SkyCamera(heading, pitch);
         cam_Manager::Get()->Add(camera);
         cam_Manager::Get()->Select(camera);
+        int before = 0;
         for (int i = 0; i < frames; ++i) {
+          if (i == frames - kCountedFrames) before = HeapAllocations();
           g_TestRaceTime += kFrameSeconds;
           CameraFrame();
         }
+        s_LastFramesAllocations = HeapAllocations() - before;
         if (check) check(weather);
         host::ConsumeTime(2 * host::kFieldNs);
         cam_Manager::Get()->Remove(camera);
@@ -170,6 +179,9 @@ TEST(SkyPictures, RainOnceTheTintHasSettled) {
         EXPECT_EQ(w->IsRainFalling(), 1);
         EXPECT_EQ(w->GetRain()->IsFalling(), 1);
         EXPECT_EQ(w->GetRain()->IsEnabled(), 1);
+        // The drops' places are kept from frame to frame: the rain's frames take nothing
+        // from the heap.
+        EXPECT_EQ(s_LastFramesAllocations, 0);
       },
       true);
 }
