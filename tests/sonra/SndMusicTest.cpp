@@ -84,12 +84,16 @@ TEST(SoundMusic, TheClassificationsCommentaryStateStopsTheStreamsMusic) {
         s->StartDemoRace(settings, 1, 0);
         s->StartRace(0);
         Sync(s);
-        host::ConsumeTime(200'000'000);
+        // The stream is still busy 150 ms after a stop (it plays out its two converted
+        // halves): each look comes 300 ms after what it checks.
+        host::ConsumeTime(300'000'000);
         ASSERT_TRUE(SndCdStream_IsBusy()) << "the demo race's music plays";
         ASSERT_EQ(SndCommentary_State(), 0);
+        host::ConsumeTime(300'000'000);
+        ASSERT_TRUE(SndCdStream_IsBusy()) << "the music plays on";
         s->ShowClassification();
         Sync(s);
-        host::ConsumeTime(100'000'000);
+        host::ConsumeTime(300'000'000);
         EXPECT_FALSE(SndCdStream_IsBusy()) << "the state change stopped the music";
       },
       &disc);
