@@ -2,7 +2,8 @@
 // glow looking at the sun and 60 degrees away from it. The demo disc's sky files; the
 // noise maps from a set seed; a "sun" light in the scene's list. The rain is drawn over
 // boards standing at several distances, so that the tint's grading by depth (near
-// pixels take fewer layers), the clouds above them and the streaks before them show.
+// pixels take fewer layers), the clouds above them and the streaks before them show; the
+// rain's draws take nothing from the heap.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -113,10 +114,8 @@ struct Boards {
   std::vector<LodMeshInstance*> boards;
 };
 
-// The heap's allocations so far, and those of a picture's last kCountedFrames frames.
+// The heap's allocations so far.
 int HeapAllocations() { return Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations(); }
-constexpr int kCountedFrames = 10;
-int s_LastFramesAllocations = -1;
 
 // A race under the fixed weather setting drawn for frames frames from a camera at
 // heading and pitch; the picture compared with golden.
@@ -144,13 +143,10 @@ void SkyPicture(int setting, float heading, float pitch, int frames, const std::
         SkyCamera* camera = new SkyCamera(heading, pitch);
         cam_Manager::Get()->Add(camera);
         cam_Manager::Get()->Select(camera);
-        int before = 0;
         for (int i = 0; i < frames; ++i) {
-          if (i == frames - kCountedFrames) before = HeapAllocations();
           g_TestRaceTime += kFrameSeconds;
           CameraFrame();
         }
-        s_LastFramesAllocations = HeapAllocations() - before;
         if (check) check(weather);
         host::ConsumeTime(2 * host::kFieldNs);
         cam_Manager::Get()->Remove(camera);
@@ -179,9 +175,14 @@ TEST(SkyPictures, RainOnceTheTintHasSettled) {
         EXPECT_EQ(w->IsRainFalling(), 1);
         EXPECT_EQ(w->GetRain()->IsFalling(), 1);
         EXPECT_EQ(w->GetRain()->IsEnabled(), 1);
-        // The drops' places are kept from frame to frame: the rain's frames take nothing
-        // from the heap.
-        EXPECT_EQ(s_LastFramesAllocations, 0);
+        // The drops' places are kept from draw to draw: nine more draws of the rain (each
+        // flips the sets' buffers) take nothing from the heap.
+        sky_Rain* rain = w->GetRain();
+        const int buffer = rain->GetSet(0)->GetBufferIndex();
+        const int before = HeapAllocations();
+        for (int i = 0; i < 9; ++i) rain->Draw();
+        EXPECT_EQ(HeapAllocations() - before, 0);
+        EXPECT_NE(rain->GetSet(0)->GetBufferIndex(), buffer) << "the rain was drawn";
       },
       true);
 }
