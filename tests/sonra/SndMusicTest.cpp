@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine/Machine.h"
+#include "sonra/SndCdStream.h"
 #include "sonra/SndCmd.h"
 #include "sonra/SndRaceState.h"
+#include "sonra/commentary/SndCommentary.h"
 #include "sonra/snd_SoundFiles.h"
 #include "tests/sonra/SoundTestMachine.h"
 #include "tools/sound/DemoSounds.h"
@@ -59,6 +61,40 @@ TEST(SoundMusic, ANewTrackFollowsTheCurrentOne) {
         host::ConsumeTime(300'000'000);
         EXPECT_EQ(SndMusic_PlayingTrack(), -1);
         EXPECT_FALSE(SndCdStream_IsBusy());
+      },
+      &disc);
+}
+
+// A Japanese demo race plays its music on the CD stream from the race start, the
+// commentary in state 0; the classification sets the commentary's state (0 again), and
+// that stops whatever the stream plays, the music included, not only the commentary's
+// own speech.
+TEST(SoundMusic, TheClassificationsCommentaryStateStopsTheStreamsMusic) {
+  iso::Tree disc;
+  sound::AddDemoSounds(disc);
+  RunSoundMachine(
+      [](snd_Interface* s) {
+        s->SetRegion(2);
+        s->Init();
+        ASSERT_GE(SndMusic_TrackCount(), 1);
+        snd_Settings settings{};
+        settings.masterLeft = settings.masterRight = 0x3FFF;
+        settings.musicLeft = settings.musicRight = 0x3FFF;
+        settings.effectsVolume = 100;
+        s->StartDemoRace(settings, 1, 0);
+        s->StartRace(0);
+        Sync(s);
+        // The stream is still busy 150 ms after a stop (it plays out its two converted
+        // halves): each look comes 300 ms after what it checks.
+        host::ConsumeTime(300'000'000);
+        ASSERT_TRUE(SndCdStream_IsBusy()) << "the demo race's music plays";
+        ASSERT_EQ(SndCommentary_State(), 0);
+        host::ConsumeTime(300'000'000);
+        ASSERT_TRUE(SndCdStream_IsBusy()) << "the music plays on";
+        s->ShowClassification();
+        Sync(s);
+        host::ConsumeTime(300'000'000);
+        EXPECT_FALSE(SndCdStream_IsBusy()) << "the state change stopped the music";
       },
       &disc);
 }

@@ -41,7 +41,12 @@ void ConsoleScript::Text(std::string_view key, std::string_view value, std::size
     throw std::invalid_argument("console script text for " + std::string(key) + " holds a quote or line break");
   }
   if (value.empty() || value.find_first_of(" ;") != std::string_view::npos) {
-    Line(key, "\"" + std::string(value) + "\"");
+    // Built by appending: GCC 12 with the precompiled header reads a size out of range
+    // into the inlined `"\"" + std::string(...)` and stops the -Werror build.
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted.append(1, '"').append(value).append(1, '"');
+    Line(key, quoted);
   } else {
     Line(key, value);
   }

@@ -62,7 +62,10 @@ std::vector<std::u16string> DemoTexts() {
   // The captions' localised formats take one integer.
   const auto isFormat = [](int id) { return id == 146 || id == 147 || id == 148 || id == 150; };
   for (int id = 0; id <= last; ++id) {
-    const std::string text = "[" + std::to_string(id) + "]" + (isFormat(id) ? " %d" : "");
+    // Built by appending (see ConsoleScript::Text: GCC 12's false out-of-range size).
+    std::string text = std::to_string(id);
+    text.insert(text.begin(), '[');
+    text.append(isFormat(id) ? "] %d" : "]");
     texts.emplace_back(text.begin(), text.end());
   }
   return texts;

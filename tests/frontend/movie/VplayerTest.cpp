@@ -3,7 +3,7 @@
 // region, a missing movie is skipped, the disc path, and the sound: it starts once its
 // buffer is full (or at the end of a short stream), plays the stream's tone into the
 // machine's WAV, and the writer stays behind the play position; the demo disc's
-// introduction is heard for as long as its pictures run.
+// publisher's movie and introduction are heard for as long as their pictures run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,32 @@ const iso::Tree& Disc() {
     tiny.frames = 6;
     std::vector<std::uint8_t> sound = movie::SoundStream(tiny);
     t.AddFile("fife\\tinysound.pss", movie::MuxPss(movie::EncodeVideo(kShort), sound));
-    // The demo disc's introduction.
-    const movie::DiscMovie& intro = movie::DemoMovies()[1];
-    t.AddFile(intro.path, movie::MovieFile(intro.format));
     return t;
   }();
   return tree;
 }
+
+// A disc holding one of the demo disc's movies (index into movie::DemoMovies()), made
+// once per movie: they take a while to code, so only the tests that play one make it.
+const iso::Tree& DemoMovieDisc(std::size_t index) {
+  static std::map<std::size_t, iso::Tree> discs;
+  auto it = discs.find(index);
+  if (it == discs.end()) {
+    const movie::DiscMovie& m = movie::DemoMovies()[index];
+    it = discs.emplace(index, iso::Tree{}).first;
+    it->second.AddFile(m.path, movie::MovieFile(m.format));
+  }
+  return it->second;
+}
+
+// The name the game plays a demo movie by ("Vantra_Intro.pss" for "fife\\Vantra_Intro.pss").
+std::string DemoMovieName(std::size_t index) {
+  const std::string path = movie::DemoMovies()[index].path;
+  return path.substr(path.rfind('\\') + 1);
+}
+
+constexpr std::size_t kPublisherMovie = 0;
+constexpr std::size_t kIntroduction = 1;
 
 struct Played {
   VplayerStats stats{};
@@ -64,13 +84,14 @@ struct Played {
 // sound's remote control) and the pad script, core 1's output into wav when given;
 // -> the player's figures.
 Played Play(const char* name, const std::string& script = "0 pad 0 attach 7\n", int region = 1,
-            const std::string& wav = "", const std::string& frameDir = "", const std::string& frameList = "") {
+            const std::string& wav = "", const std::string& frameDir = "", const std::string& frameList = "",
+            const iso::Tree& disc = Disc()) {
   Played p;
   host::MachineOptions options;
   options.soundOut = wav;
   options.frameDir = frameDir;
   options.frameList = frameList;
-  const host::RunResult r = testsupport::RunMachineWithDisc("vplayer", &Disc(), options, [&] {
+  const host::RunResult r = testsupport::RunMachineWithDisc("vplayer", &disc, options, [&] {
     Sys_StartUp();
     Render_StartUp();
     FrontEnd_StartUp();
@@ -182,8 +203,9 @@ TEST(Vplayer, CircleSkipsOnlyInJapan) {
 // buffer 1's odd ones) and one from later on.
 TEST(Vplayer, FieldsOfTheIntroduction) {
   const std::string dir = ::testing::TempDir() + "vplayer_frames_" + std::to_string(getpid());
-  const Played p = Play("Vantra_Intro.pss", "0 pad 0 attach 7\n0 pad 0 buttons 0x8\n", 1, "", dir, "60,61,150");
-  EXPECT_EQ(p.stats.pictures, movie::DemoMovies()[1].format.frames);
+  const Played p = Play("Vantra_Intro.pss", "0 pad 0 attach 7\n0 pad 0 buttons 0x8\n", 1, "", dir, "60,61,150",
+                        DemoMovieDisc(kIntroduction));
+  EXPECT_EQ(p.stats.pictures, movie::DemoMovies()[kIntroduction].format.frames);
   for (const char* field : {"000060", "000061", "000150"}) {
     host::image::Image image;
     std::string error;
@@ -227,19 +249,27 @@ TEST(VplayerAudio, TheSoundStartsOnceItsBufferIsFullAndPlaysTheStreamsTone) {
   }
 }
 
-// The demo disc's introduction, three seconds of pictures: its tone is heard for as long
-// as the pictures run, not only while the sound path's first buffers last.
-TEST(VplayerAudio, TheIntroductionsToneLastsAsLongAsItsPictures) {
-  const std::string wav = ::testing::TempDir() + "vplayer_intro_" + std::to_string(getpid()) + ".wav";
-  const movie::Format& intro = movie::DemoMovies()[1].format;
-  const Played p = Play("Vantra_Intro.pss", "0 pad 0 attach 7\n", 1, wav);
-  const std::vector<int> left = LeftChannel(wav);
-  std::remove(wav.c_str());
-  EXPECT_EQ(p.stats.pictures, intro.frames);
-  EXPECT_NEAR(ToneFrequency(left), intro.toneHz, 15.0);
-  const double pictures = static_cast<double>(intro.frames) / movie::kFramesPerSecond;
-  EXPECT_GT(HeardSeconds(left), pictures - 0.3);
-  EXPECT_LT(HeardSeconds(left), pictures + 0.3);
+// The demo disc's publisher's movie (330 Hz) and introduction (440 Hz), three seconds
+// of pictures each: the tone is heard for as long as the pictures run, not only while
+// the sound path's first buffers last.
+TEST(VplayerAudio, ADemoMoviesToneLastsAsLongAsItsPictures) {
+  for (const std::size_t index : {kPublisherMovie, kIntroduction}) {
+    const std::string name = DemoMovieName(index);
+    SCOPED_TRACE(name);
+    const std::string wav = ::testing::TempDir() + "vplayer_demo_" + std::to_string(getpid()) + ".wav";
+    const movie::Format& format = movie::DemoMovies()[index].format;
+    const Played p = Play(name.c_str(), "0 pad 0 attach 7\n", 1, wav, "", "", DemoMovieDisc(index));
+    const std::vector<int> left = LeftChannel(wav);
+    std::remove(wav.c_str());
+    EXPECT_EQ(p.stats.pictures, format.frames);
+    EXPECT_NEAR(ToneFrequency(left), format.toneHz, 15.0);
+    const double pictures = static_cast<double>(format.frames) / movie::kFramesPerSecond;
+    const double heard = HeardSeconds(left);
+    std::printf("%s: %d Hz tone heard %.2f s, %.2f s of pictures\n", name.c_str(), static_cast<int>(format.toneHz),
+                heard, pictures);
+    EXPECT_GT(heard, pictures - 0.3);
+    EXPECT_LT(heard, pictures + 0.3);
+  }
 }
 
 TEST(Vplayer, TheDiscPathOfAMovie) {

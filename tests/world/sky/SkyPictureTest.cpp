@@ -2,7 +2,8 @@
 // glow looking at the sun and 60 degrees away from it. The demo disc's sky files; the
 // noise maps from a set seed; a "sun" light in the scene's list. The rain is drawn over
 // boards standing at several distances, so that the tint's grading by depth (near
-// pixels take fewer layers), the clouds above them and the streaks before them show.
+// pixels take fewer layers), the clouds above them and the streaks before them show; the
+// rain's draws take nothing from the heap.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "core/maths/Matrix44.h"
 #include "core/maths/math_Float.h"
+#include "core/memory/mem_Heap.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/SessionSettings.h"
@@ -112,6 +114,9 @@ struct Boards {
   std::vector<LodMeshInstance*> boards;
 };
 
+// The heap's allocations so far.
+int HeapAllocations() { return Mem_GlobalHeap().Allocations() + Mem_SmallHeap().Allocations(); }
+
 // A race under the fixed weather setting drawn for frames frames from a camera at
 // heading and pitch; the picture compared with golden.
 void SkyPicture(int setting, float heading, float pitch, int frames, const std::string& golden,
@@ -170,6 +175,14 @@ TEST(SkyPictures, RainOnceTheTintHasSettled) {
         EXPECT_EQ(w->IsRainFalling(), 1);
         EXPECT_EQ(w->GetRain()->IsFalling(), 1);
         EXPECT_EQ(w->GetRain()->IsEnabled(), 1);
+        // The drops' places are kept from draw to draw: nine more draws of the rain (each
+        // flips the sets' buffers) take nothing from the heap.
+        sky_Rain* rain = w->GetRain();
+        const int buffer = rain->GetSet(0)->GetBufferIndex();
+        const int before = HeapAllocations();
+        for (int i = 0; i < 9; ++i) rain->Draw();
+        EXPECT_EQ(HeapAllocations() - before, 0);
+        EXPECT_NE(rain->GetSet(0)->GetBufferIndex(), buffer) << "the rain was drawn";
       },
       true);
 }
