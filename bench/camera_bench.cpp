@@ -51,6 +51,7 @@ struct BenchCar : hud_ViewedCar {
   int ViewFlag6() const override { return 0; }
   int ViewSoundId() const override { return 0; }
   int ViewInCar() const override { return 0; }
+  void SetInCar(int) override {}
   int ViewGhost() const override { return 0; }
   int ViewShown() const override { return 1; }
   int ViewTeamNumber() const override { return 1; }

@@ -17,6 +17,7 @@ PACKAGES=(
   libavcodec-dev libavutil-dev  # the movie muxer encodes the demo disc's movies
   espeak-ng libespeak-ng-dev libsoxr-dev  # speaks and resamples the commentary's phrases
   xvfb xdotool  # test-only: the game in a real window, worked from the keyboard
+  tesseract-ocr  # test-only: reads a menu back as words
 )
 
 missing=()
