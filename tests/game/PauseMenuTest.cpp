@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "hud/garage/garage_Screen.h"
 #include "hud/menus/menu_RaceMenu.h"
 #include "platform/host/Host.h"
+#include "platform/image/Png.h"
 #include "platform/inputscript/InputScript.h"
 #include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
@@ -32,6 +36,7 @@
 #include "server/race/vantrasv_Server.h"
 #include "tests/game/DemoRaceMachine.h"
 #include "tests/support/GoldenImage.h"
+#include "tools/strings/StringTableWriter.h"
 
 namespace {
 
@@ -318,7 +323,53 @@ void ExpectPicture(const host::gs::Picture& picture, const char* name) {
   testsupport::ExpectGolden(picture, std::string(VANTRA_CAMERA_GOLDEN_DIR) + "/" + name);
 }
 
+bool HaveTesseract() { return std::system("command -v tesseract > /dev/null 2>&1") == 0; }
+
+// What tesseract reads in the picture, upper-cased. The picture is scaled up three times
+// and made black letters on white (the menu's light letters on its dark box), which is
+// what the reader expects.
+std::string ReadText(const host::gs::Picture& picture) {
+  host::image::Image big;
+  big.width = picture.width * 3;
+  big.height = picture.height * 3;
+  big.rgba.resize(static_cast<std::size_t>(big.width) * static_cast<std::size_t>(big.height));
+  for (int y = 0; y < big.height; ++y)
+    for (int x = 0; x < big.width; ++x) {
+      const std::uint32_t p = picture.rgba[static_cast<std::size_t>(y / 3) * static_cast<std::size_t>(picture.width) +
+                                           static_cast<std::size_t>(x / 3)];
+      const int grey = static_cast<int>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3;
+      const std::uint32_t v = grey > 160 ? 0x00u : 0xFFu;
+      big.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(big.width) + static_cast<std::size_t>(x)] =
+          0xFF000000u | v << 16 | v << 8 | v;
+    }
+  const std::string base = ::testing::TempDir() + "pause_menu_ocr";
+  std::string error;
+  if (!host::image::WritePng(base + ".png", big, &error)) return "(" + error + ")";
+  const std::string command = "tesseract " + base + ".png " + base + " --psm 11 > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return "(tesseract failed)";
+  std::ifstream in(base + ".txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string out = text.str();
+  for (char& c : out) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return out;
+}
+
 }  // namespace
+
+// The English pause menu read back from the screen by OCR: each row's words, so a
+// table, a font or a layout that shows something else is caught. Needs tesseract.
+TEST(PauseMenuOcr, TheEnglishRowsReadBackAsTheirWords) {
+  if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
+  PauseInAQuickRace(0, false);
+  ASSERT_EQ(s_Pictures.raceRows, (std::vector<int>{91, 92, 100, 151, 101}));
+  const std::string read = ReadText(s_Pictures.raceMenu);
+  for (int id : s_Pictures.raceRows) {
+    std::string word = strings::TextUtf8(id, "en");
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    EXPECT_NE(read.find(word), std::string::npos) << word << " not in: " << read;
+  }
+}
 
 // Region 0: the quick race's rows with the options row, the player driving; the options
 // menu of the player's aids, corner sign and speed unit.

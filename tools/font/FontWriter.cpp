@@ -166,9 +166,10 @@ const std::vector<FontDesign>& DemoFonts() {
                       mono = dir + "DejaVuSansMono.ttf", monoBold = dir + "DejaVuSansMono-Bold.ttf",
                       serifBold = dir + "DejaVuSerif-Bold.ttf";
     const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-    // Latin text: ASCII and the Latin-1 letters; digit fonts: what times, gears and
-    // positions show.
-    std::u16string latin = Range(0x20, 0x7e) + Range(0xc0, 0xd6) + Range(0xd8, 0xf6) + Range(0xf8, 0xff);
+    // Latin text: ASCII, the Latin-1 letters and the Spanish marks that open a question
+    // or an exclamation; digit fonts: what times, gears and positions show.
+    std::u16string latin =
+        Range(0x20, 0x7e) + Range(0xc0, 0xd6) + Range(0xd8, 0xf6) + Range(0xf8, 0xff) + u"\u00a1\u00bf";
     const std::u16string digits = u" 0123456789RN:.+-()%/<>!";
     return std::vector<FontDesign>{
         {"fonts\\Orvel_telemetry_white", sans, "", 11, latin, {}},

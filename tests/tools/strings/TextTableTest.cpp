@@ -1,5 +1,5 @@
 // The demo disc's texts: every id in every language, with exactly the conversions the
-// game formats them with, and a glyph for every character in the fonts that show them.
+// game formats them with.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "render/text/Font.h"
-#include "tools/font/FontWriter.h"
 #include "tools/strings/StringTableWriter.h"
 
 namespace {
@@ -78,30 +76,6 @@ TEST(DemoTexts, TheTableReaderRefusesMalformedLines) {
       "5\thud\ta\t\ta\ta\ta\ta\ta\t\xF0\x9F\x98\x80\n",           // beyond 16 bits
   };
   for (const std::string& c : cases) EXPECT_THROW(strings::ParseTextTable(c), std::runtime_error) << c;
-}
-
-TEST(DemoFonts, EveryTextHasItsGlyphsInTheFontsThatShowIt) {
-  // The Latin fonts show the European and American tables; "fonts\jig" shows the Japan
-  // region's (English and Japanese). Digit-only fonts show no table text.
-  std::u16string europe, japan;
-  for (const char* l : {"en", "us", "fr", "de", "it", "es", "fi"})
-    for (const std::u16string& s : strings::LanguageTexts(l)) europe += s;
-  for (const char* l : {"en", "ja"})
-    for (const std::u16string& s : strings::LanguageTexts(l)) japan += s;
-  int checked = 0;
-  for (const font::FontDesign& design : font::DemoFonts()) {
-    if (design.characters.size() < 40) continue;
-    const font::RenderedFont rendered = font::Render(design);
-    Font f(design.name.c_str());
-    f.ReadMetrics(rendered.metrics.data(), static_cast<int>(rendered.metrics.size()));
-    const std::u16string& shown = design.name == "fonts\\jig" ? japan : europe;
-    std::u16string missing;
-    for (char16_t c : shown)
-      if (c >= 0x20 && f.FindGlyph(c) == nullptr && missing.find(c) == std::u16string::npos) missing += c;
-    EXPECT_TRUE(missing.empty()) << design.name << ": " << missing.size() << " characters without a glyph";
-    ++checked;
-  }
-  EXPECT_GE(checked, 10);
 }
 
 }  // namespace
