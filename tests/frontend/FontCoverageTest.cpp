@@ -1,6 +1,6 @@
-// The demo disc's front-end fonts hold every character the regions show: every string
-// of every language table, the language names and the Japanese language page's title
-// measure without the fallback glyph.
+// The demo disc's front-end fonts hold every character the regions show: every text of
+// the region's language tables, the language names and the Japanese language page's
+// title measure without the fallback glyph.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,15 +15,22 @@
 namespace {
 
 TEST(FrontEndFonts, EveryRegionsTextsHaveTheirGlyphs) {
-  std::u16string texts;
-  for (const std::u16string& s : strings::DemoTexts()) texts += s;
-  const std::vector<font::FontDesign> designs = fedata::FrontEndFonts(texts);
+  const auto tables = [](std::initializer_list<const char*> languages) {
+    std::u16string texts;
+    for (const char* language : languages)
+      for (const std::u16string& s : strings::LanguageTexts(language)) texts += s;
+    return texts;
+  };
+  const std::u16string europe = tables({"en", "fr", "de", "it", "es", "fi", "us"});
+  const std::u16string japan = tables({"en", "ja"});
+  // mkdisc makes the fonts from the Japan region's texts.
+  const std::vector<font::FontDesign> designs = fedata::FrontEndFonts(japan);
   std::vector<std::string> metrics;
   for (const font::FontDesign& d : designs) metrics.push_back(font::Render(d).metrics);
   const std::u16string shown[3] = {
-      texts + u"Language SelectEnglishDeutschFran\u00e7aisItalianoEspa\u00f1olSuomi\u008e\u009e",
-      texts + u"\u008e\u009e",
-      texts + fedata::LanguageTitle() + u"JapaneseEnglish\u008e\u009e",
+      europe + u"Language SelectEnglishDeutschFran\u00e7aisItalianoEspa\u00f1olSuomi\u008e\u009e",
+      europe + u"\u008e\u009e",
+      japan + fedata::LanguageTitle() + u"JapaneseEnglish\u008e\u009e",
   };
   RunFrontEnd([&] {
     for (int region = 0; region < 3; ++region) {

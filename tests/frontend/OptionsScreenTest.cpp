@@ -111,11 +111,11 @@ TEST(OptionsScreen, RangesClampAndTheControllerRowsFollowTheRegionAndTheWheel) {
     fe_ChangeOption(24, 1);
     EXPECT_EQ(g_Options.padSwitch[0], 0);
     EXPECT_EQ(g_Options.wheelSwitch[0], 1);
-    EXPECT_EQ(TextOf(fe_OptionGadget(24, 0)), "[516]");
+    EXPECT_EQ(TextOf(fe_OptionGadget(24, 0)), strings::TextUtf8(516, "en"));
     g_Options.controller[0] = 0;
     fe_ChangeOption(24, 1);
     EXPECT_EQ(g_Options.padSwitch[0], 1);
-    EXPECT_EQ(TextOf(fe_OptionGadget(24, 0)), "[514]");
+    EXPECT_EQ(TextOf(fe_OptionGadget(24, 0)), strings::TextUtf8(514, "en"));
     fe_RefreshOptionTexts();
     g_Options.raceLength = 1;
     fe_RefreshOptionTexts();
@@ -212,7 +212,7 @@ TEST(OptionsScreen, TheCardRowOpensTheSubPageWhichAsksForASlotWithoutACard) {
     // The slot menu: slot 1 again, slot 2, go on without saving.
     bool found = false;
     for (fe_Gadget* g = g_PageOptions->child; g; g = g->sibling)
-      if (TextOf(g) == "[831]") found = true;
+      if (TextOf(g) == strings::TextUtf8(831, "en")) found = true;
     EXPECT_TRUE(found);
     // In Japan the card row keeps the changes and goes back at once.
     g_Region = 2;

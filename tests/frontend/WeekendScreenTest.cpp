@@ -94,10 +94,10 @@ TEST(WeekendScreen, RaceLapsAndTheDayLabelFollowTheTrackAndTheSetting) {
     EnterWeekend(3, 0, -1);
     EXPECT_EQ(TextOf(fe_WeekendRowGadget(6, 1)), "5");
     EXPECT_EQ(TextOf(fe_WeekendRowGadget(2, 1)), "45");
-    EXPECT_EQ(TextOf(fe_WeekendDayLabel(0)), "[488]");
+    EXPECT_EQ(TextOf(fe_WeekendDayLabel(0)), strings::TextUtf8(488, "en"));
     g_WeekendWeatherMade = 0;
     EnterWeekend(3, 6, -1);
-    EXPECT_EQ(TextOf(fe_WeekendDayLabel(0)), "[487]");
+    EXPECT_EQ(TextOf(fe_WeekendDayLabel(0)), strings::TextUtf8(487, "en"));
   });
 }
 
@@ -205,7 +205,7 @@ TEST(WeekendScreen, ASeasonWonSetsTheRewardBitOfItsSkillLevel) {
     EXPECT_EQ(g_ChampScreenWord, 1);
     EXPECT_EQ(g_Options.unlockBits, 1 | 8);
     EXPECT_EQ(g_Options.skillLevel, 0);  // the card's settings are in force now
-    EXPECT_EQ(TextOf(fe_SeasonEndLine(0)), "[859]");
+    EXPECT_EQ(TextOf(fe_SeasonEndLine(0)), strings::TextUtf8(859, "en"));
     // Exit: the card sub-page asks for a slot (no card chosen); going on without saving
     // leaves the season with the reward kept.
     HandlerPress(FE_BUTTON_CROSS);
@@ -224,7 +224,7 @@ TEST(WeekendScreen, ASeasonWonSetsTheRewardBitOfItsSkillLevel) {
     g_DriverStandings[0] = {7, 80};
     g_Options.unlockBits = 1;
     fe_SetScreen(fe_ScreenRaceWeekend2, g_PageSeasonEnd);
-    EXPECT_EQ(TextOf(fe_SeasonEndLine(0)), "[856]");
+    EXPECT_EQ(TextOf(fe_SeasonEndLine(0)), strings::TextUtf8(856, "en"));
     EXPECT_EQ(g_Options.unlockBits & ~1, g_OptionsLastSaved.unlockBits & ~1);
   });
 }

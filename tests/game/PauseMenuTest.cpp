@@ -8,7 +8,11 @@
 // game's thread: a step function looks at the game and returns the buttons to hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "hud/garage/garage_Screen.h"
 #include "hud/menus/menu_RaceMenu.h"
 #include "platform/host/Host.h"
+#include "platform/image/Png.h"
 #include "platform/inputscript/InputScript.h"
 #include "platform/machine/EeGameCode.h"
 #include "platform/machine/Machine.h"
@@ -32,6 +37,7 @@
 #include "server/race/vantrasv_Server.h"
 #include "tests/game/DemoRaceMachine.h"
 #include "tests/support/GoldenImage.h"
+#include "tools/strings/StringTableWriter.h"
 
 namespace {
 
@@ -318,7 +324,79 @@ void ExpectPicture(const host::gs::Picture& picture, const char* name) {
   testsupport::ExpectGolden(picture, std::string(VANTRA_CAMERA_GOLDEN_DIR) + "/" + name);
 }
 
+bool HaveTesseract() { return std::system("command -v tesseract > /dev/null 2>&1") == 0; }
+
+// What tesseract reads in the menu's part of the picture (x 150-360, y 100-190 of the
+// field), upper-cased. The part is scaled up (three times across, six times down: the
+// field has half the lines) and made black letters on white, what the reader expects.
+std::string ReadText(const host::gs::Picture& picture) {
+  const int x0 = 150, y0 = 100, w = 210, h = 90;
+  host::image::Image big;
+  big.width = w * 3;
+  big.height = h * 6;
+  big.rgba.resize(static_cast<std::size_t>(big.width) * static_cast<std::size_t>(big.height));
+  for (int y = 0; y < big.height; ++y)
+    for (int x = 0; x < big.width; ++x) {
+      const int px = x0 + x / 3, py = y0 + y / 6;
+      std::uint32_t p = 0;
+      if (px < picture.width && py < picture.height)
+        p = picture.rgba[static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) +
+                         static_cast<std::size_t>(px)];
+      const int grey = static_cast<int>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3;
+      const std::uint32_t v = grey > 100 ? 0x00u : 0xFFu;
+      big.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(big.width) + static_cast<std::size_t>(x)] =
+          0xFF000000u | v << 16 | v << 8 | v;
+    }
+  const std::string base = ::testing::TempDir() + "pause_menu_ocr";
+  std::string error;
+  if (!host::image::WritePng(base + ".png", big, &error)) return "(" + error + ")";
+  const std::string command = "OMP_THREAD_LIMIT=1 tesseract " + base + ".png " + base + " --psm 6 > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return "(tesseract failed)";
+  std::ifstream in(base + ".txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string out = text.str();
+  for (char& c : out) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return out;
+}
+
 }  // namespace
+
+// The English pause menu read back from the screen by OCR: each row's words, so a
+// table, a font or a layout that shows something else is caught. Needs tesseract.
+TEST(PauseMenuOcr, TheEnglishRowsReadBackAsTheirWords) {
+  if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
+  PauseInAQuickRace(0, false);
+  ASSERT_EQ(s_Pictures.raceRows, (std::vector<int>{91, 92, 100, 151, 101}));
+  const std::string read = ReadText(s_Pictures.raceMenu);
+  std::vector<std::string> lines;
+  std::stringstream in(read);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  // Letters of the small spaced font are sometimes misread (O as A): a row counts as
+  // read when a line is within two letters of it; another table's word is not.
+  const auto distance = [](const std::string& a, const std::string& b) {
+    std::vector<std::size_t> d(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) d[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      std::size_t diagonal = d[0];
+      d[0] = i;
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t up = d[j];
+        d[j] = std::min({d[j] + 1, d[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        diagonal = up;
+      }
+    }
+    return d[b.size()];
+  };
+  for (int id : s_Pictures.raceRows) {
+    std::string word = strings::TextUtf8(id, "en");
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    std::size_t best = word.size();
+    for (const std::string& line : lines) best = std::min(best, distance(word, line));
+    EXPECT_LE(best, 2u) << word << " not in: " << read;
+  }
+}
 
 // Region 0: the quick race's rows with the options row, the player driving; the options
 // menu of the player's aids, corner sign and speed unit.

@@ -11,6 +11,7 @@
 #include "render/device/Renderer.h"
 #include "render/text/TextObject.h"
 #include "tests/hud/HudTestMachine.h"
+#include "tools/strings/StringTableWriter.h"
 
 namespace {
 
@@ -53,21 +54,23 @@ void DrawFrame(scn_Renderable& r) {
 TEST(SessionEndMessage, TextByRetirementReasonAndSessionKind) {
   struct Case {
     int reason, condition, kind;
-    const char* text;
+    int first;  // the reason's text id, -1 for none
+    bool tail;  // followed by " - " and text 866 (a race)
   };
   const Case cases[] = {
-      {1, 0xF, 7, "[871] - [866]"}, {2, 0xF, 7, "[871] - [866]"}, {3, 0xF, 7, "[870] - [866]"},
-      {5, 0xF, 2, "[870]"},         {6, 0xF, 2, "[867]"},         {7, 0xF, 2, "[872]"},
-      {13, 0xF, 2, "[868]"},        {16, 0xF, 7, "[868] - [866]"},
+      {1, 0xF, 7, 871, true}, {2, 0xF, 7, 871, true}, {3, 0xF, 7, 870, true}, {5, 0xF, 2, 870, false},
+      {6, 0xF, 2, 867, false}, {7, 0xF, 2, 872, false}, {13, 0xF, 2, 868, false}, {16, 0xF, 7, 868, true},
       // No reason: the condition word's cleared bits say the car broke.
-      {9, 0xF, 2, ""},              {9, 0xF, 7, "[0] - [866]"},   {9, 0xB, 2, "[869]"},
-      {0, 0x7, 7, "[869] - [866]"}, {12, 0xFF, 4, ""},
+      {9, 0xF, 2, -1, false}, {9, 0xF, 7, 0, true}, {9, 0xB, 2, 869, false}, {0, 0x7, 7, 869, true},
+      {12, 0xFF, 4, -1, false},
   };
   RunHudMachine([&] {
     for (const Case& c : cases) {
       wchar16 text[128];
       hud_SessionEndMessage::Compose(text, c.kind, hud_SessionEndMessage::TextIdFor(c.reason, c.condition));
-      EXPECT_EQ(Narrow(text), c.text) << "reason " << c.reason << " kind " << c.kind;
+      const std::string expected =
+          (c.first < 0 ? "" : strings::TextUtf8(c.first, "us")) + (c.tail ? " - " + strings::TextUtf8(866, "us") : "");
+      EXPECT_EQ(Narrow(text), expected) << "reason " << c.reason << " kind " << c.kind;
     }
   });
 }
@@ -78,7 +81,7 @@ TEST(SessionEndMessage, MovesTheSessionOnSevenSecondsAfterItAppears) {
     s.reason = 3;
     hud_SessionEndMessage message(&s);
     DrawFrame(message);
-    EXPECT_EQ(Narrow(message.m_Shown), "[870] - [866]");
+    EXPECT_EQ(Narrow(message.m_Shown), strings::TextUtf8(870, "us") + " - " + strings::TextUtf8(866, "us"));
     EXPECT_EQ(message.m_Timing, 1);
     s.clock = 107.0f;
     DrawFrame(message);

@@ -9,6 +9,7 @@
 #include "core/system/sys_FrameTimer.h"
 #include "tests/hud/HudTestMachine.h"
 #include "tests/tv/TvField.h"
+#include "tools/strings/StringTableWriter.h"
 #include "tv/caption/tv_StandingsCaptions.h"
 #include "tv/caption/tv_TwoCarCaptions.h"
 #include "tv/director/tv_Director.h"
@@ -23,6 +24,14 @@ std::string Format(const char* format, int value, int size = 64) {
   return out;
 }
 
+// The American text of a caption format (the machine's region 1) printed with n.
+std::string Formatted(int id, int n) {
+  std::string text = strings::TextUtf8(id, "us");
+  const std::size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(n));
+  return text;
+}
+
 }  // namespace
 
 // One integer goes into the first %d or %i; nothing else is read as a conversion, and the
@@ -33,9 +42,9 @@ TEST(TvCaption, LocalisedFormatsTakeOneIntegerAndStayInTheirRoom) {
   EXPECT_EQ(Format("%d%% %d %s %n", 7), "7% %d %s %n");
   EXPECT_EQ(Format("LAP %d", 12345, 6), "LAP 1");
   RunHudMachine([] {
-    char field[8];
+    char field[4];
     tv_Caption::CopyFormat(148, field, static_cast<int>(sizeof field));
-    EXPECT_STREQ(field, "[148] %");  // cut at the field's last byte
+    EXPECT_EQ(std::string(field), strings::TextUtf8(148, "us").substr(0, 3));  // cut at the field's last byte
   });
 }
 
@@ -101,8 +110,8 @@ TEST(TvCaption, LapHistoryLabelsFollowTheLiveLap) {
       }
       return all;
     };
-    EXPECT_EQ(labels(3), "[148] 2|[148] 1||");
-    EXPECT_EQ(labels(5), "[148] 2|[148] 1|[148] 0|");
+    EXPECT_EQ(labels(3), Formatted(148, 2) + "|" + Formatted(148, 1) + "||");
+    EXPECT_EQ(labels(5), Formatted(148, 2) + "|" + Formatted(148, 1) + "|" + Formatted(148, 0) + "|");
     EXPECT_EQ(labels(1), "|||");
   });
 }
@@ -183,10 +192,10 @@ TEST(TvCaption, StopAndRetirementTexts) {
     director.CountCarEvent(field.cars[2], 8000);
     tv_PitStopsCaption stops(&director);
     char text[64];
-    const char* expected[] = {"", "[145]", "[150] 3", ""};
+    const std::string expected[] = {"", strings::TextUtf8(145, "us"), Formatted(150, 3), ""};
     for (int e = 0; e < 4; ++e) {
       stops.RightText(e, text, static_cast<int>(sizeof text));
-      EXPECT_STREQ(text, expected[e]) << e;
+      EXPECT_EQ(std::string(text), expected[e]) << e;
     }
 
     field.facts[field.cars[0]].lap = 1;
@@ -196,9 +205,9 @@ TEST(TvCaption, StopAndRetirementTexts) {
     tv_RetirementsCaption retired(&director);
     EXPECT_EQ(retired.Count(), 2);
     retired.RightText(0, text, static_cast<int>(sizeof text));
-    EXPECT_STREQ(text, "[142]");
+    EXPECT_EQ(std::string(text), strings::TextUtf8(142, "us"));
     retired.RightText(1, text, static_cast<int>(sizeof text));
-    EXPECT_STREQ(text, "[147] 12");
+    EXPECT_EQ(std::string(text), Formatted(147, 12));
     director.ForgetCar(field.cars[0]);
     EXPECT_EQ(retired.EntryCar(0), field.cars[3]);
     EXPECT_EQ(retired.EntryCar(1), nullptr);

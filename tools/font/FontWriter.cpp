@@ -1,10 +1,12 @@
 #include "tools/font/FontWriter.h"
+#include "tools/strings/StringTableWriter.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace font {
@@ -142,6 +144,21 @@ const std::u16string& JapaneseDemoText() {
   return text;
 }
 
+const std::u16string& JapanRegionCharacters() {
+  // ASCII, the demo text and every character of the region's two string tables.
+  static const std::u16string text = [] {
+    std::u16string out = Range(0x20, 0x7e);
+    std::set<char16_t> seen(out.begin(), out.end());
+    std::u16string all = JapaneseDemoText();
+    for (const char* language : {"en", "ja"})
+      for (const std::u16string& s : strings::LanguageTexts(language)) all += s;
+    for (char16_t c : all)
+      if (c >= 0x20 && seen.insert(c).second) out += c;
+    return out;
+  }();
+  return text;
+}
+
 const std::vector<FontDesign>& DemoFonts() {
   static const std::vector<FontDesign> fonts = [] {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
@@ -149,9 +166,10 @@ const std::vector<FontDesign>& DemoFonts() {
                       mono = dir + "DejaVuSansMono.ttf", monoBold = dir + "DejaVuSansMono-Bold.ttf",
                       serifBold = dir + "DejaVuSerif-Bold.ttf";
     const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-    // Latin text: ASCII and the Latin-1 letters; digit fonts: what times, gears and
-    // positions show.
-    std::u16string latin = Range(0x20, 0x7e) + Range(0xc0, 0xd6) + Range(0xd8, 0xf6) + Range(0xf8, 0xff);
+    // Latin text: ASCII, the Latin-1 letters and the Spanish marks that open a question
+    // or an exclamation; digit fonts: what times, gears and positions show.
+    std::u16string latin =
+        Range(0x20, 0x7e) + Range(0xc0, 0xd6) + Range(0xd8, 0xf6) + Range(0xf8, 0xff) + u"\u00a1\u00bf";
     const std::u16string digits = u" 0123456789RN:.+-()%/<>!";
     return std::vector<FontDesign>{
         {"fonts\\Orvel_telemetry_white", sans, "", 11, latin, {}},
@@ -167,7 +185,7 @@ const std::vector<FontDesign>& DemoFonts() {
         {"fonts\\tv_classic_grid_names", sansBold, "", 10, latin, {}},
         {"fonts\\tv_classic_grid_nums", monoBold, "", 14, digits, {}},
         {"fonts\\tv_classic_grid_small", sans, "", 9, latin, {}},
-        {"fonts\\jig", cjk, "JP", 12, Range(0x20, 0x7e) + JapaneseDemoText(), {}},
+        {"fonts\\jig", cjk, "JP", 12, JapanRegionCharacters(), {}, 256, 256},
     };
   }();
   return fonts;

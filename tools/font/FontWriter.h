@@ -50,6 +50,9 @@ RenderedFont Render(const FontDesign& design);
 const std::vector<FontDesign>& DemoFonts();
 // The Japanese characters the demo text uses besides ASCII.
 const std::u16string& JapaneseDemoText();
+// What "fonts\jig" holds: ASCII and every character of the Japan region's string
+// tables (English and Japanese) and of the demo text.
+const std::u16string& JapanRegionCharacters();
 
 // Adds "name.txt" and "name.dmp" of each font.
 void AddFont(iso::Tree& tree, const FontDesign& design);

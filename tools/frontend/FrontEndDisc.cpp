@@ -336,9 +336,10 @@ void AddFrontEndData(iso::Tree& tree, const std::vector<Outline>& given) {
   int number = 0;
   for (int round = 0; round < 2; ++round)
     for (const FlagStrip& s : FlagStrips()) tree.AddFile("fife\\FEData\\flag" + std::to_string(number++), FlagFileBytes(s));
-  // Region 2's texts.
+  // Region 2's texts: its English and Japanese tables.
   std::u16string japanese;
-  for (const std::u16string& s : strings::DemoTexts()) japanese += s;
+  for (const char* language : {"en", "ja"})
+    for (const std::u16string& s : strings::LanguageTexts(language)) japanese += s;
   for (const font::FontDesign& f : FrontEndFonts(japanese)) {
     const font::RenderedFont r = font::Render(f);
     tree.AddFile("fife\\fefonts\\" + f.name + ".txt", std::string_view(r.metrics));

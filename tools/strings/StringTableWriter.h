@@ -8,9 +8,9 @@
 //
 // Also the demo disc's language files: the lists "Resource\Languages.txt" (seven
 // tables, in the order the game numbers its languages) and "Resource\LanguageJ.txt"
-// (English and Japanese), and the tables they name, each holding the text "[id]" for
-// every id up to the largest one the game uses, so a screen showing the wrong text is
-// seen at a glance.
+// (English and Japanese), and the tables they name. Their texts come from texts.tsv
+// beside this file: one line per text id with where the game shows it and its text in
+// each language, so that a reader can check one against the other.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +28,40 @@ std::vector<std::uint8_t> StringTableBytes(const std::vector<std::u16string>& te
 // The text ids the game uses, ascending.
 const std::vector<int>& TextIds();
 
-// The demo tables' texts: "[id]" for every id from 0 to the largest in TextIds().
-std::vector<std::u16string> DemoTexts();
+// The columns of texts.tsv: English, American English, French, German, Italian,
+// Spanish, Finnish, Japanese.
+inline constexpr int kLanguageCount = 8;
+const std::vector<std::string>& LanguageCodes();  // "en", "us", "fr", "de", "it", "es", "fi", "ja"
 
-// One language of the demo disc: its table's disc name and character format.
+// One line of texts.tsv: the id, where the game shows it, and its text by language
+// (LanguageCodes() order; the American text is the English one where its cell is empty).
+struct TextEntry {
+  int id = 0;
+  std::string where;
+  std::u16string text[kLanguageCount];
+};
+// The lines of texts.tsv, ascending by id. Throws std::runtime_error for a malformed
+// line (a wrong column count, an id out of order, a text that is not UTF-8 of the
+// 16-bit range, an empty text).
+const std::vector<TextEntry>& TextTable();
+// Parses a table in texts.tsv's form (lines starting with '#' are comments).
+std::vector<TextEntry> ParseTextTable(const std::string& tsv);
+
+// The text of an id in a language ("en", "us", ...); empty when the table has no such
+// id. Throws std::invalid_argument for an unknown language.
+std::u16string Text(int id, const std::string& language);
+// The same, as UTF-8 (for comparisons in tests and messages).
+std::string TextUtf8(int id, const std::string& language);
+
+// A language's table: the text of every id from 0 to the largest in TextIds(), empty
+// where the table has no text.
+std::vector<std::u16string> LanguageTexts(const std::string& language);
+
+// One language of the demo disc: its table's disc name, character format and column.
 struct Language {
   const char* file;
   int format;
+  const char* code;
 };
 // The languages of "Resource\Languages.txt", by language index.
 const std::vector<Language>& EuropeanLanguages();

@@ -152,7 +152,7 @@ TEST(LocStringTables, LanguagesComeFromTheListOnTheDisc) {
   EXPECT_EQ(run.status, 0) << run.text;
 }
 
-TEST(LocStringTables, TheDemoDiscHoldsEveryTextId) {
+TEST(LocStringTables, TheDemoDiscHoldsEveryTextOfEveryLanguage) {
   iso::Tree tree;
   strings::AddLanguageFiles(tree);
   const host::RunResult run = RunWithDisc(tree, [] {
@@ -160,10 +160,16 @@ TEST(LocStringTables, TheDemoDiscHoldsEveryTextId) {
       g_Region = region;
       loc_StringTable* table = loc_StringTable::Get();
       table->LoadFile(region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");
-      EXPECT_EQ(table->Count(), region == 2 ? 2 : 7);
-      for (int id : {0, 531, strings::TextIds().back()}) {
-        const std::string expected = "[" + std::to_string(id) + "]";
-        EXPECT_EQ(std::u16string(table->GetString(id)), std::u16string(expected.begin(), expected.end()));
+      const std::vector<strings::Language>& languages =
+          region == 2 ? strings::JapaneseLanguages() : strings::EuropeanLanguages();
+      ASSERT_EQ(table->Count(), static_cast<int>(languages.size()));
+      for (std::size_t l = 0; l < languages.size(); ++l) {
+        table->SetLanguage(static_cast<int>(l));  // Japan always selects its Japanese table
+        const strings::Language& shown = languages[static_cast<std::size_t>(table->Language())];
+        int wrong = 0;
+        for (int id : strings::TextIds())
+          if (std::u16string(table->GetString(id)) != strings::Text(id, shown.code)) ++wrong;
+        EXPECT_EQ(wrong, 0) << shown.file;
       }
       loc_StringTable::Destroy();
     }

@@ -18,6 +18,7 @@
 #include "render/texture/gfx_Texture.h"
 #include "render/texture/gfx_TextureCache.h"
 #include "tools/font/FontWriter.h"
+#include "tools/strings/StringTableWriter.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
@@ -118,6 +119,35 @@ TEST(Text, MetricsAndLayout) {
 
 void ExpectGolden(const host::gs::Picture& picture, const std::string& name) {
   testsupport::ExpectGolden(picture, std::string(VANTRA_TEXTURE_GOLDEN_DIR) + "/" + name);
+}
+
+// Every text of every language table has its glyphs in the fonts that show it, read
+// from the disc through the font cache: the Latin fonts show the European and American
+// tables, "fonts\\jig" the Japan region's (English and Japanese). Digit fonts show no
+// table text.
+TEST(Text, EveryLanguagesTextsHaveTheirGlyphsInTheDemoFonts) {
+  std::u16string europe, japan;
+  for (const char* l : {"en", "us", "fr", "de", "it", "es", "fi"})
+    for (const std::u16string& s : strings::LanguageTexts(l)) europe += s;
+  for (const char* l : {"en", "ja"})
+    for (const std::u16string& s : strings::LanguageTexts(l)) japan += s;
+  iso::Tree disc;
+  font::AddDemoFonts(disc);
+  const host::RunResult r = RunTextureMachine(disc, [&] {
+    for (const font::FontDesign& design : font::DemoFonts()) {
+      if (design.characters.size() < 40) continue;
+      Font* f = FontCache::Get()->Acquire(design.name.c_str());
+      ASSERT_NE(f, nullptr);
+      const std::u16string& shown = design.name == "fonts\\jig" ? japan : europe;
+      std::u16string missing;
+      for (char16_t c : shown)
+        if (c >= 0x20 && f->FindGlyph(c) == nullptr && missing.find(c) == std::u16string::npos) missing += c;
+      EXPECT_TRUE(missing.empty()) << design.name << ": " << missing.size() << " characters without a glyph";
+      FontCache::Get()->Release(f);
+    }
+    FontCache::Destroy();
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
 }
 
 TEST(Text, GoldenFrameOfALineInEveryDemoFont) {
