@@ -52,6 +52,7 @@
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/frontend/FrontEndDisc.h"
+#include "tools/mkdisc/DemoDisc.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
@@ -164,6 +165,9 @@ void RunFromMenu(const std::vector<Step>& steps, const std::function<void()>& ch
   descriptions::AddSetups(pack);
   track::AddCarShapes(pack);
   circuit::AddCircuits(pack, {circuit::Generate(MelbourneCircuit())});
+  // The game asks only the pack for names under "fife": the front end's files go in it
+  // as on the demo disc.
+  mkdisc::AddFrontEndFilesToPack(disc, pack);
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);
   model::AddWheelFiles(disc);
