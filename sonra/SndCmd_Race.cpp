@@ -76,9 +76,14 @@ void SndCmd_SetListener(const snd_Listener* listener) {
   if (listener == nullptr) return;
   const int player = listener->player;
   // mend: a listener for a player whose set does not exist (or a player outside 0-1) is
-  // ignored rather than copied through a null set.
+  // ignored rather than copied through a null set. mend: the refusal was printed at every
+  // listener, that is every frame of a race whose set-up never reached the module; it is
+  // said once per player a session.
   if (player < 0 || player > 1 || Race().players[player] == nullptr) {
-    iop::printf("sonra: listener for player %d without a player set ignored\n", player);
+    const std::int32_t bit = player == 0 || player == 1 ? 1 << player : 4;
+    if ((Race().listenersRefused & bit) == 0)
+      iop::printf("sonra: listener for player %d without a player set ignored\n", player);
+    Race().listenersRefused |= bit;
     return;
   }
   Race().players[player]->listener = *listener;

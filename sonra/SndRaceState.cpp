@@ -32,6 +32,7 @@ void SndRaceState_Init(SndRaceState* r) {
   for (std::int32_t& e : r->teamPitEntry) e = -1;
   r->raceStarted = r->raceStartTime = r->winnerKnown = r->playerFinished = 0;
   r->replay = r->otherCarsMuted = r->zoneOverride = 0;
+  r->listenersRefused = 0;
   r->winner = r->driver[0] = r->driver[1] = -1;
   r->sessionTimerLength = 3600;
   r->sessionTimerStart = 0;

@@ -51,6 +51,9 @@ struct SndRaceState {
   std::int32_t sessionTimerStart;
   std::int32_t otherCarsMuted;
   std::int32_t zoneOverride;
+  // Bit p (p 0-1; bit 2 for any other player number): a listener for player p was
+  // refused this session and said so once.
+  std::int32_t listenersRefused;
 };
 
 // The one record of the module.

@@ -195,18 +195,28 @@ fe_Gadget* fe_NewQrGridPage(fe_Gadget* master) {
   g.title = fe_NewWideText(page, 0, 17, loc_StringTable::Get()->GetString(467), g_FeFonts[2], FE_GADGET_APPEND);
   g.modeLine = fe_NewText(page, 0, 49, "", g_FeFonts[0], FE_GADGET_APPEND);
   if (!g.title || !g.modeLine) return nullptr;
+  // mend: each slot's gridmark and each driver's picture were made before the slot's
+  // number and the driver's names, so they were drawn over them: in the top row the team
+  // name, which reaches down into the picture and the gridmark, was hidden behind them.
+  // The texts are made first, so that they are drawn above every picture.
   for (int i = 0; i < kSlots; ++i) {
-    g.marks[i] = fe_NewSprite(page, "gridmark", 1, 143 + 76 * i, (i & 1) ? 186 : 264, 50, 62, FE_GADGET_APPEND);
     char number[8];
     std::snprintf(number, sizeof number, "%d", i + 1);
     g.numbers[i] = fe_NewText(page, 148 + 76 * i, 140, number, g_FeFonts[0], FE_GADGET_APPEND);
-    if (!g.marks[i] || !g.numbers[i]) return nullptr;
+    if (!g.numbers[i]) return nullptr;
+  }
+  for (int d = 0; d < kSlots; ++d) {
+    g.shortNames[d] = fe_NewText(page, 1024, 512, g_DriverShortNames[d], g_FeFonts[0], FE_GADGET_APPEND);
+    g.teamNames[d] = fe_NewText(page, 1024, 512, g_TeamDisplayNames[d / 2], g_FeFonts[0], FE_GADGET_APPEND);
+    if (!g.shortNames[d] || !g.teamNames[d]) return nullptr;
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    g.marks[i] = fe_NewSprite(page, "gridmark", 1, 143 + 76 * i, (i & 1) ? 186 : 264, 50, 62, FE_GADGET_APPEND);
+    if (!g.marks[i]) return nullptr;
   }
   for (int d = 0; d < kSlots; ++d) {
     g.pictures[d] = fe_NewSprite(page, fe_DriverPictureName(d), 1, 1024, 512, 98, 62, FE_GADGET_APPEND);
-    g.shortNames[d] = fe_NewText(page, 1024, 512, g_DriverShortNames[d], g_FeFonts[0], FE_GADGET_APPEND);
-    g.teamNames[d] = fe_NewText(page, 1024, 512, g_TeamDisplayNames[d / 2], g_FeFonts[0], FE_GADGET_APPEND);
-    if (!g.pictures[d] || !g.shortNames[d] || !g.teamNames[d]) return nullptr;
+    if (!g.pictures[d]) return nullptr;
   }
   g.markers[0] = fe_NewSprite(page, "p1icon", 1, 600, 512, 32, 32, 0);
   g.markers[1] = fe_NewSprite(page, "p2icon", 1, 600, 512, 32, 32, 0);

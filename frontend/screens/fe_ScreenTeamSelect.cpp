@@ -53,12 +53,16 @@ struct TeamPage {
   int front;  // the portrait drawn in front
 } s_Team;
 
-// The portraits glide between a back and a front place.
+// The portraits glide between a back and a front place. The front portrait of seat 0
+// stands 73 units left of the front place's x (the swing at u = 1), right of the team
+// list's widest name in the title font (the list starts at x 35), so that the
+// highlighted name is not hidden under it; the back place keeps the glide's shape and
+// ends inside the screen (seat 1's back portrait reaches x 481).
 struct Rect {
   float x, y, w, h;
 };
-constexpr Rect kPortraitBack = {300.0f, 100.0f, 84.0f, 148.0f};
-constexpr Rect kPortraitFront = {190.0f, 72.0f, 114.0f, 200.0f};
+constexpr Rect kPortraitBack = {324.0f, 100.0f, 84.0f, 148.0f};
+constexpr Rect kPortraitFront = {214.0f, 72.0f, 114.0f, 200.0f};
 
 bool TwoPlayerQuickRace() { return g_GameMode == 5 && g_NumPlayers == 2; }
 

@@ -116,7 +116,7 @@ void game_Application::CloseSession() {
 }
 
 void game_Application::RunSingleRace(race_GrandPrix* description) {
-  m_pServer->StartSession(description);
+  StartServerSession(description);
   m_pServer->SendOneControlledCar();
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
@@ -144,7 +144,7 @@ void game_Application::RunSingleRace(race_GrandPrix* description) {
 // the client ticks through its loading (bounded), then the loader's queue empties and
 // goes on.
 void game_Application::StartSessionLoaded(race_GrandPrix* description) {
-  m_pServer->StartSession(description);
+  StartServerSession(description);
   m_pServer->SendControlledCars();
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
@@ -499,7 +499,7 @@ int game_Application::RepeatedRace(int argc, char** argv, bool demo) {
     race_GrandPrix* description = demo ? new race_GrandPrix(track, list, laps, 5, race_GrandPrix::kRace)
                                        : new race_GrandPrix(track, list, laps, 3, race_GrandPrix::kQualifying);
     if (m_pServer == nullptr || (demo && pass == 0)) NewSession();
-    m_pServer->StartSession(description);
+    StartServerSession(description);
     // The server now holds the new description: the previous pass's can go.
     delete m_pRunnerDescription;
     m_pRunnerDescription = description;
@@ -707,7 +707,7 @@ int game_Application::CmdProfileQr(int argc, char** argv) {
   if (list == nullptr) return 0;
   race_GrandPrix* description = new race_GrandPrix(track, list, std::atoi(argv[2]), 5, race_GrandPrix::kRace);
   NewSession();
-  m_pServer->StartSession(description);
+  StartServerSession(description);
   m_pServer->Simulator().Pause();
   for (long frame = 0; frame < kLoadFrames && LocalClientState() == 1; ++frame) Tick(0);
   m_pServer->Simulator().Resume();

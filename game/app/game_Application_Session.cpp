@@ -9,6 +9,7 @@
 #include "core/console/con_HeldLines.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
+#include "core/system/FatalErrorScreen.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_FrameTimer.h"
 #include "game/app/HiddenMenu.h"
@@ -212,6 +213,15 @@ void game_Application::Fade(int out) {
   for (int i = 0; i < kFadeTicks && fader->m_Alpha != fader->m_Target; ++i) Tick(1);
 }
 
+void game_Application::StartServerSession(race_GrandPrix* description) {
+  m_pServer->StartSession(description);
+  // mend: a track whose surface file was missing was left unloaded, with only a line on
+  // the console: the loading screen gave way to a black picture until the race's time
+  // limit. As a missing track information file does, it stops the program.
+  if (description != nullptr && description->track != nullptr && !m_pServer->TrackSurfaceLoaded())
+    FatalErrorScreen("Failed to load track: %s.sod\n", description->track->model);
+}
+
 int game_Application::CmdRunSession(int argc, char** argv) {
   char* end = nullptr;
   const long frames = argc >= 2 ? std::strtol(argv[1], &end, 10) : -1;
@@ -265,7 +275,7 @@ int game_Application::CmdRunSession(int argc, char** argv) {
   // America, its music.
   StartQuickRaceSound(track, list->Count() > 0 ? list->At(0)->driver : nullptr);
   race_GrandPrix description(track, list, track->laps, 5, race_GrandPrix::kRace);
-  m_pServer->StartSession(&description);
+  StartServerSession(&description);
   if (player) {
     // The client learns which cars it drives and sets its views and control schemes.
     m_pServer->SendControlledCars();

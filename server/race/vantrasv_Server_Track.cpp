@@ -106,6 +106,7 @@ void vantrasv_Server::ReleaseTrack() {
 
 void vantrasv_Server::LoadTrack(const char* name) {
   s_PolygonCache = -1;
+  m_TrackSurfaceLoaded = 0;
   // mend: a name that did not begin with "tracks\" left the base name unset, and every
   // file named after it (grid, pits, event lists) was looked for under whatever the
   // buffer held. Such a name is refused and nothing is loaded.
@@ -130,6 +131,7 @@ void vantrasv_Server::LoadTrack(const char* name) {
   }
   delete probe;
   col_TrackSurface::Get()->Load(name);
+  m_TrackSurfaceLoaded = 1;
   // The sector reference table, unless a client of this session read it already.
   sko_Manager::LoadInfo(base);
 

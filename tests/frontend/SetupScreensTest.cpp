@@ -343,6 +343,53 @@ static void ATwoPlayerQuickRaceOffersTwoSeatsOfFourTeams() {
   });
 }
 
+// The team list at rest (its highlighted name in the title font) stands clear of the
+// portraits, which are drawn over it: for every team and either seat, no row's text, as
+// wide as its font draws it, reaches under a portrait beside it.
+static void TheTeamListStandsClearOfThePortraits() {
+  OnPages(0, [] {
+    g_GameMode = 3;
+    g_HumanDrivers[0] = 0;
+    g_SetupPlayer = 0;
+    Open(FE_SCREEN_TEAMSELECT);
+    const auto settle = [] {
+      for (int f = 0; f < 120 && !fe_TeamSelectStill(); ++f) Frame(0);
+      for (int f = 0; f < 40; ++f) Frame(0);  // the car's cross-fade and the list's glide
+    };
+    int rowsSeen = 0;
+    for (int team = 0; team < 11; ++team) {
+      for (u32 seat : {kRight, kLeft}) {
+        Press(seat);
+        settle();
+        // The portraits: the page's sprites above the badge; the list: its texts left
+        // of them, below the title and the mode line.
+        std::vector<const fe_Gadget*> portraits;
+        std::vector<const fe_GadgetText*> rows;
+        for (const fe_Gadget* g = g_PageTeamSelect->child; g != nullptr; g = g->sibling) {
+          if (g->type->id == FE_KIND_SPRITE && g->y < 300) portraits.push_back(g);
+          const auto* text = static_cast<const fe_GadgetText*>(g);
+          if (g->type->id == FE_KIND_TEXT && g->x < 100 && g->y > 80 && text->text[0] != 0) rows.push_back(text);
+        }
+        ASSERT_EQ(portraits.size(), 2u);
+        for (const fe_GadgetText* row : rows) {
+          int width = 0, height = 0;
+          fe_MeasureText(row->text, row->font, &width, &height);
+          for (const fe_Gadget* p : portraits) {
+            const bool beside = row->y < p->y + p->height && row->y + height > p->y;
+            EXPECT_FALSE(beside && row->x + width > p->x)
+                << "team " << g_TeamCursor << " seat " << (g_PlayerDriver & 1) << ": a row at y " << row->y
+                << " ends at x " << row->x + width << ", a portrait starts at x " << p->x;
+          }
+          ++rowsSeen;
+        }
+      }
+      Press(kDown);
+      settle();
+    }
+    EXPECT_GT(rowsSeen, 22 * 5) << "the list's rows were found";
+  });
+}
+
 static void ASeatChangeWaitsForThePortraitsAndStaysInTheTeam() {
   OnPages(0, [] {
     g_GameMode = 3;
@@ -566,6 +613,7 @@ TEST(SetupScreens, TeamSelectAndEnterName) {
   OnPages(0, [] {
     ATwoPlayerQuickRaceOffersTwoSeatsOfFourTeams();
     ASeatChangeWaitsForThePortraitsAndStaysInTheTeam();
+    TheTeamListStandsClearOfThePortraits();
     EnterNameTypesTenCharactersWithKeyRepeat();
     EnterNameStoresUnderscoresAsZeroAndHasTheSpanishGrid();
   });

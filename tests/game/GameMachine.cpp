@@ -35,7 +35,8 @@
 
 namespace testgame {
 
-void OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents) {
+host::RunResult OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents,
+                              int status) {
   iso::Tree disc;
   wad::PackWriter pack;
   descriptions::AddDescriptions(pack);
@@ -65,7 +66,8 @@ void OnGameMachine(int c, const char* stem, const std::function<void()>& body, D
     sim_Setup::Destroy();
     return ::testing::Test::HasFailure() ? 1 : 0;
   }, false);
-  EXPECT_EQ(r.status, 0) << r.text;
+  EXPECT_EQ(r.status, status) << r.text;
+  return r;
 }
 
 void OnStartedMachine(const char* stem, const std::function<void()>& body) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/host/Host.h"
+
 namespace testgame {
 
 struct DiscContents {
@@ -17,8 +19,10 @@ struct DiscContents {
 // start-up list, the console, the pack archive and the renderer are up, and the
 // computer drivers' and lap trackers' track-event handlers registered. stem names the
 // disc image. The client reports the missing landscape and goes on. Test failures
-// inside body fail the machine's run.
-void OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents = {});
+// inside body fail the machine's run; the run is expected to end with status (a stop
+// such as the fatal error screen's is checked through it) and its result is returned.
+host::RunResult OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents = {},
+                              int status = 0);
 
 // Runs body on a lighter machine: the disc holds only the I/O processor's software (the
 // pad manager starts its modules); the system, render, world and game start-up lists run

@@ -14,16 +14,19 @@
 #include <vector>
 
 #include "core/console/con_Console.h"
+#include "core/files/RaceNames.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/input/evt_EventSystem.h"
 #include "core/memory/mem_Heap.h"
 #include "core/system/Region.h"
+#include "core/system/SessionSettings.h"
 #include "core/system/sys_ArgList.h"
 #include "core/system/sys_StartUp.h"
 #include "server/race/race_DriverList.h"
 #include "game/app/Game_StartUp.h"
 #include "game/client/cl_GameClient.h"
 #include "platform/host/Host.h"
+#include "platform/machine/Machine.h"
 #include "render/device/Render_StartUp.h"
 #include "render/device/Renderer.h"
 #include "server/race/vantrasv_Server.h"
@@ -290,6 +293,48 @@ TEST(GameApplication, DriverListsOfTheModes) {
       delete list;
     }
   });
+}
+
+// A race on a track whose surface is not on the disc stops on the fatal error screen
+// naming the file, whichever way the session starts (the console's runsession, a single
+// race chosen in the front end), instead of a black screen until the race's time limit.
+// The disc holds circuit 0 only.
+TEST(GameApplication, ARaceOnATrackWithoutItsSurfaceStopsOnTheFatalScreen) {
+  const std::string missing = names::kCircuits[1];
+  int frontEndIndex = -1;
+  for (int i = 0; i < kFrontEndTracks; ++i)
+    if (missing == g_TrackNames[i]) frontEndIndex = i;
+  ASSERT_GE(frontEndIndex, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+  };
+  const Case cases[] = {
+      {"runsession",
+       [&] {
+         std::string track = missing;  // short: held in the string itself, not the heap
+         char command[] = "runsession", frames[] = "30", cars[] = "1";
+         char* argv[] = {command, frames, track.data(), cars};
+         g_GameApp->CmdRunSession(4, argv);
+       }},
+      {"single race from the front end",
+       [&] {
+         g_DemoRace = 0;
+         g_GameMode = 0;
+         g_NumCars = 2;
+         g_TrackIndex = frontEndIndex;
+         g_GameApp->RunModePass(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const host::RunResult r = testgame::OnGameMachine(0, "track_without_surface", [&] {
+      c.start();
+      ADD_FAILURE() << "went on";
+    }, {}, host::kExitFatal);
+    EXPECT_NE(r.text.find("Failed to load track: tracks\\" + missing + "\\" + missing + ".sod"), std::string::npos)
+        << r.text;
+  }
 }
 
 // The pause loop does nothing while pausing is not allowed (during fades and restarts)

@@ -1,6 +1,8 @@
 // The command workers, driven through the game's sound interface as the game drives them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "sonra/SndCmd.h"
 #include "sonra/SndEffects.h"
 #include "sonra/SndMusic.h"
@@ -189,6 +191,35 @@ TEST(SoundWorkers, RaceEventsFillTheRecordsAndBadNumbersAreRefused) {
     EXPECT_EQ(r->retiredCount, 1);
     EXPECT_EQ(r->cars[5].soundZone, 0);
   });
+}
+
+// A listener for a player without a set (the race set-up never reached the module, as
+// on a disc without the race's sound banks) is refused every frame but said once per
+// player a session; a new session says it again.
+TEST(SoundWorkers, AListenerWithoutAPlayerSetIsSaidOnceASession) {
+  testing::internal::CaptureStdout();
+  RunWithSounds([](snd_Interface* s) {
+    s->Init();
+    snd_Listener listener{};
+    for (int session = 0; session < 2; ++session) {
+      s->StartQuickRace(Settings(), snd_RaceSetup{}, 1, 0);
+      for (int frame = 0; frame < 5; ++frame) {
+        for (int player : {1, 7}) {
+          listener.player = player;
+          s->SetListener(listener);
+        }
+        Sync(s);
+      }
+      EXPECT_EQ(SndRace_Get()->followed[1], -1);
+    }
+  });
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (int player : {1, 7}) {
+    const std::string line = "listener for player " + std::to_string(player) + " without a player set ignored";
+    int said = 0;
+    for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++said;
+    EXPECT_EQ(said, 2) << line;
+  }
 }
 
 // Screens: the garage under the timing screen changes nothing but its flag; pause and

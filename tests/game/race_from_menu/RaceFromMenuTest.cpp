@@ -165,7 +165,8 @@ void RunFromMenu(const std::vector<Step>& steps, const std::function<void()>& ch
   descriptions::AddSetups(pack);
   track::AddCarShapes(pack);
   circuit::AddCircuits(pack, {circuit::Generate(MelbourneCircuit())});
-  // The game asks the pack alone for the front end's files, as on the demo disc.
+  // The game asks only the pack for names under "fife": the front end's files go in it
+  // as on the demo disc.
   mkdisc::AddFrontEndFilesToPack(disc, pack);
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);
