@@ -5,7 +5,8 @@
 #
 #   play.sh --game GAME --disc DISC --dir WORKDIR --script SCRIPT [--status N]
 #           [--expect REGEX]... [--frame FIELD=GOLDEN.png]... [--only-if-set VAR]
-#           [--prepare COMMAND]... [--check COMMAND]... [--journal] [--sound] -- GAME_ARGUMENTS...
+#           [--prepare COMMAND]... [--check COMMAND]... [--journal] [--sound]
+#           [--gs-threads-differential N] -- GAME_ARGUMENTS...
 #
 # The game runs in its play's folder, so its arguments may name files there
 # (--card0=card). Each --prepare command runs (bash, in that folder) before the game,
@@ -24,8 +25,12 @@
 # same way, and the two must come out the same: every field's hash (frames.txt), the
 # sound (a WAV file), the memory cards' files and the output from the program's start
 # message on.
+# With --gs-threads-differential N the play is played with the GS model drawing on one
+# thread ("--gs-threads=1"; the checks above are that run's), then again in
+# WORKDIR/threads with N drawing threads, its folder prepared alike; the two must come
+# out the same in the same things as the journal's two runs.
 set -uo pipefail
-game= disc= dir= script= status=0 needed= journal=0 sound=0
+game= disc= dir= script= status=0 needed= journal=0 sound=0 threads=0
 expects=() frames=() prepares=() checks=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -41,6 +46,7 @@ while [ $# -gt 0 ]; do
     --check) checks+=("$2"); shift 2 ;;
     --journal) journal=1; shift ;;
     --sound) sound=1; shift ;;
+    --gs-threads-differential) threads=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "play.sh: unknown argument $1"; exit 2 ;;
   esac
@@ -58,16 +64,17 @@ game=$(realpath "$game") disc=$(realpath "$disc") script=$(realpath "$script")
 rm -rf "$dir" && mkdir -p "$dir" && dir=$(realpath "$dir") || exit 2
 list=$(for f in "${frames[@]}"; do printf '%s,' "${f%%=*}"; done)
 
-run() {  # run FOLDER INPUT-SCRIPT [JOURNAL-FLAG]: the game played in FOLDER; its status in rc
-  local folder=$1 input=$2 flag=${3:-} p a start placed=0
+run() {  # run FOLDER INPUT-SCRIPT [JOURNAL-FLAG [GS-THREADS]]: the game played in FOLDER; its status in rc
+  local folder=$1 input=$2 flag=${3:-} gs=${4:-} p a start placed=0
   local args=(--headless "--disc=$disc" "--input-script=$input" "--frames=$folder/frames")
+  [ -n "$gs" ] && args+=("--gs-threads=$gs")
   mkdir -p "$folder/frames" || exit 2
   for p in "${prepares[@]}"; do
     (cd "$folder" && bash -c "$p") || { echo "play.sh: preparing failed: $p"; exit 2; }
   done
   [ -n "$list" ] && args+=("--frame-list=${list%,}")
   [ -n "$flag" ] && args+=("--journal-dir=$folder")
-  [ -n "$flag" ] || [ $sound -eq 1 ] && args+=("--sound=$folder/sound.wav")
+  [ -n "$flag" ] || [ $sound -eq 1 ] || [ -n "$gs" ] && args+=("--sound=$folder/sound.wav")
   # The journal's flag is one of the program's own arguments: after the host's options
   # (which end at the first argument that is none) and before the first "+" command line
   # (whose words run to the next one).
@@ -85,7 +92,7 @@ run() {  # run FOLDER INPUT-SCRIPT [JOURNAL-FLAG]: the game played in FOLDER; it
 failed=0
 main=$dir
 [ $journal -eq 1 ] && main=$dir/rec
-run "$main" "$script" "$([ $journal -eq 1 ] && echo -journal)"
+run "$main" "$script" "$([ $journal -eq 1 ] && echo -journal)" "$([ "$threads" -ne 0 ] && echo 1)"
 if [ "$rc" -ne "$status" ]; then
   echo "play.sh: exit status $rc, expected $status"
   failed=1
@@ -111,6 +118,28 @@ for f in "${frames[@]}"; do
 done
 [ "$failed" -ne 0 ] && tail -40 "$main/out.txt"
 
+# Whether the run in folder $1 ("the replay", "the run on N threads") came out as the
+# main run did: status, every field's hash, the sound, the cards' files and the output.
+same() {
+  local other=$1 what=$2 card
+  [ "$rc" -eq "$status" ] || { echo "play.sh: $what's exit status is $rc, expected $status"; failed=1; }
+  cmp "$main/frames/frames.txt" "$other/frames/frames.txt" ||
+    { echo "play.sh: $what's fields differ: $(diff "$main/frames/frames.txt" "$other/frames/frames.txt" | head -1)"; failed=1; }
+  cmp "$main/sound.wav" "$other/sound.wav" || { echo "play.sh: $what's sound differs"; failed=1; }
+  for card in "$main"/card*; do
+    [ -d "$card" ] || continue
+    diff -r "$card" "$other/${card##*/}" || { echo "play.sh: $what's card ${card##*/} differs"; failed=1; }
+  done
+  grep -q '^Initialised global heap' "$main/out.txt" || { echo "play.sh: the program did not start"; failed=1; }
+  diff <(sed -n '/^Initialised global heap/,$p' "$main/out.txt") <(sed -n '/^Initialised global heap/,$p' "$other/out.txt") ||
+    { echo "play.sh: $what's output differs"; failed=1; }
+}
+
+if [ "$threads" -ne 0 ]; then
+  run "$dir/threads" "$script" "" "$threads"
+  same "$dir/threads" "the run on $threads GS drawing threads"
+fi
+
 if [ $journal -eq 1 ]; then
   replay=$dir/play
   if [ ! -s "$main/events.jnl" ]; then
@@ -122,16 +151,6 @@ if [ $journal -eq 1 ]; then
   # presses: the journal has them.
   awk '$1 ~ /^[0-9]+$/ && ($2 == "card" || $4 == "attach" || $4 == "remove")' "$script" >"$dir/replay.txt"
   run "$replay" "$dir/replay.txt" -batch
-  [ "$rc" -eq "$status" ] || { echo "play.sh: the replay's exit status is $rc, expected $status"; failed=1; }
-  cmp "$main/frames/frames.txt" "$replay/frames/frames.txt" ||
-    { echo "play.sh: the replay's fields differ: $(diff "$main/frames/frames.txt" "$replay/frames/frames.txt" | head -1)"; failed=1; }
-  cmp "$main/sound.wav" "$replay/sound.wav" || { echo "play.sh: the replay's sound differs"; failed=1; }
-  for card in "$main"/card*; do
-    [ -d "$card" ] || continue
-    diff -r "$card" "$replay/${card##*/}" || { echo "play.sh: the replay's card ${card##*/} differs"; failed=1; }
-  done
-  grep -q '^Initialised global heap' "$main/out.txt" || { echo "play.sh: the program did not start"; failed=1; }
-  diff <(sed -n '/^Initialised global heap/,$p' "$main/out.txt") <(sed -n '/^Initialised global heap/,$p' "$replay/out.txt") ||
-    { echo "play.sh: the replay's output differs"; failed=1; }
+  same "$replay" "the replay"
 fi
 exit $failed

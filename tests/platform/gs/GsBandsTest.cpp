@@ -1,9 +1,10 @@
 // Drawing on worker threads: every sequence that reads or writes memory between
 // primitives (transfers over textures being drawn with, readbacks, render to texture,
-// CLUTs and copies from pixels just drawn, saved states, the same pages drawn in
-// another buffer layout, buffers whose pixels share words, a transfer open while a
-// primitive draws into its rectangle) gives on drawing threads exactly what it gives on
-// one: memory at the end and every value read on the way.
+// CLUTs and copies from pixels just drawn, saved and loaded states, resets, privileged
+// register reads, the same pages drawn in another buffer layout, buffers whose pixels
+// share words, a transfer open while a primitive draws into its rectangle) gives on
+// drawing threads exactly what it gives on one: memory at the end and every value read
+// on the way.
 //
 // In each, the worker that draws the rows about to be met is first given a pile of
 // work elsewhere (Busy), so that a read or write that did not wait for it would come
@@ -216,6 +217,51 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          Quads(10, 0, 8, 100);
          const std::vector<std::uint8_t> saved = SaveState();
          Observe(read, saved.data(), saved.size());
+       }},
+      {"a state loaded over pixels just drawn, then drawn with",
+       [&](auto&) {
+         begin();
+         Texture(kTexture, kPsmCt32);
+         const std::vector<std::uint8_t> saved = SaveState();
+         Busy(0);
+         Quads(10, 0, 8, 100);
+         std::string error;
+         ASSERT_TRUE(LoadState(saved.data(), saved.size(), &error)) << error;
+         Quads(200, 0, 16, 200);
+       }},
+      {"a reset by the host and by the CSR reset bit while primitives and sprites are queued",
+       [&](auto&) {
+         begin();
+         Texture(kTexture, kPsmCt32);
+         Busy(0);
+         Quads(10, 0, 8, 100);
+         Reset();
+         begin();
+         Texture(kTexture, kPsmCt32);
+         Busy(0);
+         Quads(10, 0, 8, 100);
+         Put(kRegPrim, Prim(6, false, false, false, true, false));
+         for (u32 i = 0; i < 3; ++i) {
+           Put(kRegRgbaq, Rgbaq(60 * i, 90, 200, 0x50));
+           Sprite(16, 0, 300, 8, 100 + 50 * i);
+         }
+         WritePrivileged(kCsr, kCsrReset);
+         Frame640();
+         Texture(kTexture, kPsmCt32);
+         Quads(200, 0, 16, 200);
+       }},
+      {"a privileged register read, then the pixels just drawn read straight from memory",
+       [&](auto& read) {
+         begin();
+         Texture(kTexture, kPsmCt32);
+         Busy(0);
+         Quads(10, 0, 8, 100);
+         Put(kRegFinish, 0);
+         const u64 csr = ReadPrivileged(kCsr);
+         Observe(read, &csr, sizeof csr);
+         // Past LocalMemory, which waits of its own accord: the read of the register is
+         // what the program waited on.
+         Observe(read, host::gs::detail::Mem(), 8192);
        }},
       {"the words of frame rows just drawn met as a depth buffer's and a 16-bit frame's other rows",
        [&](auto&) {
