@@ -35,7 +35,7 @@ TEST(TextureWriter, QuantisingAFewColoursIsExactAndLevelsHalve) {
 TEST(FontWriter, EveryDemoFontFitsItsAtlasWithAllItsCharacters) {
   for (const font::FontDesign& design : font::DemoFonts()) {
     const font::RenderedFont f = font::Render(design);
-    EXPECT_EQ(f.atlas.levels[0].width, font::kAtlasSize) << design.name;
+    EXPECT_EQ(f.atlas.levels[0].width, design.atlasWidth) << design.name;
     EXPECT_EQ(f.metrics.substr(0, f.metrics.find('\n')), std::to_string(design.characters.size())) << design.name;
     EXPECT_GE(f.pixelSize, 8) << design.name;
   }
