@@ -232,7 +232,8 @@ TEST(FrontEndWalk, FromPressStartThroughTheRaceSetUpPages) {
 
 // The gallery: a picture set opened (its thumbnails, a full picture), then the credits
 // movie from the first row through the front-end loop -- after it the gallery is drawn
-// exactly as before, fonts and pictures whole -- and OPTIONS.
+// again with its fonts and pictures whole (a picture of its own: the backdrop behind it
+// has gone on animating while the movie played) -- and OPTIONS.
 TEST(FrontEndWalk, TheGalleryItsPicturesTheCreditsAndOptions) {
   Walk walk;
   walk.steps = {
@@ -246,7 +247,7 @@ TEST(FrontEndWalk, TheGalleryItsPicturesTheCreditsAndOptions) {
       {"GALLERY2", kTriangle, "", 20},
       {"GALLERY", kUp, "", 40},
       {"GALLERY", kCross, "", kBetween},  // the credits
-      {"GALLERY", kTriangle, "=gallery", kSettled},
+      {"GALLERY", kTriangle, "gallery_after_credits", kSettled},
       {"MAIN", kRight, "", 60},
       {"MAIN", kRight, "", kBetween},
       {"MAIN", kRight, "", kBetween},
