@@ -16,16 +16,16 @@ std::vector<std::string> Conversions(const std::u16string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u'%') continue;
-    std::string spec = "%";
+    std::string conversion = "%";
     std::size_t j = i + 1;
     while (j < text.size() && std::u16string(u"-+ #0123456789.lhz").find(text[j]) != std::u16string::npos)
-      spec += static_cast<char>(text[j++]);
+      conversion += static_cast<char>(text[j++]);
     if (j < text.size() && text[j] == u'%' && j == i + 1) {
       i = j;
       continue;
     }
-    if (j < text.size()) spec += static_cast<char>(text[j] & 0x7F);
-    out.push_back(spec);
+    if (j < text.size()) conversion += static_cast<char>(text[j] & 0x7F);
+    out.push_back(conversion);
     i = j;
   }
   return out;
