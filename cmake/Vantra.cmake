@@ -41,6 +41,11 @@ if(VANTRA_FUZZ)
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(vantra_options INTERFACE Threads::Threads)
+# A program records only the shared libraries its own code calls. The static libraries
+# name every library any of their files needs (the movie tool's codecs, the painting
+# tools' cairo), and without this each test process would load some 130 shared
+# libraries it never calls: a fifth of a second at every start.
+target_link_options(vantra_options INTERFACE -Wl,--as-needed)
 
 # The libraries share one precompiled header of the standard library's containers and
 # strings, which are most of what a source file parses. Only headers that add nothing
