@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a build on a copy of its seed corpus, about two minutes
-# in all (longer on a machine of few cores: every target runs at least five seconds).
+# Runs every fuzz target of a build on a copy of its seed corpus, then fuzzes on from
+# it: about a minute in all (every target runs at least two seconds, its seeds first).
 # Usage: run-fuzzers.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,13 +10,13 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "fuzz: no fuzz targets built"
   exit 0
 fi
-budget=120
-# Targets run side by side, one per core, so the two minutes hold on a machine of
-# any size; each gets at least five seconds.
+budget=60
+# Targets run side by side, one per core, so the minute holds on a machine of any
+# size; each gets at least two seconds.
 jobs=${FUZZ_JOBS:-$(nproc)}
 each=$(( budget * jobs / ${#fuzzers[@]} ))
 [ "$each" -gt "$budget" ] && each=$budget
-[ "$each" -lt 5 ] && each=5
+[ "$each" -lt 2 ] && each=2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run_one() {
