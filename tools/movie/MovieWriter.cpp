@@ -4,11 +4,15 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 extern "C" {
+#include <dlfcn.h>
 #include <libavcodec/avcodec.h>
+#include <libavcodec/version.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/version.h>
 }
 
 namespace movie {
@@ -251,18 +255,78 @@ std::vector<std::uint8_t> SoundStream(const Format& format) {
   return out;
 }
 
+// libavcodec is opened when the first movie is encoded rather than linked: it brings
+// some ninety shared libraries of codecs with it, and every program that can make a
+// disc (every test program among them) would load them all at each start.
+#define VANTRA_AV_STR2(x) #x
+#define VANTRA_AV_STR(x) VANTRA_AV_STR2(x)
+namespace {
+
+struct AvCodecApi {
+  decltype(&::avcodec_find_encoder) avcodec_find_encoder;
+  decltype(&::avcodec_alloc_context3) avcodec_alloc_context3;
+  decltype(&::avcodec_open2) avcodec_open2;
+  decltype(&::avcodec_send_frame) avcodec_send_frame;
+  decltype(&::avcodec_receive_packet) avcodec_receive_packet;
+  decltype(&::avcodec_free_context) avcodec_free_context;
+  decltype(&::av_packet_alloc) av_packet_alloc;
+  decltype(&::av_packet_unref) av_packet_unref;
+  decltype(&::av_packet_free) av_packet_free;
+  decltype(&::av_frame_alloc) av_frame_alloc;
+  decltype(&::av_frame_get_buffer) av_frame_get_buffer;
+  decltype(&::av_frame_make_writable) av_frame_make_writable;
+  decltype(&::av_frame_free) av_frame_free;
+};
+
+const AvCodecApi& AvCodec() {
+  static const AvCodecApi api = [] {
+    const char* codecName = "libavcodec.so." VANTRA_AV_STR(LIBAVCODEC_VERSION_MAJOR);
+    const char* utilName = "libavutil.so." VANTRA_AV_STR(LIBAVUTIL_VERSION_MAJOR);
+    void* util = dlopen(utilName, RTLD_NOW | RTLD_GLOBAL);
+    void* codec = util ? dlopen(codecName, RTLD_NOW | RTLD_GLOBAL) : nullptr;
+    if (!codec) {
+      const char* why = dlerror();
+      throw std::runtime_error(std::string("movie: cannot open ") + (util ? codecName : utilName) + ": " +
+                               (why ? why : "not found"));
+    }
+    AvCodecApi a{};
+    auto find = [](void* lib, const char* name, auto& fn) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn) throw std::runtime_error(std::string("movie: libavcodec has no ") + name);
+    };
+    find(codec, "avcodec_find_encoder", a.avcodec_find_encoder);
+    find(codec, "avcodec_alloc_context3", a.avcodec_alloc_context3);
+    find(codec, "avcodec_open2", a.avcodec_open2);
+    find(codec, "avcodec_send_frame", a.avcodec_send_frame);
+    find(codec, "avcodec_receive_packet", a.avcodec_receive_packet);
+    find(codec, "avcodec_free_context", a.avcodec_free_context);
+    find(codec, "av_packet_alloc", a.av_packet_alloc);
+    find(codec, "av_packet_unref", a.av_packet_unref);
+    find(codec, "av_packet_free", a.av_packet_free);
+    find(util, "av_frame_alloc", a.av_frame_alloc);
+    find(util, "av_frame_get_buffer", a.av_frame_get_buffer);
+    find(util, "av_frame_make_writable", a.av_frame_make_writable);
+    find(util, "av_frame_free", a.av_frame_free);
+    return a;
+  }();
+  return api;
+}
+
+}  // namespace
+
 std::vector<CodedPicture> EncodeVideo(const Format& format) {
   CheckFormat(format);
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+  const AvCodecApi& av = AvCodec();
+  const AVCodec* codec = av.avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
   if (!codec) throw std::runtime_error("movie: libavcodec has no MPEG-2 encoder");
-  AVCodecContext* c = avcodec_alloc_context3(codec);
-  AVFrame* frame = av_frame_alloc();
-  AVPacket* packet = av_packet_alloc();
+  AVCodecContext* c = av.avcodec_alloc_context3(codec);
+  AVFrame* frame = av.av_frame_alloc();
+  AVPacket* packet = av.av_packet_alloc();
   std::vector<CodedPicture> pictures;
   auto fail = [&](const char* what) {
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&c);
+    av.av_packet_free(&packet);
+    av.av_frame_free(&frame);
+    av.avcodec_free_context(&c);
     throw std::runtime_error(std::string("movie: ") + what);
   };
   if (!c || !frame || !packet) fail("out of memory");
@@ -277,14 +341,14 @@ std::vector<CodedPicture> EncodeVideo(const Format& format) {
   c->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
   c->global_quality = FF_QP2LAMBDA * format.quantiser;
   c->bit_rate = 0;
-  if (avcodec_open2(c, codec, nullptr) < 0) fail("the MPEG-2 encoder cannot be opened");
+  if (av.avcodec_open2(c, codec, nullptr) < 0) fail("the MPEG-2 encoder cannot be opened");
   frame->format = c->pix_fmt;
   frame->width = c->width;
   frame->height = c->height;
-  if (av_frame_get_buffer(frame, 0) < 0) fail("no frame buffer");
+  if (av.av_frame_get_buffer(frame, 0) < 0) fail("no frame buffer");
   auto drain = [&] {
     for (;;) {
-      const int r = avcodec_receive_packet(c, packet);
+      const int r = av.avcodec_receive_packet(c, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
       if (r < 0) fail("encoding failed");
       CodedPicture p;
@@ -292,11 +356,11 @@ std::vector<CodedPicture> EncodeVideo(const Format& format) {
       p.pts = packet->pts;
       p.dts = packet->dts;
       pictures.push_back(std::move(p));
-      av_packet_unref(packet);
+      av.av_packet_unref(packet);
     }
   };
   for (int i = 0; i < format.frames; ++i) {
-    if (av_frame_make_writable(frame) < 0) fail("frame not writable");
+    if (av.av_frame_make_writable(frame) < 0) fail("frame not writable");
     const std::vector<std::uint8_t> rgb = GenerateFrame(format, i);
     // BT.601 with video levels, chroma averaged over 2 x 2.
     for (int y = 0; y < format.height; ++y) {
@@ -322,14 +386,14 @@ std::vector<CodedPicture> EncodeVideo(const Format& format) {
       }
     }
     frame->pts = i;
-    if (avcodec_send_frame(c, frame) < 0) fail("the encoder refused a frame");
+    if (av.avcodec_send_frame(c, frame) < 0) fail("the encoder refused a frame");
     drain();
   }
-  if (avcodec_send_frame(c, nullptr) < 0) fail("the encoder cannot be flushed");
+  if (av.avcodec_send_frame(c, nullptr) < 0) fail("the encoder cannot be flushed");
   drain();
-  av_packet_free(&packet);
-  av_frame_free(&frame);
-  avcodec_free_context(&c);
+  av.av_packet_free(&packet);
+  av.av_frame_free(&frame);
+  av.avcodec_free_context(&c);
   return pictures;
 }
 
