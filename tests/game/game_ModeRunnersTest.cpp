@@ -30,6 +30,7 @@
 #include "server/race/info_TrackList.h"
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
+#include "server/race/race_LapTracker.h"
 #include "server/race/race_Results.h"
 #include "server/race/sv_RaceState.h"
 #include "server/race/vantrasv_Server.h"
@@ -268,6 +269,60 @@ TEST(Weekend, TheSetUpKeptInPracticeIsAppliedInTheNextSessions) {
     g_Options.weather = 0;
     g_GameMode = 0;
     g_WeekendSession = 0;
+  });
+}
+
+// A free practice of three computer cars, started by the weekend runner and run by the
+// frame tick at 30 steps a frame (as the session screens run time fast): the session
+// clock's timed event draws each car's runs; the session control, once a frame, sends
+// each car out when its first run is due, not before; the car drives out of its garage
+// at the pit lane's pace and times its out-lap from the garage.
+TEST(Weekend, ThePracticeSessionSendsTheComputerCarsOutThroughTheFrameTick) {
+  OnMachine(kCircuit, [&] {
+    g_Options.damage = 1;
+    game_Application* app = g_GameApp;
+    info_Track* track = info_TrackList::Get()->Find(names::kCircuits[kCircuit]);
+    ASSERT_NE(track, nullptr);
+    const int order[3] = {0, 1, 2};
+    app->NewSession();
+    race_GrandPrix description(track, game_Application::MakeDriverList(order, 3, nullptr, 0), 1, 3, 1);
+    app->RunWeekendSession(&description);
+    app->SetStepsPerTick(30);
+    const sv_RaceState& state = app->Server()->RaceState();
+    ASSERT_EQ(state.lapTrackers.size(), 3u);
+    struct Watch {
+      float plan = -999.0f;   // the first run's time, as drawn when the clock started
+      float departure = -1.0f;
+      float fastestOut = 0.0f;  // while driving out of the garage
+      int outLap = 0;           // ms
+    };
+    std::vector<Watch> cars(3);
+    // The first runs are drawn within the session's first 900 s.
+    EXPECT_TRUE(testsupport::TickUntil(1200.0f, [&] {
+      if (!state.clockStarted) return false;
+      bool done = true;
+      for (std::size_t i = 0; i < cars.size(); ++i) {
+        const race_LapTracker& t = *state.lapTrackers[i];
+        const ai_Tracking& r = *t.car->Tracking();
+        Watch& w = cars[i];
+        if (w.departure < 0.0f && r.runIndex == 0) w.plan = r.runTimes[0];
+        if (w.departure < 0.0f && r.state == ai_Tracking::kLeavingGarage) w.departure = app->RaceTime();
+        if (r.state == ai_Tracking::kLeavingGarage) w.fastestOut = std::max(w.fastestOut, r.speed);
+        if (w.departure >= 0.0f && t.lastLap > 0) w.outLap = t.lastLap;
+        done = done && w.outLap > 0;
+      }
+      return done;
+    })) << "not every car timed its out-lap by " << app->RaceTime() << " s";
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      const Watch& w = cars[i];
+      EXPECT_GT(w.plan, 0.0f) << "car " << i;
+      EXPECT_GE(w.departure, w.plan) << "car " << i;
+      EXPECT_LE(w.fastestOut, 45.0f / 2.23694f) << "car " << i;
+      EXPECT_GT(w.outLap, 0) << "car " << i;
+      EXPECT_LT(w.outLap, 180000) << "car " << i;
+    }
+    delete g_GarageScreen;
+    app->EndSession();
   });
 }
 
