@@ -10,7 +10,10 @@
 # changes, and the game says so on stderr. Each key goes down when its field's line
 # appears and up on the line of the field four later, and the capture is taken at the
 # last field's line, so what the keys do and what the capture shows do not depend on
-# the host's speed or load.
+# the host's speed or load: the capture is the golden itself, pixel for pixel. The
+# comparison asks a PSNR of at least 25 dB, room for another SDL renderer's scaling
+# (the golden scaled down and up again is about 30), where a capture from another
+# moment of the race is about 20.
 #
 #   window_test.sh GAME DISC WORKDIR GOLDEN.png
 #
@@ -79,10 +82,13 @@ done
 [ -n "$window" ] || { echo "window_test.sh: no window"; cat "$work/out.txt"; exit 1; }
 xdotool windowfocus --sync "$window"
 
-# Waits until the game stands at the start of field $1.
+# Waits until the game stands at the start of field $1 (at most 300 s: a key that did not
+# reach the game leaves it standing at the field before).
 at_field() {
+  local deadline=$((SECONDS + 300))
   until grep -qF "host: field $1: waiting for the window's input" "$work/out.txt"; do
     kill -0 "$game_pid" 2>/dev/null || { echo "window_test.sh: the game ended before field $1"; tail -30 "$work/out.txt"; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "window_test.sh: field $1 not reached"; tail -30 "$work/out.txt"; exit 1; }
     sleep 0.05
   done
 }
@@ -106,4 +112,4 @@ fi
 psnr=$(ffmpeg -hide_banner -i "$work/window.png" -i "$golden" -lavfi psnr -f null - 2>&1 |
        sed -n 's/.*average:\([0-9.inf]*\).*/\1/p')
 echo "window_test.sh: PSNR against the golden $psnr dB (capture: $work/window.png)"
-[ "$psnr" = "inf" ] || awk -v p="${psnr:-0}" 'BEGIN {exit !(p >= 18)}' || { echo "window_test.sh: the window differs"; exit 1; }
+[ "$psnr" = "inf" ] || awk -v p="${psnr:-0}" 'BEGIN {exit !(p >= 25)}' || { echo "window_test.sh: the window differs"; exit 1; }
