@@ -241,7 +241,9 @@ TEST(HostInput, AWaitForAChangeEndsOnADifferentSnapshotOrWhenStopped) {
         host::input::Reset();
       }
     });
-    EXPECT_TRUE(host::input::AwaitChange(before, [] { return false; })) << c.what;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    EXPECT_TRUE(host::input::AwaitChange(before, [giveUp] { return std::chrono::steady_clock::now() > giveUp; }))
+        << c.what;
     source.join();
     EXPECT_EQ(host::input::Changes(), before + 1) << c.what;
   }
