@@ -16,6 +16,7 @@
 #include "platform/gslib/GsLibHost.h"
 #include "platform/hwreg/HwRegisters.h"
 #include "platform/image/Png.h"
+#include "platform/input/HostInput.h"
 #include "platform/machine/Machine.h"
 #include "platform/vif/Vif.h"
 #include "platform/vu/Vu.h"
@@ -27,6 +28,7 @@ namespace {
 struct DisplayState {
   MachineOptions options;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> dumpRanges;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> awaitRanges;  // --await-input
   std::vector<std::uint64_t> hashes;
   std::uint64_t presented = 0;        // frames counted at the vertical blanks since boot
   std::FILE* hashFile = nullptr;
@@ -38,11 +40,23 @@ struct DisplayState {
 
 DisplayState g;
 
-bool Dumped(std::uint64_t frame) {
-  for (const auto& [first, last] : g.dumpRanges) {
-    if (frame >= first && frame <= last) return true;
+bool Listed(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t n) {
+  for (const auto& [first, last] : ranges) {
+    if (n >= first && n <= last) return true;
   }
   return false;
+}
+
+bool Dumped(std::uint64_t frame) { return Listed(g.dumpRanges, frame); }
+
+// Field n of --await-input begins: with the field before it on the window, the machine
+// waits until the window's input changes (or the machine stops). The change is then
+// what the pads and wheels show from field n on, whatever the host's speed.
+void AwaitInput(std::uint64_t n) {
+  const std::uint64_t seen = input::Changes();
+  g.window->WaitShown();
+  std::fprintf(stderr, "host: field %llu: waiting for the window's input\n", static_cast<unsigned long long>(n));
+  host::WaitOnHost([seen] { input::AwaitChange(seen, [] { return host::Stopping(); }); });
 }
 
 // Frame `frame` is the picture shown now. The picture is read only when something
@@ -97,6 +111,7 @@ void FrameShown() {
 // bit is set before the vertical-blank interrupt's handlers read it.
 void FieldEnd(std::uint64_t n) {
   Present(n - 1, true);
+  if (g.window && Listed(g.awaitRanges, n)) AwaitInput(n);
   gs::SetField(static_cast<int>(n & 1));
   gs::RaiseEvent(1u << 3);  // VSINT
   host::ScheduleEvent(Cpu::Ee, (n + 1) * kFieldNs - 1, [n] { FieldEnd(n + 1); });
@@ -121,6 +136,10 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
   // mend: a frame list that did not parse was reported and the run went on writing no
   // frame; it refuses the boot.
   if (!ParseFrameList(options.frameList, &g.dumpRanges, &why)) return refuse("--frame-list: " + why);
+  if (!ParseFrameList(options.awaitInput, &g.awaitRanges, &why)) return refuse("--await-input: " + why);
+  if (!g.awaitRanges.empty() && (options.headless || !options.virtualTime))
+    return refuse("--await-input needs a window in virtual time (--window --virtual-time): headless there is no "
+                  "window's input to wait for, and in real time machine time cannot stand still");
   if (!options.frameDir.empty()) {
     // mend: a frame folder that did not exist left every frame unwritten, one message
     // each, and the run still ended with status 0; the folder is now made (with its

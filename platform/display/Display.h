@@ -12,7 +12,10 @@
 // picture is read at the vertical blank: nothing would look at it. When the machine stops, the picture it
 // shows then (the fatal error screen's, say) is the last frame, the field in progress. In a window (SDL2): each frame is
 // presented at the vertical blank, scaled to a 4:3 area of the window that keeps its
-// aspect; closing the window stops the machine (status 0).
+// aspect; closing the window stops the machine (status 0). A field of --await-input
+// (a window in virtual time) begins only once the window shows the frame before it and
+// its input has changed: "host: field N: waiting for the window's input" on stderr, then
+// machine time stands still until then.
 #pragma once
 
 #include <cstdint>

@@ -30,8 +30,14 @@ void Window::Show(gs::Picture picture) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_pending = std::move(picture);
     m_havePending = true;
+    ++m_handed;
   }
   m_wake.notify_all();
+}
+
+void Window::WaitShown() {
+  std::unique_lock<std::mutex> guard(m_lock);
+  m_wake.wait(guard, [this] { return m_quit || m_opened <= 0 || m_shown == m_handed; });
 }
 
 bool Window::WaitOpened(std::string* why) {
@@ -91,6 +97,7 @@ void Window::Run() {
   for (;;) {
     gs::Picture picture;
     bool have = false;
+    std::uint64_t number = 0;
     {
       std::unique_lock<std::mutex> guard(m_lock);
       m_wake.wait_for(guard, std::chrono::milliseconds(16), [this] { return m_quit || m_havePending; });
@@ -99,8 +106,23 @@ void Window::Run() {
         picture = std::move(m_pending);
         m_havePending = false;
         have = true;
+        number = m_handed;
       }
     }
+    // The frame taken is on the window once this pass ends.
+    struct Shown {
+      Window* window;
+      bool have;
+      std::uint64_t number;
+      ~Shown() {
+        if (!have) return;
+        {
+          std::lock_guard<std::mutex> guard(window->m_lock);
+          window->m_shown = number;
+        }
+        window->m_wake.notify_all();
+      }
+    } shown{this, have, number};
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) host::Halt(kExitOk, "the window was closed");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@ class Window {
 
   // Hands a frame over; a frame not yet shown is replaced.
   void Show(gs::Picture picture);
+  // Waits until the last frame handed over is on the window (or the window ends).
+  void WaitShown();
 
  private:
   void Run();
@@ -37,6 +40,8 @@ class Window {
   std::condition_variable m_wake;
   gs::Picture m_pending;
   bool m_havePending = false;
+  std::uint64_t m_handed = 0;  // frames handed over
+  std::uint64_t m_shown = 0;   // the number of the last one on the window (by m_handed)
   bool m_quit = false;
   int m_opened = 0;  // 0 not yet known, 1 open, -1 failed (m_failure says why)
   std::string m_failure;

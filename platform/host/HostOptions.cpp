@@ -96,6 +96,14 @@ const std::vector<HostOption> kOptions = {
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.playSound, e, "a disc path"); }},
     {"input-script", "FILE", "plug in and work pads and wheels on cue (runs without a person)",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.inputScript, e, "a file name"); }},
+    {"await-input", "LIST",
+     "fields (e.g. 700,704) at whose start the machine, its time standing still, waits until the window's keys or "
+     "controllers change, having said so on stderr (a window in virtual time: a program working the window lands "
+     "each change on a known field)",
+     [](MachineOptions& o, const std::string& v, std::string* e) {
+       std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+       return Text(v, &o.awaitInput, e, "a field list") && display::ParseFrameList(v, &ranges, e);
+     }},
     {"journal-dir", "DIR", "where input journals are read and written",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.journalDir, e, "a directory"); }},
     {"card0", "DIR", "a memory card in port 0: the host directory DIR (made when missing: a blank card)",

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -72,5 +73,12 @@ void Request(const Force& force);
 
 // No source: nothing present, no requests (every boot, and when the source stops).
 void Reset();
+
+// Changes of what the pads and wheels show (a key, button, stick or wheel moved, a
+// device came or went, the source stopped), counted from 0 as snapshots are published.
+std::uint64_t Changes();
+// Waits until Changes() is past seen, looking at stop() every few milliseconds: true
+// when it changed, false when stop() ended the wait.
+bool AwaitChange(std::uint64_t seen, const std::function<bool()>& stop);
 
 }  // namespace host::input

@@ -99,6 +99,12 @@ void Fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // True once the machine has been told to stop.
 bool Stopping();
 
+// Runs wait, which waits on the host (a person, another program) with machine time
+// standing still on purpose, from an event callback or a console thread; in virtual
+// time such a wait is not reported as a stall however long it lasts. wait should return
+// once Stopping() is true.
+void WaitOnHost(const std::function<void()>& wait);
+
 // The host exception that carries a stop through console code. Game code never
 // catches it; the machine does.
 struct MachineStop {};

@@ -18,6 +18,7 @@ struct MachineOptions {
   std::string soundOut;             // --sound: where the sound output goes (a .wav file)
   std::string playSound;            // --play-sound: a sound file of the disc played at boot
   std::string inputScript;          // --input-script: cues for scripted pads and wheels
+  std::string awaitInput;           // --await-input: fields that wait for the window's input ("700,704")
   std::string journalDir;           // --journal-dir: where input journals are read and written
   std::string card[2];              // --card0, --card1: the host directory of each port's memory card
   std::string startDate;            // --date: the clock's start, "YYYY-MM-DD HH:MM:SS"

@@ -247,6 +247,7 @@ struct State {
   u64 handOvers = 0;    // a host thread resumed the machine's work after sleeping
   u64 wakeUps = 0;      // a host thread returned from sleeping
   std::chrono::steady_clock::time_point lastAdvance{};  // host time of the last time step
+  int hostWaits = 0;    // WaitOnHost calls in progress: machine time stands still on purpose
 
   // Virtual time: every console thread runs as a fiber of the driver's host thread.
   bool fibers = false;

@@ -80,4 +80,20 @@ std::uint64_t FieldCount() { return g_fields.load(std::memory_order_relaxed); }
 
 bool VirtualTime() { return g_virtMirror.load(std::memory_order_relaxed); }
 
+void WaitOnHost(const std::function<void()>& wait) {
+  {
+    Lock lk(g_mu);
+    ++g.hostWaits;
+  }
+  struct Done {
+    ~Done() {
+      Lock lk(g_mu);
+      --g.hostWaits;
+      // The stall clock starts again from the end of the wait.
+      g.lastAdvance = std::chrono::steady_clock::now();
+    }
+  } done;
+  wait();
+}
+
 }  // namespace host

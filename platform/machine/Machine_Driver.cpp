@@ -37,7 +37,7 @@ void AwaitDriverTurn(Lock& lk) {
   while (g.active != Active::Driver && !g.stopping) {
     slept = true;
     if (!g_driverBaton.WaitUntil(lk, std::chrono::steady_clock::now() + std::chrono::seconds(1)) &&
-        g.active != Active::Driver && !g.stopping &&
+        g.active != Active::Driver && !g.stopping && g.hostWaits == 0 &&
         std::chrono::steady_clock::now() - g.lastAdvance > kStallLimit) {
       DeadlockStop("machine time has stood still for 60 s of host time (a loop that "
                    "waits without a wait-loop poll point?)");

@@ -30,6 +30,7 @@ rows=(
   "2|--frame-list: bad frame list item \"a-b\"|--frame-list=a-b +runsession 1"
   "2|unknown host option \"--bogus\"|--bogus"
   "2|no window can be opened|--window +runsession 1"
+  "2|--await-input needs a window in virtual time|--await-input=10 +runsession 1"
   "7|waited 10 s for a pad button that nothing can press: give --input-script=FILE|+region usa +frontend 1"
   "0|exit status:|--help"
   "0|fonts\\hudlabelfont.txt failed to load|--disc=DAMAGED +region europe +runsession 30 melbourn 1 player"

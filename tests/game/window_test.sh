@@ -2,10 +2,18 @@
 # The game in a real window: an X server of its own (Xvfb, 640 x 480, no window
 # manager), the game with SDL's dummy audio, and the keyboard worked through the X
 # server (xdotool) as a person would, from the start-up screens to a quick race (the
-# quick race play's presses), where Escape opens the pause menu. The screen is then captured (ffmpeg's x11grab) and compared with a golden
-# picture. The race under the menu stands wherever Escape caught it, so the two differ by
-# the car's place on the track and the menu's pulsing highlight: a PSNR of at least
-# 18 dB (two runs give about 21; a black, garbled or wrongly scaled window is far below).
+# quick race play's presses, on the same fields), where Escape opens the pause menu. The
+# screen is then captured (ffmpeg's x11grab) and compared with a golden picture.
+#
+# The game runs in virtual time with --await-input: at each field of the table below
+# machine time stands still, with the field before it on the window, until the keyboard
+# changes, and the game says so on stderr. Each key goes down when its field's line
+# appears and up on the line of the field four later, and the capture is taken at the
+# last field's line, so what the keys do and what the capture shows do not depend on
+# the host's speed or load: the capture is the golden itself, pixel for pixel. The
+# comparison asks a PSNR of at least 25 dB, room for another SDL renderer's scaling
+# (the golden scaled down and up again is about 30), where a capture from another
+# moment of the race is about 20.
 #
 #   window_test.sh GAME DISC WORKDIR GOLDEN.png
 #
@@ -18,9 +26,30 @@ for tool in Xvfb xdotool ffmpeg; do
 done
 rm -rf "$work" && mkdir -p "$work" || exit 2
 
+# FIELD KEY: the key goes down at FIELD and up at FIELD + 4.
+presses=(
+  "700 x"      # the language page: English
+  "900 x"      # the card check without a card: accept, look again, "yes" to going on without one
+  "1000 x"
+  "1100 Right"
+  "1150 x"
+  "1250 Right"
+  "1300 x"
+  "1400 Return" "1450 Return" "1500 Return" "1550 Return" "1600 Return"  # the start-up movies and
+  "1650 Return" "1700 Return" "1750 Return" "1800 Return"                # the press-start page
+  "2100 Right" "2160 Right" "2220 x"    # MAIN: right twice to QUICK RACE
+  "2400 x"                              # one player
+  "2470 Left" "2510 Left" "2550 x"      # laps: left twice to 3
+  "2700 x"                              # the team
+  "3000 x"                              # the first track
+  "3150 x" "3300 x"                     # the grid's message and the grid
+  "4600 Escape"                         # about 3 s after the start: the pause menu
+)
+capture=4660  # the pause menu, steady
+
 xvfb_pid= game_pid=
 finish() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
 }
@@ -34,9 +63,13 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "window_test.sh: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
 
-# Virtual time: the pages wait for their presses however fast or slow the host runs, so
-# a press needs only to come once its page is up.
-SDL_AUDIODRIVER=dummy stdbuf -oL "$game" --window --virtual-time "--disc=$disc" \
+fields=
+for press in "${presses[@]}"; do
+  read -r field _ <<<"$press"
+  fields+="$field,$((field + 4)),"
+done
+fields+=$capture
+SDL_AUDIODRIVER=dummy "$game" --window --virtual-time "--disc=$disc" "--await-input=$fields" \
   +region europe +numcars 3 +autopilot 1 +frontend 1 >"$work/out.txt" 2>&1 &
 game_pid=$!
 
@@ -49,49 +82,24 @@ done
 [ -n "$window" ] || { echo "window_test.sh: no window"; cat "$work/out.txt"; exit 1; }
 xdotool windowfocus --sync "$window"
 
-# press WAIT KEY...: after WAIT seconds, presses each KEY for a tenth of a second, a
-# second apart.
-press() {
-  local wait=$1 key
-  shift
-  sleep "$wait"
-  for key in "$@"; do
-    kill -0 "$game_pid" 2>/dev/null || { echo "window_test.sh: the game ended"; cat "$work/out.txt"; exit 1; }
-    xdotool keydown "$key"
-    sleep 0.1
-    xdotool keyup "$key"
-    sleep 1
+# Waits until the game stands at the start of field $1 (at most 300 s: a key that did not
+# reach the game leaves it standing at the field before).
+at_field() {
+  local deadline=$((SECONDS + 300))
+  until grep -qF "host: field $1: waiting for the window's input" "$work/out.txt"; do
+    kill -0 "$game_pid" 2>/dev/null || { echo "window_test.sh: the game ended before field $1"; tail -30 "$work/out.txt"; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "window_test.sh: field $1 not reached"; tail -30 "$work/out.txt"; exit 1; }
+    sleep 0.05
   done
 }
-# The language page (English) comes once the start-up screens have played.
-until grep -q "Loading strings from" "$work/out.txt"; do
-  kill -0 "$game_pid" 2>/dev/null || { echo "window_test.sh: the game ended"; cat "$work/out.txt"; exit 1; }
-  sleep 0.5
+for press in "${presses[@]}"; do
+  read -r field key <<<"$press"
+  at_field "$field"
+  xdotool keydown "$key"
+  at_field $((field + 4))
+  xdotool keyup "$key"
 done
-press 4 x
-# The card check without a card: accept, look again, "yes" to going on without one.
-press 3 x
-press 2 x
-press 2 Right x
-press 2 Right x
-# The press-start page, MAIN: right twice to QUICK RACE; one player; laps left twice to
-# 3; the team; the first track; the grid's message and the grid.
-press 4 Return
-press 4 Right Right x
-press 3 x
-press 3 Left Left x
-press 3 x
-press 4 x
-press 3 x
-press 3 x
-until grep -q "^autopilot 1: the computer drives player 0's car" "$work/out.txt"; do
-  kill -0 "$game_pid" 2>/dev/null || { echo "window_test.sh: the game ended"; cat "$work/out.txt"; exit 1; }
-  sleep 0.5
-done
-# The player's car is on the grid; once the lights are out Escape opens the pause menu.
-press 12 Escape
-sleep 2
-kill -0 "$game_pid" 2>/dev/null || { echo "window_test.sh: the game ended"; cat "$work/out.txt"; exit 1; }
+at_field "$capture"
 ffmpeg -loglevel error -f x11grab -video_size 640x480 -i "$DISPLAY" -frames:v 1 -y "$work/window.png" ||
   { echo "window_test.sh: no capture"; exit 1; }
 grep -q "^Front end: race chosen, game mode 5, track 0" "$work/out.txt" ||
@@ -104,4 +112,4 @@ fi
 psnr=$(ffmpeg -hide_banner -i "$work/window.png" -i "$golden" -lavfi psnr -f null - 2>&1 |
        sed -n 's/.*average:\([0-9.inf]*\).*/\1/p')
 echo "window_test.sh: PSNR against the golden $psnr dB (capture: $work/window.png)"
-[ "$psnr" = "inf" ] || awk -v p="${psnr:-0}" 'BEGIN {exit !(p >= 18)}' || { echo "window_test.sh: the window differs"; exit 1; }
+[ "$psnr" = "inf" ] || awk -v p="${psnr:-0}" 'BEGIN {exit !(p >= 25)}' || { echo "window_test.sh: the window differs"; exit 1; }

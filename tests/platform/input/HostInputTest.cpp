@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -197,6 +199,55 @@ TEST(HostInput, ReadsAreWholeWhileTheSourcePublishes) {
     EXPECT_GT(changes, 0) << "the reads saw the source's publications";
   });
   EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// --await-input's wait: a publication that shows the same pads and wheels is no change,
+// one that differs ends the wait, and so does the source's end; a wait nothing ends
+// returns when it is told to stop.
+TEST(HostInput, AWaitForAChangeEndsOnADifferentSnapshotOrWhenStopped) {
+  host::input::Reset();
+  Snapshot s;
+  s.pads[0].present = true;
+  host::input::Publish(s);
+  const std::uint64_t seen = host::input::Changes();
+  host::input::Publish(s);
+  EXPECT_EQ(host::input::Changes(), seen) << "the same snapshot again";
+
+  std::atomic<int> polls{0};
+  EXPECT_FALSE(host::input::AwaitChange(seen, [&polls] { return ++polls > 3; }));
+
+  struct Case {
+    const char* what;
+    std::function<void(Snapshot*)> change;  // null: the source ends (Reset)
+  };
+  const Case cases[] = {
+      {"a key", [](Snapshot* t) { t->pads[0].held = 1u << 14; }},
+      {"a stick", [](Snapshot* t) { t->pads[0].sticks[2] = 0; }},
+      {"a pressure", [](Snapshot* t) { t->pads[0].pressure[6] = 9; }},
+      {"a second pad", [](Snapshot* t) { t->pads[1].present = true; }},
+      {"a wheel", [](Snapshot* t) { t->wheels[0].record[3] = 1; }},
+      {"the source's end", nullptr},
+  };
+  for (const Case& c : cases) {
+    host::input::Publish(s);
+    const std::uint64_t before = host::input::Changes();
+    Snapshot t = s;
+    std::thread source([&c, &t] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (c.change) {
+        c.change(&t);
+        host::input::Publish(t);
+      } else {
+        host::input::Reset();
+      }
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    EXPECT_TRUE(host::input::AwaitChange(before, [giveUp] { return std::chrono::steady_clock::now() > giveUp; }))
+        << c.what;
+    source.join();
+    EXPECT_EQ(host::input::Changes(), before + 1) << c.what;
+  }
+  host::input::Reset();
 }
 
 }  // namespace
