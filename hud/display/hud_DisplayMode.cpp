@@ -19,6 +19,8 @@ hud_DisplayMode* hud_DisplayMode::Get() {
   return s_pMode;
 }
 
+hud_DisplayMode* hud_DisplayMode::Made() { return s_pMode; }
+
 void hud_DisplayMode::Destroy() {
   delete s_pMode;
   s_pMode = nullptr;

@@ -20,6 +20,8 @@ class hud_DisplayMode {
 
   // The one display mode, made with every field zero on first use.
   static hud_DisplayMode* Get();
+  // The one display mode, or null while none is made (for tests).
+  static hud_DisplayMode* Made();
   // Deletes the attached HUD and the director strip, then the object; the next Get
   // makes a new one (a race's assets are unloaded).
   static void Destroy();

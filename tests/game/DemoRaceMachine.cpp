@@ -111,7 +111,7 @@ void OnDemoMachine(const std::function<void()>& body) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players) {
+race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players, int gameType) {
   info_Track* track = info_TrackList::Get()->Find("melbourn");
   if (track == nullptr) {
     ADD_FAILURE() << "no melbourn on the demo disc";
@@ -129,7 +129,7 @@ race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players) {
     }
     list->Add(entry);
   }
-  auto* race = new race_GrandPrix(track, list, track->laps, 5, race_GrandPrix::kRace);
+  auto* race = new race_GrandPrix(track, list, track->laps, gameType, race_GrandPrix::kRace);
   race->players = players;
   vantrasv_Server* server = g_GameApp->Server();
   server->StartSession(race);

@@ -23,9 +23,10 @@ void OnDemoMachine(const std::function<void()>& body);
 
 // A race on the demo disc's Melbourne of the field's first `cars` drivers, started on
 // the server as far as its controlled cars and views (not run yet): the drivers from
-// place playerSlot on are this client's players 0 to players - 1. nullptr (a failed
-// test) if the disc has no Melbourne. The caller deletes the race after its session.
-race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players = 1);
+// place playerSlot on are this client's players 0 to players - 1, in a race of
+// gameType (5, a quick race, unless given). nullptr (a failed test) if the disc has no
+// Melbourne. The caller deletes the race after its session.
+race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players = 1, int gameType = 5);
 
 // The frame on the screen now.
 host::gs::Picture ShownNow();

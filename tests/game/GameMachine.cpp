@@ -30,6 +30,7 @@
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
 #include "tools/track/CarShapes.h"
+#include "tools/tv/TvPictures.h"
 #include "tools/wad/PackWriter.h"
 #include "world/weather/World_StartUp.h"
 
@@ -45,6 +46,7 @@ host::RunResult OnGameMachine(int c, const char* stem, const std::function<void(
   std::vector<circuit::Circuit> circuits = {circuit::Generate(c)};
   if (contents.secondCircuit >= 0) circuits.push_back(circuit::Generate(contents.secondCircuit));
   circuit::AddCircuits(pack, circuits);
+  if (contents.tvBitmaps) tvfiles::AddTvBitmaps(disc, pack);
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);
   model::AddWheelFiles(disc);

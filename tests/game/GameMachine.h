@@ -13,6 +13,7 @@ struct DiscContents {
   bool sounds = false;    // the sound module's banks, music and engine loops too
   bool cardIcon = false;  // the memory-card icon that every save copies
   int secondCircuit = -1; // a second circuit beside circuit c (-1: none)
+  bool tvBitmaps = false;  // the TV presentation's bitmaps (the captions') too
 };
 
 // Runs body on a machine whose disc holds the race data, the cars and circuit c: every

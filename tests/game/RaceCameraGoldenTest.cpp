@@ -50,6 +50,7 @@
 #include "tv/camera/cam_Rail.h"
 #include "world/lights/trk_StartLights.h"
 #include "world/skinned/sko_Manager.h"
+#include "world/sky/sky_Sun.h"
 
 namespace {
 
@@ -262,10 +263,22 @@ class ChromeProbe : public scn_Renderable {
 // The split screen draws its two views in three passes: the chrome pass of the LOD
 // meshes is off while it draws them (and on again afterwards), and the figures'
 // animation clock, whose layer both views and the whole screen draw, still advances
-// 16 ms a drawn frame.
+// 16 ms a drawn frame. Message 40 with two players tells the sun that the screen is
+// split (its glow off until a camera sets it for a view).
 TEST(RaceCameraGolden, TheSplitScreenDrawsNoChromeAndItsClockAdvancesOnceAFrame) {
   OnDemoMachine([&] {
-    race_GrandPrix* race = StartRace(2);
+    g_Options.aids[4] = 1;
+    g_Options.cameraView = 0;
+    race_GrandPrix* race = testgame::StartMelbourneRace(2, 0, 2);
+    ASSERT_NE(race, nullptr);
+    g_GameApp->Tick(0);  // the views set up, nothing drawn yet
+    EXPECT_EQ(sky_Sun::Get()->IsHidden(), 1);
+    vantrasv_Server* server = g_GameApp->Server();
+    server->Rules().Start(server);
+    server->StartRace();
+    server->Simulator().Resume();
+    for (int i = 0; i < 3; ++i) g_GameApp->Tick(1);
+    for (vantrasv_CarDynamics* car : server->Simulator().Cars()) car->SetAutopilot(1);
     ASSERT_NE(dynamic_cast<cam_TwoPlayer*>(g_GameApp->Client()->PlayerCamera()), nullptr);
     Frames(5);
     auto* probe = new ChromeProbe;

@@ -1,8 +1,9 @@
 // The game client's presentation through the race server's own messages, on the drawn
 // machine of the race pictures (a quick race of two cars on the demo disc's Melbourne,
 // the player's car first): the view button, director mode (message 30) with and without
-// a TV director, the end of the player's racing (message 59), and the in-car flag the
-// player camera gives the weather's sun and rain.
+// a TV director, the end of the player's racing (message 59), the in-car flag the
+// player camera gives the weather's sun and rain, the sun on a full screen (messages 40
+// and 41), and the trackside people by the race's game type.
 #include <gtest/gtest.h>
 
 #include "game/app/game_Application.h"
@@ -17,6 +18,7 @@
 #include "tv/camera/cam_PlayerView.h"
 #include "tv/camera/cam_RaceDirector.h"
 #include "tv/director/tv_Director.h"
+#include "world/skinned/sko_Cockpit.h"
 #include "world/sky/sky_Rain.h"
 #include "world/sky/sky_Sun.h"
 #include "world/weather/wx_Weather.h"
@@ -85,8 +87,12 @@ TEST(GameClientPresentation, TheServersMessagesTakeTheTvDirectorsBranches) {
 
     // With a TV director: past the last position the view button goes on to the
     // director camera; director mode on hides the captions of a director made then,
-    // and off shows them and views the leader.
+    // and off shows them and views the leader. The director's screen is whole: the sun
+    // is shown.
+    sky_Sun::Get()->SetHidden(1);
     server->SendStartPresentation();
+    app->Tick(0);  // the message taken, no camera drawn yet
+    EXPECT_EQ(sky_Sun::Get()->IsHidden(), 0);
     Frames(1);
     ASSERT_NE(client->TvDirector(), nullptr);
     client->TvDirector()->SetAutoSwitch(0);
@@ -114,5 +120,31 @@ TEST(GameClientPresentation, TheServersMessagesTakeTheTvDirectorsBranches) {
 
     app->EndSession();
     delete race;
+  });
+}
+
+// The trackside people made with the players' views (message 40) count the controlled
+// cars, except in a single race (game type 0) and a demo race (7): the cockpit sits the
+// player's driver in a quick race (5) and no driver in the other two, though a player's
+// car is there in each.
+TEST(GameClientPresentation, TheTracksidePeopleCountNoControlledCarInTheSingleAndDemoRaces) {
+  testgame::OnDemoMachine([] {
+    const struct {
+      int gameType;
+      bool driver;
+    } kCases[] = {{5, true}, {0, false}, {7, false}};
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.gameType);
+      race_GrandPrix* race = testgame::StartMelbourneRace(2, 0, 1, c.gameType);
+      ASSERT_NE(race, nullptr);
+      Frames(2);
+      cl_Car* own = g_GameApp->Client()->FindPlayerCar(0);
+      ASSERT_NE(own, nullptr);
+      sko_Cockpit* cockpit = sko_Cockpit::Get();
+      ASSERT_NE(cockpit, nullptr);
+      EXPECT_EQ(cockpit->DriverId(), c.driver ? own->SkoDriverId() : -1);
+      g_GameApp->EndSession();
+      delete race;
+    }
   });
 }
