@@ -219,6 +219,10 @@ void BM_RaceFrameReplay(benchmark::State& state) {
   if (!capture) return state.SkipWithError(error.c_str());
   host::gs::SetDrawingThreads(BenchGsThreads());
   if (!host::gif::LoadCaptureState(*capture, &error)) return state.SkipWithError(error.c_str());
+  // One frame untimed first: it starts the drawing threads and touches their queue's
+  // memory for the first time.
+  host::gif::ReplayCaptureWrites(*capture);
+  host::gs::FinishDrawing();
   for (auto _ : state) {
     state.PauseTiming();
     host::gif::LoadCaptureState(*capture, nullptr);

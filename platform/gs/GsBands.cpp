@@ -49,11 +49,12 @@ inline void Pause() {
 #endif
 }
 
-// How long a thread watches its word before it sleeps: the caller sends a race frame's
-// primitives a few microseconds apart, and a worker that slept between them would be
-// woken for each. Where the workers and the caller are more than the processors the
-// process may run on, a thread that watched would keep one that works from running:
-// it sleeps at once.
+// How long a thread that has run out of work watches for more before it sleeps: the
+// caller sends a race frame's primitives a few microseconds apart, and a thread that
+// slept between them would be woken for each, a system call on the caller's side and a
+// trip through the scheduler on the sleeper's. Where the workers and the caller are
+// more than the processors the process may run on, a watching thread yields its
+// processor as it watches, so that one with work runs in its place.
 constexpr auto kWatch = std::chrono::microseconds(50);
 
 int Processors() {
@@ -99,30 +100,31 @@ constexpr int kSetupSlots = 512;
 struct alignas(64) Worker {
   std::atomic<std::uint64_t> done{0};  // the queue position up to which it has drawn
   std::atomic<std::uint64_t> busyNs{0};
-  std::uint64_t wokeFor = 0;  // the caller's wait it last woke the caller for
+  std::atomic<std::uint32_t> asleep{0};  // 1 while it sleeps for work (the word it sleeps on)
 };
 
+// The workers outlive a change of their number: those beyond the number sleep until a
+// later change wants them (setting 1 puts them all to sleep), so that a change costs
+// no thread started or ended and no ring made.
 struct Bands {
-  explicit Bands(int n) : count(n), ring(new (std::align_val_t{kRecordAlign}) std::uint8_t[kRingBytes]) {
-    // Band b (rows 8b .. 8b + 7 in 8-row units) belongs to worker (b / rows) mod n.
-    constexpr int unit = kBandRows / 8;
-    for (int i = 0; i < 256; ++i) owner[i] = static_cast<std::uint8_t>((i / unit) % n);
-    cycle = unit * n;
-  }
+  Bands() : ring(new (std::align_val_t{kRecordAlign}) std::uint8_t[kRingBytes]) {}
   ~Bands() { ::operator delete[](ring, std::align_val_t{kRecordAlign}); }
 
-  const int count;
-  const std::chrono::microseconds watch = count < Processors() ? kWatch : std::chrono::microseconds(0);
+  // The configuration, changed only while nothing is queued (Configure) and read by a
+  // worker after it has seen configSeq renewed.
+  std::atomic<int> count{0};  // the workers drawing
+  std::atomic<std::uint64_t> base{0};  // the queue position the configuration starts at
+  std::atomic<bool> yielding{false};  // whether threads that watch yield their processor
+  std::uint8_t owner[256] = {};
+  int cycle = 1;  // 8-row units before the owners repeat
+
   std::uint8_t* const ring;
-  std::uint8_t owner[256];
-  int cycle;  // 8-row units before the owners repeat
   SetupSlot slots[kSetupSlots];
   Worker workers[kMaxDrawingThreads];
   std::vector<std::thread> threads;
 
   alignas(64) std::atomic<std::uint64_t> published{0};
-  std::atomic<std::uint32_t> workSeq{0};  // renewed to wake sleeping workers
-  std::atomic<int> sleepers{0};  // workers gone to sleep since they were last woken
+  std::atomic<std::uint32_t> configSeq{0};  // renewed by each configuration (and stop)
   alignas(64) std::atomic<std::uint64_t> waitFor{~std::uint64_t{0}};  // the caller sleeps until all have done it
   std::atomic<std::uint32_t> doneSeq{0};
   std::atomic<bool> stop{false};
@@ -132,6 +134,7 @@ struct Bands {
   alignas(64) std::uint64_t write = 0;  // the end of the last record written
   std::uint64_t reclaimed = 0;  // every worker has drawn up to here, as last read
   int unpublished = 0;  // records written since the last publication
+  int unwoken = 0;  // records published since sleeping workers were last looked for
   int nextSlot = 0;
   SetupSlot* current = nullptr;
   std::uint64_t currentStamp = 0;  // the stamp of the caller's set-up `current` copies
@@ -140,21 +143,65 @@ struct Bands {
 std::unique_ptr<Bands> g_bands;
 BandStats g_stats;
 
+int Count(const Bands& b) { return b.count.load(std::memory_order_relaxed); }
+
 std::uint64_t MinDone(const Bands& b) {
   std::uint64_t m = ~std::uint64_t{0};
-  for (int k = 0; k < b.count; ++k) m = std::min(m, b.workers[k].done.load(std::memory_order_seq_cst));
+  for (int k = 0, n = Count(b); k < n; ++k) m = std::min(m, b.workers[k].done.load(std::memory_order_seq_cst));
   return m;
 }
 
-void Publish(Bands& b) {
+// Wakes worker k if it sleeps for work.
+bool Wake(Bands& b, int k) {
+  Worker& w = b.workers[k];
+  if (w.asleep.load(std::memory_order_seq_cst) == 0 || w.asleep.exchange(0, std::memory_order_seq_cst) == 0)
+    return false;
+  FutexWake(w.asleep);
+  return true;
+}
+
+// Wakes one sleeping worker after `after` (in turn, from the next): the caller wakes
+// one and each woken worker the next, so that the caller pays for one system call
+// however many sleep.
+void WakeOne(Bands& b, int after) {
+  const int n = Count(b);
+  for (int i = 1; i <= n; ++i)
+    if (Wake(b, (after + i) % n)) return;
+}
+
+// While it queues, the caller looks for sleeping workers once this many records have
+// been published since the last look, and wakes one (which wakes the next): a worker
+// woken for each publication would cost the caller a system call every few records.
+// Before it waits for them, or turns to other work, it wakes all.
+constexpr int kWakeEvery = 64;
+
+enum class Waking { kNone, kOne, kAll };
+
+void Publish(Bands& b, Waking waking = Waking::kAll) {
   b.unpublished = 0;
   b.published.store(b.write, std::memory_order_seq_cst);
-  // One wake for all that sleep: the next record wakes nobody until one sleeps again.
-  if (b.sleepers.load(std::memory_order_seq_cst) != 0 && b.sleepers.exchange(0, std::memory_order_seq_cst) != 0) {
-    ++g_stats.wakes;
-    b.workSeq.fetch_add(1, std::memory_order_seq_cst);
-    FutexWake(b.workSeq);
+  if (waking == Waking::kNone) return;
+  b.unwoken = 0;
+  const int n = Count(b);
+  for (int k = 0; k < n; ++k) {
+    if (Wake(b, k)) {
+      ++g_stats.wakes;
+      if (waking == Waking::kOne) return;
+    }
   }
+}
+
+// Whether a thread that watches for work has watched long enough, given its `spin`
+// count and when it began: it pauses between looks, and where threads outnumber the
+// processors yields its processor every few looks.
+bool Watched(const Bands& b, unsigned spin, Clock::time_point start) {
+  if (spin % 64 != 63) {
+    Pause();
+    return false;
+  }
+  if (Clock::now() - start >= kWatch) return true;
+  if (b.yielding.load(std::memory_order_relaxed)) sched_yield();
+  return false;
 }
 
 // Waits until every worker has drawn up to `target` (at most what was written).
@@ -164,10 +211,7 @@ void WaitForDone(Bands& b, std::uint64_t target) {
   ++g_stats.waits;
   for (unsigned spin = 0;; ++spin) {
     if (MinDone(b) >= target) break;
-    if (spin % 64 != 63 || Clock::now() - start < b.watch) {
-      Pause();
-      continue;
-    }
+    if (!Watched(b, spin, start)) continue;
     const std::uint32_t seq = b.doneSeq.load(std::memory_order_seq_cst);
     b.waitFor.store(target, std::memory_order_seq_cst);
     if (MinDone(b) < target) FutexWait(b.doneSeq, seq);
@@ -211,7 +255,10 @@ constexpr int kPublishEvery = 8;
 void Commit(Bands& b, std::size_t bytes) {
   b.write += bytes;
   ++g_stats.records;
-  if (++b.unpublished == kPublishEvery) Publish(b);
+  if (++b.unpublished == kPublishEvery) {
+    b.unwoken += kPublishEvery;
+    Publish(b, b.unwoken >= kWakeEvery ? Waking::kOne : Waking::kNone);
+  }
 }
 
 constexpr std::size_t RecordBytes(std::size_t payload) {
@@ -257,7 +304,7 @@ const SpanSetup* SetupFor(Bands& b, const SpanSetup& p) {
 
 // The workers whose bands rows [lo, hi] (in 8-row units) meet.
 std::uint32_t WorkersOf(const Bands& b, int lo, int hi) {
-  if (hi - lo + 1 >= b.cycle) return (std::uint32_t{1} << b.count) - 1;
+  if (hi - lo + 1 >= b.cycle) return (std::uint32_t{1} << Count(b)) - 1;
   std::uint32_t m = 0;
   for (int i = lo; i <= hi; ++i) m |= std::uint32_t{1} << b.owner[i & 255];
   return m;
@@ -266,21 +313,24 @@ std::uint32_t WorkersOf(const Bands& b, int lo, int hi) {
 // ---------------------------------------------------------------------------------
 // The workers.
 
-// The published end of the queue once it passes `pos` (pos itself when stopping).
-std::uint64_t WaitForWork(Bands& b, std::uint64_t pos) {
+// The published end of the queue once it passes `pos` under configuration `config`
+// (pos itself when stopping or configured anew).
+std::uint64_t WaitForWork(Bands& b, int me, std::uint64_t pos, std::uint32_t config) {
+  Worker& w = b.workers[me];
   auto start = Clock::now();
   for (unsigned spin = 0;; ++spin) {
     const std::uint64_t end = b.published.load(std::memory_order_seq_cst);
+    // Records published after a new configuration are that configuration's.
+    const bool moved = b.stop.load(std::memory_order_seq_cst) || b.configSeq.load(std::memory_order_seq_cst) != config;
+    if (moved) return pos;
     if (end != pos) return end;
-    if (b.stop.load(std::memory_order_seq_cst)) return pos;
-    if (spin % 64 != 63 || Clock::now() - start < b.watch) {
-      Pause();
-      continue;
-    }
-    const std::uint32_t seq = b.workSeq.load(std::memory_order_seq_cst);
-    b.sleepers.fetch_add(1, std::memory_order_seq_cst);
-    if (b.published.load(std::memory_order_seq_cst) == pos && !b.stop.load(std::memory_order_seq_cst))
-      FutexWait(b.workSeq, seq);
+    if (!Watched(b, spin, start)) continue;
+    w.asleep.store(1, std::memory_order_seq_cst);
+    if (b.published.load(std::memory_order_seq_cst) == pos && !b.stop.load(std::memory_order_seq_cst) &&
+        b.configSeq.load(std::memory_order_seq_cst) == config)
+      FutexWait(w.asleep, 1);
+    w.asleep.store(0, std::memory_order_seq_cst);
+    WakeOne(b, me);
     spin = 0;
     start = Clock::now();
   }
@@ -333,43 +383,89 @@ void WorkerMain(Bands& b, int me) {
   SpanRow mine[256];
   auto work = std::make_unique<TriangleWork>();
   Worker& w = b.workers[me];
-  std::uint64_t pos = 0;
   for (;;) {
-    const std::uint64_t end = WaitForWork(b, pos);
-    if (end == pos) return;  // stopping
-    while (pos != end) {
-      const Record& r = *reinterpret_cast<const Record*>(b.ring + pos % kRingBytes);
-      if (r.workers >> me & 1) {
-        if (b.timed.load(std::memory_order_relaxed)) {
-          const auto start = Clock::now();
-          Draw(b, r, me, mine, *work);
-          w.busyNs.fetch_add(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 Clock::now() - start).count()),
-                             std::memory_order_relaxed);
-        } else {
-          Draw(b, r, me, mine, *work);
+    const std::uint32_t config = b.configSeq.load(std::memory_order_seq_cst);
+    if (b.stop.load(std::memory_order_seq_cst)) return;
+    if (me >= Count(b)) {
+      FutexWait(b.configSeq, config);  // not wanted: sleeps until the next configuration
+      continue;
+    }
+    std::uint64_t pos = b.base.load(std::memory_order_relaxed);
+    for (;;) {
+      const std::uint64_t end = WaitForWork(b, me, pos, config);
+      if (end == pos) break;  // stopping or configured anew
+      while (pos != end) {
+        const Record& r = *reinterpret_cast<const Record*>(b.ring + pos % kRingBytes);
+        if (r.workers >> me & 1) {
+          if (b.timed.load(std::memory_order_relaxed)) {
+            const auto start = Clock::now();
+            Draw(b, r, me, mine, *work);
+            w.busyNs.fetch_add(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   Clock::now() - start).count()),
+                               std::memory_order_relaxed);
+          } else {
+            Draw(b, r, me, mine, *work);
+          }
+        }
+        const std::uint64_t from = pos;
+        pos += r.bytes;
+        w.done.store(pos, std::memory_order_seq_cst);
+        // mend: a worker woke the caller at most once for each position waited for, and
+        // so never again for a later wait that happened to end at the same position (a
+        // wait for room in the ring can): the caller could sleep on with everything
+        // drawn. It wakes the caller when it passes the position waited for and finds
+        // every other worker past it too (of two that pass it together, one finds the
+        // other's); one that passed it before the caller said it would wait is seen by
+        // the caller's own look after saying so.
+        const std::uint64_t waited = b.waitFor.load(std::memory_order_seq_cst);
+        if (from < waited && pos >= waited && MinDone(b) >= waited) {
+          b.doneSeq.fetch_add(1, std::memory_order_seq_cst);
+          FutexWake(b.doneSeq);
         }
       }
-      pos += r.bytes;
-      w.done.store(pos, std::memory_order_seq_cst);
-      const std::uint64_t waited = b.waitFor.load(std::memory_order_seq_cst);
-      if (pos >= waited && w.wokeFor != waited) {
-        w.wokeFor = waited;
-        b.doneSeq.fetch_add(1, std::memory_order_seq_cst);
-        FutexWake(b.doneSeq);
-      }
     }
+  }
+}
+
+// Renews the configuration, waking every worker to read it: `count` workers draw from
+// the write position on (0: none). Nothing may be queued.
+void Configure(Bands& b, int count) {
+  // Band b (rows 8b .. 8b + 7 in 8-row units) belongs to worker (b / rows) mod count.
+  constexpr int unit = kBandRows / 8;
+  if (count > 0) {
+    for (int i = 0; i < 256; ++i) b.owner[i] = static_cast<std::uint8_t>((i / unit) % count);
+    b.cycle = unit * count;
+  }
+  b.yielding.store(count + 1 > Processors(), std::memory_order_relaxed);
+  for (int k = 0; k < count; ++k) b.workers[k].done.store(b.write, std::memory_order_seq_cst);
+  b.reclaimed = b.write;
+  b.unpublished = b.unwoken = 0;
+  b.current = nullptr;
+  b.base.store(b.write, std::memory_order_relaxed);
+  b.count.store(count, std::memory_order_relaxed);
+  b.configSeq.fetch_add(1, std::memory_order_seq_cst);
+  FutexWake(b.configSeq);
+  for (int k = 0; k < kMaxDrawingThreads; ++k) Wake(b, k);
+  for (int k = static_cast<int>(b.threads.size()); k < count; ++k) {
+    b.threads.emplace_back([&b, k] {
+      const std::string name = "gs-draw-" + std::to_string(k);
+      pthread_setname_np(pthread_self(), name.c_str());
+      WorkerMain(b, k);
+    });
   }
 }
 
 void StopBands() {
   if (!g_bands) return;
   FinishDrawing();
-  g_bands->stop.store(true, std::memory_order_seq_cst);
-  g_bands->workSeq.fetch_add(1, std::memory_order_seq_cst);
-  FutexWake(g_bands->workSeq);
-  for (std::thread& t : g_bands->threads) t.join();
+  Bands& b = *g_bands;
+  b.stop.store(true, std::memory_order_seq_cst);
+  b.configSeq.fetch_add(1, std::memory_order_seq_cst);
+  FutexWake(b.configSeq);
+  for (int k = 0; k < kMaxDrawingThreads; ++k) Wake(b, k);
+  for (std::thread& t : b.threads) t.join();
   g_bands.reset();
+  g_drawingThreads = 1;
 }
 
 // ---------------------------------------------------------------------------------
@@ -394,31 +490,26 @@ std::uint64_t g_generation = 1;
 void StartDrawingThreads(int count) {
   count = std::clamp(count, 1, kMaxDrawingThreads);
   if (count == g_drawingThreads) return;
-  StopBands();
-  g_drawingThreads = 1;
+  if (Banded()) FinishDrawing();
   g_pending = Pending{};
   ++g_generation;
-  if (count == 1) return;
-  static const bool registered = [] {
-    // Workers end before the model's statics do; a child process has none of them (a
-    // fork waits for the queue first).
-    std::atexit(StopBands);
-    pthread_atfork([] { WaitForBands(); }, nullptr, [] {
-      (void)g_bands.release();  // its threads are the parent's
-      g_drawingThreads = 1;
-      g_pending = Pending{};
-    });
-    return true;
-  }();
-  (void)registered;
-  g_bands = std::make_unique<Bands>(count);
-  for (int k = 0; k < count; ++k) {
-    g_bands->threads.emplace_back([b = g_bands.get(), k] {
-      const std::string name = "gs-draw-" + std::to_string(k);
-      pthread_setname_np(pthread_self(), name.c_str());
-      WorkerMain(*b, k);
-    });
+  if (!g_bands) {
+    if (count == 1) return;
+    static const bool registered = [] {
+      // Workers end before the model's statics do; a child process has none of them (a
+      // fork waits for the queue first).
+      std::atexit(StopBands);
+      pthread_atfork([] { WaitForBands(); }, nullptr, [] {
+        (void)g_bands.release();  // its threads are the parent's
+        g_drawingThreads = 1;
+        g_pending = Pending{};
+      });
+      return true;
+    }();
+    (void)registered;
+    g_bands = std::make_unique<Bands>();
   }
+  Configure(*g_bands, count == 1 ? 0 : count);
   g_drawingThreads = count;
 }
 
@@ -489,11 +580,11 @@ void QueueTriangle(const SpanSetup& setup, const QueuedTriangle& triangle) {
 }
 
 void PublishQueued() {
-  if (g_bands && g_bands->unpublished != 0) Publish(*g_bands);
+  if (Banded() && (g_bands->unpublished != 0 || g_bands->unwoken != 0)) Publish(*g_bands);
 }
 
 void WaitForBands() {
-  if (!g_bands) return;
+  if (!Banded()) return;
   Bands& b = *g_bands;
   if (b.reclaimed != b.write || MinDone(b) != b.write) WaitForDone(b, b.write);
   if (g_pending.any) {
@@ -554,18 +645,18 @@ void WritingPages(const PageSet& pages) {
 
 BandStats Stats() {
   BandStats s = g_stats;
-  if (g_bands) {
+  if (Banded()) {
     s.timed = g_bands->timed.load();
-    for (int k = 0; k < g_bands->count; ++k) s.busyNs[k] = g_bands->workers[k].busyNs.load();
+    for (int k = 0; k < Count(*g_bands); ++k) s.busyNs[k] = g_bands->workers[k].busyNs.load();
   }
   return s;
 }
 
 void TimeBands(bool on) {
   g_stats = BandStats{};
-  if (!g_bands) return;
+  if (!Banded()) return;
   g_bands->timed.store(on);
-  for (int k = 0; k < g_bands->count; ++k) g_bands->workers[k].busyNs.store(0);
+  for (int k = 0; k < Count(*g_bands); ++k) g_bands->workers[k].busyNs.store(0);
 }
 
 }  // namespace host::gs::detail

@@ -2,7 +2,8 @@
 // primitives (transfers over textures being drawn with, readbacks, render to texture,
 // CLUTs and copies from pixels just drawn, saved and loaded states, resets, privileged
 // register reads, the same pages drawn in another buffer layout, buffers whose pixels
-// share words, a transfer open while a primitive draws into its rectangle) gives on
+// share words, a transfer open while a primitive draws into its rectangle, the number
+// of threads changed with work queued) gives on
 // drawing threads exactly what it gives on one: memory at the end and every value read
 // on the way.
 //
@@ -324,6 +325,24 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          WritePrivileged(kDisplay1, u64{639} << 32 | u64{127} << 44);
          const Picture p = ReadPicture(true, 0);
          Observe(read, p.rgba.data(), p.rgba.size() * 4);
+       }},
+      {"the number of drawing threads changed while primitives are queued",
+       [&](auto&) {
+         // On drawing threads: to 3, then 5, the workers of the last count still busy
+         // each time; on one thread it stays one.
+         const auto change = [](int to) {
+           if (DrawingThreads() > 1) SetDrawingThreads(to);
+         };
+         begin();
+         Texture(kTexture, kPsmCt32);
+         Busy(0);
+         Quads(10, 0, 8, 100);
+         change(3);
+         Busy(8);
+         Quads(200, 8, 120, 200);
+         change(5);
+         Quads(300, 0, 60, 300);
+         DrawInto(kTarget, 16, 0xa0c0e0);
        }},
   };
   for (const Case& c : cases) {
