@@ -24,6 +24,7 @@
 #include "server/race/race_DriverList.h"
 #include "server/race/race_GrandPrix.h"
 #include "server/race/race_LapTracker.h"
+#include "server/race/race_Rules.h"
 #include "server/race/vantrasv_Server.h"
 #include "tools/circuit/CircuitFiles.h"
 #include "tools/circuit/CircuitGenerator.h"
@@ -136,6 +137,13 @@ race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players, int ga
   server->SendControlledCars();
   server->SendSetUpViews();
   return race;
+}
+
+void GoRace() {
+  vantrasv_Server* server = g_GameApp->Server();
+  server->Rules().Start(server);
+  server->StartRace();
+  server->Simulator().Resume();
 }
 
 host::gs::Picture ShownNow() { return host::display::CurrentPicture(); }

@@ -28,6 +28,10 @@ void OnDemoMachine(const std::function<void()>& body);
 // Melbourne. The caller deletes the race after its session.
 race_GrandPrix* StartMelbourneRace(int cars, int playerSlot, int players = 1, int gameType = 5);
 
+// Gives the started race its green light: the rules started, the race started on the
+// server and its simulation resumed (nothing run yet: the caller ticks).
+void GoRace();
+
 // The frame on the screen now.
 host::gs::Picture ShownNow();
 

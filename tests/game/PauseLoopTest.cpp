@@ -180,10 +180,7 @@ race_GrandPrix* StartRace(bool wheel) {
   host::pad::SetCueHook(&Cue);
   race_GrandPrix* race = testgame::StartMelbourneRace(2, 0);
   if (race == nullptr) return nullptr;
-  vantrasv_Server* server = g_GameApp->Server();
-  server->Rules().Start(server);
-  server->StartRace();
-  server->Simulator().Resume();
+  testgame::GoRace();
   for (int i = 0; i < 60; ++i) g_GameApp->Tick(1);
   return race;
 }

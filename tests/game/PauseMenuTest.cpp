@@ -299,10 +299,7 @@ void PauseInAQuickRace(int region, bool options) {
     loc_StringTable::Get()->LoadFile(region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");
     race_GrandPrix* race = testgame::StartMelbourneRace(2, 0);
     ASSERT_NE(race, nullptr);
-    vantrasv_Server* server = g_GameApp->Server();
-    server->Rules().Start(server);
-    server->StartRace();
-    server->Simulator().Resume();
+    testgame::GoRace();
     for (int i = 0; i < 60; ++i) g_GameApp->Tick(1);
     s_Pictures = {};
     s_Pictures.options = options;

@@ -65,9 +65,7 @@ race_GrandPrix* StartRace(int players) {
   race_GrandPrix* race = testgame::StartMelbourneRace(2, 0, players);
   if (race == nullptr) return nullptr;
   vantrasv_Server* server = g_GameApp->Server();
-  server->Rules().Start(server);
-  server->StartRace();
-  server->Simulator().Resume();
+  testgame::GoRace();
   // The client hears of its cars and makes its camera and HUD; the application hands
   // the players' cars to their players (autopilot off); then the computer takes them
   // all, as "autopilot 1" does.
@@ -274,9 +272,7 @@ TEST(RaceCameraGolden, TheSplitScreenDrawsNoChromeAndItsClockAdvancesOnceAFrame)
     g_GameApp->Tick(0);  // the views set up, nothing drawn yet
     EXPECT_EQ(sky_Sun::Get()->IsHidden(), 1);
     vantrasv_Server* server = g_GameApp->Server();
-    server->Rules().Start(server);
-    server->StartRace();
-    server->Simulator().Resume();
+    testgame::GoRace();
     for (int i = 0; i < 3; ++i) g_GameApp->Tick(1);
     for (vantrasv_CarDynamics* car : server->Simulator().Cars()) car->SetAutopilot(1);
     ASSERT_NE(dynamic_cast<cam_TwoPlayer*>(g_GameApp->Client()->PlayerCamera()), nullptr);

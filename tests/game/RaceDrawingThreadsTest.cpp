@@ -40,9 +40,7 @@ TEST(RaceDrawingThreads, CapturedRaceFramesReplayTheSameOnEveryNumberOfThreads) 
     race_GrandPrix* race = testgame::StartMelbourneRace(22, 0);
     ASSERT_NE(race, nullptr);
     vantrasv_Server* server = g_GameApp->Server();
-    server->Rules().Start(server);
-    server->StartRace();
-    server->Simulator().Resume();
+    testgame::GoRace();
     for (int i = 0; i < 3; ++i) g_GameApp->Tick(1);
     for (vantrasv_CarDynamics* car : server->Simulator().Cars()) car->SetAutopilot(1);
     // The grid, then the field under way.

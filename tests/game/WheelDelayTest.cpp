@@ -51,9 +51,7 @@ TEST(WheelDelay, ATurnOfTheWheelReachesTheCarWithinTwoDrawnFrames) {
     ASSERT_NE(race, nullptr);
     game_Application* app = g_GameApp;
     vantrasv_Server* server = app->Server();
-    server->Rules().Start(server);
-    server->StartRace();
-    server->Simulator().Resume();
+    testgame::GoRace();
     SetWheelByte(wheel, 2, 0);  // the accelerator down
     for (int i = 0; i < 60; ++i) app->Tick(1);
     const vantrasv_CarDynamics* car = server->GetControlledCar(0);

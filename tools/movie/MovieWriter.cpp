@@ -262,20 +262,18 @@ std::vector<std::uint8_t> SoundStream(const Format& format) {
 #define VANTRA_AV_STR(x) VANTRA_AV_STR2(x)
 namespace {
 
+// The functions the encoder calls, each with the library that holds it.
+#define VANTRA_AV_FUNCTIONS(X)                                                              \
+  X(codec, avcodec_find_encoder) X(codec, avcodec_alloc_context3) X(codec, avcodec_open2)   \
+  X(codec, avcodec_send_frame) X(codec, avcodec_receive_packet) X(codec, avcodec_free_context) \
+  X(codec, av_packet_alloc) X(codec, av_packet_unref) X(codec, av_packet_free)              \
+  X(util, av_frame_alloc) X(util, av_frame_get_buffer) X(util, av_frame_make_writable)      \
+  X(util, av_frame_free)
+
 struct AvCodecApi {
-  decltype(&::avcodec_find_encoder) avcodec_find_encoder;
-  decltype(&::avcodec_alloc_context3) avcodec_alloc_context3;
-  decltype(&::avcodec_open2) avcodec_open2;
-  decltype(&::avcodec_send_frame) avcodec_send_frame;
-  decltype(&::avcodec_receive_packet) avcodec_receive_packet;
-  decltype(&::avcodec_free_context) avcodec_free_context;
-  decltype(&::av_packet_alloc) av_packet_alloc;
-  decltype(&::av_packet_unref) av_packet_unref;
-  decltype(&::av_packet_free) av_packet_free;
-  decltype(&::av_frame_alloc) av_frame_alloc;
-  decltype(&::av_frame_get_buffer) av_frame_get_buffer;
-  decltype(&::av_frame_make_writable) av_frame_make_writable;
-  decltype(&::av_frame_free) av_frame_free;
+#define VANTRA_AV_MEMBER(lib, name) decltype(&::name) name;
+  VANTRA_AV_FUNCTIONS(VANTRA_AV_MEMBER)
+#undef VANTRA_AV_MEMBER
 };
 
 const AvCodecApi& AvCodec() {
@@ -294,19 +292,9 @@ const AvCodecApi& AvCodec() {
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
       if (!fn) throw std::runtime_error(std::string("movie: libavcodec has no ") + name);
     };
-    find(codec, "avcodec_find_encoder", a.avcodec_find_encoder);
-    find(codec, "avcodec_alloc_context3", a.avcodec_alloc_context3);
-    find(codec, "avcodec_open2", a.avcodec_open2);
-    find(codec, "avcodec_send_frame", a.avcodec_send_frame);
-    find(codec, "avcodec_receive_packet", a.avcodec_receive_packet);
-    find(codec, "avcodec_free_context", a.avcodec_free_context);
-    find(codec, "av_packet_alloc", a.av_packet_alloc);
-    find(codec, "av_packet_unref", a.av_packet_unref);
-    find(codec, "av_packet_free", a.av_packet_free);
-    find(util, "av_frame_alloc", a.av_frame_alloc);
-    find(util, "av_frame_get_buffer", a.av_frame_get_buffer);
-    find(util, "av_frame_make_writable", a.av_frame_make_writable);
-    find(util, "av_frame_free", a.av_frame_free);
+#define VANTRA_AV_FIND(lib, name) find(lib, #name, a.name);
+    VANTRA_AV_FUNCTIONS(VANTRA_AV_FIND)
+#undef VANTRA_AV_FIND
     return a;
   }();
   return api;

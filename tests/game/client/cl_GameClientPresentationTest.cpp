@@ -49,9 +49,7 @@ TEST(GameClientPresentation, TheServersMessagesTakeTheTvDirectorsBranches) {
     ASSERT_NE(race, nullptr);
     game_Application* app = g_GameApp;
     vantrasv_Server* server = app->Server();
-    server->Rules().Start(server);
-    server->StartRace();
-    server->Simulator().Resume();
+    testgame::GoRace();
     Frames(5);
     cl_GameClient* client = app->Client();
     cam_Manager* cameras = cam_Manager::Get();

@@ -86,9 +86,7 @@ TEST(HudFeed, CornerSignBySkillLevelRaceFlagSixAndTheTimeAttacksLines) {
     race_GrandPrix* race = testgame::StartMelbourneRace(2, 0, 1);
     ASSERT_NE(race, nullptr);
     vantrasv_Server* server = g_GameApp->Server();
-    server->Rules().Start(server);
-    server->StartRace();
-    server->Simulator().Resume();
+    testgame::GoRace();
     Frames(3);
     cl_GameClient* client = g_GameApp->Client();
 
