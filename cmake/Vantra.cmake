@@ -154,10 +154,15 @@ endif()
 
 # vantra_test(NAME [TIMEOUT SECONDS] [DEPS ...] [SOURCES ...] [PROPERTIES ...])
 # One test executable from every .cpp of the current folder and its subfolders without
-# a CMakeLists.txt (or SOURCES); each test case is its own CTest test, run in its own
-# process. TIMEOUT replaces ctest's default limit for these tests (the few whose work
-# is whole-disc sized and slow under the sanitizers on a busy machine); PROPERTIES are
-# further CTest properties of every case (a fixture the cases need, say).
+# a CMakeLists.txt (or SOURCES); each test suite is one CTest test, named after the suite
+# and run in a process of its own (`--gtest_filter=SUITE.*`). A process start costs the
+# sanitizer build about 0.4 s (loading, relocating, the sanitizers' start and the leak
+# check's scan at exit), more than most cases' own work, so a case does not get one; a
+# suite's cases share the process as they do when the program is run by hand. TIMEOUT
+# is a limit per case, which a suite's test multiplies by its number of cases; without
+# it the suite has ctest's default limit. PROPERTIES are further CTest properties of
+# every suite's test (a fixture the cases need, say). To run one case:
+# `PROGRAM --gtest_filter=SUITE.CASE`.
 function(vantra_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;PROPERTIES" ${ARGN})
   if(ARG_SOURCES)
@@ -179,15 +184,41 @@ function(vantra_test name)
   if(NOT "GTest::gtest_main" IN_LIST ARG_DEPS AND NOT "vantra_test_main" IN_LIST ARG_DEPS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  set(props ENVIRONMENT "VANTRA_BUILD_DIR=${PROJECT_BINARY_DIR}")
-  if(ARG_TIMEOUT)
-    list(APPEND props TIMEOUT ${ARG_TIMEOUT})
-  endif()
+
+  # The program lists its suites when it is linked; CTest reads the list through an
+  # include file when it runs.
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites_file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/VantraListSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  set(props ENVIRONMENT "VANTRA_BUILD_DIR=${PROJECT_BINARY_DIR}" WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
   list(APPEND props ${ARG_PROPERTIES})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ${props}
-    DISCOVERY_TIMEOUT 60)
+  set(props_text "")
+  foreach(p IN LISTS props)
+    string(APPEND props_text " [==[${p}]==]")
+  endforeach()
+  set(timeout_text "")
+  if(ARG_TIMEOUT)
+    set(timeout_text "    math(EXPR vantra_timeout \"${ARG_TIMEOUT} * \${vantra_count}\")
+    set_tests_properties(\"\${vantra_suite}\" PROPERTIES TIMEOUT \${vantra_timeout})
+")
+  endif()
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake CONTENT
+"if(EXISTS [==[${suites_file}]==])
+  file(STRINGS [==[${suites_file}]==] vantra_lines)
+  foreach(vantra_line IN LISTS vantra_lines)
+    string(REGEX REPLACE \" [0-9]+$\" \"\" vantra_suite \"\${vantra_line}\")
+    string(REGEX REPLACE \"^.* \" \"\" vantra_count \"\${vantra_line}\")
+    add_test(\"\${vantra_suite}\" [==[$<TARGET_FILE:${name}>]==] \"--gtest_filter=\${vantra_suite}.*\")
+    set_tests_properties(\"\${vantra_suite}\" PROPERTIES${props_text})
+${timeout_text}  endforeach()
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
 endfunction()
 
 # vantra_benchmark(NAME [DEPS ...] [SOURCES ...])

@@ -115,11 +115,26 @@ TEST(ClientRaceEvents, LapMessagesKeepTheCarsTiming) {
 // The lap and rules messages of a car the player drives reach the commentary: a fourth
 // lap faster than the session's fastest is a superb time, a first blue flag asks for
 // its speech once until the flag is cleared. Speech goes out in session kind 0 only.
-std::vector<std::string> g_Speech;
+//
+// The lines asked for are kept while the race runs: a string's memory comes from the
+// machine's heap, so the lines must go before the machine does (a global list would
+// outlive it, and the next test's machine in the same process).
+std::vector<std::string>* g_Speech = nullptr;
+struct SpeechLog {
+  std::vector<std::string> lines;
+  SpeechLog() {
+    g_Speech = &lines;
+    snd_Commentary::SetDebugSink([](const char* line) { g_Speech->emplace_back(line); });
+  }
+  ~SpeechLog() {
+    snd_Commentary::SetDebugSink(nullptr);
+    g_Speech = nullptr;
+  }
+};
 TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
   OnRace(
       [](vantrasv_Server& server, cl_GameClient& client) {
-        snd_Commentary::SetDebugSink([](const char* line) { g_Speech.emplace_back(line); });
+        SpeechLog speech;
         snd_Commentary::ResetShared();
         cl_Car* a = client.Car(0);
         ASSERT_NE(a->Relevance(), 0.0f);
@@ -130,19 +145,15 @@ TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
         // Requests keep 3 s apart, from a session clock of 0.
         for (int i = 0; i < 200; ++i) g_GameApp->Tick(1);
         for (int lap = 1; lap <= 3; ++lap) Send(server, msg_LapInfo, {id, t += 90000, 90000, lap, -1, -1});
-        EXPECT_TRUE(g_Speech.empty()) << "nothing is said of the first three laps";
+        EXPECT_TRUE(speech.lines.empty()) << "nothing is said of the first three laps";
         Send(server, msg_LapInfo, {id, t += 85000, 85000, 4, -1, -1});
-        ASSERT_EQ(g_Speech.size(), 1u);
-        EXPECT_EQ(g_Speech[0], "Commentary : superb time");
+        ASSERT_EQ(speech.lines.size(), 1u);
+        EXPECT_EQ(speech.lines[0], "Commentary : superb time");
         EXPECT_FLOAT_EQ(client.RaceDescription()->spareTime, 85.0f);
         for (int i = 0; i < 200; ++i) g_GameApp->Tick(1);
         Send(server, msg_RaceFlag, {id, 2, 0, 0, 60});
         Send(server, msg_RaceFlag, {id, 2, 0, 0, 60});
-        ASSERT_EQ(g_Speech.size(), 2u) << "a second blue flag says nothing";
-        snd_Commentary::SetDebugSink(nullptr);
-        // The lines were kept in the machine's heap: they go with the machine, not at the
-        // program's exit (when that heap is no longer there to take them back).
-        std::vector<std::string>().swap(g_Speech);
+        ASSERT_EQ(speech.lines.size(), 2u) << "a second blue flag says nothing";
       },
       0);
 }
@@ -155,9 +166,8 @@ TEST(ClientRaceEvents, LapsAndFlagsOfTheRelevantCarAskForSpeech) {
 TEST(ClientRaceEvents, CollisionsAndARetirementReachTheCarsCommentary) {
   OnRace(
       [](vantrasv_Server& server, cl_GameClient& client) {
-        snd_Commentary::SetDebugSink([](const char* line) { g_Speech.emplace_back(line); });
+        SpeechLog speech;
         snd_Commentary::ResetShared();
-        g_Speech.clear();
         cl_Car* a = client.Car(0);
         ASSERT_EQ(client.GetViewedCar(0), a);
         vantrasv_CarDynamics* car[3] = {};
@@ -181,22 +191,21 @@ TEST(ClientRaceEvents, CollisionsAndARetirementReachTheCarsCommentary) {
         EXPECT_EQ(c.collisionKind, 1) << "a car hit";
         // Spoken of (the detection repeats the speech for a followed car not yet spoken
         // of, in the same moment, so that one or two requests go out).
-        const std::size_t spoken = g_Speech.size();
+        const std::size_t spoken = speech.lines.size();
         EXPECT_GE(spoken, 1u);
         for (int i = 0; i < 300; ++i) g_GameApp->Tick(1);
         car[0]->OnCollision(1, car[1], -3.0f);
         for (int i = 0; i < 2; ++i) g_GameApp->Tick(1);
         EXPECT_EQ(c.collisionTime, collided) << "a second collision within 20 s is not noted";
-        EXPECT_EQ(g_Speech.size(), spoken);
+        EXPECT_EQ(speech.lines.size(), spoken);
 
         car[0]->AddLogEvent(vantrasv_CarDynamics::kLogEngineFailure);
         for (int i = 0; i < 2; ++i) g_GameApp->Tick(1);
         EXPECT_GT(c.retirementTime, collided);
-        ASSERT_EQ(g_Speech.size(), spoken + 1);
-        EXPECT_EQ(g_Speech.back(), "Commentary : retire mechanical");
+        ASSERT_EQ(speech.lines.size(), spoken + 1);
+        EXPECT_EQ(speech.lines.back(), "Commentary : retire mechanical");
         // The retirement's part of the interest: (6 - 0 s) x 1.67 at once.
         EXPECT_GT(c.interest, 9.0f);
-        snd_Commentary::SetDebugSink(nullptr);
       },
       0);
 }

@@ -1,0 +1,38 @@
+# Lists the test suites of a GoogleTest program, run after the program is linked:
+#   cmake -D EXE=program -D OUT=file -P VantraListSuites.cmake
+# OUT gets one line per suite, "NAME COUNT" (the suite's name as --gtest_filter takes it
+# and how many enabled cases it has); CTest reads it to add one test per suite.
+if(NOT EXE OR NOT OUT)
+  message(FATAL_ERROR "VantraListSuites.cmake needs EXE and OUT")
+endif()
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${rc}):\n${errors}${listing}")
+endif()
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites "")
+set(suite "")
+set(count 0)
+foreach(line IN LISTS lines)
+  # A typed or parameterised suite or case carries a comment: "  # TypeParam = ...".
+  string(REGEX REPLACE " *#.*$" "" line "${line}")
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(line MATCHES "^[^ ]")
+    if(NOT suite STREQUAL "" AND count GREATER 0)
+      string(APPEND suites "${suite} ${count}\n")
+    endif()
+    string(REGEX REPLACE "\\.$" "" suite "${line}")
+    set(count 0)
+  elseif(NOT line MATCHES "^ +DISABLED_" AND NOT suite MATCHES "^DISABLED_")
+    math(EXPR count "${count} + 1")
+  endif()
+endforeach()
+if(NOT suite STREQUAL "" AND count GREATER 0)
+  string(APPEND suites "${suite} ${count}\n")
+endif()
+file(WRITE "${OUT}.new" "${suites}")
+file(RENAME "${OUT}.new" "${OUT}")
