@@ -50,8 +50,16 @@
 
 namespace testgame {
 
+namespace {
+// A file this process made in the temporary folder, removed when the process ends.
+struct TemporaryFile {
+  std::string path;
+  ~TemporaryFile() { std::remove(path.c_str()); }
+};
+}  // namespace
+
 const std::string& DemoDiscImage() {
-  static const std::string path = [] {
+  static const TemporaryFile image{[] {
     iso::Tree tree;
     wad::PackWriter pack;
     mkdisc::AddIopModules(tree);
@@ -77,8 +85,8 @@ const std::string& DemoDiscImage() {
     const std::string p = ::testing::TempDir() + "camera_golden_" + std::to_string(getpid()) + ".iso";
     iso::WriteImageFile(tree, mkdisc::DemoDiscOptions(), p);
     return p;
-  }();
-  return path;
+  }()};
+  return image.path;
 }
 
 void OnDemoMachine(const std::function<void()>& body) {
