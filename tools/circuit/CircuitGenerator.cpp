@@ -1026,7 +1026,12 @@ Circuit InPlan(const Circuit& laid) {
   return c;
 }
 
-Circuit Generate(int index) {
+namespace {
+
+// Makes circuit index; without its driving surface and unlaid when whole is false (the
+// shape, lap, curves, events and sector times are decided before the surface, and the
+// checks after it read only the sector times, so both ways choose the same shape).
+Circuit Make(int index, bool whole) {
   if (index < 0 || index >= names::kCircuitCount) throw std::out_of_range("no circuit " + std::to_string(index));
   const char* name = names::kCircuits[index];
   const MapView map(hud_kMapTable[names::kCircuitPresentation[index].introNo]);
@@ -1074,16 +1079,22 @@ Circuit Generate(int index) {
     if (!b.SectionsHoldTheirCorners()) continue;
     b.Events();
     b.SectorTimes();
-    b.Surface();
+    if (whole) b.Surface();
     bool timesFit = true;
     for (const auto& sector : circuit.sectorTimes) {
       for (float t : sector) timesFit = timesFit && t >= 12.0f * kDriverPace && t <= 48.0f * kDriverPace;
     }
     if (!timesFit) continue;
-    Lay(circuit, map.turn, move);
+    if (whole) Lay(circuit, map.turn, move);
     return circuit;
   }
   throw std::runtime_error(std::string("no sound circuit shape for ") + name);
 }
+
+}  // namespace
+
+Circuit Generate(int index) { return Make(index, true); }
+
+Circuit GenerateFigures(int index) { return Make(index, false); }
 
 }  // namespace circuit

@@ -1,9 +1,11 @@
 #include "tools/track/SurfaceWriter.h"
 
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "tools/track/Bytes.h"
 
@@ -12,10 +14,6 @@ namespace track {
 namespace {
 
 constexpr int kMaxCount = 32768;
-
-std::uint64_t EdgeKey(int from, int to) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
-}
 
 }  // namespace
 
@@ -48,29 +46,61 @@ SurfacePlane PlaneThrough(const SurfaceVertex& a, const SurfaceVertex& b, const 
 
 void CompleteSurface(Surface& surface) {
   surface.planes.clear();
-  std::unordered_map<std::uint64_t, int> edges;  // directed edge -> triangle * 3 + edge
-  edges.reserve(surface.triangles.size() * 3);
-  for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
-    SurfaceTriangle& tri = surface.triangles[t];
-    const SurfaceVertex& a = surface.vertices.at(static_cast<std::size_t>(tri.vertex[0]));
-    const SurfaceVertex& b = surface.vertices.at(static_cast<std::size_t>(tri.vertex[1]));
-    const SurfaceVertex& c = surface.vertices.at(static_cast<std::size_t>(tri.vertex[2]));
-    if (!(WindingArea(a, b, c) > 0.0))
-      throw std::invalid_argument("surface triangle " + std::to_string(t) + " is wound the wrong way");
-    tri.plane = static_cast<int>(surface.planes.size());
-    surface.planes.push_back(PlaneThrough(a, b, c));
+  // The triangles are checked in order; a fault of triangle t is reported unless an edge
+  // of an earlier triangle was already run the same way twice.
+  std::exception_ptr fault;
+  std::size_t checked = 0;
+  for (; checked < surface.triangles.size(); ++checked) {
+    SurfaceTriangle& tri = surface.triangles[checked];
+    try {
+      const SurfaceVertex& a = surface.vertices.at(static_cast<std::size_t>(tri.vertex[0]));
+      const SurfaceVertex& b = surface.vertices.at(static_cast<std::size_t>(tri.vertex[1]));
+      const SurfaceVertex& c = surface.vertices.at(static_cast<std::size_t>(tri.vertex[2]));
+      if (!(WindingArea(a, b, c) > 0.0))
+        throw std::invalid_argument("surface triangle " + std::to_string(checked) + " is wound the wrong way");
+      tri.plane = static_cast<int>(surface.planes.size());
+      surface.planes.push_back(PlaneThrough(a, b, c));
+    } catch (...) {
+      fault = std::current_exception();
+      break;
+    }
+    for (int& n : tri.neighbour) n = -1;
+  }
+
+  // The directed edges leaving each vertex, (to, triangle): those of vertex v in
+  // out[first[v]] to out[first[v + 1] - 1]. A triangle's neighbour across an edge is the
+  // triangle that runs it the other way. (A circuit's surface has some 100,000 edges; a
+  // vertex leads out of six at most.)
+  std::vector<int> first(surface.vertices.size() + 1, 0);
+  for (std::size_t t = 0; t < checked; ++t) {
+    for (int v : surface.triangles[t].vertex) ++first[static_cast<std::size_t>(v) + 1];
+  }
+  for (std::size_t v = 1; v < first.size(); ++v) first[v] += first[v - 1];
+  std::vector<int> end(first.begin(), first.end() - 1);
+  std::vector<std::pair<int, int>> out(static_cast<std::size_t>(first.back()));
+  auto leaving = [&](int from) {
+    return std::make_pair(out.begin() + first[static_cast<std::size_t>(from)],
+                          out.begin() + end[static_cast<std::size_t>(from)]);
+  };
+  for (std::size_t t = 0; t < checked; ++t) {
+    const SurfaceTriangle& tri = surface.triangles[t];
     for (int k = 0; k < 3; ++k) {
-      tri.neighbour[k] = -1;
-      const std::uint64_t key = EdgeKey(tri.vertex[k], tri.vertex[(k + 1) % 3]);
-      if (!edges.emplace(key, static_cast<int>(t) * 3 + k).second)
-        throw std::invalid_argument("a surface edge is run the same way by two triangles");
+      const int from = tri.vertex[k], to = tri.vertex[(k + 1) % 3];
+      const auto [begin, stop] = leaving(from);
+      for (auto e = begin; e != stop; ++e) {
+        if (e->first == to) throw std::invalid_argument("a surface edge is run the same way by two triangles");
+      }
+      out[static_cast<std::size_t>(end[static_cast<std::size_t>(from)]++)] = {to, static_cast<int>(t)};
     }
   }
-  for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
-    SurfaceTriangle& tri = surface.triangles[t];
+  if (fault) std::rethrow_exception(fault);
+  for (SurfaceTriangle& tri : surface.triangles) {
     for (int k = 0; k < 3; ++k) {
-      const auto other = edges.find(EdgeKey(tri.vertex[(k + 1) % 3], tri.vertex[k]));
-      if (other != edges.end()) tri.neighbour[k] = other->second / 3;
+      const int from = tri.vertex[k], to = tri.vertex[(k + 1) % 3];
+      const auto [begin, stop] = leaving(to);
+      for (auto e = begin; e != stop; ++e) {
+        if (e->first == from) tri.neighbour[k] = e->second;
+      }
     }
   }
 }

@@ -376,7 +376,14 @@ TEST_P(CircuitTest, TheTrackInfoFitsTheLap) {
   // The computer drivers' pace: up to about 85 m/s round the fastest circuits.
   const double speed = l.circuit.lapLength / lap;
   EXPECT_TRUE(speed > 30.0 && speed < 90.0) << speed;
-  EXPECT_NEAR(circuit::Figures(GetParam()).referenceLapSeconds, lap, 1e-3);
+  // The figures other writers take come from the circuit's plan alone: the same as the
+  // whole circuit's.
+  const circuit::CircuitFigures& figures = circuit::Figures(GetParam());
+  EXPECT_NEAR(figures.referenceLapSeconds, lap, 1e-3);
+  EXPECT_EQ(figures.lapLengthKm, l.circuit.lapLength / 1000.0);
+  EXPECT_EQ(figures.racingLinePoints, l.circuit.racingLinePoints);
+  EXPECT_EQ(figures.startFinishPoint, l.circuit.startFinishPoint);
+  EXPECT_EQ(figures.sectorTimes, l.circuit.sectorTimes);
   for (std::size_t at = 288; at < 1824; at += 4) EXPECT_EQ(f(at), 20.0f) << at;
 }
 
