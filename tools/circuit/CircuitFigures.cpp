@@ -14,7 +14,7 @@ const CircuitFigures& Figures(int index) {
   if (index < 0 || index >= names::kCircuitCount) throw std::out_of_range("no circuit " + std::to_string(index));
   std::unique_ptr<CircuitFigures>& f = figures[index];
   if (!f) {
-    const Circuit c = GenerateFigures(index);
+    const Circuit c = GenerateWithoutSurface(index);
     f = std::make_unique<CircuitFigures>();
     f->name = names::kCircuits[index];
     f->lapLengthKm = c.lapLength / 1000.0;

@@ -1028,10 +1028,10 @@ Circuit InPlan(const Circuit& laid) {
 
 namespace {
 
-// Makes circuit index; without its driving surface and unlaid when whole is false (the
-// shape, lap, curves, events and sector times are decided before the surface, and the
-// checks after it read only the sector times, so both ways choose the same shape).
-Circuit Make(int index, bool whole) {
+// Makes circuit index, without its driving surface when surface is false (the shape,
+// lap, curves, events and sector times are decided before the surface, and the checks
+// after it read only the sector times, so both ways choose the same shape).
+Circuit Make(int index, bool surface) {
   if (index < 0 || index >= names::kCircuitCount) throw std::out_of_range("no circuit " + std::to_string(index));
   const char* name = names::kCircuits[index];
   const MapView map(hud_kMapTable[names::kCircuitPresentation[index].introNo]);
@@ -1079,13 +1079,13 @@ Circuit Make(int index, bool whole) {
     if (!b.SectionsHoldTheirCorners()) continue;
     b.Events();
     b.SectorTimes();
-    if (whole) b.Surface();
+    if (surface) b.Surface();
     bool timesFit = true;
     for (const auto& sector : circuit.sectorTimes) {
       for (float t : sector) timesFit = timesFit && t >= 12.0f * kDriverPace && t <= 48.0f * kDriverPace;
     }
     if (!timesFit) continue;
-    if (whole) Lay(circuit, map.turn, move);
+    Lay(circuit, map.turn, move);
     return circuit;
   }
   throw std::runtime_error(std::string("no sound circuit shape for ") + name);
@@ -1095,6 +1095,6 @@ Circuit Make(int index, bool whole) {
 
 Circuit Generate(int index) { return Make(index, true); }
 
-Circuit GenerateFigures(int index) { return Make(index, false); }
+Circuit GenerateWithoutSurface(int index) { return Make(index, false); }
 
 }  // namespace circuit

@@ -92,9 +92,9 @@ Circuit InPlan(const Circuit& laid);
 // seed passes the checks (never for the championship's circuits).
 Circuit Generate(int index);
 
-// The same circuit's shape, lap, curves, events and sector times, in the plan's own
-// frame and without its surface: its figures (lap length, racing-line points, start
-// line, sector times) as Generate decides them, for a small part of the work.
-Circuit GenerateFigures(int index);
+// The same circuit without its driving surface (no vertices, triangles or planes):
+// everything else as Generate makes it, for a part of the work, for the writers that
+// need only its figures or curves.
+Circuit GenerateWithoutSurface(int index);
 
 }  // namespace circuit

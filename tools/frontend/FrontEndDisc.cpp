@@ -293,7 +293,7 @@ std::vector<Outline> TrackOutlines(int points) {
     for (int i = 0; i < names::kCircuitCount; ++i)
       if (std::string(names::kCircuits[i]) == name) index = i;
     if (index < 0) throw std::runtime_error(std::string("no circuit ") + name);
-    const circuit::Circuit c = circuit::Generate(index);
+    const circuit::Circuit c = circuit::GenerateWithoutSurface(index);
     const circuit::Curve* line = c.Find("racingline");
     if (!line || line->points.size() < 2) throw std::runtime_error(std::string("no racing line of ") + name);
     // Evenly along the line by index, (x, height, z). The text form's units are sized so

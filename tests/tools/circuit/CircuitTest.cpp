@@ -376,8 +376,8 @@ TEST_P(CircuitTest, TheTrackInfoFitsTheLap) {
   // The computer drivers' pace: up to about 85 m/s round the fastest circuits.
   const double speed = l.circuit.lapLength / lap;
   EXPECT_TRUE(speed > 30.0 && speed < 90.0) << speed;
-  // The figures other writers take come from the circuit's plan alone: the same as the
-  // whole circuit's.
+  // The figures other writers take come from the circuit made without its surface: the
+  // same as the whole circuit's.
   const circuit::CircuitFigures& figures = circuit::Figures(GetParam());
   EXPECT_NEAR(figures.referenceLapSeconds, lap, 1e-3);
   EXPECT_EQ(figures.lapLengthKm, l.circuit.lapLength / 1000.0);
