@@ -274,10 +274,12 @@ void PumpWith(const Sink& out) {
 }
 
 void Pump() {
-  if (g.output != nullptr)
+  if (g.output != nullptr) {
     PumpWith(OutputSink{g.output});
-  else
+  } else {
     PumpWith(GsSink{});
+    gs::ReleaseWrites();
+  }
 }
 
 // New quadwords of a path: sent straight from the caller's memory while the path has
@@ -306,10 +308,12 @@ void FeedWith(const Sink& out, int path, const std::uint8_t* data, std::size_t q
 
 void FeedBytes(int path, const std::uint8_t* data, std::size_t quadwords) {
   if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
-  if (g.output != nullptr)
+  if (g.output != nullptr) {
     FeedWith(OutputSink{g.output}, path, data, quadwords);
-  else
+  } else {
     FeedWith(GsSink{}, path, data, quadwords);
+    gs::ReleaseWrites();
+  }
 }
 
 }  // namespace

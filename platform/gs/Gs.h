@@ -53,6 +53,11 @@ void WriteHwreg(std::uint64_t data);
 // WriteHwreg calls, the words of a transfer sent again compared in bulk.
 void WriteHwregWords(const std::uint8_t* bytes, std::size_t count);
 
+// With drawing threads the writes above are taken on a thread of the model's own, handed
+// to it a batch at a time: this hands over those not yet handed over, before the caller
+// turns to other work (the GIF calls it at the end of each packet's data it is fed).
+void ReleaseWrites();
+
 // Privileged registers at their main-processor addresses: PMODE 0x12000000, SMODE1,
 // SMODE2, SRFSH, SYNCH1, SYNCH2, SYNCV, DISPFB1, DISPLAY1, DISPFB2, DISPLAY2, EXTBUF,
 // EXTDATA, EXTWRITE, BGCOLOR (0x120000e0), CSR 0x12001000, IMR 0x12001010, BUSDIR
