@@ -2,6 +2,7 @@
 
 #include "platform/gs/GsBands.h"
 #include "platform/gs/GsFront.h"
+#include "platform/gs/GsPacked.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 
@@ -255,7 +256,33 @@ void TakeHeld() {
   PublishQueued();
 }
 
+void TakePacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q, const std::uint8_t* items,
+                std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k, items += 16) {
+    std::uint64_t lo, hi;
+    std::memcpy(&lo, items, 8);
+    std::memcpy(&hi, items + 8, 8);
+    PackedItem(static_cast<std::uint32_t>(regs >> (4 * reg)) & 0xf, lo, hi, q,
+               [](std::uint8_t addr, std::uint64_t data) { TakeRegister(addr, data); });
+    if (++reg == nreg) reg = 0;
+  }
+}
+
 }  // namespace detail
+
+bool WritePackedItems(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t& q,
+                      const std::uint8_t* items, std::size_t count) {
+  if (!detail::Fronted() || count == 0) return false;
+  if (!detail::FrontPacked(regs, nreg, reg, q, items, count)) return false;
+  // The Q the items leave: that of their last ST.
+  for (std::size_t k = count; k-- > 0 && k + nreg >= count;) {
+    if ((static_cast<std::uint32_t>(regs >> (4 * ((reg + k) % nreg))) & 0xf) == 0x2) {
+      std::memcpy(&q, items + 16 * k + 8, 4);
+      break;
+    }
+  }
+  return true;
+}
 
 void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   if (!detail::Fronted()) return detail::TakeRegister(addr, data);

@@ -53,6 +53,15 @@ void WriteHwreg(std::uint64_t data);
 // WriteHwreg calls, the words of a transfer sent again compared in bulk.
 void WriteHwregWords(const std::uint8_t* bytes, std::size_t count);
 
+// PACKED data items of one GIF tag, taken as the GIF would send their register writes
+// one by one (GsPacked.h): `count` quadwords at `items` (unaligned allowed), the first
+// of them the item of descriptor index `reg` among the tag's `nreg` descriptors `regs`,
+// none of them A+D or 0xB; `q` is the Q of the last ST, left as the items leave it.
+// With drawing threads the items go whole to the thread that takes the writes; without,
+// this takes nothing and returns false, and the GIF sends the writes itself.
+bool WritePackedItems(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t& q,
+                      const std::uint8_t* items, std::size_t count);
+
 // With drawing threads the writes above are taken on a thread of the model's own, handed
 // to it a batch at a time: this hands over those not yet handed over, before the caller
 // turns to other work (the GIF calls it at the end of each packet's data it is fed).

@@ -142,7 +142,7 @@ Entry* Reserve(Front& f, std::size_t n) {
   if (at + n > kRingEntries) {
     const std::size_t rest = kRingEntries - at;
     room(rest);
-    f.ring[at] = Entry{0, kSkipEntry, 0, static_cast<std::uint32_t>(rest)};
+    f.ring[at] = Entry{0, kSkipEntry, 0, 0, static_cast<std::uint32_t>(rest)};
     Write() += rest;
     at = 0;
   }
@@ -157,7 +157,7 @@ void Commit(Front& f, std::size_t n) {
 
 void Put(std::uint8_t kind, std::uint8_t addr, std::uint64_t data) {
   Front& f = *g_front;
-  *Reserve(f, 1) = Entry{data, kind, addr, 0};
+  *Reserve(f, 1) = Entry{data, kind, addr, 0, 0};
   Commit(f, 1);
 }
 
@@ -206,6 +206,11 @@ void FrontMain(Front& f) {
         case kImageEntry:
           TakeHwregWords(reinterpret_cast<const std::uint8_t*>(&e + 1), e.count);
           pos += 1 + (std::size_t{e.count} + 1) / 2;
+          break;
+        case kPackedEntry:
+          TakePacked(e.data, e.nreg, e.addr, static_cast<std::uint32_t>((&e)[1].data),
+                     reinterpret_cast<const std::uint8_t*>(&e + 2), e.count);
+          pos += 2 + std::size_t{e.count};
           break;
         case kSyncEntry:
           // The caller waits for this one and then uses the model itself: nothing of it
@@ -302,9 +307,23 @@ void FrontImage(const std::uint8_t* bytes, std::size_t count) {
   }
   Front& f = *g_front;
   Entry* e = Reserve(f, n);
-  *e = Entry{0, kImageEntry, 0, static_cast<std::uint32_t>(count)};
+  *e = Entry{0, kImageEntry, 0, 0, static_cast<std::uint32_t>(count)};
   std::memcpy(e + 1, bytes, 8 * count);
   Commit(f, n);
+}
+
+bool FrontPacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q,
+                 const std::uint8_t* items, std::size_t count) {
+  const std::size_t n = 2 + count;
+  if (n > kMostImageEntries) return false;
+  Front& f = *g_front;
+  Entry* e = Reserve(f, n);
+  e[0] = Entry{regs, kPackedEntry, static_cast<std::uint8_t>(reg), static_cast<std::uint16_t>(nreg),
+               static_cast<std::uint32_t>(count)};
+  e[1] = Entry{q, kSkipEntry, 0, 0, 0};
+  std::memcpy(e + 2, items, 16 * count);
+  Commit(f, n);
+  return true;
 }
 
 void FrontRelease() {

@@ -36,12 +36,21 @@ void AbandonFront();
 
 // The queue: a ring of 16-byte entries written by the caller and read in order by the
 // front thread; image data follows its entry, two words an entry.
-enum FrontEntryKind : std::uint8_t { kRegisterEntry, kHeldEntry, kHwregEntry, kImageEntry, kSyncEntry, kSkipEntry };
+enum FrontEntryKind : std::uint8_t {
+  kRegisterEntry,
+  kHeldEntry,
+  kHwregEntry,
+  kImageEntry,
+  kPackedEntry,
+  kSyncEntry,
+  kSkipEntry
+};
 struct FrontEntry {
-  std::uint64_t data;
+  std::uint64_t data;  // a register's value, a word of image data, PACKED descriptors
   std::uint8_t kind;
-  std::uint8_t addr;
-  std::uint32_t count;  // image words, or entries skipped
+  std::uint8_t addr;  // a register's address, the first PACKED item's descriptor index
+  std::uint16_t nreg;  // PACKED descriptors
+  std::uint32_t count;  // image words, PACKED items (each an entry), or entries skipped
 };
 inline constexpr std::size_t kFrontRingEntries = std::size_t{1} << 18;  // 4 MB
 // Entries are handed over this many at a time, and when the caller asks (FrontRelease).
@@ -73,6 +82,10 @@ inline void FrontRegister(std::uint8_t addr, std::uint64_t data) {
 void FrontHeld();
 void FrontHwreg(std::uint64_t data);
 void FrontImage(const std::uint8_t* bytes, std::size_t count);
+// PACKED items (host::gs::WritePackedItems); false where there are too many for the
+// queue, taking nothing.
+bool FrontPacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q,
+                 const std::uint8_t* items, std::size_t count);
 // Hands what is queued to the front thread (it is handed over a batch at a time).
 void FrontRelease();
 
@@ -82,6 +95,8 @@ void TakeRegister(std::uint8_t addr, std::uint64_t data);
 void TakeHeld();
 void TakeHwreg(std::uint64_t data);
 void TakeHwregWords(const std::uint8_t* bytes, std::size_t count);
+void TakePacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q, const std::uint8_t* items,
+                std::size_t count);
 
 // Waits until the front thread has taken everything queued and, with `finish`, drawn
 // the held sprites and waited for the drawing threads; the caller may then use the
