@@ -52,7 +52,8 @@ int Processors() {
 using Entry = FrontEntry;
 constexpr std::size_t kRingEntries = kFrontRingEntries;
 // Image data of more entries than this is taken on the caller's thread once the front
-// thread has taken everything before it (no frame sends so much in one call).
+// thread has taken everything before it, and PACKED items of more are sent write by
+// write (no frame sends so much in one call).
 constexpr std::size_t kMostImageEntries = kRingEntries / 4;
 // Every this many batches, and at FrontRelease, the caller looks whether the front
 // thread sleeps (which costs an exchange): in between it only moves the published end.

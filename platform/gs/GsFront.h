@@ -1,9 +1,9 @@
 // The GS front thread (internal to the GS model).
 //
 // With drawing threads (GsBands.h) the model takes its input on a thread of its own, as
-// the console's GS works beside its processors: the caller's register writes and image
-// data go in order into a queue, and the front thread takes them as the caller's thread
-// took them before (the registers, each primitive's set-up, the transfers, the records
+// the console's GS works beside its processors: the caller's register writes, image
+// data and the GIF's PACKED items go in order into a queue, and the front thread takes
+// them as the caller's thread took them before (the registers, each primitive's set-up, the transfers, the records
 // for the drawing threads). The caller goes back to its own work at once.
 //
 // What the machine sees of a write stays on the caller's thread at the time of the
