@@ -90,17 +90,6 @@ void WritePacked(const Sink& out, PathState& p, std::uint32_t desc, std::uint64_
   gs::PackedItem(desc, lo, hi, p.q, [&out](std::uint8_t address, std::uint64_t value) { out.Register(address, value); });
 }
 
-// Whether the items of a PACKED tag can go to the GS model whole (WritePackedItems):
-// none of its descriptors is A+D, which may write SIGNAL, FINISH or LABEL, whose effects
-// the machine sees as the item is sent, or 0xB, which is reported here.
-bool Plain(const GifTag& tag) {
-  for (std::uint32_t k = 0; k < tag.nreg; ++k) {
-    const std::uint32_t desc = static_cast<std::uint32_t>(tag.regs >> (4 * k)) & 0xf;
-    if (desc == 0xb || desc == 0xe) return false;
-  }
-  return true;
-}
-
 void EndOfTag(int path, PathState& p) {
   p.inTag = false;
   if (p.tag.eop) {
@@ -160,7 +149,7 @@ std::size_t Send(const Sink& out, int path, const std::uint8_t* data, std::size_
         if constexpr (std::is_same_v<Sink, GsSink>) {
           // To the GS model's front thread whole where it has one (and no capture wants
           // each write).
-          if (!g_captureWrites && Plain(p.tag) && gs::WritePackedItems(regs, nreg, reg, p.q, q, take)) {
+          if (!g_captureWrites && gs::WritePackedItems(regs, nreg, reg, p.q, q, take)) {
             p.reg = static_cast<std::uint32_t>((reg + take) % nreg);
             p.index += static_cast<std::uint32_t>(take);
             p.remaining -= static_cast<std::uint32_t>(take);

@@ -273,6 +273,10 @@ void TakePacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::
 bool WritePackedItems(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t& q,
                       const std::uint8_t* items, std::size_t count) {
   if (!detail::Fronted() || count == 0) return false;
+  for (std::uint32_t k = 0; k < nreg; ++k) {
+    const std::uint32_t desc = static_cast<std::uint32_t>(regs >> (4 * k)) & 0xf;
+    if (desc == 0xb || desc == 0xe) return false;
+  }
   if (!detail::FrontPacked(regs, nreg, reg, q, items, count)) return false;
   // The Q the items leave: that of their last ST.
   for (std::size_t k = count; k-- > 0 && k + nreg >= count;) {

@@ -55,10 +55,12 @@ void WriteHwregWords(const std::uint8_t* bytes, std::size_t count);
 
 // PACKED data items of one GIF tag, taken as the GIF would send their register writes
 // one by one (GsPacked.h): `count` quadwords at `items` (unaligned allowed), the first
-// of them the item of descriptor index `reg` among the tag's `nreg` descriptors `regs`,
-// none of them A+D or 0xB; `q` is the Q of the last ST, left as the items leave it.
-// With drawing threads the items go whole to the thread that takes the writes; without,
-// this takes nothing and returns false, and the GIF sends the writes itself.
+// of them the item of descriptor index `reg` among the tag's `nreg` descriptors `regs`;
+// `q` is the Q of the last ST, left as the items leave it. With drawing threads the
+// items go whole to the thread that takes the writes. Without, or where a descriptor of
+// the tag is A+D (which may write SIGNAL, FINISH or LABEL, whose effects the machine sees
+// as the item is sent) or 0xB (which the GIF reports), this takes nothing and returns
+// false, and the GIF sends the writes itself.
 bool WritePackedItems(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t& q,
                       const std::uint8_t* items, std::size_t count);
 
