@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gif/GifCapture.h"
 #include "platform/gs/Gs.h"
+#include "platform/gs/GsPacked.h"
 #include "platform/gs/GsRegisters.h"
 
 #include "platform/devices/DeviceFault.h"
@@ -84,39 +86,8 @@ struct OutputSink {
 
 template <class Sink>
 void WritePacked(const Sink& out, PathState& p, std::uint32_t desc, std::uint64_t lo, std::uint64_t hi) {
-  const std::uint32_t w0 = static_cast<std::uint32_t>(lo), w1 = static_cast<std::uint32_t>(lo >> 32);
-  const std::uint32_t w2 = static_cast<std::uint32_t>(hi), w3 = static_cast<std::uint32_t>(hi >> 32);
-  switch (desc) {
-    case 0x0: out.Register(0x00, lo & 0x7ff); break;  // PRIM
-    case 0x1:                                         // RGBAQ with the current Q
-      out.Register(0x01, (w0 & 0xff) | (w1 & 0xff) << 8 | (w2 & 0xff) << 16 | std::uint64_t{w3 & 0xff} << 24 |
-                             std::uint64_t{p.q} << 32);
-      break;
-    case 0x2:  // ST; Q waits for the next RGBAQ
-      out.Register(0x02, lo);
-      p.q = w2;
-      break;
-    case 0x3: out.Register(0x03, (w0 & 0x3fff) | (w1 & 0x3fff) << 16); break;  // UV
-    case 0x4: {                                                              // XYZF2
-      const std::uint64_t v = (w0 & 0xffff) | (w1 & 0xffff) << 16 | std::uint64_t{(w2 >> 4) & 0xffffff} << 32 |
-                              std::uint64_t{(w3 >> 4) & 0xff} << 56;
-      out.Register((w3 & 0x8000) ? 0x0c : 0x04, v);
-      break;
-    }
-    case 0x5: {  // XYZ2
-      const std::uint64_t v = (w0 & 0xffff) | (w1 & 0xffff) << 16 | std::uint64_t{w2} << 32;
-      out.Register((w3 & 0x8000) ? 0x0d : 0x05, v);
-      break;
-    }
-    case 0x6: case 0x7: case 0x8: case 0x9:  // TEX0_1/2, CLAMP_1/2
-      out.Register(static_cast<std::uint8_t>(desc), lo);
-      break;
-    case 0xa: out.Register(0x0a, std::uint64_t{(w3 >> 4) & 0xff} << 56); break;  // FOG
-    case 0xb: ReportUnhandledOnce("GIF PACKED descriptor 0xB (reserved)"); break;
-    case 0xc: case 0xd: out.Register(static_cast<std::uint8_t>(desc), lo); break;  // XYZF3, XYZ3
-    case 0xe: out.Register(static_cast<std::uint8_t>(w2 & 0xff), lo); break;     // A+D
-    default: break;                                                              // NOP
-  }
+  if (desc == 0xb) ReportUnhandledOnce("GIF PACKED descriptor 0xB (reserved)");
+  gs::PackedItem(desc, lo, hi, p.q, [&out](std::uint8_t address, std::uint64_t value) { out.Register(address, value); });
 }
 
 void EndOfTag(int path, PathState& p) {
@@ -175,6 +146,16 @@ std::size_t Send(const Sink& out, int path, const std::uint8_t* data, std::size_
         const std::uint64_t regs = p.tag.regs;
         const std::uint32_t nreg = p.tag.nreg;
         std::uint32_t reg = p.reg;
+        if constexpr (std::is_same_v<Sink, GsSink>) {
+          // To the GS model's front thread whole where it has one (and no capture wants
+          // each write).
+          if (!g_captureWrites && gs::WritePackedItems(regs, nreg, reg, p.q, q, take)) {
+            p.reg = static_cast<std::uint32_t>((reg + take) % nreg);
+            p.index += static_cast<std::uint32_t>(take);
+            p.remaining -= static_cast<std::uint32_t>(take);
+            break;
+          }
+        }
         std::size_t k = 0;
         if (nreg == 3 && (regs & 0xfff) == 0x412) {
           // ST, RGBAQ, XYZF2: the vertex the VU1 programs send. Up to a vertex's start
@@ -274,10 +255,12 @@ void PumpWith(const Sink& out) {
 }
 
 void Pump() {
-  if (g.output != nullptr)
+  if (g.output != nullptr) {
     PumpWith(OutputSink{g.output});
-  else
+  } else {
     PumpWith(GsSink{});
+    gs::ReleaseWrites();
+  }
 }
 
 // New quadwords of a path: sent straight from the caller's memory while the path has
@@ -306,10 +289,12 @@ void FeedWith(const Sink& out, int path, const std::uint8_t* data, std::size_t q
 
 void FeedBytes(int path, const std::uint8_t* data, std::size_t quadwords) {
   if (path < kPath1 || path > kPath3) host::DeviceFault("GIF: no path %d", path);
-  if (g.output != nullptr)
+  if (g.output != nullptr) {
     FeedWith(OutputSink{g.output}, path, data, quadwords);
-  else
+  } else {
     FeedWith(GsSink{}, path, data, quadwords);
+    gs::ReleaseWrites();
+  }
 }
 
 }  // namespace

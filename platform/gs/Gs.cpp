@@ -1,6 +1,8 @@
 #include "platform/gs/Gs.h"
 
 #include "platform/gs/GsBands.h"
+#include "platform/gs/GsFront.h"
+#include "platform/gs/GsPacked.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 
@@ -141,6 +143,22 @@ std::uint64_t MergeId(std::uint64_t old, std::uint64_t data) {
   return (old & ~mask) | (id & mask);
 }
 
+bool MachineVisible(std::uint8_t addr) { return addr == kRegSignal || addr == kRegFinish || addr == kRegLabel; }
+
+// What the machine sees of a SIGNAL, FINISH or LABEL write: SIGLBLID and the CSR events
+// (the event hook runs for an event newly set).
+void MachineVisibleWrite(State& s, std::uint8_t addr, std::uint64_t data) {
+  switch (addr) {
+    case kRegSignal:
+      s.siglblid = (s.siglblid & ~std::uint64_t{0xffffffff}) | MergeId(s.siglblid & 0xffffffff, data);
+      SetEvent(s, kCsrSignal);
+      return;
+    case kRegFinish: SetEvent(s, kCsrFinish); return;
+    case kRegLabel: s.siglblid = (s.siglblid & 0xffffffff) | MergeId(s.siglblid >> 32, data) << 32; return;
+    default: return;
+  }
+}
+
 }  // namespace
 
 std::uint64_t NewStamp() { return ++g_stamps; }
@@ -217,7 +235,9 @@ namespace {
 }  // namespace
 }  // namespace detail
 
-void WriteRegister(std::uint8_t addr, std::uint64_t data) {
+namespace detail {
+
+void TakeRegister(std::uint8_t addr, std::uint64_t data) {
   State& s = GetState();
   // Most of what a frame sends, taken before the general switch: the vertex attributes
   // RGBAQ, ST and UV (0x01-0x03) and the drawing kicks XYZF2 and XYZ2 (0x04, 0x05).
@@ -230,6 +250,54 @@ void WriteRegister(std::uint8_t addr, std::uint64_t data) {
   if (addr == kRegXyz2) return detail::VertexKick<false, true>(s, data);
   detail::WriteOtherRegister(s, addr, data);
 }
+
+void TakeHeld() {
+  DrawHeldSprites();
+  PublishQueued();
+}
+
+void TakePacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q, const std::uint8_t* items,
+                std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k, items += 16) {
+    std::uint64_t lo, hi;
+    std::memcpy(&lo, items, 8);
+    std::memcpy(&hi, items + 8, 8);
+    PackedItem(static_cast<std::uint32_t>(regs >> (4 * reg)) & 0xf, lo, hi, q,
+               [](std::uint8_t addr, std::uint64_t data) { TakeRegister(addr, data); });
+    if (++reg == nreg) reg = 0;
+  }
+}
+
+}  // namespace detail
+
+bool WritePackedItems(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t& q,
+                      const std::uint8_t* items, std::size_t count) {
+  if (!detail::Fronted() || count == 0) return false;
+  for (std::uint32_t k = 0; k < nreg; ++k) {
+    const std::uint32_t desc = static_cast<std::uint32_t>(regs >> (4 * k)) & 0xf;
+    if (desc == 0xb || desc == 0xe) return false;
+  }
+  if (!detail::FrontPacked(regs, nreg, reg, q, items, count)) return false;
+  // The Q the items leave: that of their last ST.
+  for (std::size_t k = count; k-- > 0 && k + nreg >= count;) {
+    if ((static_cast<std::uint32_t>(regs >> (4 * ((reg + k) % nreg))) & 0xf) == 0x2) {
+      std::memcpy(&q, items + 16 * k + 8, 4);
+      break;
+    }
+  }
+  return true;
+}
+
+void WriteRegister(std::uint8_t addr, std::uint64_t data) {
+  if (!detail::Fronted()) return detail::TakeRegister(addr, data);
+  if (!detail::MachineVisible(addr)) return detail::FrontRegister(addr, data);
+  // The front thread draws the held sprites as the write would; the machine sees the
+  // write's effects now, as it would with no front thread.
+  detail::FrontHeld();
+  detail::MachineVisibleWrite(GetState(), addr, data);
+}
+
+void ReleaseWrites() { detail::FrontRelease(); }
 
 namespace detail {
 namespace {
@@ -284,13 +352,8 @@ void WriteOtherRegister(State& s, std::uint8_t addr, std::uint64_t data) {
       return;
     case kRegHwreg: detail::TransferData(s, data); return;
     case kRegSignal:
-      s.siglblid = (s.siglblid & ~std::uint64_t{0xffffffff}) | detail::MergeId(s.siglblid & 0xffffffff, data);
-      detail::SetEvent(s, kCsrSignal);
-      return;
-    case kRegFinish: detail::SetEvent(s, kCsrFinish); return;
-    case kRegLabel:
-      s.siglblid = (s.siglblid & 0xffffffff) | detail::MergeId(s.siglblid >> 32, data) << 32;
-      return;
+    case kRegFinish:
+    case kRegLabel: detail::MachineVisibleWrite(s, addr, data); return;
     default:
       // Every other register is read by the drawing context.
       s.contextStamp = detail::NewStamp();
@@ -336,8 +399,10 @@ std::uint64_t ReadPrivileged(std::uint32_t addr) {
 }
 
 void WritePrivileged(std::uint32_t addr, std::uint64_t data) {
-  detail::DrawHeldSprites();
-  detail::PublishQueued();
+  if (detail::Fronted())
+    detail::FrontHeld();
+  else
+    detail::TakeHeld();
   State& s = GetState();
   switch (addr) {
     case kPmode: s.pmode = data; return;

@@ -53,6 +53,22 @@ void WriteHwreg(std::uint64_t data);
 // WriteHwreg calls, the words of a transfer sent again compared in bulk.
 void WriteHwregWords(const std::uint8_t* bytes, std::size_t count);
 
+// PACKED data items of one GIF tag, taken as the GIF would send their register writes
+// one by one (GsPacked.h): `count` quadwords at `items` (unaligned allowed), the first
+// of them the item of descriptor index `reg` among the tag's `nreg` descriptors `regs`;
+// `q` is the Q of the last ST, left as the items leave it. With drawing threads the
+// items go whole to the thread that takes the writes. Without, or where a descriptor of
+// the tag is A+D (which may write SIGNAL, FINISH or LABEL, whose effects the machine sees
+// as the item is sent) or 0xB (which the GIF reports), this takes nothing and returns
+// false, and the GIF sends the writes itself.
+bool WritePackedItems(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t& q,
+                      const std::uint8_t* items, std::size_t count);
+
+// With drawing threads the writes above are taken on a thread of the model's own, handed
+// to it a batch at a time: this hands over those not yet handed over, before the caller
+// turns to other work (the GIF calls it at the end of each packet's data it is fed).
+void ReleaseWrites();
+
 // Privileged registers at their main-processor addresses: PMODE 0x12000000, SMODE1,
 // SMODE2, SRFSH, SYNCH1, SYNCH2, SYNCV, DISPFB1, DISPLAY1, DISPFB2, DISPLAY2, EXTBUF,
 // EXTDATA, EXTWRITE, BGCOLOR (0x120000e0), CSR 0x12001000, IMR 0x12001010, BUSDIR

@@ -1,5 +1,6 @@
 #include "platform/gs/GsBands.h"
 
+#include "platform/gs/GsFront.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsTexture.h"
 
@@ -436,7 +437,8 @@ void Configure(Bands& b, int count) {
     for (int i = 0; i < 256; ++i) b.owner[i] = static_cast<std::uint8_t>((i / unit) % count);
     b.cycle = unit * count;
   }
-  b.yielding.store(count + 1 > Processors(), std::memory_order_relaxed);
+  // The workers, the front thread and the caller.
+  b.yielding.store(count + 2 > Processors(), std::memory_order_relaxed);
   for (int k = 0; k < count; ++k) b.workers[k].done.store(b.write, std::memory_order_seq_cst);
   b.reclaimed = b.write;
   b.unpublished = b.unwoken = 0;
@@ -456,6 +458,7 @@ void Configure(Bands& b, int count) {
 }
 
 void StopBands() {
+  StopFront();
   if (!g_bands) return;
   FinishDrawing();
   Bands& b = *g_bands;
@@ -491,6 +494,7 @@ void StartDrawingThreads(int count) {
   count = std::clamp(count, 1, kMaxDrawingThreads);
   if (count == g_drawingThreads) return;
   if (Banded()) FinishDrawing();
+  StartFront(false);
   g_pending = Pending{};
   ++g_generation;
   if (!g_bands) {
@@ -499,7 +503,11 @@ void StartDrawingThreads(int count) {
       // Workers end before the model's statics do; a child process has none of them (a
       // fork waits for the queue first).
       std::atexit(StopBands);
-      pthread_atfork([] { WaitForBands(); }, nullptr, [] {
+      pthread_atfork([] {
+        SyncFront(false);
+        WaitForBands();
+      }, nullptr, [] {
+        AbandonFront();
         (void)g_bands.release();  // its threads are the parent's
         g_drawingThreads = 1;
         g_pending = Pending{};
@@ -511,6 +519,7 @@ void StartDrawingThreads(int count) {
   }
   Configure(*g_bands, count == 1 ? 0 : count);
   g_drawingThreads = count;
+  StartFront(count > 1);
 }
 
 void QueueRows(const SpanSetup& setup, SpanKernel kernel, const Planes& planes, const SpanRow* rows, int count) {
@@ -594,6 +603,7 @@ void WaitForBands() {
 }
 
 void FinishDrawing() {
+  if (Fronted()) return SyncFront(true);  // the front thread draws the held sprites and waits
   DrawHeldSprites();
   WaitForBands();
 }

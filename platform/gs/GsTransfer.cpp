@@ -1,6 +1,7 @@
 // Transfers between the host and local memory (BITBLTBUF, TRXPOS, TRXREG, TRXDIR,
 // HWREG).
 #include "platform/gs/GsBands.h"
+#include "platform/gs/GsFront.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsSwizzle.h"
@@ -680,18 +681,28 @@ void TransferWords(State& s, const std::uint8_t* bytes, std::size_t count) {
   }
 }
 
+void TakeHwreg(std::uint64_t data) {
+  DrawHeldSprites();
+  TransferData(GetState(), data);
+}
+
+void TakeHwregWords(const std::uint8_t* bytes, std::size_t count) {
+  DrawHeldSprites();
+  TransferWords(GetState(), bytes, count);
+}
+
 }  // namespace host::gs::detail
 
 namespace host::gs {
 
 void WriteHwreg(std::uint64_t data) {
-  detail::DrawHeldSprites();
-  detail::TransferData(detail::GetState(), data);
+  if (detail::Fronted()) return detail::FrontHwreg(data);
+  detail::TakeHwreg(data);
 }
 
 void WriteHwregWords(const std::uint8_t* bytes, std::size_t count) {
-  detail::DrawHeldSprites();
-  detail::TransferWords(detail::GetState(), bytes, count);
+  if (detail::Fronted()) return detail::FrontImage(bytes, count);
+  detail::TakeHwregWords(bytes, count);
 }
 
 }  // namespace host::gs

@@ -1,10 +1,12 @@
 // The GIF's conversion of PACKED, REGLIST and IMAGE data to GS register writes, and the
 // arbitration between its paths.
 #include "platform/gif/Gif.h"
+#include "platform/gs/Gs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -149,6 +151,57 @@ TEST_F(GifTest, APacketEndInsideATransferLetsAWaitingPathGo) {
   const std::vector<Write> expected = {{0x3d, 1}, {0x3d, 2}, {-1, 3}, {-1, 3}, {0x3d, 4}};
   EXPECT_EQ(recorder.writes, expected);
   EXPECT_TRUE(host::gif::Idle());
+}
+
+// With drawing threads the items of PACKED tags without A+D go whole to the GS model's
+// front thread, which converts them: perspective-textured strips (Q from each ST, carried
+// across pieces and between tags) sent in tags of three and six descriptors, whole and
+// cut into pieces, leave the model (registers and memory) as on one thread, where the
+// GIF sends each write itself.
+TEST(GifToGs, PackedItemsTakenWholeDrawAsWriteByWrite) {
+  auto f = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  auto ad = [](std::uint8_t address, std::uint64_t value) { return std::vector<std::uint64_t>{value, address}; };
+  std::vector<std::uint64_t> setup = {Tag(8, false, host::gif::kFlgPacked, 1), 0xe};
+  for (const auto& w : {ad(0x1a, 1), ad(0x4c, 0 | 1u << 16), ad(0x40, 63ull << 16 | 63ull << 48), ad(0x47, 0),
+                        ad(0x14, 0), ad(0x08, 0), ad(0x18, 0),
+                        // TEX0_1: block 64, width 64, CT32, 64 x 64, decal.
+                        ad(0x06, 64 | 1u << 14 | 6ull << 26 | 6ull << 30 | 1ull << 34 | 1ull << 35)})
+    setup.insert(setup.end(), w.begin(), w.end());
+  // Strips of ST, RGBAQ, XYZF2 (triangle strip, Gouraud, textured by STQ).
+  auto strip = [&](std::uint32_t nreg, std::uint64_t regs, std::uint32_t y0) {
+    constexpr std::uint32_t kVertices = 12;
+    std::vector<std::uint64_t> p = {Tag(3 * kVertices / nreg, false, host::gif::kFlgPacked, nreg, true, 0x1c), regs};
+    for (std::uint32_t v = 0; v < kVertices; ++v) {
+      const float q = 1.0f - 0.06f * static_cast<float>(v);
+      p.insert(p.end(), {std::uint64_t{f(0.09f * static_cast<float>(v) * q)} | std::uint64_t{f(static_cast<float>(v % 2) * q)} << 32,
+                         f(q)});
+      p.insert(p.end(), {Words(20 * v, 200 - 10 * v), Words(90, 0x80)});
+      p.insert(p.end(), {Words(16 * 5 * v, 16 * (y0 + 12 * (v % 2))), Words(0, 0)});
+    }
+    return p;
+  };
+  std::vector<std::uint64_t> packets = setup;
+  for (const auto& s : {strip(3, 0x412, 2), strip(6, 0x412412, 20), strip(3, 0x412, 40)}) packets.insert(packets.end(), s.begin(), s.end());
+  packets.insert(packets.end(), {Tag(0, true, host::gif::kFlgPacked, 1), 0});
+  const std::size_t quadwords = packets.size() / 2;
+
+  host::gif::SetOutput(nullptr);
+  std::vector<std::uint8_t> want;
+  for (int threads : {1, 4}) {
+    for (std::size_t piece : {quadwords, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+      host::gs::SetDrawingThreads(threads);
+      host::gs::Reset();
+      std::uint8_t* mem = host::gs::LocalMemory();
+      for (std::size_t i = 0; i < 4u << 20; ++i) mem[i] = static_cast<std::uint8_t>(i * 7 + (i >> 11));
+      host::gif::Reset();
+      for (std::size_t at = 0; at < quadwords; at += piece)
+        host::gif::Feed(host::gif::kPath1, packets.data() + 2 * at, std::min(piece, quadwords - at));
+      const std::vector<std::uint8_t> state = host::gs::SaveState();
+      if (want.empty()) want = state;
+      EXPECT_TRUE(state == want) << threads << " threads, pieces of " << piece;
+    }
+  }
+  host::gs::SetDrawingThreads(1);
 }
 
 }  // namespace

@@ -326,6 +326,32 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          const Picture p = ReadPicture(true, 0);
          Observe(read, p.rgba.data(), p.rgba.size() * 4);
        }},
+      {"SIGNAL, FINISH and LABEL after queued drawing: seen before the write returns",
+       [&](auto& read) {
+         // The events and SIGLBLID as they stand when each write returns, with nothing
+         // read from the model that would wait for the drawing.
+         std::vector<u64> seen;
+         SetEventHook([&seen](u32 bit, bool unmasked) { seen.push_back(u64{bit} << 1 | (unmasked ? 1 : 0)); });
+         WritePrivileged(kImr, u64{0x1} << 8);  // SIGNAL masked, FINISH not
+         begin();
+         Texture(kTexture, kPsmCt32);
+         Busy(0);
+         Quads(10, 0, 8, 100);
+         Put(kRegSignal, 0x0000ffff00001234ull);
+         seen.push_back(seen.size());
+         Put(kRegLabel, 0x00ff00ff00560078ull);
+         Put(kRegFinish, 0);
+         seen.push_back(seen.size());
+         Busy(8);
+         Quads(200, 8, 120, 200);
+         Put(kRegSignal, 0x0000ffff00005678ull);  // SIGNAL still set: no new event
+         seen.push_back(seen.size());
+         SetEventHook(nullptr);
+         const u64 id = ReadPrivileged(kSiglblid), csr = ReadPrivileged(kCsr);
+         Observe(read, seen.data(), seen.size() * sizeof(u64));
+         Observe(read, &id, sizeof id);
+         Observe(read, &csr, sizeof csr);
+       }},
       {"the number of drawing threads changed while primitives are queued",
        [&](auto&) {
          // On drawing threads: to 3, then 5, the workers of the last count still busy

@@ -4,6 +4,7 @@
 // kernel build the processor runs (and the best of them on four drawing threads) and
 // through the reference, every byte of local memory compared.
 #include "platform/gs/GsSpan.h"
+#include "platform/gs/GsFront.h"
 #include "platform/gs/GsState.h"
 #include "tests/platform/gs/GsTestUtil.h"
 
@@ -269,7 +270,12 @@ class Differential {
     for (const Build& build : m_builds) {
       Using using_(build);
       Start();
-      steps([](int type, const Vertex* v) { host::gs::detail::DrawPrimitive(GetState(), type, v); });
+      steps([](int type, const Vertex* v) {
+        // The registers the steps wrote go through the model's front thread (with drawing
+        // threads): the primitive is drawn once it has taken them.
+        host::gs::detail::SyncFront(false);
+        host::gs::detail::DrawPrimitive(GetState(), type, v);
+      });
       const std::uint8_t* got = LocalMemory();
       if (std::memcmp(got, m_want.data(), m_want.size()) == 0) continue;
       std::size_t at = 0;

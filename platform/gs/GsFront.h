@@ -1,0 +1,114 @@
+// The GS front thread (internal to the GS model).
+//
+// With drawing threads (GsBands.h) the model takes its input on a thread of its own, as
+// the console's GS works beside its processors: the caller's register writes, image
+// data and the GIF's PACKED items go in order into a queue, and the front thread takes
+// them as the caller's thread took them before (the registers, each primitive's set-up, the transfers, the records
+// for the drawing threads). The caller goes back to its own work at once.
+//
+// What the machine sees of a write stays on the caller's thread at the time of the
+// write: SIGNAL, FINISH and LABEL set SIGLBLID and the CSR events (and run the event
+// hook) there, and the privileged registers (the display's, CSR, IMR, BUSDIR,
+// SIGLBLID) are kept by the caller alone; the front thread touches none of them. Every
+// call that reads memory or the state, or writes them from outside (LocalMemory,
+// ReadPixel, ReadPicture, SaveState, LoadState, Reset, the privileged registers' reads,
+// a CSR reset, a change of the number of threads), waits first until the front thread
+// has taken everything queued and the drawing threads have drawn it (FinishDrawing), and
+// then runs on the caller's thread while the front thread waits for more.
+//
+// With one drawing thread there is no front thread: the caller takes each write itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host::gs::detail {
+
+// Whether writes go to the front thread (set only while it has nothing queued).
+extern bool g_fronted;
+inline bool Fronted() { return g_fronted; }
+
+// Starts the front thread, or lets it sleep (on: false), once it has taken everything.
+void StartFront(bool on);
+// Ends the thread (at exit); in a child process, forgets the parent's.
+void StopFront();
+void AbandonFront();
+
+// The queue: a ring of 16-byte entries written by the caller and read in order by the
+// front thread; image data follows its entry, two words an entry.
+enum FrontEntryKind : std::uint8_t {
+  kRegisterEntry,
+  kHeldEntry,
+  kHwregEntry,
+  kImageEntry,
+  kPackedEntry,
+  kSyncEntry,
+  kSkipEntry
+};
+struct FrontEntry {
+  std::uint64_t data;  // a register's value, a word of image data, PACKED descriptors
+  std::uint8_t kind;
+  std::uint8_t addr;  // a register's address, the first PACKED item's descriptor index
+  std::uint16_t nreg;  // PACKED descriptors
+  std::uint32_t count;  // image words, PACKED items (each an entry), or entries skipped
+};
+inline constexpr std::size_t kFrontRingEntries = std::size_t{1} << 18;  // 4 MB
+// Entries are handed over this many at a time, and when the caller asks (FrontRelease).
+inline constexpr std::uint64_t kFrontBatch = 32;
+// The caller's write position, and how far it may write without looking at how far the
+// front thread has read.
+struct FrontInput {
+  FrontEntry* ring = nullptr;
+  std::uint64_t write = 0, room = 0;
+};
+extern FrontInput g_frontInput;
+void FrontBatch();
+void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data);
+
+// Queues, in order: a register write (not SIGNAL, FINISH or LABEL, whose effects the
+// caller makes); a write that only draws the held sprites and hands the records over
+// (SIGNAL, FINISH, LABEL and the privileged registers' writes); a word of image data;
+// `count` words of image data at `bytes`.
+inline void FrontRegister(std::uint8_t addr, std::uint64_t data) {
+  FrontInput& in = g_frontInput;
+  if (in.write >= in.room) [[unlikely]]
+    return FrontRegisterWaiting(addr, data);
+  FrontEntry& e = in.ring[in.write & (kFrontRingEntries - 1)];
+  e.data = data;
+  e.kind = kRegisterEntry;
+  e.addr = addr;
+  if (++in.write % kFrontBatch == 0) FrontBatch();
+}
+void FrontHeld();
+void FrontHwreg(std::uint64_t data);
+void FrontImage(const std::uint8_t* bytes, std::size_t count);
+// PACKED items (host::gs::WritePackedItems); false where there are too many for the
+// queue, taking nothing.
+bool FrontPacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q,
+                 const std::uint8_t* items, std::size_t count);
+// Hands what is queued to the front thread (it is handed over a batch at a time).
+void FrontRelease();
+
+// What the thread that takes the writes does with each kind (the caller's thread with
+// no front thread; Gs.cpp, GsTransfer.cpp).
+void TakeRegister(std::uint8_t addr, std::uint64_t data);
+void TakeHeld();
+void TakeHwreg(std::uint64_t data);
+void TakeHwregWords(const std::uint8_t* bytes, std::size_t count);
+void TakePacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q, const std::uint8_t* items,
+                std::size_t count);
+
+// Waits until the front thread has taken everything queued and, with `finish`, drawn
+// the held sprites and waited for the drawing threads; the caller may then use the
+// model's state itself until it queues again. Returns at once without a front thread.
+void SyncFront(bool finish);
+
+// The caller's waits for the front thread (for room in the queue, and syncs) and the
+// host time spent in them, since TimeBands (bench_gs).
+struct FrontStats {
+  std::uint64_t syncs = 0, roomWaits = 0, waitNs = 0;
+};
+FrontStats FrontStatistics();
+void ResetFrontStatistics();
+
+}  // namespace host::gs::detail
