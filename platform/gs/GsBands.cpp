@@ -1,4 +1,5 @@
 #include "platform/gs/GsBands.h"
+#include "platform/gs/GsWaits.h"
 
 #include "platform/gs/GsFront.h"
 #include "platform/gs/GsState.h"
@@ -30,26 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// ---------------------------------------------------------------------------------
-// Sleeping and waking on a 32-bit word (the workers when the queue is empty, the
-// caller while it waits for them). The atomics around them order everything; the
-// system calls only sleep.
-
-void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
-  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
-}
-
-void FutexWake(std::atomic<std::uint32_t>& word) {
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 // How long a thread that has run out of work watches for more before it sleeps: the
 // caller sends a race frame's primitives a few microseconds apart, and a thread that
 // slept between them would be woken for each, a system call on the caller's side and a
@@ -57,12 +38,6 @@ inline void Pause() {
 // more than the processors the process may run on, a watching thread yields its
 // processor as it watches, so that one with work runs in its place.
 constexpr auto kWatch = std::chrono::microseconds(50);
-
-int Processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
 
 // ---------------------------------------------------------------------------------
 // The queue: records in a ring of bytes, each a multiple of 64 bytes, written by the

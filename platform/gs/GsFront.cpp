@@ -2,6 +2,7 @@
 
 #include "platform/gs/GsBands.h"
 #include "platform/gs/GsState.h"
+#include "platform/gs/GsWaits.h"
 
 #include <linux/futex.h>
 #include <pthread.h>
@@ -24,30 +25,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
-}
-
-void FutexWake(std::atomic<std::uint32_t>& word) {
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 // How long the front thread watches for more writes before it sleeps, and the caller
 // for the front thread before it sleeps: a frame's writes come in bursts (one for each
 // packet the VU1 sends), microseconds apart.
 constexpr auto kWatch = std::chrono::microseconds(50);
-
-int Processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
 
 using Entry = FrontEntry;
 constexpr std::size_t kRingEntries = kFrontRingEntries;
