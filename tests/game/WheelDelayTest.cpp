@@ -1,8 +1,10 @@
 // A steering wheel's delay in a drawn race, through the game's own wiring: the wheel
 // kit's reads on the wheel manager's worker thread, which runs below the main thread and
 // only while the main thread waits for the frame's end. With the race's frames on time
-// every change of the wheel reaches the player's car on the server within two drawn
-// frames; frames running late (the worker starved) would hold it back for many.
+// and the race seen from the player's car (whose force effects are sent every frame, so
+// a read's result is taken in the same wait) every change of the wheel reaches the
+// player's car on the server within two drawn frames; frames running late (the worker
+// starved) would hold it back for many.
 #include <gtest/gtest.h>
 
 #include <cstdint>
