@@ -35,6 +35,7 @@
 #include "platform/gif/GifCapture.h"
 #include "platform/gs/Gs.h"
 #include "platform/gs/GsBands.h"
+#include "platform/gs/GsFront.h"
 #include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
 #include "platform/host/Host.h"
@@ -245,7 +246,9 @@ BENCHMARK(BM_RaceFrameReplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 // set-up and its handing over to the threads, and the times it waited for them on the
 // way (wait%, waits/frame, of which the last at the frame's end, end_wait%); each
 // thread's drawing is given as its share of the frame (thread_busy%, the mean, and
-// thread_busy_min%, thread_busy_max%), and records/frame counts what was handed over.
+// thread_busy_min%, thread_busy_max%), and records/frame counts what was handed over;
+// front_busy% is the front thread's time taking the writes (its waits for the drawing
+// threads at the frame's end left out).
 void BM_RaceFrameStages(benchmark::State& state) {
   using host::gs::detail::DrawProfile;
   std::string error;
@@ -257,6 +260,7 @@ void BM_RaceFrameStages(benchmark::State& state) {
   profile = DrawProfile{};
   profile.on = true;
   host::gs::detail::TimeBands(true);
+  host::gs::detail::TimeFront(true);
   std::uint64_t endWaitNs = 0;
   const std::uint64_t matchedBefore = host::gs::detail::TransferWordsMatched();
   std::uint64_t transferNs = 0, totalNs = 0;
@@ -295,7 +299,9 @@ void BM_RaceFrameStages(benchmark::State& state) {
   }
   profile.on = false;
   const host::gs::detail::BandStats bands = host::gs::detail::Stats();
+  const host::gs::detail::FrontStats front = host::gs::detail::FrontStatistics();
   host::gs::detail::TimeBands(false);
+  host::gs::detail::TimeFront(false);
   const double total = static_cast<double>(totalNs);
   std::uint64_t drawn = 0;
   const char* names[] = {"untextured", "textured_triangles", "sprites", "points_lines"};
@@ -327,6 +333,8 @@ void BM_RaceFrameStages(benchmark::State& state) {
       sum += busy, lo = std::min(lo, busy), hi = std::max(hi, busy);
     }
     state.counters["thread_busy%"] = 100.0 * sum / threads / total;
+    // The front thread's time taking the writes: where it nears 100 it bounds the frame.
+    state.counters["front_busy%"] = 100.0 * static_cast<double>(front.busyNs) / total;
     state.counters["thread_busy_min%"] = 100.0 * lo / total;
     state.counters["thread_busy_max%"] = 100.0 * hi / total;
   }

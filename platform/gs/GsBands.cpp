@@ -49,7 +49,8 @@ constexpr std::size_t kRecordAlign = 64;
 enum RecordKind : std::uint8_t { kRowsRecord, kStackRecord, kFillRecord, kTriangleRecord, kSkipRecord };
 
 // Followed by its data: rows, the planes and then the rows; a stack, the layers' planes;
-// a fill, the BlockFill; a triangle, the QueuedTriangle.
+// a fill, the BlockFill; triangles, what they share (TriangleShared, in a block of its
+// own) and then `count` QueuedTriangles, two lines each.
 struct alignas(kRecordAlign) Record {
   std::uint32_t bytes;  // the whole record
   RecordKind kind;
@@ -61,6 +62,12 @@ struct alignas(kRecordAlign) Record {
   int xa, xb, ya, yb;  // a stack's rectangle
 };
 static_assert(sizeof(Record) == kRecordAlign);
+
+// A triangles record: the triangles of one set-up and scope in a row, at most this many.
+constexpr int kBatchTriangles = 16;
+constexpr std::size_t kBatchHead = sizeof(Record) + kRecordAlign;
+constexpr std::size_t kBatchBytes = kBatchHead + kBatchTriangles * sizeof(QueuedTriangle);
+static_assert(sizeof(TriangleShared) <= kRecordAlign && sizeof(QueuedTriangle) % kRecordAlign == 0);
 
 // A set-up as the workers read it: the caller's SpanSetup copied with its texture unit,
 // CLUT buffer and CLUT colours, under a stamp of its own.
@@ -114,6 +121,10 @@ struct Bands {
   int nextSlot = 0;
   SetupSlot* current = nullptr;
   std::uint64_t currentStamp = 0;  // the stamp of the caller's set-up `current` copies
+  // The triangles record being written at the write position (null: none), and what its
+  // triangles share.
+  Record* open = nullptr;
+  TriangleShared openShared{};
 };
 
 std::unique_ptr<Bands> g_bands;
@@ -153,10 +164,19 @@ constexpr int kWakeEvery = 64;
 
 enum class Waking { kNone, kOne, kAll };
 
+void CloseTriangles(Bands& b);
+
 void Publish(Bands& b, Waking waking = Waking::kAll) {
+  CloseTriangles(b);
   b.unpublished = 0;
+  if (waking == Waking::kNone) {
+    // A plain store: a locked one would wait for every store before it, the records'
+    // own lines among them (each one the workers read a ring ago, and so slow to own).
+    // The sleeping workers are looked for (after a locked store) by a later publication.
+    b.published.store(b.write, std::memory_order_release);
+    return;
+  }
   b.published.store(b.write, std::memory_order_seq_cst);
-  if (waking == Waking::kNone) return;
   b.unwoken = 0;
   const int n = Count(b);
   for (int k = 0; k < n; ++k) {
@@ -239,6 +259,17 @@ void Commit(Bands& b, std::size_t bytes) {
 
 constexpr std::size_t RecordBytes(std::size_t payload) {
   return (sizeof(Record) + payload + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+}
+
+// Commits the triangles record being written, if any.
+void CloseTriangles(Bands& b) {
+  Record* r = b.open;
+  if (!r) return;
+  b.open = nullptr;
+  const std::size_t bytes = kBatchHead + r->count * sizeof(QueuedTriangle);
+  r->bytes = static_cast<std::uint32_t>(bytes);
+  Commit(b, bytes);
+  b.current->lastUse = b.write;
 }
 
 // The workers' copy of the caller's set-up, made anew for each new stamp.
@@ -348,9 +379,15 @@ void Draw(const Bands& b, const Record& r, int me, SpanRow* mine, TriangleWork& 
       return;
     }
     case kFillRecord: FillBlocks(*reinterpret_cast<const BlockFill*>(data), b.owner, me); return;
-    case kTriangleRecord:
-      DrawQueuedTriangle(*r.setup, *reinterpret_cast<const QueuedTriangle*>(data), work, b.owner, me);
+    case kTriangleRecord: {
+      const TriangleShared& shared = *reinterpret_cast<const TriangleShared*>(data);
+      const QueuedTriangle* t = reinterpret_cast<const QueuedTriangle*>(data + kRecordAlign);
+      for (int i = 0; i < r.count; ++i) {
+        if (!(WorkersOf(b, t[i].yStart >> 3, t[i].yEnd >> 3) >> me & 1)) continue;
+        DrawQueuedTriangle(*r.setup, shared, t[i], work, b.owner, me);
+      }
       return;
+    }
     case kSkipRecord: return;
   }
 }
@@ -499,6 +536,7 @@ void StartDrawingThreads(int count) {
 
 void QueueRows(const SpanSetup& setup, SpanKernel kernel, const Planes& planes, const SpanRow* rows, int count) {
   Bands& b = *g_bands;
+  CloseTriangles(b);
   const SpanSetup* s = SetupFor(b, setup);
   const std::size_t bytes = RecordBytes(sizeof(Planes) + sizeof(SpanRow) * static_cast<std::size_t>(count));
   std::uint8_t* at = Reserve(b, bytes);
@@ -520,6 +558,7 @@ void QueueRows(const SpanSetup& setup, SpanKernel kernel, const Planes& planes, 
 void QueueStack(const SpanSetup& setup, StackKernel kernel, const Planes* layers, int layerCount, int xa, int xb,
                 int ya, int yb) {
   Bands& b = *g_bands;
+  CloseTriangles(b);
   const SpanSetup* s = SetupFor(b, setup);
   const std::size_t bytes = RecordBytes(sizeof(Planes) * static_cast<std::size_t>(layerCount));
   std::uint8_t* at = Reserve(b, bytes);
@@ -538,6 +577,7 @@ void QueueStack(const SpanSetup& setup, StackKernel kernel, const Planes* layers
 
 void QueueFill(const BlockFill& fill) {
   Bands& b = *g_bands;
+  CloseTriangles(b);
   const std::size_t bytes = RecordBytes(sizeof(BlockFill));
   std::uint8_t* at = Reserve(b, bytes);
   Record* r = new (at) Record{};
@@ -548,28 +588,39 @@ void QueueFill(const BlockFill& fill) {
   Commit(b, bytes);
 }
 
-void QueueTriangle(const SpanSetup& setup, const QueuedTriangle& triangle) {
+void QueueTriangle(const SpanSetup& setup, const TriangleShared& shared, int yStart, int yEnd, const Vertex* v) {
   Bands& b = *g_bands;
-  const SpanSetup* s = SetupFor(b, setup);
-  const std::size_t bytes = RecordBytes(sizeof(QueuedTriangle));
-  std::uint8_t* at = Reserve(b, bytes);
-  Record* r = new (at) Record{};
-  r->bytes = static_cast<std::uint32_t>(bytes);
-  r->kind = kTriangleRecord;
-  r->setup = s;
-  r->workers = WorkersOf(b, triangle.yStart >> 3, triangle.yEnd >> 3);
-  std::memcpy(at + sizeof(Record), &triangle, sizeof triangle);
-  Commit(b, bytes);
-  b.current->lastUse = b.write;
+  Record* r = b.open;
+  // The record being written takes the triangle where it has room and the triangle's
+  // set-up (the one `current` copies) and scope are its own.
+  if (!r || r->count == kBatchTriangles || setup.stamp == 0 || b.currentStamp != setup.stamp ||
+      !(b.openShared == shared)) {
+    CloseTriangles(b);
+    const SpanSetup* s = SetupFor(b, setup);
+    std::uint8_t* at = Reserve(b, kBatchBytes);
+    r = new (at) Record{};
+    r->kind = kTriangleRecord;
+    r->setup = s;
+    r->workers = 0;
+    std::memcpy(at + sizeof(Record), &shared, sizeof shared);
+    b.openShared = shared;
+    b.open = r;
+  }
+  QueuedTriangle& t = reinterpret_cast<QueuedTriangle*>(reinterpret_cast<std::uint8_t*>(r) + kBatchHead)[r->count++];
+  t.yStart = yStart;
+  t.yEnd = yEnd;
+  std::memcpy(t.v, v, sizeof t.v);
+  r->workers |= WorkersOf(b, yStart >> 3, yEnd >> 3);
 }
 
 void PublishQueued() {
-  if (Banded() && (g_bands->unpublished != 0 || g_bands->unwoken != 0)) Publish(*g_bands);
+  if (Banded() && (g_bands->open || g_bands->unpublished != 0 || g_bands->unwoken != 0)) Publish(*g_bands);
 }
 
 void WaitForBands() {
   if (!Banded()) return;
   Bands& b = *g_bands;
+  CloseTriangles(b);
   if (b.reclaimed != b.write || MinDone(b) != b.write) WaitForDone(b, b.write);
   if (g_pending.any) {
     g_pending = Pending{};

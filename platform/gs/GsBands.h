@@ -62,12 +62,20 @@ struct TriangleScope {
   bool iip = false, stq = false;
 };
 
-// A triangle whose planes and rows the drawing threads work out, each for the rows of
-// its own bands (GsDraw.cpp): its vertices as kicked, its rows inside the scissor
-// [yStart, yEnd], and the kernels of its time.
-struct QueuedTriangle {
+// Triangles whose planes and rows the drawing threads work out, each for the rows of
+// its own bands (GsDraw.cpp). What the triangles of one set-up share: the context's
+// scope and the kernels of their time; and each triangle's own: its rows inside the
+// scissor [yStart, yEnd] and its vertices as kicked.
+struct TriangleShared {
   TriangleScope scope;
   const SpanKernels* kernels;
+  bool operator==(const TriangleShared& o) const {
+    return kernels == o.kernels && scope.sx0 == o.scope.sx0 && scope.sx1 == o.scope.sx1 &&
+           scope.sy0 == o.scope.sy0 && scope.sy1 == o.scope.sy1 && scope.gradientPlanes == o.scope.gradientPlanes &&
+           scope.iip == o.scope.iip && scope.stq == o.scope.stq;
+  }
+};
+struct QueuedTriangle {
   int yStart, yEnd;
   Vertex v[3];
 };
@@ -85,8 +93,8 @@ struct TriangleWork {
 };
 // Draws the rows of a queued triangle in worker me's bands (owner: the worker of each
 // 8-row unit).
-void DrawQueuedTriangle(const SpanSetup& setup, const QueuedTriangle& t, TriangleWork& work,
-                        const std::uint8_t* owner, int me);
+void DrawQueuedTriangle(const SpanSetup& setup, const TriangleShared& shared, const QueuedTriangle& t,
+                        TriangleWork& work, const std::uint8_t* owner, int me);
 
 // The queue. Each call copies what it is given; `setup` is copied once for each new
 // stamp (with its texture unit, CLUT buffer and CLUT colours), so the caller may change
@@ -95,7 +103,10 @@ void QueueRows(const SpanSetup& setup, SpanKernel kernel, const Planes& planes, 
 void QueueStack(const SpanSetup& setup, StackKernel kernel, const Planes* layers, int layerCount, int xa, int xb,
                 int ya, int yb);
 void QueueFill(const BlockFill& fill);
-void QueueTriangle(const SpanSetup& setup, const QueuedTriangle& triangle);
+// Triangles of one set-up and scope in a row share a record (written in place as they
+// come, and handed over when the next record of another kind, set-up or scope starts,
+// when it is full, or at PublishQueued or a wait).
+void QueueTriangle(const SpanSetup& setup, const TriangleShared& shared, int yStart, int yEnd, const Vertex* v);
 // Records go to the workers a few at a time; this hands over those not yet handed
 // over, before the caller turns to other work (a transfer, the display's registers).
 void PublishQueued();

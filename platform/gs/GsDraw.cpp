@@ -759,7 +759,7 @@ void TriangleRows(const TriangleScope& t, const Vertex* in, i64 yStart, i64 yEnd
 // A triangle's rows in a drawing thread's bands, into its kernel for them.
 class BandRows {
  public:
-  BandRows(const SpanSetup& p, const QueuedTriangle& t, TriangleWork& w, const std::uint8_t* owner, int me)
+  BandRows(const SpanSetup& p, const TriangleShared& t, TriangleWork& w, const std::uint8_t* owner, int me)
       : m_p(p), m_t(t), m_w(w), m_owner(owner), m_me(me) {}
   ~BandRows() {
     if (m_count) m_kernel(m_p, *m_pl, m_w.rows, m_count);
@@ -794,7 +794,7 @@ class BandRows {
  private:
   static constexpr int kRows = kTriangleWorkRows;
   const SpanSetup& m_p;
-  const QueuedTriangle& m_t;
+  const TriangleShared& m_t;
   TriangleWork& m_w;
   const std::uint8_t* m_owner;
   int m_me;
@@ -824,8 +824,8 @@ bool ToThreads(Context& c, const Vertex* in, i64 yStart, i64 yEnd) {
   if (!c.lutLooked) RowBatch::LookUpLut(c);
   if (c.tme) LookUpTexels(c);
   if (!ToBands(c)) return false;
-  QueueTriangle(c.span, QueuedTriangle{c.triangles, &ActiveSpanKernels(), static_cast<int>(yStart),
-                                       static_cast<int>(yEnd), {in[0], in[1], in[2]}});
+  QueueTriangle(c.span, TriangleShared{c.triangles, &ActiveSpanKernels()}, static_cast<int>(yStart),
+                static_cast<int>(yEnd), in);
   return true;
 }
 
@@ -851,15 +851,15 @@ void DrawTriangle(Context& c, const Vertex* in) {
 
 }  // namespace
 
-void DrawQueuedTriangle(const SpanSetup& setup, const QueuedTriangle& t, TriangleWork& work,
-                        const std::uint8_t* owner, int me) {
+void DrawQueuedTriangle(const SpanSetup& setup, const TriangleShared& shared, const QueuedTriangle& t,
+                        TriangleWork& work, const std::uint8_t* owner, int me) {
   if (work.stamp != setup.stamp) {
     work.stamp = setup.stamp;
     work.planes = Planes{};
     work.kernels = nullptr;
   }
-  BandRows out(setup, t, work, owner, me);
-  TriangleRows(t.scope, t.v, t.yStart, t.yEnd, work.planes, out);
+  BandRows out(setup, shared, work, owner, me);
+  TriangleRows(shared.scope, t.v, t.yStart, t.yEnd, work.planes, out);
 }
 
 // A block's 64 words lie together whatever the arrangement inside it.

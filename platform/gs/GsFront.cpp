@@ -51,6 +51,9 @@ struct Front {
   std::atomic<bool> stop{false};
   std::atomic<bool> yielding{false};  // whether a thread that watches yields its processor
 
+  std::atomic<bool> timed{false};
+  std::atomic<std::uint64_t> busyNs{0};
+
   alignas(64) std::atomic<std::uint64_t> done{0};  // the front thread has taken everything before this
   std::atomic<std::uint64_t> waitFor{~std::uint64_t{0}};  // the caller sleeps until done passes it
   std::atomic<std::uint32_t> doneSeq{0};
@@ -178,6 +181,9 @@ void FrontMain(Front& f) {
   for (;;) {
     const std::uint64_t end = WaitForWrites(f, pos);
     if (end == pos) return;  // stopping
+    const bool timed = f.timed.load(std::memory_order_relaxed);
+    const Clock::time_point start = timed ? Clock::now() : Clock::time_point{};
+    Clock::duration syncWait{};
     std::uint64_t from = pos;
     while (pos != end) {
       const Entry& e = f.ring[pos % kRingEntries];
@@ -199,7 +205,10 @@ void FrontMain(Front& f) {
           // is touched here after Done until the next entry.
           if (e.data != 0) {
             DrawHeldSprites();
+            // The wait for the drawing threads at a sync is not counted as busy.
+            const Clock::time_point wait = timed ? Clock::now() : Clock::time_point{};
             WaitForBands();
+            if (timed) syncWait += Clock::now() - wait;
           } else {
             PublishQueued();
           }
@@ -221,6 +230,10 @@ void FrontMain(Front& f) {
       PublishQueued();
       Done(f, from, pos);
     }
+    if (timed)
+      f.busyNs.fetch_add(static_cast<std::uint64_t>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start - syncWait).count()),
+                         std::memory_order_relaxed);
   }
 }
 
@@ -321,8 +334,17 @@ void SyncFront(bool finish) {
   WaitForFront(f, Write());
 }
 
-FrontStats FrontStatistics() { return g_frontStats; }
+FrontStats FrontStatistics() {
+  FrontStats s = g_frontStats;
+  if (g_front) s.busyNs = g_front->busyNs.load();
+  return s;
+}
 
-void ResetFrontStatistics() { g_frontStats = FrontStats{}; }
+void TimeFront(bool on) {
+  g_frontStats = FrontStats{};
+  if (!g_front) return;
+  g_front->timed.store(on);
+  g_front->busyNs.store(0);
+}
 
 }  // namespace host::gs::detail

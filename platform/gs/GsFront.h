@@ -104,11 +104,13 @@ void TakePacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::
 void SyncFront(bool finish);
 
 // The caller's waits for the front thread (for room in the queue, and syncs) and the
-// host time spent in them, since TimeBands (bench_gs).
+// host time spent in them, and (while timed) the front thread's host time taking
+// writes (from each burst's first to its last, the waits for the drawing threads
+// among them), since TimeFront (bench_gs).
 struct FrontStats {
-  std::uint64_t syncs = 0, roomWaits = 0, waitNs = 0;
+  std::uint64_t syncs = 0, roomWaits = 0, waitNs = 0, busyNs = 0;
 };
 FrontStats FrontStatistics();
-void ResetFrontStatistics();
+void TimeFront(bool on);
 
 }  // namespace host::gs::detail
