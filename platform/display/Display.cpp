@@ -54,9 +54,15 @@ bool Dumped(std::uint64_t frame) { return Listed(g.dumpRanges, frame); }
 // what the pads and wheels show from field n on, whatever the host's speed.
 void AwaitInput(std::uint64_t n) {
   const std::uint64_t seen = input::Changes();
+  gs::FinishDrawing();  // the read-outs asked for so far are handed to the window
   g.window->WaitShown();
   std::fprintf(stderr, "host: field %llu: waiting for the window's input\n", static_cast<unsigned long long>(n));
   host::WaitOnHost([seen] { input::AwaitChange(seen, [] { return host::Stopping(); }); });
+}
+
+// The picture sink: a read-out for the window (below).
+void ShowPicture(gs::Picture&& picture) {
+  if (g.window) g.window->Show(std::move(picture));
 }
 
 // Frame `frame` is the picture shown now. The picture is read only when something
@@ -67,6 +73,12 @@ void Present(std::uint64_t frame, bool toWindow) {
   ++g.presented;
   const bool show = toWindow && g.window;
   if (!g.hashFile && !show) return;
+  if (!g.hashFile) {
+    // Only the window looks: the picture is read beside the machine (by the GS model's
+    // front thread, where it has one) rather than on the main processor's time.
+    gs::ReadPictureLater();
+    return;
+  }
   gs::Picture picture = CurrentPicture();
   if (g.hashFile) {
     const std::uint64_t hash = PictureHash(picture);
@@ -178,6 +190,7 @@ bool BootGraphics(const MachineOptions& options, std::string* error) {
       g.window.reset();
       return refuse("no window can be opened (" + why + "); --headless runs without one");
     }
+    gs::SetPictureSink(ShowPicture);
   }
   host::ScheduleEvent(Cpu::Ee, kFieldNs - 1, [] { FieldEnd(1); });
   return true;
@@ -209,6 +222,8 @@ bool CapturePending() { return g.captureFrame >= 0; }
 std::uint64_t FramesShown() { return g.shown; }
 
 void ShutdownGraphics() {
+  // No read-out is left to reach the window it closes.
+  gs::SetPictureSink(nullptr);
   g.window.reset();
   if (g.hashFile) {
     std::fclose(g.hashFile);

@@ -119,6 +119,15 @@ struct Picture {
 // With no circuit enabled the picture has the size of DISPLAY1 and is black.
 Picture ReadPicture(bool interlacedFrameMode, int field);
 
+// The display's read-out without waiting for the drawing: the picture ReadPicture(true,
+// 0) would give here, from the display registers as they are now and memory as the
+// writes sent so far draw it, is handed to the picture sink. With drawing threads the
+// GS model's front thread reads it once everything sent before is drawn, and calls the
+// sink there, while the caller goes on; otherwise both happen at once on the caller's
+// thread. Setting the sink waits until every read-out asked for has been handed over.
+void SetPictureSink(void (*sink)(Picture&&));
+void ReadPictureLater();
+
 // The whole model as bytes: local memory (pages that are all zero take one byte), every
 // general register as last written, the CLUT buffer and the CBPs of its last loads, the
 // vertex queue and the privileged registers. A host-to-local transfer in progress is

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gs/GsFront.h"
 #include "platform/gs/GsSwizzle.h"
 
 namespace host::gs {
@@ -66,18 +67,15 @@ void CircuitRow(const Circuit& c, int line, int v0, int step, int n, std::uint32
   }
 }
 
-}  // namespace
-
-Picture ReadPicture(bool interlacedFrameMode, int field) {
-  detail::FinishDrawing();
-  const detail::State& s = detail::GetState();
-  const Circuit c1 = Decode(Field(s.pmode, 0, 1), s.dispfb[0], s.display[0]);
-  const Circuit c2 = Decode(Field(s.pmode, 1, 1), s.dispfb[1], s.display[1]);
+// The picture the display registers `r` show, from local memory as it stands.
+Picture PictureOf(const detail::DisplayRegisters& r, bool interlacedFrameMode, int field) {
+  const Circuit c1 = Decode(Field(r.pmode, 0, 1), r.dispfb[0], r.display[0]);
+  const Circuit c2 = Decode(Field(r.pmode, 1, 1), r.dispfb[1], r.display[1]);
   const Circuit& main = c1.enabled ? c1 : (c2.enabled ? c2 : c1);
-  const bool mmod = Field(s.pmode, 5, 1);
-  const bool slbg = Field(s.pmode, 7, 1);
-  const int alp = static_cast<int>(Field(s.pmode, 8, 8));
-  const std::uint32_t bg = static_cast<std::uint32_t>(s.bgcolor & 0xffffff);
+  const bool mmod = Field(r.pmode, 5, 1);
+  const bool slbg = Field(r.pmode, 7, 1);
+  const int alp = static_cast<int>(Field(r.pmode, 8, 8));
+  const std::uint32_t bg = static_cast<std::uint32_t>(r.bgcolor & 0xffffff);
 
   Picture p;
   p.width = std::max(0, main.width);
@@ -115,6 +113,43 @@ Picture ReadPicture(bool interlacedFrameMode, int field) {
     }
   }
   return p;
+}
+
+void (*g_pictureSink)(Picture&&) = nullptr;
+
+}  // namespace
+
+namespace detail {
+
+DisplayRegisters DisplayRegistersNow() {
+  const State& s = GetState();
+  return DisplayRegisters{s.pmode, {s.dispfb[0], s.dispfb[1]}, {s.display[0], s.display[1]}, s.bgcolor};
+}
+
+void TakeReadOut(const DisplayRegisters& registers) {
+  Picture picture = PictureOf(registers, true, 0);
+  if (g_pictureSink) g_pictureSink(std::move(picture));
+}
+
+}  // namespace detail
+
+Picture ReadPicture(bool interlacedFrameMode, int field) {
+  detail::FinishDrawing();
+  return PictureOf(detail::DisplayRegistersNow(), interlacedFrameMode, field);
+}
+
+void SetPictureSink(void (*sink)(Picture&&)) {
+  detail::FinishDrawing();
+  g_pictureSink = sink;
+}
+
+void ReadPictureLater() {
+  if (detail::Fronted()) {
+    detail::FrontReadOut(detail::DisplayRegistersNow());
+    return;
+  }
+  detail::FinishDrawing();
+  detail::TakeReadOut(detail::DisplayRegistersNow());
 }
 
 }  // namespace host::gs

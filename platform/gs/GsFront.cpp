@@ -39,6 +39,8 @@ constexpr std::size_t kMostImageEntries = kRingEntries / 4;
 // Every this many batches, and at FrontRelease, the caller looks whether the front
 // thread sleeps (which costs an exchange): in between it only moves the published end.
 constexpr std::uint64_t kWakeEvery = 8 * kFrontBatch;
+// The entries a read-out's display registers take after its own.
+constexpr std::size_t kReadOutDataEntries = (sizeof(DisplayRegisters) + sizeof(Entry) - 1) / sizeof(Entry);
 
 struct Front {
   Front() : ring(new (std::align_val_t{64}) Entry[kRingEntries]) {}
@@ -216,6 +218,15 @@ void FrontMain(Front& f) {
           Done(f, from, pos);
           from = pos;
           break;
+        case kReadOutEntry: {
+          DisplayRegisters registers;
+          std::memcpy(&registers, &e + 1, sizeof registers);
+          DrawHeldSprites();
+          WaitForBands();
+          TakeReadOut(registers);
+          pos += 1 + kReadOutDataEntries;
+          break;
+        }
         default: pos += e.count; break;  // a skip to the ring's start
       }
       // The caller may wait for room.
@@ -319,6 +330,16 @@ bool FrontPacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std:
   std::memcpy(e + 2, items, 16 * count);
   Commit(f, n);
   return true;
+}
+
+void FrontReadOut(const DisplayRegisters& registers) {
+  Front& f = *g_front;
+  Entry* e = Reserve(f, 1 + kReadOutDataEntries);
+  *e = Entry{0, kReadOutEntry, 0, 0, 0};
+  std::memcpy(e + 1, &registers, sizeof registers);
+  Commit(f, 1 + kReadOutDataEntries);
+  // Handed over now: the picture is wanted while the caller goes on with its own work.
+  Release(f);
 }
 
 void FrontRelease() {

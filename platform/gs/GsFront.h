@@ -43,6 +43,7 @@ enum FrontEntryKind : std::uint8_t {
   kImageEntry,
   kPackedEntry,
   kSyncEntry,
+  kReadOutEntry,
   kSkipEntry
 };
 struct FrontEntry {
@@ -86,6 +87,10 @@ void FrontImage(const std::uint8_t* bytes, std::size_t count);
 // queue, taking nothing.
 bool FrontPacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std::uint32_t q,
                  const std::uint8_t* items, std::size_t count);
+// The display's read-out (ReadPictureLater): once everything before it is drawn, the
+// front thread reads the picture `registers` show and hands it to the picture sink.
+struct DisplayRegisters;
+void FrontReadOut(const DisplayRegisters& registers);
 // Hands what is queued to the front thread (it is handed over a batch at a time).
 void FrontRelease();
 

@@ -114,6 +114,18 @@ inline void DrawHeldSprites() {
 // everything queued: before anything reads memory or the state from outside.
 void FinishDrawing();
 
+// The display's registers that make its picture (GsDisplay.cpp): taken on the caller's
+// thread, which alone keeps them; TakeReadOut reads the picture they show (memory
+// drawn up to here) and hands it to the picture sink, on the thread that takes the
+// writes.
+struct DisplayRegisters {
+  std::uint64_t pmode;
+  std::uint64_t dispfb[2], display[2];
+  std::uint64_t bgcolor;
+};
+DisplayRegisters DisplayRegistersNow();
+void TakeReadOut(const DisplayRegisters& registers);
+
 // Host time spent drawing each kind of primitive, kept only while `on` (bench_gs sets
 // it to report where a frame's time goes).
 enum DrawKind { kDrawUntextured, kDrawTexturedTriangle, kDrawSprite, kDrawPointOrLine, kDrawKindCount };

@@ -10,7 +10,10 @@
 # changes, and the game says so on stderr. Each key goes down when its field's line
 # appears and up on the line of the field four later, and the capture is taken at the
 # last field's line, so what the keys do and what the capture shows do not depend on
-# the host's speed or load: the capture is the golden itself, pixel for pixel. The
+# the host's speed or load: the capture is the golden itself, pixel for pixel. It draws
+# on two GS drawing threads whatever the environment asks, so that the window's pictures
+# are read on the GS model's front thread, as in a window run on a host of several
+# processors. The
 # comparison asks a PSNR of at least 25 dB, room for another SDL renderer's scaling
 # (the golden scaled down and up again is about 30), where a capture from another
 # moment of the race is about 20.
@@ -69,7 +72,7 @@ for press in "${presses[@]}"; do
   fields+="$field,$((field + 4)),"
 done
 fields+=$capture
-SDL_AUDIODRIVER=dummy "$game" --window --virtual-time "--disc=$disc" "--await-input=$fields" \
+SDL_AUDIODRIVER=dummy "$game" --window --virtual-time --gs-threads=2 "--disc=$disc" "--await-input=$fields" \
   +region europe +numcars 3 +autopilot 1 +frontend 1 >"$work/out.txt" 2>&1 &
 game_pid=$!
 

@@ -1,11 +1,11 @@
 // Drawing on worker threads: every sequence that reads or writes memory between
 // primitives (transfers over textures being drawn with, readbacks, render to texture,
 // CLUTs and copies from pixels just drawn, saved and loaded states, resets, privileged
-// register reads, the same pages drawn in another buffer layout, buffers whose pixels
-// share words, a transfer open while a primitive draws into its rectangle, the number
-// of threads changed with work queued) gives on
-// drawing threads exactly what it gives on one: memory at the end and every value read
-// on the way.
+// register reads, the display's read-out beside the caller, the same pages drawn in
+// another buffer layout, buffers whose pixels share words, a transfer open while a
+// primitive draws into its rectangle, the number of threads changed with work queued)
+// gives on drawing threads exactly what it gives on one: memory at the end and every
+// value read on the way.
 //
 // In each, the worker that draws the rows about to be met is first given a pile of
 // work elsewhere (Busy), so that a read or write that did not wait for it would come
@@ -325,6 +325,40 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          WritePrivileged(kDisplay1, u64{639} << 32 | u64{127} << 44);
          const Picture p = ReadPicture(true, 0);
          Observe(read, p.rgba.data(), p.rgba.size() * 4);
+       }},
+      {"the picture read beside the caller, with drawing and display changes sent after it",
+       [&](auto& read) {
+         // Each read-out shows memory as the writes before it draw it and the display
+         // registers as they stood when it was asked for, whatever comes after.
+         static std::vector<Picture> pictures;
+         pictures.clear();
+         SetPictureSink([](Picture&& p) { pictures.push_back(std::move(p)); });
+         begin();
+         Texture(kTexture, kPsmCt32);
+         Busy(0);
+         Quads(10, 0, 8, 100);
+         Put(kRegPrim, Prim(6, false, false, false, true, false));
+         for (u32 i = 0; i < 3; ++i) {
+           Put(kRegRgbaq, Rgbaq(60 * i, 200, 100, 0x40));
+           Sprite(16, 0, 600, 8, 100 + 50 * i);  // held until something reads
+         }
+         WritePrivileged(kPmode, 1);
+         WritePrivileged(kDispfb1, u64{10} << 9);
+         WritePrivileged(kDisplay1, u64{639} << 32 | u64{127} << 44);
+         ReadPictureLater();
+         Busy(0);
+         Quads(200, 0, 120, 200);
+         WritePrivileged(kDisplay1, u64{319} << 32 | u64{63} << 44);
+         ReadPictureLater();
+         WritePrivileged(kDispfb1, u64{10} << 9 | u64{32} << 32);
+         FinishDrawing();
+         SetPictureSink(nullptr);
+         for (const Picture& p : pictures) {
+           Observe(read, &p.width, sizeof p.width);
+           Observe(read, &p.height, sizeof p.height);
+           Observe(read, p.rgba.data(), p.rgba.size() * 4);
+         }
+         EXPECT_EQ(pictures.size(), 2u);
        }},
       {"SIGNAL, FINISH and LABEL after queued drawing: seen before the write returns",
        [&](auto& read) {
