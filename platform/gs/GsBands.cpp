@@ -90,7 +90,10 @@ struct alignas(64) Worker {
 // later change wants them (setting 1 puts them all to sleep), so that a change costs
 // no thread started or ended and no ring made.
 struct Bands {
-  Bands() : ring(new (std::align_val_t{kRecordAlign}) std::uint8_t[kRingBytes]) {}
+  // The ring is written through once here (zeroed), so that its pages are the
+  // process's from the start rather than faulted in one by one while the first busy
+  // frames are handed over (a race's first frames, late by tens of milliseconds).
+  Bands() : ring(new (std::align_val_t{kRecordAlign}) std::uint8_t[kRingBytes]()) {}
   ~Bands() { ::operator delete[](ring, std::align_val_t{kRecordAlign}); }
 
   // The configuration, changed only while nothing is queued (Configure) and read by a

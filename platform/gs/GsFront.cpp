@@ -43,7 +43,9 @@ constexpr std::uint64_t kWakeEvery = 8 * kFrontBatch;
 constexpr std::size_t kReadOutDataEntries = (sizeof(DisplayRegisters) + sizeof(Entry) - 1) / sizeof(Entry);
 
 struct Front {
-  Front() : ring(new (std::align_val_t{64}) Entry[kRingEntries]) {}
+  // Zeroed here, as the drawing threads' ring is (GsBands.cpp), so that its pages are
+  // not faulted in during the first busy frames.
+  Front() : ring(new (std::align_val_t{64}) Entry[kRingEntries]()) {}
   ~Front() { ::operator delete[](ring, std::align_val_t{64}); }
   Entry* const ring;
   std::thread thread;
