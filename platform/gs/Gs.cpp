@@ -251,6 +251,19 @@ void TakeRegister(std::uint8_t addr, std::uint64_t data) {
   detail::WriteOtherRegister(s, addr, data);
 }
 
+void TakeVertex(std::uint8_t addr, std::uint64_t data, unsigned attributes, std::uint64_t rgbaq, std::uint64_t st) {
+  State& s = GetState();
+  if (attributes != 0) {
+    // As their own writes would: the held sprites are drawn at the first.
+    if (detail::g_spritesHeld) detail::DrawHeldStack();
+    if (attributes & 1) s.reg[kRegRgbaq] = rgbaq;
+    if (attributes & 2) s.reg[kRegSt] = st;
+  }
+  if (addr == kRegXyzf2) return detail::VertexKick<true, true>(s, data);
+  if (addr == kRegXyz2) return detail::VertexKick<false, true>(s, data);
+  detail::WriteOtherRegister(s, addr, data);
+}
+
 void TakeHeld() {
   DrawHeldSprites();
   PublishQueued();

@@ -145,6 +145,7 @@ void Commit(Front& f, std::size_t n) {
 }
 
 void Put(std::uint8_t kind, std::uint8_t addr, std::uint64_t data) {
+  FrontAttributes();
   Front& f = *g_front;
   *Reserve(f, 1) = Entry{data, kind, addr, 0, 0};
   Commit(f, 1);
@@ -191,8 +192,17 @@ void FrontMain(Front& f) {
     std::uint64_t from = pos;
     while (pos != end) {
       const Entry& e = f.ring[pos % kRingEntries];
-      switch (e.kind) {
-        case kRegisterEntry: TakeRegister(e.addr, e.data); ++pos; break;
+      // Vertices and single register writes, most of a frame's entries, before the
+      // switch over the rest.
+      if (e.kind == kVertexEntry) {
+        std::uint64_t st;
+        std::memcpy(&st, reinterpret_cast<const std::uint8_t*>(&e + 1) + 8, 8);
+        TakeVertex(e.addr, e.data, e.nreg, (&e)[1].data, st);
+        pos += 2;
+      } else if (e.kind == kRegisterEntry) {
+        TakeRegister(e.addr, e.data);
+        ++pos;
+      } else switch (e.kind) {
         case kHeldEntry: TakeHeld(); ++pos; break;
         case kHwregEntry: TakeHwreg(e.data); ++pos; break;
         case kImageEntry:
@@ -297,10 +307,38 @@ void FrontBatch() {
   // them last, a ring ago.
   for (std::uint64_t k = 2 * kFrontBatch; k < 3 * kFrontBatch; k += 64 / sizeof(Entry))
     __builtin_prefetch(&f.ring[(Write() + k) % kRingEntries], 1);
-  Release(f, Write() % kWakeEvery == 0);
+  // Writes go in one or two entries at a time: a batch's end may be passed by one.
+  Release(f, Write() / kWakeEvery != f.released / kWakeEvery);
 }
 
-void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data) { Put(kRegisterEntry, addr, data); }
+void FrontAttributes() {
+  FrontInput& in = g_frontInput;
+  if (in.attributes == 0) return;
+  const std::uint32_t attributes = in.attributes;
+  in.attributes = 0;
+  Front& f = *g_front;
+  if (attributes & 1) {
+    *Reserve(f, 1) = Entry{in.rgbaq, kRegisterEntry, kRegRgbaq, 0, 0};
+    Commit(f, 1);
+  }
+  if (attributes & 2) {
+    *Reserve(f, 1) = Entry{in.st, kRegisterEntry, kRegSt, 0, 0};
+    Commit(f, 1);
+  }
+}
+
+void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data) {
+  if ((addr & 0xf6) != kRegXyzf2) return Put(kRegisterEntry, addr, data);
+  // A vertex where the ring has no room for its entry of two in a row.
+  FrontInput& in = g_frontInput;
+  Front& f = *g_front;
+  Entry* e = Reserve(f, 2);
+  e[0] = Entry{data, kVertexEntry, addr, static_cast<std::uint16_t>(in.attributes), 0};
+  e[1].data = in.rgbaq;
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&e[1]) + 8, &in.st, 8);
+  in.attributes = 0;
+  Commit(f, 2);
+}
 
 void FrontHeld() { Put(kHeldEntry, 0, 0); }
 
@@ -313,6 +351,7 @@ void FrontImage(const std::uint8_t* bytes, std::size_t count) {
     TakeHwregWords(bytes, count);
     return;
   }
+  FrontAttributes();
   Front& f = *g_front;
   Entry* e = Reserve(f, n);
   *e = Entry{0, kImageEntry, 0, 0, static_cast<std::uint32_t>(count)};
@@ -324,6 +363,7 @@ bool FrontPacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std:
                  const std::uint8_t* items, std::size_t count) {
   const std::size_t n = 2 + count;
   if (n > kMostImageEntries) return false;
+  FrontAttributes();
   Front& f = *g_front;
   Entry* e = Reserve(f, n);
   e[0] = Entry{regs, kPackedEntry, static_cast<std::uint8_t>(reg), static_cast<std::uint16_t>(nreg),
@@ -335,6 +375,7 @@ bool FrontPacked(std::uint64_t regs, std::uint32_t nreg, std::uint32_t reg, std:
 }
 
 void FrontReadOut(const DisplayRegisters& registers) {
+  FrontAttributes();
   Front& f = *g_front;
   Entry* e = Reserve(f, 1 + kReadOutDataEntries);
   *e = Entry{0, kReadOutEntry, 0, 0, 0};

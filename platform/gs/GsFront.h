@@ -44,7 +44,8 @@ enum FrontEntryKind : std::uint8_t {
   kPackedEntry,
   kSyncEntry,
   kReadOutEntry,
-  kSkipEntry
+  kSkipEntry,
+  kVertexEntry
 };
 struct FrontEntry {
   std::uint64_t data;  // a register's value, a word of image data, PACKED descriptors
@@ -57,14 +58,21 @@ inline constexpr std::size_t kFrontRingEntries = std::size_t{1} << 18;  // 4 MB
 // Entries are handed over this many at a time, and when the caller asks (FrontRelease).
 inline constexpr std::uint64_t kFrontBatch = 32;
 // The caller's write position, and how far it may write without looking at how far the
-// front thread has read.
+// front thread has read; and the vertex attributes RGBAQ and ST written since the last
+// entry (bit 0: RGBAQ, bit 1: ST), which go over with the next vertex in one entry of
+// two (kVertexEntry: the vertex's address and value, which attributes come with it, and
+// then RGBAQ and ST), or on their own before any other entry. A race frame sends each
+// vertex as ST, RGBAQ and XYZF2: two entries in place of three, taken at once.
 struct FrontInput {
   FrontEntry* ring = nullptr;
   std::uint64_t write = 0, room = 0;
+  std::uint32_t attributes = 0;
+  std::uint64_t rgbaq = 0, st = 0;
 };
 extern FrontInput g_frontInput;
 void FrontBatch();
 void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data);
+void FrontAttributes();
 
 // Queues, in order: a register write (not SIGNAL, FINISH or LABEL, whose effects the
 // caller makes); a write that only draws the held sprites and hands the records over
@@ -72,13 +80,42 @@ void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data);
 // `count` words of image data at `bytes`.
 inline void FrontRegister(std::uint8_t addr, std::uint64_t data) {
   FrontInput& in = g_frontInput;
-  if (in.write >= in.room) [[unlikely]]
+  // RGBAQ (1) and ST (2): kept for the next entry.
+  if (static_cast<unsigned>(addr) - 1 <= 1) {
+    if (addr == 1)
+      in.rgbaq = data;
+    else
+      in.st = data;
+    in.attributes |= addr;
+    return;
+  }
+  const std::uint64_t at = in.write;
+  // XYZF2, XYZ2, XYZF3, XYZ3 (0x04, 0x05, 0x0C, 0x0D): an entry of two with the attributes.
+  if ((addr & 0xf6) == 0x04) {
+    if (at + 2 > in.room || (at & (kFrontRingEntries - 1)) == kFrontRingEntries - 1) [[unlikely]]
+      return FrontRegisterWaiting(addr, data);
+    FrontEntry* e = &in.ring[at & (kFrontRingEntries - 1)];
+    e[0].data = data;
+    e[0].kind = kVertexEntry;
+    e[0].addr = addr;
+    e[0].nreg = static_cast<std::uint16_t>(in.attributes);
+    e[1].data = in.rgbaq;
+    std::uint64_t st = in.st;
+    static_assert(sizeof(FrontEntry) == 16);
+    __builtin_memcpy(reinterpret_cast<unsigned char*>(&e[1]) + 8, &st, 8);
+    in.attributes = 0;
+    in.write = at + 2;
+    if (((at ^ (at + 2)) & ~(kFrontBatch - 1)) != 0) FrontBatch();
+    return;
+  }
+  if (in.attributes != 0 || at >= in.room) [[unlikely]]
     return FrontRegisterWaiting(addr, data);
-  FrontEntry& e = in.ring[in.write & (kFrontRingEntries - 1)];
+  FrontEntry& e = in.ring[at & (kFrontRingEntries - 1)];
   e.data = data;
   e.kind = kRegisterEntry;
   e.addr = addr;
-  if (++in.write % kFrontBatch == 0) FrontBatch();
+  in.write = at + 1;
+  if ((at + 1) % kFrontBatch == 0) FrontBatch();
 }
 void FrontHeld();
 void FrontHwreg(std::uint64_t data);
@@ -97,6 +134,8 @@ void FrontRelease();
 // What the thread that takes the writes does with each kind (the caller's thread with
 // no front thread; Gs.cpp, GsTransfer.cpp).
 void TakeRegister(std::uint8_t addr, std::uint64_t data);
+// A vertex entry: RGBAQ and ST as `attributes` says, then the vertex's register.
+void TakeVertex(std::uint8_t addr, std::uint64_t data, unsigned attributes, std::uint64_t rgbaq, std::uint64_t st);
 void TakeHeld();
 void TakeHwreg(std::uint64_t data);
 void TakeHwregWords(const std::uint8_t* bytes, std::size_t count);
