@@ -31,9 +31,13 @@ namespace host::gs::detail {
 
 // The most drawing threads the model runs, and the rows of a band (a multiple of 8, so
 // that a band holds whole blocks of every frame and depth format: a column's two rows
-// and a 16-bit word's two pixels are always in the same band).
+// and a 16-bit word's two pixels are always in the same band). Bands of 32 rows: a race
+// frame's triangles then meet fewer threads' bands, each of which walks the triangle's
+// edges and draws its rows in shorter runs, than with bands of 8 or 16 rows (a replayed
+// race frame on four threads draws about a fifth faster than with 8), and its load still
+// spreads.
 inline constexpr int kMaxDrawingThreads = 16;
-inline constexpr int kBandRows = 8;
+inline constexpr int kBandRows = 32;
 
 extern int g_drawingThreads;
 // Whether rows go to the workers.
