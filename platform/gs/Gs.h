@@ -139,7 +139,7 @@ bool LoadState(const std::uint8_t* data, std::size_t size, std::string* error);
 
 // The threads that draw. 1 (the default): the caller's own, each primitive as its
 // drawing kick arrives. N from 2 to 16: N worker threads, thread k drawing the rows of
-// bands k, k + N, k + 2N, ... (8 rows each) of every primitive, while the caller takes
+// bands k, k + N, k + 2N, ... (32 rows each) of every primitive, while the caller takes
 // the next writes. 0: AutomaticDrawingThreads(). A change waits for the drawing queued.
 void SetDrawingThreads(int threads);
 int DrawingThreads();

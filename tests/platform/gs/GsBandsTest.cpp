@@ -163,7 +163,7 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          Texture(kTexture, kPsmCt32, 3);
          Busy(0);
          Quads(10, 0, 8, 100);
-         DrawInto(kTexture, 16, 0x778899);
+         DrawInto(kTexture, 32, 0x778899);  // the next band's thread
        }},
       {"a readback of pixels just drawn",
        [&](auto& read) {
