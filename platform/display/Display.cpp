@@ -80,12 +80,10 @@ void Present(std::uint64_t frame, bool toWindow) {
     return;
   }
   gs::Picture picture = CurrentPicture();
-  if (g.hashFile) {
-    const std::uint64_t hash = PictureHash(picture);
-    g.hashes.push_back(hash);
-    std::fprintf(g.hashFile, "%llu %016llx\n", static_cast<unsigned long long>(frame),
-                 static_cast<unsigned long long>(hash));
-  }
+  const std::uint64_t hash = PictureHash(picture);
+  g.hashes.push_back(hash);
+  std::fprintf(g.hashFile, "%llu %016llx\n", static_cast<unsigned long long>(frame),
+               static_cast<unsigned long long>(hash));
   if (!g.options.frameDir.empty() && Dumped(frame) && picture.width > 0 && picture.height > 0) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(frame));

@@ -148,8 +148,7 @@ void ReadPictureLater() {
     detail::FrontReadOut(detail::DisplayRegistersNow());
     return;
   }
-  detail::FinishDrawing();
-  detail::TakeReadOut(detail::DisplayRegistersNow());
+  if (g_pictureSink) g_pictureSink(ReadPicture(true, 0));
 }
 
 }  // namespace host::gs

@@ -315,28 +315,16 @@ void FrontAttributes() {
   FrontInput& in = g_frontInput;
   if (in.attributes == 0) return;
   const std::uint32_t attributes = in.attributes;
-  in.attributes = 0;
-  Front& f = *g_front;
-  if (attributes & 1) {
-    *Reserve(f, 1) = Entry{in.rgbaq, kRegisterEntry, kRegRgbaq, 0, 0};
-    Commit(f, 1);
-  }
-  if (attributes & 2) {
-    *Reserve(f, 1) = Entry{in.st, kRegisterEntry, kRegSt, 0, 0};
-    Commit(f, 1);
-  }
+  in.attributes = 0;  // so that Put sends nothing before them
+  if (attributes & 1) Put(kRegisterEntry, kRegRgbaq, in.rgbaq);
+  if (attributes & 2) Put(kRegisterEntry, kRegSt, in.st);
 }
 
 void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data) {
   if ((addr & 0xf6) != kRegXyzf2) return Put(kRegisterEntry, addr, data);
   // A vertex where the ring has no room for its entry of two in a row.
-  FrontInput& in = g_frontInput;
   Front& f = *g_front;
-  Entry* e = Reserve(f, 2);
-  e[0] = Entry{data, kVertexEntry, addr, static_cast<std::uint16_t>(in.attributes), 0};
-  e[1].data = in.rgbaq;
-  std::memcpy(reinterpret_cast<std::uint8_t*>(&e[1]) + 8, &in.st, 8);
-  in.attributes = 0;
+  WriteVertexEntry(Reserve(f, 2), addr, data);
   Commit(f, 2);
 }
 

@@ -78,6 +78,20 @@ void FrontAttributes();
 // caller makes); a write that only draws the held sprites and hands the records over
 // (SIGNAL, FINISH, LABEL and the privileged registers' writes); a word of image data;
 // `count` words of image data at `bytes`.
+// Writes a vertex's entry of two at e (the room is the caller's), with the attributes
+// held since the last entry, which it takes.
+inline void WriteVertexEntry(FrontEntry* e, std::uint8_t addr, std::uint64_t data) {
+  FrontInput& in = g_frontInput;
+  e[0].data = data;
+  e[0].kind = kVertexEntry;
+  e[0].addr = addr;
+  e[0].nreg = static_cast<std::uint16_t>(in.attributes);
+  e[1].data = in.rgbaq;
+  static_assert(sizeof(FrontEntry) == 16);
+  __builtin_memcpy(reinterpret_cast<unsigned char*>(&e[1]) + 8, &in.st, 8);
+  in.attributes = 0;
+}
+
 inline void FrontRegister(std::uint8_t addr, std::uint64_t data) {
   FrontInput& in = g_frontInput;
   // RGBAQ (1) and ST (2): kept for the next entry.
@@ -94,16 +108,7 @@ inline void FrontRegister(std::uint8_t addr, std::uint64_t data) {
   if ((addr & 0xf6) == 0x04) {
     if (at + 2 > in.room || (at & (kFrontRingEntries - 1)) == kFrontRingEntries - 1) [[unlikely]]
       return FrontRegisterWaiting(addr, data);
-    FrontEntry* e = &in.ring[at & (kFrontRingEntries - 1)];
-    e[0].data = data;
-    e[0].kind = kVertexEntry;
-    e[0].addr = addr;
-    e[0].nreg = static_cast<std::uint16_t>(in.attributes);
-    e[1].data = in.rgbaq;
-    std::uint64_t st = in.st;
-    static_assert(sizeof(FrontEntry) == 16);
-    __builtin_memcpy(reinterpret_cast<unsigned char*>(&e[1]) + 8, &st, 8);
-    in.attributes = 0;
+    WriteVertexEntry(&in.ring[at & (kFrontRingEntries - 1)], addr, data);
     in.write = at + 2;
     if (((at ^ (at + 2)) & ~(kFrontBatch - 1)) != 0) FrontBatch();
     return;

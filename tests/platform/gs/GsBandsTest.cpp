@@ -104,6 +104,16 @@ void DrawInto(u32 fbp, u32 y0, u32 colour) {
   Put(kRegXyz2, Xyz(16 * 10, 16 * (y0 + 8)));
 }
 
+// `n` flat sprites stacked over x 16 .. right of rows 0-7, blended, red stepping by
+// `step`: the drawing holds them back until something reads or writes the model.
+void HeldSprites(u32 n, u32 step, u32 g, u32 b, u32 a, u32 right) {
+  Put(kRegPrim, Prim(6, false, false, false, true, false));
+  for (u32 i = 0; i < n; ++i) {
+    Put(kRegRgbaq, Rgbaq(step * i, g, b, a));
+    Sprite(16, 0, right, 8, 100 + 50 * i);
+  }
+}
+
 void Copy(u32 from, u32 to) {
   Put(kRegBitbltbuf, u64{from} | u64{1} << 16 | u64{to} << 32 | u64{1} << 48);
   Put(kRegTrxpos, 0);
@@ -241,11 +251,7 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          Texture(kTexture, kPsmCt32);
          Busy(0);
          Quads(10, 0, 8, 100);
-         Put(kRegPrim, Prim(6, false, false, false, true, false));
-         for (u32 i = 0; i < 3; ++i) {
-           Put(kRegRgbaq, Rgbaq(60 * i, 90, 200, 0x50));
-           Sprite(16, 0, 300, 8, 100 + 50 * i);
-         }
+         HeldSprites(3, 60, 90, 200, 0x50, 300);
          WritePrivileged(kCsr, kCsrReset);
          Frame640();
          Texture(kTexture, kPsmCt32);
@@ -315,11 +321,7 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          std::memset(LocalMemory(), 0x5a, 2048);  // page 0's first 8 blocks: x 0-31 of rows 0-15
          // Stacked flat sprites over one rectangle, held until the picture is read.
          Busy(0);
-         Put(kRegPrim, Prim(6, false, false, false, true, false));
-         for (u32 i = 0; i < 5; ++i) {
-           Put(kRegRgbaq, Rgbaq(30 * i, 200, 100, 0x40));
-           Sprite(16, 0, 600, 8, 100 + 50 * i);
-         }
+         HeldSprites(5, 30, 200, 100, 0x40, 600);
          WritePrivileged(kPmode, 1);
          WritePrivileged(kDispfb1, u64{10} << 9);
          WritePrivileged(kDisplay1, u64{639} << 32 | u64{127} << 44);
@@ -337,11 +339,7 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
          Texture(kTexture, kPsmCt32);
          Busy(0);
          Quads(10, 0, 8, 100);
-         Put(kRegPrim, Prim(6, false, false, false, true, false));
-         for (u32 i = 0; i < 3; ++i) {
-           Put(kRegRgbaq, Rgbaq(60 * i, 200, 100, 0x40));
-           Sprite(16, 0, 600, 8, 100 + 50 * i);  // held until something reads
-         }
+         HeldSprites(3, 60, 200, 100, 0x40, 600);
          WritePrivileged(kPmode, 1);
          WritePrivileged(kDispfb1, u64{10} << 9);
          WritePrivileged(kDisplay1, u64{639} << 32 | u64{127} << 44);
