@@ -32,12 +32,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long a thread that has run out of work watches for more before it sleeps: the
-// caller sends a race frame's primitives a few microseconds apart, and a thread that
-// slept between them would be woken for each, a system call on the caller's side and a
-// trip through the scheduler on the sleeper's. Where the workers and the caller are
+// caller sends a race frame's primitives a few microseconds apart, and a thread's own
+// rows come in bursts up to a few hundred microseconds apart; a thread that slept
+// between them would be woken for each, a system call on the caller's side and a trip
+// through the scheduler on the sleeper's. The caller's system calls are dear (tens of
+// microseconds each on a virtual machine): with a watch of 50 microseconds they took a
+// sixth of its time in a replayed race frame. Where the workers and the caller are
 // more than the processors the process may run on, a watching thread yields its
 // processor as it watches, so that one with work runs in its place.
-constexpr auto kWatch = std::chrono::microseconds(50);
+constexpr auto kWatch = std::chrono::microseconds(300);
 
 // ---------------------------------------------------------------------------------
 // The queue: records in a ring of bytes, each a multiple of 64 bytes, written by the
@@ -45,6 +48,8 @@ constexpr auto kWatch = std::chrono::microseconds(50);
 
 constexpr std::size_t kRingBytes = std::size_t{8} << 20;
 constexpr std::size_t kRecordAlign = 64;
+// How far past a record the caller fetches the ring's lines for writing (Reserve).
+constexpr std::size_t kFetchAhead = 4096;
 
 enum RecordKind : std::uint8_t { kRowsRecord, kStackRecord, kFillRecord, kTriangleRecord, kSkipRecord };
 
@@ -71,7 +76,7 @@ static_assert(sizeof(TriangleShared) <= kRecordAlign && sizeof(QueuedTriangle) %
 
 // A set-up as the workers read it: the caller's SpanSetup copied with its texture unit,
 // CLUT buffer and CLUT colours, under a stamp of its own.
-struct SetupSlot {
+struct alignas(64) SetupSlot {
   SpanSetup setup;
   TextureUnit tex;
   std::uint32_t lut[256];
@@ -121,6 +126,7 @@ struct Bands {
   std::uint64_t reclaimed = 0;  // every worker has drawn up to here, as last read
   int unpublished = 0;  // records written since the last publication
   int unwoken = 0;  // records published since sleeping workers were last looked for
+  std::uint64_t fetched = 0;  // the queue position up to which lines have been fetched for writing
   int nextSlot = 0;
   SetupSlot* current = nullptr;
   std::uint64_t currentStamp = 0;  // the stamp of the caller's set-up `current` copies
@@ -244,6 +250,12 @@ std::uint8_t* Reserve(Bands& b, std::size_t bytes) {
     at = 0;
   }
   room(bytes);
+  // The lines a little past the record are fetched for writing meanwhile: the workers
+  // read them last, a ring ago, and each store to a line not yet the caller's would
+  // wait for it (most of the caller's time in handing triangles over).
+  const std::uint64_t ahead = b.write + bytes + kFetchAhead;
+  b.fetched = std::max(b.fetched, b.write + bytes);
+  for (; b.fetched < ahead; b.fetched += kRecordAlign) PrefetchForWrite(b.ring + b.fetched % kRingBytes);
   return b.ring + at;
 }
 
@@ -307,6 +319,9 @@ const SpanSetup* SetupFor(Bands& b, const SpanSetup& p) {
   // A stamp of its own: a worker keeps what it works out from a set-up by its stamp, and
   // this copy's addresses are not the caller's.
   s.setup.stamp = NewStamp();
+  // The next copy's lines, read by the workers last, fetched for writing meanwhile.
+  const SetupSlot& next = b.slots[b.nextSlot];
+  for (std::size_t k = 0; k < sizeof next; k += 64) PrefetchForWrite(reinterpret_cast<const char*>(&next) + k);
   b.current = &s;
   b.currentStamp = p.stamp;
   return &s.setup;

@@ -27,8 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long the front thread watches for more writes before it sleeps, and the caller
 // for the front thread before it sleeps: a frame's writes come in bursts (one for each
-// packet the VU1 sends), microseconds apart.
-constexpr auto kWatch = std::chrono::microseconds(50);
+// packet the VU1 sends), microseconds to a few hundred microseconds apart, and a wake
+// costs the waker a system call (as the drawing threads' watch, GsBands.cpp).
+constexpr auto kWatch = std::chrono::microseconds(300);
 
 using Entry = FrontEntry;
 constexpr std::size_t kRingEntries = kFrontRingEntries;
@@ -306,7 +307,7 @@ void FrontBatch() {
   // The lines two batches on are fetched for writing meanwhile: the front thread read
   // them last, a ring ago.
   for (std::uint64_t k = 2 * kFrontBatch; k < 3 * kFrontBatch; k += 64 / sizeof(Entry))
-    __builtin_prefetch(&f.ring[(Write() + k) % kRingEntries], 1);
+    PrefetchForWrite(&f.ring[(Write() + k) % kRingEntries]);
   // Writes go in one or two entries at a time: a batch's end may be passed by one.
   Release(f, Write() / kWakeEvery != f.released / kWakeEvery);
 }

@@ -30,6 +30,17 @@ inline void Pause() {
 #endif
 }
 
+// Fetches the line at p for writing: a line another thread read last is then the
+// writer's before its stores reach it. PREFETCHW (a no-op where the processor lacks it);
+// the compiler's write prefetch is a read prefetch unless built for such a processor.
+inline void PrefetchForWrite(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
 // The processors the process may run on.
 inline int Processors() {
   cpu_set_t set;
