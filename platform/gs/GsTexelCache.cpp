@@ -5,10 +5,14 @@
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsSwizzle.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace host::gs::detail {
@@ -39,6 +43,47 @@ std::uint32_t TexelBits(std::uint32_t psm) {
     default: return ~0u;
   }
 }
+
+// A decoded level's buffers: vectors whose resize leaves new elements unset (they are
+// written whole as they are filled; zeroing them first was a pass over every texture's
+// new memory in a race's first frames), and whose large blocks are mapped with their
+// pages present (a race's first frames decode megabytes of new textures, and a page
+// faulted in on first touch costs a trap of its own, dear on a virtual machine: the GS
+// front thread's time at a race's start went mostly to them).
+constexpr std::size_t kMappedBytes = std::size_t{64} << 10;
+template <typename T>
+struct Unset {
+  using value_type = T;
+  Unset() = default;
+  template <typename U>
+  Unset(const Unset<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kMappedBytes) return std::allocator<T>().allocate(n);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kMappedBytes) return std::allocator<T>().deallocate(p, n);
+    munmap(p, bytes);
+  }
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const Unset<U>&) const noexcept {
+    return true;
+  }
+};
+template <typename T>
+using Buffer = std::vector<T, Unset<T>>;
 
 // What a level's texels depend on besides memory and the CLUT colours.
 struct Key {
@@ -72,10 +117,10 @@ struct Entry {
   std::uint32_t lut[256] = {};
   std::uint64_t lutStamp = 0;  // the stamp of colours last found equal to lut
   std::vector<Run> runs;
-  std::vector<std::uint8_t> bytes;  // the blocks of the runs, in order
+  Buffer<std::uint8_t> bytes;  // the blocks of the runs, in order
   std::vector<std::uint32_t> pages;
-  std::vector<std::uint32_t> texels;
-  std::vector<std::uint32_t> quads;  // indexed formats only (DecodedLevel)
+  Buffer<std::uint32_t> texels;
+  Buffer<std::uint32_t> quads;  // indexed formats only (DecodedLevel)
   std::uint32_t texelBits = ~0u;  // the bits of each word compared (TexelBits)
   // The serial of the last write to `page` that may have changed the level's bits.
   std::uint64_t Written(std::uint32_t page) const {
@@ -191,8 +236,8 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
     e->runs.clear();
     e->pages.clear();
     e->quads.clear();
-    // bytes and texels are sized below and then written whole: their old contents are
-    // not cleared first.
+    // bytes, texels and quads are sized below and then written whole: their old
+    // contents are not cleared first.
   } else {
     e = std::make_unique<Entry>();
   }
@@ -236,7 +281,7 @@ std::unique_ptr<Entry> Decode(const TextureUnit& t, int level, const Key& k, con
   if (IsIndexed(t.psm)) {
     // Each texel's index with those of its neighbours to the right and below (sizes are
     // powers of two: the coordinates past the edge wrap by a mask).
-    std::vector<std::uint8_t> index(texelCount - 1);
+    Buffer<std::uint8_t> index(texelCount - 1);
     DecodeLevelIndices(t, level, index.data());
     e->quads.resize(texelCount - 1);
     const int w = k.w, h = k.h;
