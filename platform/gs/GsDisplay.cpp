@@ -49,10 +49,24 @@ void CircuitRow(const Circuit& c, int line, int v0, int step, int n, std::uint32
                             : (c.psm == kPsmCt16 || c.psm == kPsmCt16s) ? c.psm : kPsmCt32;
   const detail::TexelRow row = detail::RowOfTexels(psm, c.fbp & 0x3fff, c.fbw, (c.dby + static_cast<std::uint32_t>(y)) & 2047);
   const std::uint8_t* mem = detail::Mem();
-  for (int i = 0; i < n; ++i) {
-    const int vck = v0 + i * step;
-    if (vck < c.dx) continue;
-    const int x = (vck - c.dx) / c.magh;
+  // The first position at or right of the circuit's start, and its pixel x (with the
+  // remainder, pos = x * magh + rem): from there x follows by addition, not a division
+  // for each position.
+  const int i0 = v0 >= c.dx ? 0 : (c.dx - v0 + step - 1) / step;
+  const int pos0 = v0 + i0 * step - c.dx;
+  int x = pos0 / c.magh, rem = pos0 % c.magh;
+  // The lines of the row pair after this row's are fetched meanwhile (a line holds
+  // pixels of two rows): the drawing threads wrote them last, and the row's reads, one
+  // line after another in swizzled order, otherwise wait for them one by one (most of
+  // the read-out's time).
+  if (i0 < n && y + 2 < c.height) {
+    const detail::TexelRow ahead =
+        detail::RowOfTexels(psm, c.fbp & 0x3fff, c.fbw, (c.dby + static_cast<std::uint32_t>(y) + 2) & 2047);
+    for (int px = x & ~7; px < c.width; px += 8)
+      __builtin_prefetch(mem + detail::TexelAddress(ahead, (c.dbx + static_cast<std::uint32_t>(px)) & 2047));
+  }
+  for (int i = i0; i < n; ++i, rem += step) {
+    while (rem >= c.magh) rem -= c.magh, ++x;
     if (x >= c.width) break;
     const std::uint32_t a = detail::TexelAddress(row, (c.dbx + static_cast<std::uint32_t>(x)) & 2047);
     const std::uint32_t d = detail::LoadStored(mem, psm, a);
