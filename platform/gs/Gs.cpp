@@ -259,9 +259,7 @@ void TakeVertex(std::uint8_t addr, std::uint64_t data, unsigned attributes, std:
     if (attributes & 1) s.reg[kRegRgbaq] = rgbaq;
     if (attributes & 2) s.reg[kRegSt] = st;
   }
-  if (addr == kRegXyzf2) return detail::VertexKick<true, true>(s, data);
-  if (addr == kRegXyz2) return detail::VertexKick<false, true>(s, data);
-  detail::WriteOtherRegister(s, addr, data);
+  TakeRegister(addr, data);
 }
 
 void TakeHeld() {

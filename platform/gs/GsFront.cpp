@@ -322,7 +322,7 @@ void FrontAttributes() {
 }
 
 void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data) {
-  if ((addr & 0xf6) != kRegXyzf2) return Put(kRegisterEntry, addr, data);
+  if (!IsVertexWrite(addr)) return Put(kRegisterEntry, addr, data);
   // A vertex where the ring has no room for its entry of two in a row.
   Front& f = *g_front;
   WriteVertexEntry(Reserve(f, 2), addr, data);

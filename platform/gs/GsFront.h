@@ -19,6 +19,8 @@
 // With one drawing thread there is no front thread: the caller takes each write itself.
 #pragma once
 
+#include "platform/gs/GsRegisters.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -74,6 +76,10 @@ void FrontBatch();
 void FrontRegisterWaiting(std::uint8_t addr, std::uint64_t data);
 void FrontAttributes();
 
+// XYZF2, XYZ2, XYZF3 and XYZ3 (0x04, 0x05, 0x0C, 0x0D): the writes that go over as a
+// vertex's entry of two.
+inline bool IsVertexWrite(std::uint8_t addr) { return (addr & 0xf6) == kRegXyzf2; }
+
 // Queues, in order: a register write (not SIGNAL, FINISH or LABEL, whose effects the
 // caller makes); a write that only draws the held sprites and hands the records over
 // (SIGNAL, FINISH, LABEL and the privileged registers' writes); a word of image data;
@@ -95,8 +101,8 @@ inline void WriteVertexEntry(FrontEntry* e, std::uint8_t addr, std::uint64_t dat
 inline void FrontRegister(std::uint8_t addr, std::uint64_t data) {
   FrontInput& in = g_frontInput;
   // RGBAQ (1) and ST (2): kept for the next entry.
-  if (static_cast<unsigned>(addr) - 1 <= 1) {
-    if (addr == 1)
+  if (static_cast<unsigned>(addr) - kRegRgbaq <= kRegSt - kRegRgbaq) {
+    if (addr == kRegRgbaq)
       in.rgbaq = data;
     else
       in.st = data;
@@ -104,8 +110,8 @@ inline void FrontRegister(std::uint8_t addr, std::uint64_t data) {
     return;
   }
   const std::uint64_t at = in.write;
-  // XYZF2, XYZ2, XYZF3, XYZ3 (0x04, 0x05, 0x0C, 0x0D): an entry of two with the attributes.
-  if ((addr & 0xf6) == 0x04) {
+  // A vertex: an entry of two with the attributes.
+  if (IsVertexWrite(addr)) {
     if (at + 2 > in.room || (at & (kFrontRingEntries - 1)) == kFrontRingEntries - 1) [[unlikely]]
       return FrontRegisterWaiting(addr, data);
     WriteVertexEntry(&in.ring[at & (kFrontRingEntries - 1)], addr, data);
