@@ -61,8 +61,8 @@ void AwaitInput(std::uint64_t n) {
 }
 
 // The picture sink: a read-out for the window (below).
-void ShowPicture(gs::Picture&& picture) {
-  if (g.window) g.window->Show(std::move(picture));
+void ShowPicture(gs::Picture& picture) {
+  if (g.window) g.window->Show(picture);
 }
 
 // Frame `frame` is the picture shown now. The picture is read only when something
@@ -94,7 +94,7 @@ void Present(std::uint64_t frame, bool toWindow) {
                    error.c_str());
     }
   }
-  if (show) g.window->Show(std::move(picture));
+  if (show) g.window->Show(picture);
 }
 
 void WriteCapture() {

@@ -25,10 +25,11 @@ Window::~Window() {
   m_thread.join();
 }
 
-void Window::Show(gs::Picture picture) {
+void Window::Show(gs::Picture& picture) {
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_pending = std::move(picture);
+    std::swap(m_pending, picture);
+    if (!m_havePending) std::swap(picture, m_spare);
     m_havePending = true;
     ++m_handed;
   }
@@ -137,6 +138,10 @@ void Window::Run() {
       textureHeight = picture.height;
     }
     SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), picture.width * 4);
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_spare = std::move(picture);
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     // The largest 4:3 area, centred: the television's shape whatever the buffer's.

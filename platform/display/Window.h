@@ -27,8 +27,10 @@ class Window {
   // reason (no display, no video driver) when there is none.
   bool WaitOpened(std::string* why);
 
-  // Hands a frame over; a frame not yet shown is replaced.
-  void Show(gs::Picture picture);
+  // Hands a frame over; a frame not yet shown is replaced. `picture` is left holding a
+  // frame the window is done with (the one replaced, or the last one shown), or none,
+  // for its caller to fill again.
+  void Show(gs::Picture& picture);
   // Waits until the last frame handed over is on the window (or the window ends).
   void WaitShown();
 
@@ -39,6 +41,7 @@ class Window {
   std::mutex m_lock;
   std::condition_variable m_wake;
   gs::Picture m_pending;
+  gs::Picture m_spare;  // the last frame shown, once the window is done with it
   bool m_havePending = false;
   std::uint64_t m_handed = 0;  // frames handed over
   std::uint64_t m_shown = 0;   // the number of the last one on the window (by m_handed)

@@ -124,8 +124,10 @@ Picture ReadPicture(bool interlacedFrameMode, int field);
 // writes sent so far draw it, is handed to the picture sink. With drawing threads the
 // GS model's front thread reads it once everything sent before is drawn, and calls the
 // sink there, while the caller goes on; otherwise both happen at once on the caller's
-// thread. Setting the sink waits until every read-out asked for has been handed over.
-void SetPictureSink(void (*sink)(Picture&&));
+// thread. The sink takes the picture and leaves in its place one it is done with (or an
+// empty one), whose storage a later read-out reuses. Setting the sink waits until every
+// read-out asked for has been handed over.
+void SetPictureSink(void (*sink)(Picture&));
 void ReadPictureLater();
 
 // The whole model as bytes: local memory (pages that are all zero take one byte), every

@@ -2,6 +2,7 @@
 #include "platform/gs/GsWaits.h"
 
 #include "platform/gs/GsFront.h"
+#include "platform/gs/GsMapped.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsTexture.h"
 
@@ -95,11 +96,13 @@ struct alignas(64) Worker {
 // later change wants them (setting 1 puts them all to sleep), so that a change costs
 // no thread started or ended and no ring made.
 struct Bands {
-  // The ring is written through once here (zeroed), so that its pages are the
-  // process's from the start rather than faulted in one by one while the first busy
-  // frames are handed over (a race's first frames, late by tens of milliseconds).
-  Bands() : ring(new (std::align_val_t{kRecordAlign}) std::uint8_t[kRingBytes]()) {}
-  ~Bands() { ::operator delete[](ring, std::align_val_t{kRecordAlign}); }
+  // The ring's pages are present from the start rather than faulted in one by one while
+  // the first busy frames are handed over (a race's first frames, late by tens of
+  // milliseconds), and stay so after a fork: no child uses the ring (the fork handler
+  // below abandons it there), and the window's opening forks a helper program after
+  // the ring is made.
+  Bands() : ring(static_cast<std::uint8_t*>(MapPresent(kRingBytes, true))) {}
+  ~Bands() { Unmap(ring, kRingBytes); }
 
   // The configuration, changed only while nothing is queued (Configure) and read by a
   // worker after it has seen configSeq renewed.

@@ -81,8 +81,9 @@ void CircuitRow(const Circuit& c, int line, int v0, int step, int n, std::uint32
   }
 }
 
-// The picture the display registers `r` show, from local memory as it stands.
-Picture PictureOf(const detail::DisplayRegisters& r, bool interlacedFrameMode, int field) {
+// The picture the display registers `r` show, from local memory as it stands, into `p`
+// (its pixels' storage is reused).
+void PictureOf(const detail::DisplayRegisters& r, bool interlacedFrameMode, int field, Picture& p) {
   const Circuit c1 = Decode(Field(r.pmode, 0, 1), r.dispfb[0], r.display[0]);
   const Circuit c2 = Decode(Field(r.pmode, 1, 1), r.dispfb[1], r.display[1]);
   const Circuit& main = c1.enabled ? c1 : (c2.enabled ? c2 : c1);
@@ -91,14 +92,13 @@ Picture PictureOf(const detail::DisplayRegisters& r, bool interlacedFrameMode, i
   const int alp = static_cast<int>(Field(r.pmode, 8, 8));
   const std::uint32_t bg = static_cast<std::uint32_t>(r.bgcolor & 0xffffff);
 
-  Picture p;
   p.width = std::max(0, main.width);
   const int rows = std::max(0, main.height);
   const int firstRow = interlacedFrameMode ? 0 : (field & 1);
   const int rowStep = interlacedFrameMode ? 1 : 2;
   p.height = interlacedFrameMode ? rows : (rows - firstRow + 1) / 2;
   p.rgba.assign(static_cast<std::size_t>(p.width) * p.height, 0xff000000u);
-  if (!c1.enabled && !c2.enabled) return p;
+  if (!c1.enabled && !c2.enabled) return;
   std::vector<std::uint32_t> top(static_cast<std::size_t>(p.width)), bottom(static_cast<std::size_t>(p.width));
   std::vector<std::uint8_t> hasTop(static_cast<std::size_t>(p.width)), hasBottom(static_cast<std::size_t>(p.width));
   for (int j = 0; j < p.height; ++j) {
@@ -126,10 +126,13 @@ Picture PictureOf(const detail::DisplayRegisters& r, bool interlacedFrameMode, i
       out[i] = (v & 0xffffff) | 0xff000000u;
     }
   }
-  return p;
 }
 
-void (*g_pictureSink)(Picture&&) = nullptr;
+void (*g_pictureSink)(Picture&) = nullptr;
+// The read-outs handed to the sink are made here: the sink leaves in it a picture it is
+// done with, whose storage the next read-out reuses (a new picture each field was a
+// megabyte's new pages, each a trap, on the thread that reads it out).
+Picture g_readOut;
 
 }  // namespace
 
@@ -141,18 +144,20 @@ DisplayRegisters DisplayRegistersNow() {
 }
 
 void TakeReadOut(const DisplayRegisters& registers) {
-  Picture picture = PictureOf(registers, true, 0);
-  if (g_pictureSink) g_pictureSink(std::move(picture));
+  PictureOf(registers, true, 0, g_readOut);
+  if (g_pictureSink) g_pictureSink(g_readOut);
 }
 
 }  // namespace detail
 
 Picture ReadPicture(bool interlacedFrameMode, int field) {
   detail::FinishDrawing();
-  return PictureOf(detail::DisplayRegistersNow(), interlacedFrameMode, field);
+  Picture p;
+  PictureOf(detail::DisplayRegistersNow(), interlacedFrameMode, field, p);
+  return p;
 }
 
-void SetPictureSink(void (*sink)(Picture&&)) {
+void SetPictureSink(void (*sink)(Picture&)) {
   detail::FinishDrawing();
   g_pictureSink = sink;
 }
@@ -162,7 +167,9 @@ void ReadPictureLater() {
     detail::FrontReadOut(detail::DisplayRegistersNow());
     return;
   }
-  if (g_pictureSink) g_pictureSink(ReadPicture(true, 0));
+  if (!g_pictureSink) return;
+  detail::FinishDrawing();
+  detail::TakeReadOut(detail::DisplayRegistersNow());
 }
 
 }  // namespace host::gs

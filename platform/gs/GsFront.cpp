@@ -1,6 +1,7 @@
 #include "platform/gs/GsFront.h"
 
 #include "platform/gs/GsBands.h"
+#include "platform/gs/GsMapped.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsWaits.h"
 
@@ -44,10 +45,11 @@ constexpr std::uint64_t kWakeEvery = 8 * kFrontBatch;
 constexpr std::size_t kReadOutDataEntries = (sizeof(DisplayRegisters) + sizeof(Entry) - 1) / sizeof(Entry);
 
 struct Front {
-  // Zeroed here, as the drawing threads' ring is (GsBands.cpp), so that its pages are
-  // not faulted in during the first busy frames.
-  Front() : ring(new (std::align_val_t{64}) Entry[kRingEntries]()) {}
-  ~Front() { ::operator delete[](ring, std::align_val_t{64}); }
+  // Mapped with its pages present and kept from child processes, as the drawing
+  // threads' ring is (GsBands.cpp), so that its pages are not faulted in during the
+  // first busy frames.
+  Front() : ring(static_cast<Entry*>(MapPresent(sizeof(Entry) * kRingEntries, true))) {}
+  ~Front() { Unmap(ring, sizeof(Entry) * kRingEntries); }
   Entry* const ring;
   std::thread thread;
 

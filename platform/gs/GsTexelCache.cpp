@@ -1,11 +1,10 @@
 #include "platform/gs/GsTexelCache.h"
 
 #include "platform/gs/GsBands.h"
+#include "platform/gs/GsMapped.h"
 #include "platform/gs/GsPages.h"
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsSwizzle.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -60,14 +59,12 @@ struct Unset {
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kMappedBytes) return std::allocator<T>().allocate(n);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<T*>(p);
+    return static_cast<T*>(MapPresent(bytes));
   }
   void deallocate(T* p, std::size_t n) noexcept {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kMappedBytes) return std::allocator<T>().deallocate(p, n);
-    munmap(p, bytes);
+    Unmap(p, bytes);
   }
   template <typename U>
   void construct(U* p) noexcept {

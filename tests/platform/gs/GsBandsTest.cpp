@@ -13,6 +13,10 @@
 #include "platform/gs/GsState.h"
 #include "tests/platform/gs/GsTestUtil.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -331,10 +335,14 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
       {"the picture read beside the caller, with drawing and display changes sent after it",
        [&](auto& read) {
          // Each read-out shows memory as the writes before it draw it and the display
-         // registers as they stood when it was asked for, whatever comes after.
+         // registers as they stood when it was asked for, whatever comes after. The sink
+         // hands back a used picture of another size for the next read-out to fill.
          static std::vector<Picture> pictures;
          pictures.clear();
-         SetPictureSink([](Picture&& p) { pictures.push_back(std::move(p)); });
+         SetPictureSink([](Picture& p) {
+           pictures.push_back(std::move(p));
+           p = Picture{7, 3, std::vector<u32>(100000, 0x12345678u)};
+         });
          begin();
          Texture(kTexture, kPsmCt32);
          Busy(0);
@@ -411,6 +419,74 @@ TEST(GsBands, SequencesThatMeetMemoryBetweenPrimitivesGiveTheSameBitsOnDrawingTh
       EXPECT_TRUE(many.memory == one.memory) << c.name << ", " << threads << " threads";
     }
   }
+}
+
+// Small flat triangles over rows 0-1 of the frame Busy draws into: a record each in the
+// drawing threads' queue, next to no pixels.
+void SmallTriangles(int n) {
+  Put(kRegFrame2, Frame(300, 10, kPsmCt32));
+  Put(kRegTest2, TestBits(false, 0, 0, 0, false, 1));
+  Put(kRegScissor2, Scissor(0, 639, 0, 63));
+  Put(kRegPrim, Prim(3, false, false, false, false, false, true));
+  for (int i = 0; i < n; ++i) {
+    const u32 x = static_cast<u32>(i % 600);
+    Put(kRegRgbaq, Rgbaq(static_cast<u32>(i) & 0xff, 0x40, 0x80, 0x80));
+    Put(kRegXyz2, Xyz(x * 16, 0));
+    Put(kRegXyz2, Xyz((x + 2) * 16, 0));
+    Put(kRegXyz2, Xyz(x * 16, 2 * 16));
+  }
+}
+
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+// A process forked while the drawing threads have work queued (a library starting a
+// helper program does): the child draws on one thread, with the same bits, and the
+// parent's queues stay its own, so that passing through them again after the fork
+// takes no page fault for each of their pages.
+TEST(GsBands, AForkLeavesTheDrawingThreadsAndTheirQueuesToTheParent) {
+  const Steps steps = [](std::vector<std::uint8_t>&) {
+    Frame640();
+    Texture(kTexture, kPsmCt32);
+    Busy(0);
+    Quads(10, 0, 100, 100);
+    DrawInto(kTarget, 16, 0xa0c0e0);
+  };
+  const Outcome one = RunWith(1, steps);
+
+  SetDrawingThreads(4);
+  Reset();
+  Frame640();
+  Busy(0);
+  Busy(8);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const bool oneThread = DrawingThreads() == 1;
+    Reset();
+    const std::vector<std::uint8_t> start = Bytes(99, kLocalMemorySize);
+    std::memcpy(LocalMemory(), start.data(), start.size());
+    std::vector<std::uint8_t> read;
+    steps(read);
+    _exit(oneThread && std::memcmp(LocalMemory(), one.memory.data(), kLocalMemorySize) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  // Through both queues about twice: some 16 MB of triangle records and 8 MB of
+  // register writes. Before the queues were kept from children, the pass faulted in
+  // each of their 3,072 pages again (3,500 faults in all under the address sanitizer,
+  // 440 since).
+  const long before = MinorFaults();
+  SmallTriangles(120000);
+  FinishDrawing();
+  const long faults = MinorFaults() - before;
+  SetDrawingThreads(1);
+  EXPECT_LT(faults, 1500);
 }
 
 }  // namespace
