@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/ee/eekernel.h"
 #include "platform/host/Host.h"
@@ -297,6 +299,35 @@ TEST(Machine, AHandOverWakesOnlyTheThreadThatTakesTheTurn) {
     });
     EXPECT_EQ(r.status, 0) << r.text;
   }
+}
+
+// Real time: an event due at once is taken by the running thread of its processor at
+// its next delivery point, on its own host thread, rather than waiting for the driver to
+// wake, hand it over and run it while the thread sleeps; one for an idle processor is
+// delivered by the driver.
+TEST(Machine, RealTimeEventsDueAtOnceRunOnTheProcessorsRunningThread) {
+  host::MachineOptions o;
+  o.virtualTime = false;
+  const auto r = host::RunMachine(o, [] {
+    static std::atomic<int> s_ran;
+    static std::atomic<int> s_onCaller;
+    static std::thread::id s_caller;
+    s_caller = std::this_thread::get_id();
+    for (const host::Cpu cpu : {host::Cpu::Ee, host::Cpu::Iop}) {
+      s_ran = 0;
+      s_onCaller = 0;
+      for (int i = 1; i <= 200; ++i) {
+        host::ScheduleEvent(cpu, host::Now(), [] {
+          if (std::this_thread::get_id() == s_caller) ++s_onCaller;
+          ++s_ran;
+        });
+        while (s_ran < i) host_SpinWait();
+      }
+      EXPECT_EQ(s_onCaller, cpu == host::Cpu::Ee ? 200 : 0);
+    }
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
 }
 
 TEST(Machine, RealTimeFollowsTheHostClockWithBothProcessorsRunning) {
