@@ -304,7 +304,9 @@ TEST(Machine, AHandOverWakesOnlyTheThreadThatTakesTheTurn) {
 // Real time: an event due at once is taken by the running thread of its processor at
 // its next delivery point, on its own host thread, rather than waiting for the driver to
 // wake, hand it over and run it while the thread sleeps; one for an idle processor is
-// delivered by the driver.
+// delivered by the driver. (An event that finds an earlier one due but not yet taken by
+// the driver, such as the field's vertical blank, keeps its place behind it and goes
+// the driver's way: a few of the 200 may.)
 TEST(Machine, RealTimeEventsDueAtOnceRunOnTheProcessorsRunningThread) {
   host::MachineOptions o;
   o.virtualTime = false;
@@ -323,7 +325,10 @@ TEST(Machine, RealTimeEventsDueAtOnceRunOnTheProcessorsRunningThread) {
         });
         while (s_ran < i) host_SpinWait();
       }
-      EXPECT_EQ(s_onCaller, cpu == host::Cpu::Ee ? 200 : 0);
+      if (cpu == host::Cpu::Ee)
+        EXPECT_GE(s_onCaller, 150);
+      else
+        EXPECT_EQ(s_onCaller, 0);
     }
     return 0;
   });
