@@ -10,6 +10,7 @@
 // In each, the worker that draws the rows about to be met is first given a pile of
 // work elsewhere (Busy), so that a read or write that did not wait for it would come
 // before its drawing: the other workers and the caller run ahead.
+#include "platform/gs/GsSpan.h"
 #include "platform/gs/GsState.h"
 #include "tests/platform/gs/GsTestUtil.h"
 
@@ -441,6 +442,37 @@ long MinorFaults() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_minflt;
+}
+
+// The last row of one page row and the first of the next are in different threads'
+// bands, and in memory the words of an odd row's last pixels come just before the next
+// page row's first pixels: drawing the one leaves the other's words to their own
+// thread. (A group's store wrote back 64 bytes from its first pixel, for an odd row the
+// next column's first two words among them, over what the other thread drew there
+// meanwhile.) Sprites over the end of row 31 and the start of row 32 of a 512-wide
+// buffer, blended one over the other many times, so that a lost write shows in the
+// sums; with each set of kernels the processor has.
+TEST(GsBands, APageRowsLastPixelsAndTheNextPageRowsFirstDrawnTogetherGiveTheSameBits) {
+  const Steps steps = [](auto&) {
+    Put(kRegPrmodecont, 1);
+    Put(kRegFrame1, Frame(0, 8, kPsmCt32));
+    Put(kRegTest1, TestBits(false, 0, 0, 0, false, 1));
+    Put(kRegScissor1, Scissor(0, 511, 0, 63));
+    Put(kRegAlpha1, Alpha(0, 2, 2, 1, 2));  // Cs * 2 / 128 + Cd
+    Put(kRegPrim, Prim(6, false, false, false, true, false));
+    for (u32 i = 0; i < 20000; ++i) {
+      Put(kRegRgbaq, Rgbaq(0x40 + (i & 0x3f), 0x80, 0x20, 0x80));
+      Sprite(504, 31, 512, 32);
+      Sprite(0, 32, 8, 33);
+    }
+  };
+  using host::gs::detail::SpanIsa;
+  for (SpanIsa isa : {SpanIsa::kPortable, SpanIsa::kSse41, SpanIsa::kAvx2, SpanIsa::kAvx512}) {
+    if (!host::gs::detail::SetSpanIsa(isa)) continue;
+    const Outcome one = RunWith(1, steps), four = RunWith(4, steps);
+    EXPECT_TRUE(one.memory == four.memory) << "kernels " << static_cast<int>(isa);
+  }
+  host::gs::detail::SetSpanIsa(host::gs::detail::BestSpanIsa());
 }
 
 // A process forked while the drawing threads have work queued (a library starting a
