@@ -8,20 +8,20 @@ namespace host::core {
 
 u64 AddTimed(Cpu cpu, u64 at, bool machine, std::function<void()> fn) {
   const u64 seq = g.nextSeq++;
-  const u64 now = NowLocked();
-  if (!machine && at <= now) {
-    Processor& p = P(cpu);
-    if (g.virt) {
-      p.due.push_back({seq, std::move(fn)});
-      return seq;
-    }
+  if (!machine && g.virt && at <= g.now) {
+    P(cpu).due.push_back({seq, std::move(fn)});
+    return seq;
+  }
+  if (!machine && !g.virt) {
     // Real time: an event already due goes straight to its processor, as the driver
     // would hand it over now, unless an earlier one still waits for the driver. The
     // processor's running thread takes it at its next delivery point, so the driver is
     // woken only when it is the one to deliver (an idle processor, a thread in a wait
     // loop): a DMA step that the running thread starts then costs no wake of the
     // driver, and no sleep of the thread while the driver runs it.
-    if (g.timed.empty() || g.timed.begin()->first.first > now) {
+    const u64 now = HostClockNs();
+    if (at <= now && (g.timed.empty() || g.timed.begin()->first.first > now)) {
+      Processor& p = P(cpu);
       SetNow(at);
       ++g.progress;
       p.due.push_back({seq, std::move(fn)});
