@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/display/Display.h"
@@ -22,10 +24,13 @@ namespace {
 class Recorder : public host::gif::Output {
  public:
   void WriteRegister(std::uint8_t address, std::uint64_t value) override {
-    if (address == 0x3d) fogcol.push_back(value);
+    if (address != 0x3d) return;
+    fogcol.push_back(value);
+    threads.push_back(std::this_thread::get_id());
   }
   void WriteHwreg(std::uint64_t) override {}
   std::vector<std::uint64_t> fogcol;
+  std::vector<std::thread::id> threads;  // the host thread of each write
 };
 Recorder* g_recorder = nullptr;
 
@@ -67,8 +72,7 @@ void Kick(std::uint32_t tadr) {
   HwWrite32(D1_CHCR, 0x145);
 }
 
-host::RunResult RunGraphics(std::function<int()> body) {
-  host::MachineOptions options;
+host::RunResult RunGraphics(std::function<int()> body, host::MachineOptions options = {}) {
   return host::RunMachine(options, [body] {
     host::gif::SetOutput(g_recorder);
     return body();
@@ -188,6 +192,33 @@ TEST_F(DmaChainTest, MarkInterruptStallsUntilResumed) {
   EXPECT_EQ(g_fogAtInterrupt, (std::vector<std::uint64_t>{1}));
   EXPECT_EQ(recorder.fogcol, (std::vector<std::uint64_t>{1, 2}));
   EXPECT_EQ(g_dmacEnds, 1);
+}
+
+// In real time a chain kicked by the running thread, which then waits for the paths in
+// its wait loop, is walked on that thread at its next delivery point, rather than by the
+// driver while the thread sleeps. (A kick that meets an earlier event still waiting for
+// the driver, such as the field's timer, goes the driver's way behind it: a few may.)
+TEST_F(DmaChainTest, InRealTimeAChainKickedByTheRunningThreadIsWalkedOnThatThread) {
+  static std::thread::id s_main;
+  host::MachineOptions options;
+  options.virtualTime = false;
+  const host::RunResult r = RunGraphics(
+      [] {
+        s_main = std::this_thread::get_id();
+        Chain c(0x0200000);
+        c.Tag(kCnt, 2, 0, kNop, kDirect2);
+        c.Fog(7);
+        c.Tag(kEnd, 0, 0);
+        for (int i = 0; i < 50; ++i) {
+          Kick(0x0200000);
+          if (sceGsSyncPath(0, 0) != 0) return 1;
+        }
+        return 0;
+      },
+      options);
+  EXPECT_EQ(r.status, 0) << r.text;
+  ASSERT_EQ(recorder.threads.size(), 50u);
+  EXPECT_GE(std::count(recorder.threads.begin(), recorder.threads.end(), s_main), 40);
 }
 
 }  // namespace
