@@ -6,8 +6,8 @@
 #    the test programs and the fuzz targets; runs every test, then every fuzz target on
 #    its seed corpus for a bounded time.
 # 2. Builds the libraries, the programs and the benchmarks again with GCC, optimised as
-#    scripts/run-game.sh builds the game, warnings as errors; plays the scripted plays
-#    that fit CI's time (tests/game/play) and runs each benchmark once, in that build.
+#    scripts/run-game.sh builds the game, warnings as errors; plays every scripted play
+#    (tests/game/play) and the window test and runs each benchmark once, in that build.
 #
 # What keeps it within CI's time on a machine of two cores: the sanitizer build compiles
 # the libraries at -O1 and the test programs' own code at -O0 (the tests spend their time
@@ -69,7 +69,7 @@ cmake -S . -B "$GCC_BUILD" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release 
 cmake --build "$GCC_BUILD" -j "$JOBS"
 phase "GCC build"
 
-# The scripted plays of the whole program (tests/game/play) that fit the CI's time, in
+# Every scripted play of the whole program (tests/game/play) and the window test, in
 # the optimised build: under the sanitizers each takes minutes, so the test run above
 # skips them. Their golden frames are the same in both builds.
 (cd "$GCC_BUILD" && VANTRA_PLAY_TESTS=1 ctest -j "$JOBS" --output-on-failure --timeout 600 -L play_ci)

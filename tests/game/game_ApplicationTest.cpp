@@ -50,7 +50,7 @@ TEST(GameApplication, ArgumentScan) {
   const Case cases[] = {
       {{"game"}, 0, 0, {}, 0},
       {{"game", "QRTJ-93842"}, 2, 0, {}, 0},
-      {{"cdrom0:\\SLUS_QRTU.01;1"}, 1, 0, {}, 0},
+      {{"cdrom0:\\DEMO_QRTU.01;1"}, 1, 0, {}, 0},
       {{"game", "qrtu", "QRT"}, 0, 0, {}, 1},
       {{"game", "QRTU_QRTJ"}, 2, 0, {}, 0},
       {{"game", "-journal"}, 0, 1, {}, 0},
