@@ -3,13 +3,15 @@
 // (the options' steering-wheel word 1), whose pause menu the device opens and works by
 // what the game shows. A device pulled out mid-race pauses the game and its menu waits
 // for it; the options row runs the options menu and the notice; the instant replay of
-// the player's own driving starts, and stops again with the car's driver record as it
-// was; a restart starts the race and the TV director afresh; quit ends the session; and
-// in a time attack taken in turns the end-of-turn row ends the turn.
+// the player's own driving starts, and stops again with the car back where it was and
+// its driver record as it was; a restart starts the race and the TV director afresh;
+// quit ends the session; and in a time attack taken in turns the end-of-turn row ends
+// the turn.
 //
 // The devices are worked from the pad library's cue hook, at every call of the library
 // on the game's thread: a step function looks at the menu on the screen and returns the
-// button to hold.
+// button to hold; while no menu shows, the throttle can be held (cross on the pad, the
+// accelerator pedal on the wheel) so that the player's car drives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,14 +63,35 @@ void Plug(bool in) {
   if (!s_Wheel && !in) host::pad::RemovePad(0);
 }
 
-void Hold(Button b) {
+void Hold(Button b, bool throttle) {
   if (s_Wheel) {
     static constexpr std::uint32_t kBits[4] = {0, 0x100000, 0x10, 0x10000};
     host::lgdev::SetButtons(s_WheelDevice, kBits[b]);
+    // The pedals' byte rests at 128; the accelerator is below it.
+    host::lgdev::SetRecordByte(s_WheelDevice, 2, throttle ? 0 : 128);
   } else {
     static constexpr std::uint16_t kBits[4] = {0, 0x0008, 0x0040, 0x4000};
-    host::pad::SetButtons(0, kBits[b]);
+    host::pad::SetButtons(0, static_cast<std::uint16_t>(kBits[b] | (throttle ? kBits[kCross] : 0)));
   }
+}
+
+// The player's car as the replay's save and restore must keep it: the driver record's
+// state, mode and phase, and where the car stands.
+struct CarState {
+  int state = 0, mode = 0, phase = 0;
+  float x = 0.0f, z = 0.0f;
+};
+
+CarState PlayerCarState() {
+  CarState s;
+  vantrasv_CarDynamics* car = g_GameApp->Server()->GetControlledCar(0);
+  const ai_Tracking* record = car->Tracking();
+  s.state = record->state;
+  s.mode = record->mode;
+  s.phase = record->phase;
+  s.x = car->Position().x;
+  s.z = car->Position().z;
+  return s;
 }
 
 // A tap: held for six fields, then six with nothing held (the wheel's state reaches the
@@ -99,7 +122,11 @@ struct Goal {
   bool confirm = false, options = false, notice = false;
   int captionsHidden = -1;    // the TV director's hidden word while the menus were up
   std::vector<int> rows;      // the pause menu's rows when it opened
+  // The player's car when the pause menu opened (the game stands still from then on)
+  // and when the notice showed.
+  CarState atMenu, atNotice;
 };
+bool s_Drive = false;  // the throttle is held while no menu shows
 Goal s_Goal;
 
 Button Step() {
@@ -128,7 +155,10 @@ Button Step() {
   int wanted = 0;
   const bool raceMenu = dynamic_cast<menu_RaceMenu*>(menu) != nullptr;
   if (raceMenu) {
-    if (s_Goal.rows.empty()) s_Goal.rows.assign(menu->ItemTexts(), menu->ItemTexts() + menu->Count());
+    if (s_Goal.rows.empty()) {
+      s_Goal.rows.assign(menu->ItemTexts(), menu->ItemTexts() + menu->Count());
+      s_Goal.atMenu = PlayerCarState();
+    }
     while (wanted < menu->Count() && menu->ItemTexts()[wanted] != s_Goal.row) ++wanted;
     if (wanted == menu->Count()) wanted = 0;  // a row the menu lacks: resume (the rows are checked)
   } else if (dynamic_cast<menu_Confirm*>(menu) != nullptr) {
@@ -137,6 +167,7 @@ Button Step() {
   } else if (dynamic_cast<menu_Options*>(menu) != nullptr) {
     s_Goal.options = true;  // its first row goes back
   } else if (dynamic_cast<menu_Notice*>(menu) != nullptr) {
+    if (!s_Goal.notice) s_Goal.atNotice = PlayerCarState();
     s_Goal.notice = true;
   }
   if (menu->Layer()->Focus() != menu->Item(wanted)) return StartTap(kDown);
@@ -147,7 +178,8 @@ Button Step() {
 void Cue() {
   host::script::ApplyDueCues();
   host::HostCodeScope scope;
-  Hold(Step());
+  const Button b = Step();
+  Hold(b, s_Drive && b == kNone && !s_Tap.Busy(Now()) && ShownMenu() == nullptr);
 }
 
 // Ticks until the case's row has been chosen and the pause loop has ended (at most a
@@ -186,6 +218,7 @@ race_GrandPrix* StartRace(bool wheel) {
 }
 
 void EndRace(race_GrandPrix* race) {
+  s_Drive = false;
   g_GameApp->EndSession();
   delete race;
   g_GameApp->SetQuit(0);
@@ -231,12 +264,17 @@ TEST(PauseLoop, TheQuickRaceActionsFromThePadAndTheWheel) {
       EXPECT_TRUE(s_Goal.notice);
       EXPECT_EQ(app->Paused(), 0);
 
-      // The instant replay of the player's driving (more than 120 recorded steps):
-      // started, then stopped again, the driver record's words kept meanwhile.
+      // The instant replay of the player's driving (more than 120 recorded steps, the
+      // throttle held): started from the pause menu, then stopped again; the car is
+      // back where the pause left it, its driver record's words as they were.
+      const Vec4 start = server->GetControlledCar(0)->Position();
+      s_Drive = true;
       for (int i = 0; i < 150; ++i) app->Tick(1);
-      const ai_Tracking* record = server->GetControlledCar(0)->Tracking();
-      const int before[3] = {record->state, record->mode, record->phase};
+      const Vec4 driven = server->GetControlledCar(0)->Position();
+      const float dx = driven.x - start.x, dz = driven.z - start.z;
+      EXPECT_GT(dx * dx + dz * dz, 20.0f * 20.0f) << "the player's car drove off";
       RunCase(Row(95));
+      const CarState paused = s_Goal.atMenu;
       EXPECT_EQ(sv_ReplayRecorder::Get()->IsPlaying(), 1);
       EXPECT_EQ(client->ReplayActive(), 1);
       for (int i = 0; i < 30; ++i) app->Tick(1);
@@ -250,8 +288,14 @@ TEST(PauseLoop, TheQuickRaceActionsFromThePadAndTheWheel) {
       // The race is the TV director's again: its camera, without the HUD.
       EXPECT_EQ(cam_Manager::Get()->GetCurrent(), client->DirectorCamera());
       EXPECT_EQ(hud_DisplayMode::Get()->Mode(), 0);
-      const int after[3] = {record->state, record->mode, record->phase};
-      EXPECT_EQ(std::vector<int>(after, after + 3), std::vector<int>(before, before + 3));
+      const CarState restored = s_Goal.atNotice;
+      EXPECT_EQ(std::vector<int>({restored.state, restored.mode, restored.phase}),
+                std::vector<int>({paused.state, paused.mode, paused.phase}));
+      // The live race takes one step more as the replay begins (less than a metre here);
+      // without the restore the car would stand where the replay left it, 30 m back.
+      EXPECT_NEAR(restored.x, paused.x, 1.0f);
+      EXPECT_NEAR(restored.z, paused.z, 1.0f);
+      s_Drive = false;
 
       // Restart, confirmed: the race starts again and the director forgets its notes.
       client->TvDirector()->NoteCarOfInterest(static_cast<hud_ViewedCar*>(client->FindPlayerCar(0)));
