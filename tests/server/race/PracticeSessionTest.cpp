@@ -3,7 +3,9 @@
 // update, one step, the frame with its timed events), without a client or drawing. The
 // session control sends each car out for the runs its plan draws; every run drives out
 // of the garage at the pit lane's pace, reaches the track and times its laps from the
-// garage; no car stands still outside its garage; qualifying gives every car a time.
+// garage; no car stands still outside its garage; qualifying gives every car a time, and
+// when its hour runs out with a player's car in the session, the grid follows the times
+// and the player, who never drove out, starts last.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,14 +81,19 @@ struct CarLog {
 struct Session {
   float end = 0.0f;  // the clock when the watch stopped
   std::vector<CarLog> cars;
-  std::vector<int> bestLaps;      // ms, by tracker
+  std::vector<int> bestLaps;      // ms, by tracker, when the session stopped
   std::vector<int> positions;     // the results' places, by tracker
-  std::vector<int> gridPlaces;    // the drivers' grid places after the time-up's assignment
+  std::vector<int> gridPlaces;    // the drivers' grid places when the session stopped
+  int timeUp = 0;                 // the race state's time-up word then
 };
 
+using Until = std::function<bool(const vantrasv_Server&)>;
+
 // Runs a session of the given kind (game type 3, a weekend) for up to seconds of its
-// clock, or until done holds.
-Session RunSession(int kind, float seconds, const std::function<bool(const vantrasv_Server&)>& done) {
+// clock, watching the cars until done holds; with runOnUntil the session then runs on,
+// unwatched, until that holds. With player >= 0 that car is player 0's of client 0 (no
+// client is connected, so it stays in its garage).
+Session RunSession(int kind, float seconds, const Until& done, int player = -1, const Until& runOnUntil = nullptr) {
   Session out;
   TestApp app;
   ai_Tracking::RegisterHandler();
@@ -95,7 +102,11 @@ Session RunSession(int kind, float seconds, const std::function<bool(const vantr
   vantrasv_Server server(new net_LoopbackServerTransport, nullptr, "Vantra Game", 8, 1);
   sim_Setup& setup = sim_Setup::Get();
   auto* list = new race_DriverList;
-  for (int i = 0; i < kCars; ++i) list->Add(new race_DriverEntry(setup.Entry(i)->driver->name));
+  for (int i = 0; i < kCars; ++i) {
+    auto* entry = new race_DriverEntry(setup.Entry(i)->driver->name);
+    if (i == player) entry->controller = entry->player = 0;
+    list->Add(entry);
+  }
   race_GrandPrix gp(info_TrackList::Get()->Find(names::kCircuits[kCircuit]), list, 3, 3, kind);
   // As the weekend runner starts a session: set up, the rules, the clock.
   server.StartSession(&gp);
@@ -105,13 +116,20 @@ Session RunSession(int kind, float seconds, const std::function<bool(const vantr
   const sv_RaceState& state = server.RaceState();
   out.cars.resize(kCars);
   bool planned = false;
-  for (long tick = 0; server.Clock() < seconds && !done(server); ++tick) {
+  bool watching = true;
+  for (long tick = 0; server.Clock() < seconds; ++tick) {
+    if (watching && done(server)) {
+      watching = false;
+      out.end = server.Clock();
+    }
+    if (!watching && (!runOnUntil || runOnUntil(server))) break;
     server.Rules().Tick();
     server.CheckWarmupLapCars();
     server.UpdateSession();
     server.Simulator().Simulate();
     server.Frame();
     if (tick % 60 == 59) FrameWait();
+    if (!watching) continue;
     const float clock = server.Clock();
     for (int i = 0; i < kCars; ++i) {
       const race_LapTracker* t = state.lapTrackers[static_cast<std::size_t>(i)];
@@ -149,14 +167,13 @@ Session RunSession(int kind, float seconds, const std::function<bool(const vantr
     }
     planned = planned || state.clockStarted;
   }
-  out.end = server.Clock();
+  if (watching) out.end = server.Clock();
   for (const race_LapTracker* t : state.lapTrackers) {
     out.bestLaps.push_back(t->bestLap);
     out.positions.push_back(state.results->GetPosition(t));
   }
-  // The qualifying places, as the session's time-up gives them.
-  state.results->AssignGridPositions();
   for (const race_LapTracker* t : state.lapTrackers) out.gridPlaces.push_back(t->car->Tracking()->driver->gridPlace);
+  out.timeUp = state.timeUp;
   return out;
 }
 
@@ -164,10 +181,11 @@ Session RunSession(int kind, float seconds, const std::function<bool(const vantr
 // to be sure of its turn, and none planned after the end); every run left the garage at
 // the pit lane's pace and timed a lap unless it began in the last minutes; every lap is
 // timed from the line or the garage, never with the time parked; no car stood still
-// outside its garage.
-void ExpectPlannedRuns(const Session& s) {
+// outside its garage. A player's car is the player's to send out.
+void ExpectPlannedRuns(const Session& s, int player = -1) {
   int runs = 0;
   for (int i = 0; i < kCars; ++i) {
+    if (i == player) continue;
     const CarLog& log = s.cars[static_cast<std::size_t>(i)];
     int due = 0, dueEarly = 0;
     for (float plan : log.plans) {
@@ -205,28 +223,38 @@ TEST(PracticeSession, EveryCarMakesItsPlannedRuns) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// Qualifying until every car has a timed lap: the runs as in practice, and the places
-// (the grid) in the order of the times.
-TEST(PracticeSession, QualifyingGivesEveryCarATimeAndTheGridFollowsThem) {
+// Qualifying with player 0's car fifth on the list, which never leaves its garage: the
+// runs as in practice until every computer car has a time; then on until the hour is up
+// (the session's time-up, which the player's car drives), when the grid places are 1 to
+// 22, the timed cars' in the order of their times and the player's, without a time,
+// last.
+TEST(PracticeSession, QualifyingsTimeUpGivesTheGridByTheTimesAndTheUntimedCarLast) {
+  constexpr int kPlayer = 4;
   const host::RunResult r = RunOnTrackDisc(kCircuit, [] {
-    const Session s = RunSession(race_GrandPrix::kQualifying, 2400.0f, [](const vantrasv_Server& server) {
-      const sv_RaceState& state = server.RaceState();
-      return std::all_of(state.lapTrackers.begin(), state.lapTrackers.end(),
-                         [](const race_LapTracker* t) { return t->bestLap > 0; });
-    });
-    ExpectPlannedRuns(s);
-    // The places are 1 to 22, each car's place (and grid place) follows its time: a
-    // car placed ahead of another never has the slower time.
+    const Session s = RunSession(
+        race_GrandPrix::kQualifying, 3700.0f,
+        [](const vantrasv_Server& server) {
+          const sv_RaceState& state = server.RaceState();
+          for (std::size_t i = 0; i < state.lapTrackers.size(); ++i)
+            if (static_cast<int>(i) != kPlayer && state.lapTrackers[i]->bestLap <= 0) return false;
+          return true;
+        },
+        kPlayer, [](const vantrasv_Server& server) { return server.RaceState().timeUp != 0; });
+    ASSERT_EQ(s.timeUp, 1) << "the hour ran out at " << s.end << " s";
+    ExpectPlannedRuns(s, kPlayer);
+    EXPECT_EQ(s.bestLaps[kPlayer], 0);
+    EXPECT_EQ(s.gridPlaces[kPlayer], kCars);
     std::vector<int> seen(kCars + 1, 0);
     for (int i = 0; i < kCars; ++i) {
       const std::size_t a = static_cast<std::size_t>(i);
+      ASSERT_GE(s.gridPlaces[a], 1) << "car " << i;
+      ASSERT_LE(s.gridPlaces[a], kCars) << "car " << i;
+      ++seen[static_cast<std::size_t>(s.gridPlaces[a])];
+      if (i == kPlayer) continue;
       EXPECT_GT(s.bestLaps[a], 0) << "car " << i;
-      ASSERT_GE(s.positions[a], 1) << "car " << i;
-      ASSERT_LE(s.positions[a], kCars) << "car " << i;
-      ++seen[static_cast<std::size_t>(s.positions[a])];
       EXPECT_EQ(s.gridPlaces[a], s.positions[a]) << "car " << i;
       for (std::size_t b = 0; b < static_cast<std::size_t>(kCars); ++b) {
-        if (s.positions[a] < s.positions[b]) {
+        if (static_cast<int>(b) != kPlayer && s.gridPlaces[a] < s.gridPlaces[b]) {
           EXPECT_LE(s.bestLaps[a], s.bestLaps[b]) << "cars " << a << " and " << b;
         }
       }
