@@ -53,7 +53,10 @@ target_link_options(vantra_options INTERFACE -Wl,--as-needed)
 # unqualified call picks). A file built with its own instruction-set options keeps out
 # (SKIP_PRECOMPILE_HEADERS).
 if(VANTRA_PCH)
-  file(WRITE ${PROJECT_BINARY_DIR}/vantra_pch.cpp "// The libraries' precompiled header is built with this file.\n")
+  # Written only when its text differs (file(CONFIGURE) leaves an equal file alone), so
+  # that a configure of an unchanged tree rebuilds nothing.
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/vantra_pch.cpp
+       CONTENT "// The libraries' precompiled header is built with this file.\n")
   add_library(vantra_pch STATIC ${PROJECT_BINARY_DIR}/vantra_pch.cpp)
   target_link_libraries(vantra_pch PUBLIC vantra_options)
   if(VANTRA_FUZZ)
@@ -141,8 +144,8 @@ endfunction()
 if(VANTRA_PCH AND VANTRA_TESTS AND VANTRA_TEST_PROGRAMS)
   find_package(GTest REQUIRED)
   # An executable, so that the header is compiled as the test programs are (-fPIE).
-  file(WRITE ${PROJECT_BINARY_DIR}/vantra_test_pch.cpp
-       "// The test programs' precompiled header is built with this program.\nint main() { return 0; }\n")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/vantra_test_pch.cpp
+       CONTENT "// The test programs' precompiled header is built with this program.\nint main() { return 0; }\n")
   add_executable(vantra_test_pch ${PROJECT_BINARY_DIR}/vantra_test_pch.cpp)
   target_link_libraries(vantra_test_pch PRIVATE vantra_options GTest::gtest GTest::gmock)
   target_compile_options(vantra_test_pch PRIVATE ${VANTRA_TEST_FLAGS})

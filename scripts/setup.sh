@@ -20,9 +20,17 @@ PACKAGES=(
   tesseract-ocr  # test-only: reads a menu back as words
 )
 
+# One query for all of them (a process per package took seconds): dpkg-query names each
+# package it knows with its state, and says nothing of one it has never heard of (its
+# complaint on stderr and its status are left aside); a package is there when it is
+# "install ok installed".
+declare -A installed=()
+while IFS=$'\t' read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
