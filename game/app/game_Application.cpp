@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/console/con_AliasTable.h"
 #include "core/console/con_Console.h"
@@ -134,13 +135,21 @@ void game_Application::Run() {
   // 4. The weather profiles and the memory-card manager.
   wx_GetProfiles();
   mc_Manager::Start();
-  if (m_CommandLineCount > 0) {
-    // Command lines lead into a race without the front end; Run ends after them. A line
-    // that sets "debug" leads into the debug start-up once the lines have run.
+  if (m_CommandLineCount > 0 && !CommandLinesOnlySetValues()) {
+    // Command lines that run something lead into it (a session, a race, a play, the
+    // front end) without the boot; Run ends after them. A line that sets "debug" leads
+    // into the debug start-up once the lines have run.
     StartInput();
     RunCommandLines();
     if (m_Debug) RunDebugStartUp();
     return;
+  }
+  // Command lines that only set values (the region, the field, the autopilot, more file
+  // sources) run before the boot, which then goes on with those values as without them.
+  // A refused line ends the run: what follows it was meant to run with its value.
+  if (m_CommandLineCount > 0) {
+    RunCommandLines();
+    if (m_CommandLineRefused) return;
   }
   // 5. The debug start-up, then on from step 14.
   // mend: the debug start-up was missing, so the variable only skipped the intro movie
@@ -347,6 +356,46 @@ bool VariableLineAccepted(int argc, char** argv) {
 }
 
 }  // namespace
+
+bool game_Application::CommandLinesOnlySetValues() const {
+  // The commands that set what the game reads as it starts, by zone and name.
+  struct Entry {
+    const char* zone;
+    const char* name;
+  };
+  static constexpr Entry kValueCommands[] = {
+      {"root", "region"}, {"root", "source_wad"}, {"root", "source_dir"}, {"root", "at"},
+      {"con", "alias"},   {"con", "bind"},        {"con", "unbind"},
+  };
+  if (m_pArgs == nullptr) return false;
+  con_FunctionSet* registry = con_FunctionSet::Get();
+  for (int i = 0; i < m_CommandLineCount; ++i) {
+    const char* word = m_pArgs->Arg(m_CommandLines[i].first) + 1;  // without the "+"
+    // The entry the line's first word names, found as the dispatch finds it; an alias of
+    // that name would run in its place.
+    if (con_AliasTable::Get()->Find(word) != nullptr) return false;
+    const con_Function* entry = nullptr;
+    const char* colon = std::strchr(word, ':');
+    if (colon == nullptr) {
+      entry = registry->Find(registry->Module(), word);
+    } else if (colon[1] == ':') {
+      const char* start = word[0] == '@' ? word + 1 : word;
+      const std::string zone(start, static_cast<std::size_t>(colon - start));
+      entry = registry->Find(zone.c_str(), colon + 2);
+    }
+    if (entry == nullptr) return false;
+    const int kind = entry->Kind();
+    const bool variable = kind == con_Function::kBool || kind == con_Function::kInt ||
+                          kind == con_Function::kFloat || kind == con_Function::kString;
+    bool setsValue = variable && !(Str_Compare(entry->Zone(), "root") == 0 && Str_Compare(entry->Name(), "debug") == 0);
+    for (const Entry& command : kValueCommands) {
+      if (Str_Compare(entry->Zone(), command.zone) == 0 && Str_Compare(entry->Name(), command.name) == 0)
+        setsValue = true;
+    }
+    if (!setsValue) return false;
+  }
+  return true;
+}
 
 void game_Application::RunCommandLine(const CommandLine& line) {
   // The words are copied into one buffer, each with its terminator, so that the

@@ -66,6 +66,13 @@ class game_Application : public sys_Application {
   // unknown command, a variable given a value it does not take, or a command that
   // refuses its words (Con_Refuse).
   void RunCommandLines();
+  // True when every command line found by the scan only sets values: a console variable
+  // other than "debug" (which leads into the debug start-up), or one of the commands that
+  // set up what the game reads as it starts (region, source_wad, source_dir, at,
+  // con::alias, con::bind, con::unbind). Run then runs the lines and goes on into the
+  // game as a run without them does; any other line (a session, a race, a play, the front
+  // end, quit, a name it does not know) leads into that instead, and Run ends after it.
+  bool CommandLinesOnlySetValues() const;
   // 1 once the scan or a command line was refused: the program then ends with status
   // kExitCommandLineRefused (game/app/main.h).
   int CommandLineRefused() const { return m_CommandLineRefused; }
