@@ -6,9 +6,9 @@
 # build is printed: the build folder is configured only when it has never been (ninja
 # configures it again by itself when a CMakeLists.txt changes), and ninja runs only when
 # something it reads may have changed since the last build this script ran: a file of
-# the tree (outside the build folders and git's own), the build folder's configuration,
-# or the installed packages (compilers, headers, libraries). A build that runs prints as
-# ninja does.
+# the tree (outside the build folders, caches and git's own), the build folder's
+# configuration, or the installed packages (compilers, headers, libraries). A build that
+# runs prints as ninja does.
 #
 # The disc (BUILD/demo.iso) is written again only when mkdisc or the files it reads
 # (the commentary's speech under BUILD/commentary) are newer than it: mkdisc writes the
@@ -38,9 +38,10 @@ build_needed() {
   [ "$BUILD/CMakeCache.txt" -nt "$built_stamp" ] || [ "$BUILD/build.ninja" -nt "$built_stamp" ] && return 0
   [ /var/lib/dpkg/status -nt "$sources_stamp" ] && return 0
   # A file added, changed or removed anywhere in the tree (a removal changes its
-  # folder's time).
-  [ -n "$(find . \( -path ./build -o -path ./.git -o -path "${build_in_tree:-./build}" \) -prune -o \
-            -newer "$sources_stamp" -print -quit)" ]
+  # folder's time), but for what git ignores too: build folders, caches, editors' files.
+  [ -n "$(find . \( -path ./build -o -path './build-*' -o -path ./.git -o -path ./.cache \
+                   -o -path "${build_in_tree:-./build}" \) -prune -o \
+            ! -name '*.swp' ! -name compile_commands.json -newer "$sources_stamp" -print -quit)" ]
 }
 
 if build_needed; then
