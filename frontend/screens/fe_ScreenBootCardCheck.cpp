@@ -201,7 +201,10 @@ int fe_BuildBootCardPage(fe_Gadget* master) {
     fe_Gadget* card = fe_NewPicture(s_Page, "memcard1", 100 + 200 * port, 120, 64, 64, FE_GADGET_APPEND);
     fe_SendMessage(card, FE_MSG_SET_COLOUR, 0x6B7F);
     if (japan) fe_SendMessage(card, FE_MSG_SET_POS, 600, 120);
-    fe_NewPicture(s_Page, port == 0 ? "one" : "two", 120 + 200 * port, 190, 32, 32, FE_GADGET_APPEND);
+    // Under the card a small card and the port's number: in Japan, without the large
+    // cards, these tell the two ports apart.
+    fe_NewPicture(s_Page, "memcard1", 100 + 200 * port, 190, 32, 32, FE_GADGET_APPEND);
+    fe_NewPicture(s_Page, port == 0 ? "one" : "two", 132 + 200 * port, 190, 32, 32, FE_GADGET_APPEND);
     s_PortLabel[port] = fe_NewText(s_Page, 70 + 200 * port, 230, "", g_FeFonts[0], FE_GADGET_APPEND);
   }
   s_Title = fe_NewText(s_Page, 0, 60, "", g_FeFonts[2], FE_GADGET_APPEND);
@@ -213,6 +216,11 @@ int fe_BuildBootCardPage(fe_Gadget* master) {
   s_Flip = fe_NewPicture(s_Page, "flipflop", 600, 600, 65, 36, FE_GADGET_APPEND);
   s_Box = fe_NewBox(s_Page, 600, 600, 0, 0, FE_GADGET_APPEND);
   if (!s_Marker || !s_Flip || !s_Box) return 0;
+  // The highlight band behind the title and the cards, four strips across the page,
+  // drawn under everything else.
+  static const char* const kStrips[4] = {"highl_a", "highl_b", "highl_c", "highl_d"};
+  for (int i = 0; i < 4; ++i)
+    if (!fe_NewPicture(s_Page, kStrips[i], 128 * i, 52, 128, 128, FE_GADGET_APPEND)) return 0;
   fe_SendMessage(s_Flip, FE_MSG_SET_ALPHA, 64);
   // A box adds its colour to what lies under it: a gold tint over the chosen row.
   fe_SendMessage(s_Box, FE_MSG_SET_COLOUR, 0x00202C);

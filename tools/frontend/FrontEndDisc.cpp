@@ -199,8 +199,14 @@ texture::Texture DrawPicture(const Picture& picture) {
   // The backdrop's bands: a calm banner, deep red to orange along its length, with a
   // light edge above and below; the frames move the shading along.
   const bool band = picture.name.rfind("backgd", 0) == 0;
+  // The card check's highlight band: "highl_a" to "highl_d" side by side make one
+  // 512 x 128 band, deep blue, lit along its middle and brightest at the page's centre,
+  // with a light edge above and below.
+  const bool highlight = picture.name.size() == 7 && picture.name.rfind("highl_", 0) == 0;
   if (band) {
     t.palette = Ramp(Rgba(90, 8, 16), Rgba(240, 150, 40));
+  } else if (highlight) {
+    t.palette = Ramp(Rgba(4, 10, 40), Rgba(120, 160, 230));
   } else if (flag) {
     t.palette[0] = flag->a;
     t.palette[1] = flag->b;
@@ -218,6 +224,13 @@ texture::Texture DrawPicture(const Picture& picture) {
         const double fx = static_cast<double>(x) / picture.width;
         const bool edge = y < 3 || y >= picture.height - 3;
         v = edge ? 255 : static_cast<int>(std::lround(127.0 + 96.0 * std::sin(2.0 * 3.14159 * fx + phase)));
+      } else if (highlight) {
+        const double fx = (128.0 * (picture.name[6] - 'a') + x + 0.5) / 512.0;
+        const double fy = (y + 0.5) / picture.height;
+        const double along = 0.45 + 0.55 * std::sin(3.14159 * fx);
+        const double across = 1.0 - 0.7 * (2.0 * fy - 1.0) * (2.0 * fy - 1.0);
+        const bool edge = y < 2 || y >= picture.height - 2;
+        v = edge ? 255 : static_cast<int>(std::lround(200.0 * along * across));
       } else if (flag) {
         const int along = flag->vertical ? x * 3 / picture.width : y * 3 / picture.height;
         v = along;
