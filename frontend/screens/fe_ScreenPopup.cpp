@@ -59,7 +59,11 @@ void Build() {
   fe_SendMessage(shade, FE_MSG_SET_ALPHA, 32);
   fe_NewPicture(s_Box, "popup1", left - 64, 176, 128, 128, 0);
   fe_NewPicture(s_Box, "popup2", left + 64, 176, width - 128 > 0 ? width - 128 : 1, 128, 0);
-  fe_NewPivotSprite(s_Box, "popup1", left + width + 64, 240, 128, 128, 64, 64, 180, FE_GADGET_ROTATED);
+  // mend: the right end was placed with its pivot 64 units past the box's right edge and
+  // drawn at the three quarters of its width a rotated sprite takes, so it stood 80 units
+  // clear of the middle, partly off the screen. It is made 171 wide (128 once narrowed)
+  // with its pivot at its centre on the box's right edge: the mirror of the left end.
+  fe_NewPivotSprite(s_Box, "popup1", left + width, 240, 171, 128, 85, 64, 180, FE_GADGET_ROTATED);
   const int ys[3] = {200, 225, 245};
   for (int i = 0; i < (s_Kind == 1 ? 1 : 3); ++i) {
     fe_Gadget* t = fe_NewWideText(s_Box, 0, ys[i], s_Lines[i], s_Font, 0);
