@@ -125,6 +125,9 @@ int game_Application::CmdWeather(int argc, char** argv) {
     cameras->PostRender();
   }
   const int p = weather->GetProfileIndex();
+  // The tint is named by how it is drawn: the weather's rain flag (IsAdditive, 1 in rain)
+  // is the renderer's blend switch, so rain blends the band over the picture and dry
+  // weather adds it.
   const sky_RainTint* tint = weather->GetTint();
   std::printf("Weather setting %ld after %ld s: profile %d (%d steps, forecast \"%s\"), rain step %d%s%s\n", setting,
               seconds, p, static_cast<int>(profiles->steps[p].size()), kForecastNames[profiles->forecast[p]],
@@ -132,7 +135,7 @@ int game_Application::CmdWeather(int argc, char** argv) {
               weather->IsRainFalling() ? ", rain falling" : "");
   std::printf("  wetness %.3f%s; tint %s alpha %d band %.2f; sun %s; clouds darkness %.3f\n",
               static_cast<double>(weather->GetWetness()), weather->IsWet() ? " (wet)" : "",
-              tint->IsAdditive() ? "additive" : "blended", tint->GetAlpha(), static_cast<double>(tint->GetBandHeight()),
+              tint->IsAdditive() ? "blended" : "additive", tint->GetAlpha(), static_cast<double>(tint->GetBandHeight()),
               weather->GetSun()->IsShown() ? "shown" : "hidden", static_cast<double>(weather->GetClouds()->GetDarkness()));
   cameras->Remove(camera);
   delete camera;
