@@ -264,7 +264,12 @@ void vantrasv_Server::StartSession(race_GrandPrix* description) {
     const sim_SetupEntry* setupEntry = setup.Entry(setupIndex);
     if (setupEntry == nullptr || setupEntry->car == nullptr) continue;
     const race_LapTracker* tracker = setupEntry->tracker;
-    const int position = kind == race_GrandPrix::kRace ? tracker->raceIndex : tracker->position;
+    // mend: outside the race the tracker's classification position went out as it
+    // stands, 1-based and 22 for a car without one (every car, the trackers having just
+    // been reset), where the client takes a 0-based race position and the sound module a
+    // grid position of 0 to 21 (it refused 22 with a line per car). It goes out 0-based,
+    // as the car's state carries it.
+    const int position = kind == race_GrandPrix::kRace ? tracker->raceIndex : tracker->position - 1;
     for (int c = 0; c < MaxClients(); ++c) {
       net_Message* area = ClientArea(c);
       if (area == nullptr) continue;

@@ -122,6 +122,23 @@ struct Session {
     return out;
   }
 
+  // The positions of the msg_GridPosition records written to client 0 since the last
+  // Sent, in order (the records are kept).
+  std::vector<int> GridPositions() const {
+    const net_Message* area = server->ClientArea(0);
+    std::vector<int> out;
+    for (int pos = 0; pos < area->Used();) {
+      std::int32_t length, position;
+      std::memcpy(&length, area->Area() + pos, 4);
+      if (area->Area()[pos + 4] == msg_GridPosition && length >= 12) {
+        std::memcpy(&position, area->Area() + pos + 12, 4);
+        out.push_back(position);
+      }
+      pos += 4 + length;
+    }
+    return out;
+  }
+
   // Hands the server records (each a type and its words) as if a client sent them.
   void Receive(const std::vector<std::vector<std::int32_t>>& records) {
     std::vector<std::uint8_t> bytes;
@@ -174,6 +191,10 @@ TEST(RaceServer, RaceStartsOnTheGridInListOrder) {
     Session s;
     race_GrandPrix gp(Track(), FirstDrivers(22, true), 5, 0, race_GrandPrix::kRace);
     s.server->StartSession(&gp);
+    // Each car's grid place, from 0 in list order.
+    std::vector<int> places(22);
+    for (int i = 0; i < 22; ++i) places[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(s.GridPositions(), places);
     const auto sent = s.Sent();
     EXPECT_EQ(Count(sent, msg_GrandPrix), 1);
     EXPECT_EQ(Count(sent, msg_TrackLoaded), 1);
@@ -218,6 +239,9 @@ TEST(RaceServer, PracticeStartsInTheGaragesAndTimeAttackPlacesNoCar) {
       Session s;
       race_GrandPrix gp(Track(), FirstDrivers(22, true), 5, 3, 1);
       s.server->StartSession(&gp);
+      // No car has a place yet: each is announced at the last one, 0-based as every
+      // race position (the sound module takes 0 to 21).
+      EXPECT_EQ(s.GridPositions(), std::vector<int>(22, 21));
       const sv_RaceState& state = s.server->RaceState();
       EXPECT_EQ(state.startMode, sv_RaceState::kGarageStart);
       ASSERT_EQ(state.lapTrackers.size(), 22u);
