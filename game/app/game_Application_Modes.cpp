@@ -26,6 +26,7 @@
 #include "game/car/whl_WheelRenderer.h"
 #include "hud/display/hud_DisplayMode.h"
 #include "hud/hud_Resources.h"
+#include "platform/machine/Traces.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/RenderDevice_Frame.h"
 #include "render/mesh/LodMeshCache.h"
@@ -135,9 +136,10 @@ race_DriverList* game_Application::MakeDriverList(const int* order, int count, c
     int slot = list->Count() - 1 - p;
     while (slot >= 0 && list->At(slot)->controller >= 0) --slot;
     if (slot < 0) continue;
-    std::printf("Driver %s of player %d is not in the field: the player's car takes the place of %s\n",
-                g_DriverNames[players[p]], p + 1,
-                list->At(slot)->driver != nullptr ? list->At(slot)->driver->name : "an empty entry");
+    if (host::TracesOn())
+      std::printf("Driver %s of player %d is not in the field: the player's car takes the place of %s\n",
+                  g_DriverNames[players[p]], p + 1,
+                  list->At(slot)->driver != nullptr ? list->At(slot)->driver->name : "an empty entry");
     race_DriverEntry* entry = new race_DriverEntry(g_DriverNames[players[p]]);
     entry->controller = 0;
     entry->player = p;
@@ -382,7 +384,7 @@ void game_Application::RunWeekendMode(int mode, info_Track* track, int laps) {
   } else {
     StartSessionSound(snd::kStartPractice, false);
   }
-  std::printf("Weekend session %d: kind %d, %d laps\n", session, kKinds[session], sessionLaps);
+  if (host::TracesOn()) std::printf("Weekend session %d: kind %d, %d laps\n", session, kKinds[session], sessionLaps);
   race_GrandPrix description(track, list, sessionLaps, 3, kKinds[session]);
   if (session < 6) {
     RunWeekendSession(&description);

@@ -17,6 +17,7 @@
 #include "hud/gui/gui_Layer.h"
 #include "hud/hud_Fader.h"
 #include "hud/menus/menu_RaceMenu.h"
+#include "platform/machine/Traces.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/vantrasv_CarDynamics.h"
 #include "server/race/race_GrandPrix.h"
@@ -150,13 +151,15 @@ void game_Application::PauseLoop(int player, int) {
     m_PresetPauseCode = -1;
     if (code < 0) {
       menu_RaceMenu* menu = new menu_RaceMenu(state, playerDriving ? 1 : 0, restartAllowed ? 1 : 0);
-      std::printf("Pause menu: rows");
-      for (int i = 0; i < menu->Count(); ++i) std::printf(" %d", menu->ItemTexts()[i]);
-      std::printf("\n");
+      if (host::TracesOn()) {
+        std::printf("Pause menu: rows");
+        for (int i = 0; i < menu->Count(); ++i) std::printf(" %d", menu->ItemTexts()[i]);
+        std::printf("\n");
+      }
       code = menu->Run();
       delete menu;
     }
-    std::printf("Pause menu: action %d\n", code);
+    if (host::TracesOn()) std::printf("Pause menu: action %d\n", code);
     switch (code) {
       case 0:
         done = true;

@@ -19,6 +19,7 @@
 #include "hud/screens/scr_Podium.h"
 #include "hud/screens/scr_RaceClassification.h"
 #include "hud/screens/scr_SessionPause.h"
+#include "platform/machine/Traces.h"
 #include "render/camera/cam_Manager.h"
 #include "render/device/gfx_LoadingScreen.h"
 #include "server/ai/ai_Tracking.h"
@@ -216,7 +217,7 @@ void game_Application::RunGarageBeforeRace() {
   if (!cl_GarageHost(m_pClient).HasCar()) {
     std::printf("No player's car to set up: the race starts without the garage\n");
   } else {
-    std::printf("Garage before the race\n");
+    if (host::TracesOn()) std::printf("Garage before the race\n");
     g_GarageScreen->Run();
   }
   delete g_GarageScreen;
@@ -323,6 +324,7 @@ void game_Application::RunUntilSeen(int laps) {
 }
 
 void game_Application::PrintClassification() {
+  if (!host::TracesOn()) return;
   const race_Results* results = m_pClient != nullptr ? m_pClient->Results() : nullptr;
   if (results == nullptr) return;
   static const char* const kStates[3] = {"classified", "not classified", "disqualified"};
@@ -371,7 +373,7 @@ void game_Application::RunPodium() {
       const race_ResultEntry* entry = classification[place];
       const cl_Car* car = m_pClient->CarInSlot(entry->carId);
       if (car != nullptr && car == player && entry->state == 0) {
-        std::printf("Podium: the player's car finished in place %i\n", place + 1);
+        if (host::TracesOn()) std::printf("Podium: the player's car finished in place %i\n", place + 1);
         onPodium = true;
       }
       const sim_SetupEntry* setup = car != nullptr ? car->Entry() : nullptr;
@@ -432,9 +434,11 @@ void game_Application::RunSplitScreenLoop() {
     }
   } while (!Quit() && LocalClientState() != 6);
   if (m_RaceSteps > 1) SetStepsPerTick(1);
-  std::printf("Two-player race over at race time %.3f s, state hash %016llx\n", static_cast<double>(RaceTime()),
-              static_cast<unsigned long long>(m_pServer->StateHash()));
-  PrintTiming();
+  if (host::TracesOn()) {
+    std::printf("Two-player race over at race time %.3f s, state hash %016llx\n", static_cast<double>(RaceTime()),
+                static_cast<unsigned long long>(m_pServer->StateHash()));
+    PrintTiming();
+  }
   PrintClassification();
   FadeOut();
   CloseSession();

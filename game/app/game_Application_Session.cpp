@@ -16,6 +16,7 @@
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/hud_Fader.h"
+#include "platform/machine/Traces.h"
 #include "render/camera/cam_Manager.h"
 #include "server/net/net_LoopbackClientTransport.h"
 #include "server/net/net_LoopbackServerTransport.h"
@@ -160,8 +161,9 @@ void game_Application::ApplyAutopilot() {
   for (int player = 0; player < 2; ++player) {
     if (cars[player] == nullptr || (player == 1 && cars[1] == cars[0])) continue;
     cars[player]->SetAutopilot(m_Autopilot != 0 ? 1 : 0);
-    std::printf("autopilot %d: %s drives player %d's car\n", m_AutopilotApplied,
-                m_AutopilotApplied ? "the computer" : "the player", player);
+    if (host::TracesOn())
+      std::printf("autopilot %d: %s drives player %d's car\n", m_AutopilotApplied,
+                  m_AutopilotApplied ? "the computer" : "the player", player);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "frontend/screens/fe_CardScreens.h"
 #include "frontend/screens/fe_StartUpScreens.h"
 #include "game/app/champ_Season.h"
+#include "platform/machine/Traces.h"
 #include "render/device/gfx_LoadingScreen.h"
 #include "soundclient/snd_Interface.h"
 
@@ -79,6 +80,7 @@ void Game_BootFrontEnd() {
 }
 
 void Game_PrintChoice() {
+  if (!host::TracesOn()) return;
   std::printf("Front end: %s, game mode %d, track %d, session %d, card port %d\n",
               g_DemoRace ? "attract race" : "race chosen", g_GameMode, g_TrackIndex, g_WeekendSession,
               static_cast<int>(g_SaveCardPort));

@@ -21,6 +21,7 @@
 #include "hud/hud_Resources.h"
 #include "hud/menus/menu_RaceMenu.h"
 #include "hud/menus/menu_TimeAttackRecord.h"
+#include "platform/machine/Traces.h"
 #include "render/camera/cam_Manager.h"
 #include "soundclient/snd_SoundSourceList.h"
 #include "render/text/TextObject.h"
@@ -183,8 +184,9 @@ void ta_TimeAttack::RunAll() {
   m_pApp->SetQuit(0);
   m_pApp->SetPauseAllowed(1);
   sv_GhostLapStore::Get()->Reset();
-  std::printf("Time attack over on %s: %d laps, best %d ms, best place %d\n", m_pTrack->name, m_LapsDriven,
-              m_Best.time, m_BestRank == kNoRank ? 0 : m_BestRank + 1);
+  if (host::TracesOn())
+    std::printf("Time attack over on %s: %d laps, best %d ms, best place %d\n", m_pTrack->name, m_LapsDriven,
+                m_Best.time, m_BestRank == kNoRank ? 0 : m_BestRank + 1);
 }
 
 void ta_TimeAttack::PlaceStart() {
@@ -439,7 +441,8 @@ void ta_TimeAttack::Race() {
 
 void ta_TimeAttack::OnLap(int lapTime) {
   snd_Interface::Get()->QueueCommandInt(kSoundLap, 1);
-  std::printf("Time attack lap %d: %d.%03d s\n", m_LapsDriven + 1, lapTime / 1000, lapTime % 1000);
+  if (host::TracesOn())
+    std::printf("Time attack lap %d: %d.%03d s\n", m_LapsDriven + 1, lapTime / 1000, lapTime % 1000);
   const ta_LapRecord driven{lapTime, m_LastSplits[0], m_LastSplits[1]};
   const bool first = m_LapsDriven == 0;
   ++m_LapsDriven;
@@ -619,12 +622,12 @@ void ta_TimeAttack::EndChallenge(bool& again) {
   } else {
     std::strcpy(code, "AAAAAAAA");
   }
-  std::printf("Time attack code challenge: best lap %s, code %s\n", timeText, code);
+  if (host::TracesOn()) std::printf("Time attack code challenge: best lap %s, code %s\n", timeText, code);
   menu_TimeAttackResult* result =
       new menu_TimeAttackResult(&ta_TimeAttack::TickUnderMenu, &app, under ? 1 : 0, earned ? 1 : 0, timeText, code);
   const int choice = result->Run();
   delete result;
-  std::printf("Time attack result menu: %d\n", choice);
+  if (host::TracesOn()) std::printf("Time attack result menu: %d\n", choice);
   app.SetQuit(0);
   if (choice == 0) {
     // Restart: three more laps.

@@ -6,6 +6,7 @@
 #include "core/system/Region.h"
 #include "core/text/loc_StringTable.h"
 #include "hud/hud_Resources.h"
+#include "platform/machine/Traces.h"
 #include "render/text/TextObject.h"
 
 namespace {
@@ -111,7 +112,8 @@ int menu_TimeAttackRecord::Run() {
   Dialog::Run();
   const int index = Result();
   const int code = index >= 0 && index < Count() ? s_Codes[index] : -1;
-  std::printf("Time attack card dialog %d (port %d): %d\n", m_Kind, m_Port, code >= 0 ? s_Items[index] : -1);
+  if (host::TracesOn())
+    std::printf("Time attack card dialog %d (port %d): %d\n", m_Kind, m_Port, code >= 0 ? s_Items[index] : -1);
   return code;
 }
 

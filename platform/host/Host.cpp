@@ -19,6 +19,7 @@
 #include "platform/machine/Machine.h"
 #include "platform/modload/ModuleRegistry.h"
 #include "platform/machine/MachineCore.h"
+#include "platform/machine/Traces.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "platform/host/PlaySound.h"
 #include "platform/sound/SoundDevice.h"
@@ -88,6 +89,7 @@ RunResult RunMachine(const MachineOptions& options, std::function<int()> body) {
     return result;
   }
   ClearConsoleMemory();
+  SetTraces(options.traces);
 
   core::BootConfig config;
   config.virtualTime = options.virtualTime;

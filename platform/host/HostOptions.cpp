@@ -123,6 +123,11 @@ const std::vector<HostOption> kOptions = {
      [](MachineOptions& o, const std::string& v, std::string* e) { return Threads(v, &o.gsThreads, e); }},
     {"kernel-trace", "FILE", "write the kernels' scheduling trace to FILE",
      [](MachineOptions& o, const std::string& v, std::string* e) { return Text(v, &o.kernelTrace, e, "a file name"); }},
+    {"traces", nullptr,
+     "print the program's own traces on stdout: lines for tests and debugging (the front end's choice, the "
+     "sessions, who drives, the pause menu's rows, the laps and classifications, the sound module's speech) that "
+     "a plain run leaves out",
+     [](MachineOptions& o, const std::string&, std::string*) { return o.traces = true; }},
 };
 
 }  // namespace

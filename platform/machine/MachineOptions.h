@@ -26,6 +26,7 @@ struct MachineOptions {
   long long gsCaptureFrame = 1;     // --gs-capture-frame: which frame (from 0)
   int gsThreads = 0;                // --gs-threads: the GS model's drawing threads (0: automatic)
   std::string kernelTrace;          // --kernel-trace: write the scheduling trace to a file
+  bool traces = false;              // --traces: print the program's own traces (platform/machine/Traces.h)
   bool stopWhenPadsAwaited = false;  // the start routine: nothing works the pads (headless, no input script)
   bool keepTrace = false;           // tests: hand the scheduling trace back in RunResult
   bool hostThreads = false;         // tests: a host thread per console thread in virtual time too

@@ -1,6 +1,7 @@
 #include "sonra/commentary/SndCommentary.h"
 
 #include "platform/iop/iopkernel.h"
+#include "platform/machine/Traces.h"
 #include "sonra/SndCdStream.h"
 #include "sonra/SndRaceState.h"
 #include "sonra/SndStreamClaim.h"
@@ -323,7 +324,7 @@ int SndCommentary_PlayEvent(int event, int subject, int force) {
   g.vars[7 + event] = SndClock_Get();
   g.speaking = SndSpeechQueue_RecentSubject();
   Note(event, subject, list);
-  iop::printf("sonra: speech event %d about car %d, %d phrases\n", event, subject, list.count);
+  if (host::TracesOn()) iop::printf("sonra: speech event %d about car %d, %d phrases\n", event, subject, list.count);
   SndCdStream_SetCallback(SndCommentary_PhraseDone);
   if (list.count == 0) return 0;
   return SndCdStream_Play(&list.list) != 0 ? 1 : 0;

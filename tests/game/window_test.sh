@@ -72,7 +72,7 @@ for press in "${presses[@]}"; do
   fields+="$field,$((field + 4)),"
 done
 fields+=$capture
-SDL_AUDIODRIVER=dummy "$game" --window --virtual-time --gs-threads=2 "--disc=$disc" "--await-input=$fields" \
+SDL_AUDIODRIVER=dummy "$game" --window --virtual-time --gs-threads=2 "--disc=$disc" "--await-input=$fields" --traces \
   +region europe +numcars 3 +autopilot 1 +frontend 1 >"$work/out.txt" 2>&1 &
 game_pid=$!
 

@@ -8,6 +8,7 @@
 #include "core/system/Options.h"
 #include "core/system/sys_FrameTimer.h"
 #include "hud/hud_PitBoard.h"
+#include "platform/machine/Traces.h"
 #include "render/camera/cam_Camera.h"
 #include "render/camera/cam_Manager.h"
 #include "render/mesh/CMesh.h"
@@ -436,7 +437,8 @@ void sko_PitCrew::EndStop() {
     m_pCar->SkoSetInPitBox(0);
     if (m_InStop) {
       Send({m_pCar->SkoCarId(), 0});
-      std::printf("sko_PitCrew: the kind %d stop of car %d is done\n", m_Kind, m_pCar->SkoCarId());
+      if (host::TracesOn())
+        std::printf("sko_PitCrew: the kind %d stop of car %d is done\n", m_Kind, m_pCar->SkoCarId());
     }
     m_InStop = 0;
     if (!Chequered()) {

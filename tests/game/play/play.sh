@@ -14,6 +14,9 @@
 # and fails the play when it fails (the bytes of a save, say).
 # With --only-if-set VAR the play is skipped (status 77) unless the environment variable
 # VAR is set: for plays that take minutes.
+# The game prints its own traces (--traces): the front end's choice, the sessions, the
+# classifications and the other lines a play's --expect reads; the two runs of a journal's
+# play or of the drawing threads' compare them too.
 # Each --expect is an extended regular expression that some output line must match;
 # each --frame compares the frame of machine field FIELD with the golden picture (with
 # VANTRA_UPDATE_GOLDEN set, the frame is copied over the golden instead).
@@ -66,7 +69,7 @@ list=$(for f in "${frames[@]}"; do printf '%s,' "${f%%=*}"; done)
 
 run() {  # run FOLDER INPUT-SCRIPT [JOURNAL-FLAG [GS-THREADS]]: the game played in FOLDER; its status in rc
   local folder=$1 input=$2 flag=${3:-} gs=${4:-} p a start placed=0
-  local args=(--headless "--disc=$disc" "--input-script=$input" "--frames=$folder/frames")
+  local args=(--headless "--disc=$disc" "--input-script=$input" "--frames=$folder/frames" --traces)
   [ -n "$gs" ] && args+=("--gs-threads=$gs")
   mkdir -p "$folder/frames" || exit 2
   for p in "${prepares[@]}"; do
