@@ -559,7 +559,7 @@ void Vplayer_DecodeThread(void* arg) {
 int Vplayer_OpenStream(const char* name) {
   char path[64];
   if (!Vplayer_DiscPath(name, path, sizeof path)) {
-    std::printf("Cannot open '%s'(sceCdSearchFile)\n", name);
+    std::fprintf(stderr, "Cannot open '%s'(sceCdSearchFile)\n", name);
     return 0;
   }
   sceSifInitIopHeap();
@@ -573,7 +573,7 @@ int Vplayer_OpenStream(const char* name) {
   if (!sceCdStInit(kStreamSectors, kStreamBanks, (iop + 15) & ~15u)) std::printf("Cannot initialise streaming\n");
   sceCdlFILE file{};
   if (!sceCdSearchFile(&file, path)) {
-    std::printf("Cannot open '%s'(sceCdSearchFile)\n", path);
+    std::fprintf(stderr, "Cannot open '%s'(sceCdSearchFile)\n", path);
     return 0;
   }
   sceCdRMode mode{};
@@ -736,8 +736,8 @@ int Vplayer_Run(const char* name) {
   StartThread(g.thread, &g.mpeg);
   if (!Vplayer_OpenStream(name)) {
     // mend: a movie that cannot be opened ended the program with code 1; it is
-    // reported and skipped.
-    std::printf("Cannot open PSS file, Vplayer.cpp\n");
+    // reported (on stderr, as the missing file is) and skipped.
+    std::fprintf(stderr, "Cannot open PSS file, Vplayer.cpp\n");
     g.decoderState = kStopRequested;
   } else {
     g.discLeft = g.demuxLeft = g.fileSize;

@@ -297,8 +297,8 @@ class game_Application : public sys_Application {
   // The session's sound commands: the settings, the race set-up when asked, the
   // track's voice and the session command with the player's voice.
   void StartSessionSound(int command, bool withSetup);
-  // The server's StartSession; a track whose surface did not load stops the program on
-  // the fatal error screen, naming the file.
+  // The server's StartSession; a track whose surface or curves do not load stops the
+  // program there on the fatal error screen, naming the file.
   void StartServerSession(race_GrandPrix* description);
   // The sound module started (region, Init, the commentary's language) as the mode
   // loop's pass starts it.

@@ -9,7 +9,6 @@
 #include "core/console/con_HeldLines.h"
 #include "core/input/evt_EventQueue.h"
 #include "core/input/evt_EventSystem.h"
-#include "core/system/FatalErrorScreen.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_FrameTimer.h"
 #include "game/app/HiddenMenu.h"
@@ -216,12 +215,9 @@ void game_Application::Fade(int out) {
 }
 
 void game_Application::StartServerSession(race_GrandPrix* description) {
+  // A track whose surface or curves do not load stops the program inside, before the
+  // grid; one whose landscape does not load stops it in the client's track load.
   m_pServer->StartSession(description);
-  // mend: a track whose surface file was missing was left unloaded, with only a line on
-  // the console: the loading screen gave way to a black picture until the race's time
-  // limit. As a missing track information file does, it stops the program.
-  if (description != nullptr && description->track != nullptr && !m_pServer->TrackSurfaceLoaded())
-    FatalErrorScreen("Failed to load track: %s.sod\n", description->track->model);
 }
 
 int game_Application::CmdRunSession(int argc, char** argv) {

@@ -6,7 +6,6 @@
 
 #include "core/input/inp_PadManager.h"
 #include "core/maths/math_Float.h"
-#include "core/system/FatalErrorScreen.h"
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "core/system/Region.h"
@@ -245,8 +244,6 @@ void ta_TimeAttack::SetUp() {
   m_pDescription = new race_GrandPrix(m_pTrack, nullptr, 25000, 1,
                                       m_Mode == kTurns ? race_GrandPrix::kTimeAttackTwo : race_GrandPrix::kTimeAttack);
   server.StartSession(m_pDescription);
-  if (m_pDescription->track != nullptr && !server.TrackSurfaceLoaded())
-    FatalErrorScreen("Failed to load track: %s.sod\n", m_pDescription->track->model);
   // The session start put the start mode back for a race; time attack keeps its own.
   state.startMode = m_Mode == kTurns ? sv_RaceState::kTimeAttackTurns : sv_RaceState::kTimeAttack;
   state.timeAttack = &m_Record;

@@ -99,7 +99,13 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
   FolderName(path, m_TrackFolder);
 
   scn_Scene* scene = scn_Scene::Get();
-  if (scene->GetLandscape() == nullptr && scene->LoadLandscape(path)) {
+  if (scene->GetLandscape() == nullptr) {
+    // mend: a landscape that did not load was reported in one line and the race was run
+    // and classified over an empty world, without cameras along the track. The track
+    // is refused as one without its surface is: the program stops here, before the
+    // client has any car, naming the landscape file that did not load.
+    char refused[LandscapeRenderable::kFileNameSize];
+    if (!scene->LoadLandscape(path, refused, sizeof refused)) FatalErrorScreen("Failed to load track: %s\n", refused);
     m_LoadedLandscape = 1;
     if (m_pCurves != nullptr) crv_CurveCache::Get()->Release(m_pCurves);
     m_pCurves = crv_CurveCache::Get()->Acquire(path);
@@ -113,10 +119,6 @@ void cl_GameClient::OnTrackLoaded(net_MessageReader& reader) {
     delete m_pRailCamera;
     m_pRailCamera = new cam_Rail(this);
     if (!m_pRailCamera->SelectRail("pitrail")) m_pRailCamera->SelectRail("pitrail1");
-  } else if (m_pCurves == nullptr) {
-    // mend: without a landscape the sequence went on with curves and a racing line it
-    // never looked up; it now says so, and the steps below run with what there is.
-    std::printf("cl_GameClient: the track \"%s\" has no landscape; no curves, cameras or events\n", path);
   }
 
   const info_Track* track = info_TrackList::Get()->Find(m_TrackFolder);

@@ -47,17 +47,23 @@ struct PrepareJob {
 
 LandscapeRenderable::LandscapeRenderable() : scn_Renderable(LAYER_LANDSCAPE) {}
 
-LandscapeRenderable* LandscapeRenderable::Load(const char* path) {
+LandscapeRenderable* LandscapeRenderable::Load(const char* path, char* refused, int size) {
   auto* landscape = new LandscapeRenderable;
-  if (!landscape->Read(path)) {
-    std::printf("Landscape: %s is refused\n", path);
+  char file[kFileNameSize] = {};
+  if (!landscape->Read(path, file)) {
+    // On stderr, as every report of a landscape file that is missing or damaged: the
+    // track has no scenery without it.
+    std::fprintf(stderr, "Landscape: %s is refused\n", path);
+    if (refused != nullptr && size > 0) std::snprintf(refused, static_cast<std::size_t>(size), "%s", file);
     delete landscape;
     return nullptr;
   }
   return landscape;
 }
 
-int LandscapeRenderable::Read(const char* path) {
+int LandscapeRenderable::Read(const char* path, char (&file)[kFileNameSize]) {
+  // file names the file being read, so that a refusal can name it.
+  const auto name = [&](const char* extension) { std::snprintf(file, sizeof file, "%s%s", path, extension); };
   fs_FileSystem& files = fs_FileSystem::Get();
   io_Stream* stream = files.OpenWithExtension(path, ".co1");
   const bool split = stream != nullptr;
@@ -65,31 +71,35 @@ int LandscapeRenderable::Read(const char* path) {
   // mend: when neither file opened, the header was read from no stream at all; the
   // landscape is now refused.
   if (!stream) {
-    std::printf("Landscape: neither %s.co1 nor %s.cod opens\n", path, path);
+    name(".co1 (or .cod)");
+    std::fprintf(stderr, "Landscape: neither %s.co1 nor %s.cod opens\n", path, path);
     return 0;
   }
   s32 header[kHeaderWords];
   const char* form = split ? ".co1" : ".cod";
+  const char* const blobForm = split ? ".co2" : ".cod";
+  name(form);
   if (stream->Available() < static_cast<int>(sizeof header)) {
-    std::printf("Landscape: %s%s ends inside its header\n", path, form);
+    std::fprintf(stderr, "Landscape: %s%s ends inside its header\n", path, form);
     delete stream;
     return 0;
   }
   stream->Read(header, sizeof header);
   const s32 textureCount = header[2];
   if (textureCount < 0 || textureCount > kMaxTextures) {
-    std::printf("Landscape: %s%s names %d textures\n", path, form, textureCount);
+    std::fprintf(stderr, "Landscape: %s%s names %d textures\n", path, form, textureCount);
     delete stream;
     return 0;
   }
   if (split) {
     delete stream;
     stream = nullptr;
+    name(".co2");
     int size = 0;
     m_pBlob = static_cast<u8*>(files.Load((std::string(path) + ".co2").c_str(), &size));
     m_BlobBytes = size;
     if (!m_pBlob) {
-      std::printf("Landscape: %s.co2 does not open\n", path);
+      std::fprintf(stderr, "Landscape: %s.co2 does not open\n", path);
       return 0;
     }
     // The trees' corners are read as quadwords: a blob off its quadword is moved.
@@ -99,16 +109,18 @@ int LandscapeRenderable::Read(const char* path) {
       Mem_Free(m_pBlob);
       m_pBlob = aligned;
     }
+    name(".co3");
     stream = files.OpenWithExtension(path, ".co3");
     if (!stream) {
-      std::printf("Landscape: %s.co3 does not open\n", path);
+      std::fprintf(stderr, "Landscape: %s.co3 does not open\n", path);
       return 0;
     }
     form = ".co3";
   } else {
     const s32 size = header[1];
     if (size <= 0 || size > stream->Available()) {
-      std::printf("Landscape: %s.cod holds a blob of %d bytes with %d left\n", path, size, stream->Available());
+      std::fprintf(stderr, "Landscape: %s.cod holds a blob of %d bytes with %d left\n", path, size,
+                   stream->Available());
       delete stream;
       return 0;
     }
@@ -119,28 +131,30 @@ int LandscapeRenderable::Read(const char* path) {
   for (int r = 0; r < kRootCount; ++r) {
     const s32 offset = header[3 + r];
     if (offset < 0 || offset > m_BlobBytes - kLandscapeTreeHeaderBytes || offset % 16 != 0) {
-      std::printf("Landscape: %s: root %d's offset %d lies outside the blob of %d bytes\n", path, r, offset,
-                  m_BlobBytes);
+      name(blobForm);
+      std::fprintf(stderr, "Landscape: %s: root %d's offset %d lies outside the blob of %d bytes\n", path, r, offset,
+                   m_BlobBytes);
       delete stream;
       return 0;
     }
     m_Roots[r] = m_pBlob + offset;
   }
   if (!ReadTextures(stream, textureCount)) {
-    std::printf("Landscape: %s%s: texture %d of %d is damaged\n", path, form, m_TextureCount, textureCount);
+    std::fprintf(stderr, "Landscape: %s%s: texture %d of %d is damaged\n", path, form, m_TextureCount, textureCount);
     delete stream;
     return 0;
   }
   if (stream->Available() > 0) {
-    if (!light_List::Get()->Parse(stream)) std::printf("Landscape: %s%s: its lights are damaged\n", path, form);
+    if (!light_List::Get()->Parse(stream)) std::fprintf(stderr, "Landscape: %s%s: its lights are damaged\n", path, form);
   } else {
     light_List::Get()->Load(path);  // a missing ".lit" leaves the track without lights
   }
   delete stream;
 
+  name(blobForm);
   for (int r = 0; r < kRootCount; ++r) {
     if (!LandscapeTree_Check(m_pBlob, m_BlobBytes, static_cast<int>(m_Roots[r] - m_pBlob), m_TextureCount)) {
-      std::printf("Landscape: %s: tree %d is damaged\n", path, r);
+      std::fprintf(stderr, "Landscape: %s: tree %d is damaged\n", path, r);
       return 0;
     }
   }
@@ -153,7 +167,7 @@ int LandscapeRenderable::Read(const char* path) {
       },
       &job);
   if (!job.ok) {
-    std::printf("Landscape: %s: a tree's packets do not bind\n", path);
+    std::fprintf(stderr, "Landscape: %s: a tree's packets do not bind\n", path);
     return 0;
   }
   BuildStatePackets();

@@ -39,10 +39,12 @@ class alignas(16) LandscapeRenderable : public scn_Renderable {
   static constexpr int kRootCount = 6;
   static constexpr int kHeaderWords = 9;
   static constexpr int kTextureSlotBase = 8;
+  static constexpr int kFileNameSize = 256;  // a refused file's name, with the terminator
 
-  // Loads the landscape of path; null, with a message naming the file, when neither
-  // form opens or the files are damaged (nothing of it is kept).
-  static LandscapeRenderable* Load(const char* path);
+  // Loads the landscape of path; null, with a message on stderr naming the file, when
+  // neither form opens or a file is damaged (nothing of it is kept). refused, when given
+  // (size bytes), then receives the name of the file refused (path + ".co2", ...).
+  static LandscapeRenderable* Load(const char* path, char* refused = nullptr, int size = 0);
   ~LandscapeRenderable() override;
 
   void Draw() override;
@@ -77,7 +79,8 @@ class alignas(16) LandscapeRenderable : public scn_Renderable {
 
  private:
   LandscapeRenderable();
-  int Read(const char* path);
+  // Reads the files of path; on failure file names the one refused.
+  int Read(const char* path, char (&file)[kFileNameSize]);
   int ReadTextures(io_Stream* stream, int count);
   int Prepare();
   void BuildStatePackets();

@@ -229,7 +229,7 @@ int LandscapeTree_Overflowed() { return s_Overflowed; }
 
 int LandscapeTree_Check(const u8* blob, int blobBytes, int treeOffset, int textureCount) {
   const auto refuse = [treeOffset](const char* what, long long value) {
-    std::printf("Landscape: the tree at %d is damaged: %s (%lld)\n", treeOffset, what, value);
+    std::fprintf(stderr, "Landscape: the tree at %d is damaged: %s (%lld)\n", treeOffset, what, value);
     return 0;
   };
   if (!InBlob(treeOffset, kLandscapeTreeHeaderBytes, blobBytes, 16)) return refuse("its header lies outside the blob", treeOffset);
@@ -324,7 +324,7 @@ int LandscapeTree_Init(u8* treeBytes, u8* blob, int blobBytes, tm_ModelRecord* t
         // such a packet now makes the whole landscape a damaged file.
         if (ok && !Track_ParseDmaList(blob + packetOffset, textures, fixFlag, 0, 0, 255, 0,
                                       blobBytes - static_cast<int>(packetOffset))) {
-          std::printf("Landscape: the packet of node %u does not bind\n", i);
+          std::fprintf(stderr, "Landscape: the packet of node %u does not bind\n", i);
           ok = 0;
         }
         break;

@@ -288,12 +288,12 @@ void scn_Scene::UpdateAsync(int first, int last) {
   }
 }
 
-int scn_Scene::LoadLandscape(const char* path) {
+int scn_Scene::LoadLandscape(const char* path, char* refused, int size) {
   FreeLandscape();
   // mend: loading could not fail, so a track whose landscape files were missing or
   // damaged went on with a landscape that was never read; such a landscape is now
   // refused and the caller told.
-  m_pLandscape = LandscapeRenderable::Load(path);
+  m_pLandscape = LandscapeRenderable::Load(path, refused, size);
   return m_pLandscape ? 1 : 0;
 }
 

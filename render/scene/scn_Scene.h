@@ -125,9 +125,10 @@ class scn_Scene {
   void UpdateAsync(int first, int last);
 
   // The track's landscape: LoadLandscape destroys the current one, if any, and loads the
-  // landscape files of path; 1, or 0 (no landscape then) when they are refused.
-  // FreeLandscape destroys it. The scene owns it.
-  int LoadLandscape(const char* path);
+  // landscape files of path; 1, or 0 (no landscape then) when they are refused, the
+  // refused file's name then in refused when given (size bytes). FreeLandscape destroys
+  // it. The scene owns it.
+  int LoadLandscape(const char* path, char* refused = nullptr, int size = 0);
   void FreeLandscape();
   LandscapeRenderable* GetLandscape() const { return m_pLandscape; }
 

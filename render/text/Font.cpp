@@ -89,8 +89,13 @@ void Font::Load() {
   cache->SetMode(1);
   // mend: the texture coordinates were scaled by the texture's size even when the
   // texture had failed to load (a null dereference); such a font keeps its glyphs and
-  // draws nothing.
-  if (!m_pTexture) return;
+  // draws nothing. It says so on stderr, naming its picture, as a font without its
+  // metrics does: otherwise its texts are blank with nothing to say why. The font is
+  // loaded once and shared, so this is said once.
+  if (!m_pTexture) {
+    std::fprintf(stderr, "%s.dmp failed to load\n", m_Name);
+    return;
+  }
   const float w = static_cast<float>(m_pTexture->GetWidth());
   const float h = static_cast<float>(m_pTexture->GetHeight());
   for (auto& [code, g] : m_Glyphs) {

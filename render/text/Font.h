@@ -31,7 +31,9 @@ class Font {
   virtual ~Font();
 
   // Reads the metrics file and the atlas. A missing metrics file prints "%s failed to
-  // load" and leaves the font without glyphs (and without texture).
+  // load" on stderr and leaves the font without glyphs (and without texture); a picture
+  // that does not load prints the same of name + ".dmp" and leaves the font drawing
+  // nothing.
   void Load();
   // Reads the metrics text (size bytes) into the glyph map and sets the line height:
   // at most the lines the text holds are read, a line that does not hold the eleven

@@ -150,22 +150,22 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
   std::vector<Vec4> vertices;
   std::vector<col_SurfacePlane> planes;
   if (!ReadWord(stream, &header) || !ReadCount(stream, &triangleCount)) {
-    std::printf("Track surface %s.sod: the triangle count does not fit the file or 16-bit indices\n", label);
+    std::fprintf(stderr, "Track surface %s.sod: the triangle count does not fit the file or 16-bit indices\n", label);
     return false;
   }
   ReadRecords(stream, triangles, triangleCount);
   if (!ReadCount(stream, &vertexCount)) {
-    std::printf("Track surface %s.sod: the vertex count does not fit the file or 16-bit indices\n", label);
+    std::fprintf(stderr, "Track surface %s.sod: the vertex count does not fit the file or 16-bit indices\n", label);
     return false;
   }
   ReadRecords(stream, vertices, vertexCount);
   if (!ReadCount(stream, &planeCount)) {
-    std::printf("Track surface %s.sod: the plane count does not fit the file or 16-bit indices\n", label);
+    std::fprintf(stderr, "Track surface %s.sod: the plane count does not fit the file or 16-bit indices\n", label);
     return false;
   }
   ReadRecords(stream, planes, planeCount);
   if (triangleCount == 0) {
-    std::printf("Track surface %s.sod holds no triangle\n", label);
+    std::fprintf(stderr, "Track surface %s.sod holds no triangle\n", label);
     return false;
   }
   for (s32 t = 0; t < triangleCount; ++t) {
@@ -176,14 +176,14 @@ bool col_TrackSurface::Read(io_Stream* stream, const char* label) {
       sound = sound && tri.neighbour[k] >= -1 && tri.neighbour[k] < triangleCount;
     }
     if (!sound) {
-      std::printf("Track surface %s.sod: triangle %d names a vertex, plane or neighbour that does not exist\n",
-                  label, t);
+      std::fprintf(stderr, "Track surface %s.sod: triangle %d names a vertex, plane or neighbour that does not exist\n",
+                   label, t);
       return false;
     }
   }
   for (s32 p = 0; p < planeCount; ++p) {
     if (!std::isfinite(planes[static_cast<std::size_t>(p)].recipNy)) {
-      std::printf("Track surface %s.sod: plane %d is vertical and gives no height\n", label, p);
+      std::fprintf(stderr, "Track surface %s.sod: plane %d is vertical and gives no height\n", label, p);
       return false;
     }
   }

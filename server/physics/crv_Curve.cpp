@@ -38,20 +38,20 @@ bool crv_Curve::ReadPoints(io_Stream* stream, std::vector<Vec4>& list) {
 bool crv_Curve::Read(io_Stream* stream, const char* label) {
   s32 length = 0;
   if (!ReadWord(stream, &length)) {
-    std::printf("Curve file %s.crv ends before a curve's name\n", label);
+    std::fprintf(stderr, "Curve file %s.crv ends before a curve's name\n", label);
     return false;
   }
   // mend: the name was read into its 40-character field whatever its length, so a
   // longer name overwrote the curve's other fields. A length outside 0-39 is refused.
   if (length < 0 || length >= kNameSize || stream->Available() < length) {
-    std::printf("Curve file %s.crv: a curve name of %d bytes does not fit its field\n", label, length);
+    std::fprintf(stderr, "Curve file %s.crv: a curve name of %d bytes does not fit its field\n", label, length);
     return false;
   }
   stream->Read(m_Name, length);
   m_Name[length] = '\0';
   // Word A, the two flag bytes and words D, E, F.
   if (stream->Available() < 18) {
-    std::printf("Curve file %s.crv ends inside curve \"%s\"\n", label, m_Name);
+    std::fprintf(stderr, "Curve file %s.crv ends inside curve \"%s\"\n", label, m_Name);
     return false;
   }
   stream->Read(&m_WordA, 4);
@@ -63,7 +63,7 @@ bool crv_Curve::Read(io_Stream* stream, const char* label) {
   // mend: the point counts were used to size the lists as they stood, so a damaged
   // count read past the file's end; a count the file cannot hold is refused.
   if (!ReadPoints(stream, m_FirstPoints) || !ReadPoints(stream, m_Points)) {
-    std::printf("Curve file %s.crv: the points of curve \"%s\" do not fit the file\n", label, m_Name);
+    std::fprintf(stderr, "Curve file %s.crv: the points of curve \"%s\" do not fit the file\n", label, m_Name);
     return false;
   }
   // mend: an empty list gave 1 / 0; its step is 0.

@@ -13,7 +13,7 @@ bool crv_CurveSet::Read(io_Stream* stream, const char* label) {
   s32 header = 0;
   s32 count = 0;
   if (stream->Available() < 8) {
-    std::printf("Curve file %s.crv is too short for its header\n", label);
+    std::fprintf(stderr, "Curve file %s.crv is too short for its header\n", label);
     return false;
   }
   stream->Read(&header, 4);
@@ -23,7 +23,8 @@ bool crv_CurveSet::Read(io_Stream* stream, const char* label) {
     if (!curve->Read(stream, label)) {
       // mend: a curve that could not be read was kept, and the rest of the file read
       // from inside it. Reading stops here; the curves before it stay.
-      std::printf("Curve file %s.crv: curve %d of %d cannot be read; the rest is skipped\n", label, i + 1, count);
+      std::fprintf(stderr, "Curve file %s.crv: curve %d of %d cannot be read; the rest is skipped\n", label, i + 1,
+                   count);
       delete curve;
       return false;
     }

@@ -8,6 +8,7 @@
 
 #include "core/console/con_Console.h"
 #include "core/console/con_Function.h"
+#include "core/system/FatalErrorScreen.h"
 #include "hud/garage/garage_SetupRecord.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/net/net_Message.h"
@@ -246,6 +247,15 @@ void vantrasv_Server::StartSession(race_GrandPrix* description) {
     return;
   }
   LoadTrack(description->track->model);
+  // mend: a track whose surface file was missing was loaded no further, quietly, and the
+  // grid set-up then stopped the program on its first car's polygon ("Couldn't get
+  // polygon for pos ..."), naming no file; a track without its curve file was raced with
+  // no racing line, the cars standing on the grid until the time limit. A session needs
+  // both: without either it stops here, before the grid, naming the file, as a missing
+  // track description does.
+  if (!m_TrackSurfaceLoaded) FatalErrorScreen("Failed to load track: %s.sod\n", description->track->model);
+  if (m_pTrackState->curveSet == nullptr)
+    FatalErrorScreen("Failed to load track: %s.crv\n", description->track->model);
   sim_Setup::Get().SelectTrack(description->track);
   SetDifficulty();
 

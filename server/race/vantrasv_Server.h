@@ -82,13 +82,15 @@ class vantrasv_Server : public net_Server {
   // its set-up selected, the difficulty set; practice and qualifying get their session
   // screen; in time attack (kinds 9 and 10) that is all. Otherwise the cars of the driver
   // list are placed (SetupGrid) and announced to every client with their grid
-  // positions, and the controlled cars are listed in player order.
+  // positions, and the controlled cars are listed in player order. A track whose surface
+  // or curve file does not load stops the program on the fatal error screen, naming the
+  // file, before any car is placed.
   void StartSession(race_GrandPrix* description);
   // Loads the track's server data (see _Track.cpp) under a name "tracks\<base>\<base>".
   // A name that is not under "tracks\" loads nothing and reports it.
   void LoadTrack(const char* name);
   // 1 when the last LoadTrack loaded the track's surface (nothing else of the track is
-  // loaded without it).
+  // loaded without it, and the clients are not told).
   int TrackSurfaceLoaded() const { return m_TrackSurfaceLoaded; }
   // The curve set back to its cache, the surface's arrays freed, no pending restart.
   void ReleaseTrack();

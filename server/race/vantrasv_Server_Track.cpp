@@ -123,10 +123,11 @@ void vantrasv_Server::LoadTrack(const char* name) {
   track.gridPositions = new trk_GridPositions(base, "grid");
   track.pitPositions = new trk_GridPositions(base, "pits");
 
-  // Without a surface nothing else is loaded and the clients are not told.
+  // Without a surface nothing else is loaded and the clients are not told (a session
+  // start then stops the program; "sv track" leaves it at the report).
   io_Stream* probe = fs_FileSystem::Get().OpenWithExtension(name, ".sod");
   if (probe == nullptr) {
-    std::printf("vantrasv_Server::LoadTrack: %s has no track surface\n", name);
+    std::fprintf(stderr, "vantrasv_Server::LoadTrack: %s.sod does not open: no track surface\n", name);
     return;
   }
   delete probe;
@@ -137,6 +138,7 @@ void vantrasv_Server::LoadTrack(const char* name) {
 
   track.curveSet = crv_CurveCache::Get()->Acquire(name);
   crv_CurveSet* curves = track.curveSet;
+  if (curves == nullptr) std::fprintf(stderr, "vantrasv_Server::LoadTrack: %s.crv does not open: no curves\n", name);
   if (curves != nullptr) {
     track.innerLine = curves->Find("innerline") != nullptr ? curves->Find("innerline") : curves->Find("innerspline");
     track.outerLine = curves->Find("outerline") != nullptr ? curves->Find("outerline") : curves->Find("outerspline");

@@ -26,6 +26,7 @@
 #include "tools/font/FontWriter.h"
 #include "tools/frontend/CardIcon.h"
 #include "tools/hud/HudAtlas.h"
+#include "tools/landscape/LandscapeGenerator.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/model/CarModels.h"
 #include "tools/model/WheelFiles.h"
@@ -46,6 +47,12 @@ host::RunResult OnGameMachine(int c, const char* stem, const std::function<void(
   std::vector<circuit::Circuit> circuits = {circuit::Generate(c)};
   if (contents.secondCircuit >= 0) circuits.push_back(circuit::Generate(contents.secondCircuit));
   circuit::AddCircuits(pack, circuits);
+  // Each circuit's landscape: a track whose landscape does not load stops the program.
+  for (int index : {c, contents.secondCircuit}) {
+    if (index < 0) continue;
+    for (auto& [name, bytes] : landscape::LandscapeFiles(circuits[index == c ? 0 : 1], index))
+      pack.Add(name, std::move(bytes), wad::PackWriter::Store::Raw);
+  }
   if (contents.tvBitmaps) tvfiles::AddTvBitmaps(disc, pack);
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);

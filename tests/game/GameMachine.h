@@ -19,7 +19,7 @@ struct DiscContents {
 // Runs body on a machine whose disc holds the race data, the cars and circuit c: every
 // start-up list, the console, the pack archive and the renderer are up, and the
 // computer drivers' and lap trackers' track-event handlers registered. stem names the
-// disc image. The client reports the missing landscape and goes on. Test failures
+// disc image. The circuits have their landscapes, as on the demo disc. Test failures
 // inside body fail the machine's run; the run is expected to end with status (a stop
 // such as the fatal error screen's is checked through it) and its result is returned.
 host::RunResult OnGameMachine(int c, const char* stem, const std::function<void()>& body, DiscContents contents = {},

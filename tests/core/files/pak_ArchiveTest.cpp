@@ -14,6 +14,7 @@
 #include "core/text/str_Path.h"
 #include "tests/core/TestStreams.h"
 #include "core/files/RaceNames.h"
+#include "tools/wad/PackEdit.h"
 #include "tools/wad/PackWriter.h"
 
 namespace {
@@ -108,6 +109,35 @@ TEST_F(pak_ArchiveTest, FindsEntriesByAnyCaseAndSlashAndRoundTripsTheirBytes) {
   EXPECT_EQ(stream->Available(), static_cast<int>(text.size()));
   delete stream;
   EXPECT_EQ(archive->Open("missing.txt"), nullptr);
+}
+
+// Entries taken out of a finished pack (as the damaged-disc runs do) are gone for the
+// game; the others, compressed or raw, read as written. A name the pack does not hold,
+// and a pack whose directory does not fit, are refused.
+TEST_F(pak_ArchiveTest, EntriesTakenOutAreGoneAndTheRestReadAsWritten) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "curve " + std::to_string(i % 7) + "\r\n";
+  const std::vector<u8> random = Random(5000, 9);
+  wad::PackWriter writer;
+  writer.Add("tracks\t\t.sod", random);
+  writer.Add("tracks\t\t.crv", Bytes(text));
+  writer.Add("tracks\t\t.co2", Bytes("blob"), wad::PackWriter::Store::Raw);
+  const std::vector<u8> pack = writer.Build();
+  const std::vector<u8> edited = wad::RemoveEntries(pack, {"TRACKS/T/T.SOD", "tracks\t\t.co2"});
+  pak_Archive* archive = Mount(edited);
+  ASSERT_EQ(archive->EntryCount(), 1);
+  EXPECT_EQ(LoadBytes(*archive, "tracks\t\t.sod"), std::nullopt);
+  EXPECT_EQ(LoadBytes(*archive, "tracks\t\t.co2"), std::nullopt);
+  EXPECT_EQ(LoadBytes(*archive, "tracks\t\t.crv"), Bytes(text));
+  EXPECT_EQ(wad::RemoveEntries(pack, {}), pack);
+
+  EXPECT_THROW(wad::RemoveEntries(edited, {"tracks\t\t.sod"}), std::invalid_argument);
+  std::vector<u8> damaged = pack;
+  SetWord(damaged, 4, 1000);
+  EXPECT_THROW(wad::RemoveEntries(damaged, {"tracks\t\t.crv"}), std::invalid_argument);
+  damaged = pack;
+  SetWord(damaged, 8 + 4, static_cast<u32>(pack.size()));  // the first entry's data past the end
+  EXPECT_THROW(wad::RemoveEntries(damaged, {"tracks\t\t.crv"}), std::invalid_argument);
 }
 
 TEST_F(pak_ArchiveTest, LoadsInDirectoryOrderWithoutSeeksOfTheirOwn) {

@@ -219,10 +219,10 @@ TEST(Vplayer, FieldsOfTheIntroduction) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Vplayer, AMissingMovieIsReportedAndSkipped) {
-  ::testing::internal::CaptureStdout();
+TEST(Vplayer, AMissingMovieIsReportedOnStderrAndSkipped) {
+  ::testing::internal::CaptureStderr();
   const VplayerStats s = Play("nothere.pss").stats;
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(s.opened, 0);
   EXPECT_NE(out.find("Cannot open '\\FIFE\\NOTHERE.PSS;1'(sceCdSearchFile)"), std::string::npos) << out;
   EXPECT_NE(out.find("Cannot open PSS file, Vplayer.cpp"), std::string::npos) << out;

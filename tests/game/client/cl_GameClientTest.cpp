@@ -24,11 +24,25 @@
 #include "soundclient/snd_Interface.h"
 #include "tests/game/car/CarMachine.h"
 #include "tests/support/SoundRecords.h"
+#include "tools/landscape/LandscapeWriter.h"
 #include "tv/camera/cam_Introduction.h"
 #include "tv/camera/cam_Pit.h"
 #include "tv/camera/cam_PlayerView.h"
 
 namespace {
+
+// A landscape of one untextured level quad, in one ".cod" file: enough for a track to
+// load.
+std::vector<std::uint8_t> QuadLandscape() {
+  model::Vertex a, b, c, d;
+  b.x = c.x = 10.0f;
+  c.z = d.z = 10.0f;
+  landscape::Landscape l;
+  landscape::Leaf leaf;
+  leaf.triangles = {{{a, b, c}, -1}, {{a, c, d}, -1}};
+  l.trees[3] = {leaf};
+  return landscape::Write(l).Single();
+}
 
 // A game client over a loopback that nothing serves: the test hands it the server's
 // records itself.
@@ -129,7 +143,7 @@ TEST(GameClient, HandlersTakeOnlyTheCarsAndEntriesThatExist) {
 
     // A track path's folder: the prefix in any case; a name past 31 characters is cut
     // to the field. The tracks have their information, which a track load reads for the
-    // client's race description.
+    // client's race description, and the first its landscape (the later loads keep it).
     c.Deliver(msg_GrandPrix, [](net_Message& m) {
       m.WriteString("");
       for (int v : {1, 1, 0, 0, 0, 0}) m.WriteInt(v);  // laps, players, game type, kind, no drivers
@@ -146,6 +160,7 @@ TEST(GameClient, HandlersTakeOnlyTheCarsAndEntriesThatExist) {
   }, [](wad::PackWriter& pack) {
     for (const std::string& name : {std::string("monza"), std::string(31, 'x')})
       pack.Add("tracks\\skomaninf\\" + name + ".bin", std::vector<std::uint8_t>(1824, 0));
+    pack.Add("tracks\\monza\\monza.cod", QuadLandscape());
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

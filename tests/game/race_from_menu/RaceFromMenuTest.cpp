@@ -52,6 +52,7 @@
 #include "tools/descriptions/DescriptionWriter.h"
 #include "tools/descriptions/SetupWriter.h"
 #include "tools/frontend/FrontEndDisc.h"
+#include "tools/landscape/LandscapeGenerator.h"
 #include "tools/mkdisc/DemoDisc.h"
 #include "tools/mkdisc/PackArchive.h"
 #include "tools/model/CarModels.h"
@@ -164,7 +165,10 @@ void RunFromMenu(const std::vector<Step>& steps, const std::function<void()>& ch
   descriptions::AddDescriptions(pack);
   descriptions::AddSetups(pack);
   track::AddCarShapes(pack);
-  circuit::AddCircuits(pack, {circuit::Generate(MelbourneCircuit())});
+  const circuit::Circuit melbourne = circuit::Generate(MelbourneCircuit());
+  circuit::AddCircuits(pack, {melbourne});
+  for (auto& [name, bytes] : landscape::LandscapeFiles(melbourne, MelbourneCircuit()))
+    pack.Add(name, std::move(bytes), wad::PackWriter::Store::Raw);
   // The game asks only the pack for names under "fife": the front end's files go in it
   // as on the demo disc.
   mkdisc::AddFrontEndFilesToPack(disc, pack);

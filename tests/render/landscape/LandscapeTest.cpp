@@ -115,7 +115,7 @@ iso::Tree FilesDisc() {
 
 TEST(Landscape, FilesLoadOrAreRefusedWhole) {
   const iso::Tree disc = FilesDisc();
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const host::RunResult r = RunLandscapeMachine(disc, [] {
     scn_Scene* scene = scn_Scene::Get();
     ASSERT_EQ(scene->LoadLandscape("t\\split"), 1);
@@ -143,8 +143,19 @@ TEST(Landscape, FilesLoadOrAreRefusedWhole) {
     EXPECT_EQ(light_List::Get()->Count(), 0);
     EXPECT_EQ(Texture_FirstRecord(), nullptr);
 
-    for (const char* stem : {"t\\none", "t\\manytextures", "t\\bigblob", "t\\badroot", "t\\badslot", "t\\badpacket"}) {
-      EXPECT_EQ(scene->LoadLandscape(stem), 0) << stem;
+    // Each refusal names the file refused: the header's, the blob's or the textures'.
+    const struct {
+      const char* stem;
+      const char* file;
+    } refusals[] = {
+        {"t\\none", "t\\none.co1 (or .cod)"}, {"t\\manytextures", "t\\manytextures.co1"},
+        {"t\\bigblob", "t\\bigblob.cod"},     {"t\\badroot", "t\\badroot.co2"},
+        {"t\\badslot", "t\\badslot.co3"},     {"t\\badpacket", "t\\badpacket.co2"},
+    };
+    for (const auto& [stem, file] : refusals) {
+      char refused[LandscapeRenderable::kFileNameSize] = {};
+      EXPECT_EQ(scene->LoadLandscape(stem, refused, sizeof refused), 0) << stem;
+      EXPECT_STREQ(refused, file) << stem;
       EXPECT_EQ(scene->GetLandscape(), nullptr) << stem;
       EXPECT_EQ(Texture_FirstRecord(), nullptr) << stem << ": a texture stays";
       EXPECT_EQ(light_List::Get()->Count(), 0) << stem;
@@ -153,7 +164,7 @@ TEST(Landscape, FilesLoadOrAreRefusedWhole) {
     EXPECT_EQ(scene->LoadLandscape("t\\split"), 1);
     scene->FreeLandscape();
   });
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = testing::internal::GetCapturedStderr();
   ASSERT_EQ(r.status, 0) << r.text;
   for (const char* message : {"neither t\\none.co1 nor t\\none.cod opens", "t\\manytextures", "t\\bigblob",
                               "t\\badroot", "t\\badslot", "t\\badpacket"})
