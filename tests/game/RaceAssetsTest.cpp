@@ -76,7 +76,8 @@ TEST(RaceAssets, ThreeRacesLeaveTheTextureCacheAndTheSlotsNoFullerThanTheFirst) 
 // Two races of different tracks in one run: what a race makes of its own (its weather,
 // the car-shadow renderer, the effect-list manager, the wheel renderer, the HUD display
 // mode) goes with its assets, so the heap has as many free bytes after the second race
-// as after the first, and the second track's weather draws new noise maps. What a race
+// as after the first (the small-object heap as many blocks held), and the second track's
+// weather draws new noise maps. What a race
 // leaves in the HUD and the input goes too: the TV captions' bitmaps, the cameras saved
 // on the stack, and the pad's motors (zero at the next frame's end).
 TEST(RaceAssets, TwoTracksInARowLeaveTheHeapAsTheFirstAndDrawNewNoiseMaps) {
@@ -95,6 +96,7 @@ TEST(RaceAssets, TwoTracksInARowLeaveTheHeapAsTheFirstAndDrawNewNoiseMaps) {
     cam_Orbiter* orbiter = new cam_Orbiter;
     cameras->Add(orbiter);
     int freeBytes[2] = {};
+    int smallBlocks[2] = {};
     std::uint64_t noise[2] = {};
     char frames[] = "20";
     char cars[] = "2";
@@ -132,13 +134,18 @@ TEST(RaceAssets, TwoTracksInARowLeaveTheHeapAsTheFirstAndDrawNewNoiseMaps) {
       EXPECT_EQ(car_ShadowRenderer::Made(), nullptr);
       EXPECT_EQ(fx_ListManager::Made(), nullptr);
       EXPECT_EQ(whl_WheelRenderer::Made(), nullptr);
-      // The global heap's free bytes and the small-object heap's (inside one block of it).
+      // The global heap's free bytes, and the blocks the small-object heap (inside one
+      // block of it) holds: a small block given back and taken again in each race (the
+      // input queue's, the orbiter's console entries) may land where the remainder is
+      // too small to split off, so its bytes, not its count, depend on where the race's
+      // own blocks lay.
       const mem_Heap& heap = Mem_GlobalHeap();
       const mem_Heap& small = Mem_SmallHeap();
-      freeBytes[race] = heap.TotalBytes() - heap.AllocatedBytes() +
-                        (small.IsInitialised() ? small.TotalBytes() - small.AllocatedBytes() : 0);
+      freeBytes[race] = heap.TotalBytes() - heap.AllocatedBytes();
+      smallBlocks[race] = small.IsInitialised() ? small.AllocatedChunks() : 0;
     }
     EXPECT_EQ(freeBytes[1], freeBytes[0]);
+    EXPECT_EQ(smallBlocks[1], smallBlocks[0]);
     EXPECT_NE(noise[1], noise[0]);
     cameras->Remove(orbiter);
     delete orbiter;

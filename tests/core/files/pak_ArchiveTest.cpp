@@ -119,25 +119,25 @@ TEST_F(pak_ArchiveTest, EntriesTakenOutAreGoneAndTheRestReadAsWritten) {
   for (int i = 0; i < 300; ++i) text += "curve " + std::to_string(i % 7) + "\r\n";
   const std::vector<u8> random = Random(5000, 9);
   wad::PackWriter writer;
-  writer.Add("tracks\t\t.sod", random);
-  writer.Add("tracks\t\t.crv", Bytes(text));
-  writer.Add("tracks\t\t.co2", Bytes("blob"), wad::PackWriter::Store::Raw);
+  writer.Add("tracks\\t\\t.sod", random);
+  writer.Add("tracks\\t\\t.crv", Bytes(text));
+  writer.Add("tracks\\t\\t.co2", Bytes("blob"), wad::PackWriter::Store::Raw);
   const std::vector<u8> pack = writer.Build();
-  const std::vector<u8> edited = wad::RemoveEntries(pack, {"TRACKS/T/T.SOD", "tracks\t\t.co2"});
+  const std::vector<u8> edited = wad::RemoveEntries(pack, {"TRACKS/T/T.SOD", "tracks\\t\\t.co2"});
   pak_Archive* archive = Mount(edited);
   ASSERT_EQ(archive->EntryCount(), 1);
-  EXPECT_EQ(LoadBytes(*archive, "tracks\t\t.sod"), std::nullopt);
-  EXPECT_EQ(LoadBytes(*archive, "tracks\t\t.co2"), std::nullopt);
-  EXPECT_EQ(LoadBytes(*archive, "tracks\t\t.crv"), Bytes(text));
+  EXPECT_EQ(LoadBytes(*archive, "tracks\\t\\t.sod"), std::nullopt);
+  EXPECT_EQ(LoadBytes(*archive, "tracks\\t\\t.co2"), std::nullopt);
+  EXPECT_EQ(LoadBytes(*archive, "tracks\\t\\t.crv"), Bytes(text));
   EXPECT_EQ(wad::RemoveEntries(pack, {}), pack);
 
-  EXPECT_THROW(wad::RemoveEntries(edited, {"tracks\t\t.sod"}), std::invalid_argument);
+  EXPECT_THROW(wad::RemoveEntries(edited, {"tracks\\t\\t.sod"}), std::invalid_argument);
   std::vector<u8> damaged = pack;
   SetWord(damaged, 4, 1000);
-  EXPECT_THROW(wad::RemoveEntries(damaged, {"tracks\t\t.crv"}), std::invalid_argument);
+  EXPECT_THROW(wad::RemoveEntries(damaged, {"tracks\\t\\t.crv"}), std::invalid_argument);
   damaged = pack;
   SetWord(damaged, 8 + 4, static_cast<u32>(pack.size()));  // the first entry's data past the end
-  EXPECT_THROW(wad::RemoveEntries(damaged, {"tracks\t\t.crv"}), std::invalid_argument);
+  EXPECT_THROW(wad::RemoveEntries(damaged, {"tracks\\t\\t.crv"}), std::invalid_argument);
 }
 
 TEST_F(pak_ArchiveTest, LoadsInDirectoryOrderWithoutSeeksOfTheirOwn) {

@@ -161,6 +161,8 @@ TEST(GameClient, HandlersTakeOnlyTheCarsAndEntriesThatExist) {
     for (const std::string& name : {std::string("monza"), std::string(31, 'x')})
       pack.Add("tracks\\skomaninf\\" + name + ".bin", std::vector<std::uint8_t>(1824, 0));
     pack.Add("tracks\\monza\\monza.cod", QuadLandscape());
+    const std::string script = "0 0 0 0\n";  // the director's camera script: no positions
+    pack.Add("tracks\\cameras\\cammonza.txt", std::vector<std::uint8_t>(script.begin(), script.end()));
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }
