@@ -90,8 +90,9 @@ void Font::Load() {
   // mend: the texture coordinates were scaled by the texture's size even when the
   // texture had failed to load (a null dereference); such a font keeps its glyphs and
   // draws nothing. It says so on stderr, naming its picture, as a font without its
-  // metrics does: otherwise its texts are blank with nothing to say why. The font is
-  // loaded once and shared, so this is said once.
+  // metrics does: otherwise its texts are blank with nothing to say why. The font cache
+  // shares a font by name, so this is said once each time the font is loaded (the HUD's
+  // fonts once a race), not for each text.
   if (!m_pTexture) {
     std::fprintf(stderr, "%s.dmp failed to load\n", m_Name);
     return;
