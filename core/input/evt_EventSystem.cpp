@@ -1,6 +1,8 @@
 #include "core/input/evt_EventSystem.h"
 
 #include <cassert>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "core/memory/mem_Heap.h"
 #include "core/system/sys_FrameTimer.h"
 #include "platform/journal/HostJournal.h"
+#include "platform/machine/Machine.h"
+#include "platform/pad/PadWait.h"
 
 namespace {
 
@@ -44,6 +48,71 @@ class HostJournalFile : public io_DataStream {
   int m_Fd;
   int m_Written = 0;
 };
+
+// host: what a journal file holds, found by walking its poll records before a replay.
+struct JournalShape {
+  int replayBytes = 0;     // what the replay reads: up to the end of the last whole record
+  int polls = 0;           // whole poll records
+  float lastTime = -1.0f;  // the frame time of the last whole poll that has one (-1: none)
+  bool cutShort = false;   // the file ends inside a poll record
+  std::string fault;       // why the bytes are no journal ("" when they are one)
+};
+
+JournalShape WalkJournal(const u8* bytes, int size) {
+  static constexpr int kRecordSize[evt_EventSystem::kSourceCount] = {4, evt_kPadStateSize, evt_kPadStateSize,
+                                                                      evt_kWheelRecordSize, evt_kWheelRecordSize};
+  static constexpr const char* kSourceName[evt_EventSystem::kSourceCount] = {"the frame time", "pad 0", "pad 1",
+                                                                              "wheel 0", "wheel 1"};
+  JournalShape shape;
+  char why[160];
+  int at = 0;
+  while (at < size) {
+    const int poll = shape.polls + 1;
+    float time = -1.0f;
+    for (int s = 0; s < evt_EventSystem::kSourceCount; ++s) {
+      if (at == size || (bytes[at] == 1 && size - (at + 1) < kRecordSize[s])) {
+        // Cut short: a cut record's bytes are not read, so they cannot be taken for the
+        // counts and records of the sources after it.
+        shape.cutShort = true;
+        shape.replayBytes = at == size ? at : at + 1;
+        return shape;
+      }
+      const int n = bytes[at];
+      if (n > 1) {
+        std::snprintf(why, sizeof why, "byte %d (poll %d, %s) counts %d events, where a source has 0 or 1", at, poll,
+                      kSourceName[s], n);
+        shape.fault = why;
+        return shape;
+      }
+      ++at;
+      if (n == 0) continue;
+      if (s == 0) {
+        std::memcpy(&time, bytes + at, 4);
+        if (!std::isfinite(time) || time < 0.0f) {
+          std::snprintf(why, sizeof why, "the frame time at byte %d (poll %d) is %g seconds", at, poll,
+                        static_cast<double>(time));
+          shape.fault = why;
+          return shape;
+        }
+      } else if (s >= 3) {
+        u32 type = 0;
+        for (int i = 3; i >= 0; --i) type = type << 8 | bytes[at + i];
+        const u32 expected = static_cast<u32>(s == 3 ? evt_kWheel0 : evt_kWheel1);
+        if (type != expected) {
+          std::snprintf(why, sizeof why, "%s's record at byte %d (poll %d) is of event type %u, not %u",
+                        kSourceName[s], at, poll, type, expected);
+          shape.fault = why;
+          return shape;
+        }
+      }
+      at += kRecordSize[s];
+    }
+    ++shape.polls;
+    if (time >= 0.0f) shape.lastTime = time;
+    shape.replayBytes = at;
+  }
+  return shape;
+}
 
 }  // namespace
 
@@ -146,6 +215,7 @@ void evt_EventSystem::Poll(evt_EventQueue* queue) {
         delete m_pJournalReader;
         m_pJournalReader = nullptr;
         m_Playback = 0;
+        ReportReplayEnd();
         // A recording that runs alongside keeps its poll record whole.
         if (m_Record && m_pJournalWriter) m_pJournalWriter->PutByte(0);
         continue;
@@ -186,17 +256,69 @@ void evt_EventSystem::Dispatch(evt_EventQueue* queue) {
   }
 }
 
-io_Stream* evt_EventSystem::OpenJournal() {
+bool evt_EventSystem::OpenJournal() {
   // host: a journal in the host's journal place comes first; otherwise the file system
   // is asked, which finds a journal that was put on the disc.
+  const std::string path = host::journal::PathIn(kJournalName);
   std::vector<u8> bytes;
-  if (host::journal::Load(kJournalName, &bytes)) {
-    const int size = static_cast<int>(bytes.size());
-    void* block = Mem_Alloc(size > 0 ? size : 1);
-    if (size > 0) std::memcpy(block, bytes.data(), bytes.size());
-    return new io_MemoryStream(block, size, true);
+  std::string why;
+  if (host::journal::Load(kJournalName, &bytes, &why)) {
+    m_JournalName = "\"" + path + "\"";
+  } else if (!why.empty()) {
+    m_JournalFault = "the input journal \"" + path + "\" cannot be read: " + why;
+    return false;
+  } else if (io_Stream* stream = fs_FileSystem::Get().Open(kJournalName)) {
+    m_JournalName = std::string("\"") + kJournalName + "\" of the disc";
+    bytes.resize(static_cast<std::size_t>(stream->Available() > 0 ? stream->Available() : 0));
+    if (!bytes.empty()) stream->Read(bytes.data(), static_cast<int>(bytes.size()));
+    delete stream;
+  } else {
+    m_JournalFault = path.empty() ? std::string("there is no input journal: no journal place is named (--journal-dir) "
+                                                "and the disc has no ") + kJournalName
+                                  : "there is no input journal \"" + path + "\" (nor " + kJournalName + " on the disc)";
+    return false;
   }
-  return fs_FileSystem::Get().Open(kJournalName);
+  const int size = static_cast<int>(bytes.size());
+  const JournalShape shape = WalkJournal(bytes.data(), size);
+  // mend: a file that is no journal was replayed as one, its bytes taken for counts and
+  // records: made-up pad and wheel states reached the game. It is not replayed.
+  if (!shape.fault.empty()) {
+    m_JournalFault = "the file " + m_JournalName + " is not an input journal: " + shape.fault;
+    return false;
+  }
+  void* block = Mem_Alloc(size > 0 ? size : 1);
+  if (size > 0) std::memcpy(block, bytes.data(), bytes.size());
+  // mend: the bytes of a cut last record were read as the counts of the sources after
+  // it, and could make up a pad or wheel event; the reader now ends with the last whole
+  // record, so the cut record yields nothing and the replay ends at the next source.
+  m_pJournalReader = new io_MemoryStream(block, shape.replayBytes, true);
+  m_JournalPolls = shape.polls;
+  m_JournalLastTime = shape.lastTime;
+  m_JournalCutShort = shape.cutShort;
+  return true;
+}
+
+void evt_EventSystem::ReportReplayEnd() const {
+  // host: a journal that ends short of a whole poll record, or holds none, says where
+  // its replay ended; then the pads' wait for a press knows nothing is replayed now.
+  const unsigned long long field = host::FieldCount();
+  const char* name = m_JournalName.c_str();
+  if (m_JournalCutShort && m_JournalPolls == 0) {
+    std::fprintf(stderr, "The input journal %s is cut short inside its first poll: the replay ended there (machine "
+                 "field %llu); the input is live from there on\n", name, field);
+  } else if (m_JournalCutShort) {
+    char last[64] = "";
+    if (m_JournalLastTime >= 0.0f)
+      std::snprintf(last, sizeof last, " (the last at %.3f s of game time)", static_cast<double>(m_JournalLastTime));
+    std::fprintf(stderr, "The input journal %s is cut short inside poll %d, after %d whole poll%s%s: the replay "
+                 "ended there (machine field %llu); the input is live from there on\n", name, m_JournalPolls + 1,
+                 m_JournalPolls, m_JournalPolls == 1 ? "" : "s", last, field);
+  } else if (m_JournalPolls == 0) {
+    std::fprintf(stderr, "The input journal %s is empty: the replay ended at once (machine field %llu); the input is "
+                 "live from there on\n", name, field);
+  }
+  host::pad::NoteReplayEnded("the input journal " + m_JournalName + " replayed to its end after " +
+                             std::to_string(m_JournalPolls) + (m_JournalPolls == 1 ? " whole poll" : " whole polls"));
 }
 
 io_DataStream* evt_EventSystem::CreateJournalFile() {
@@ -213,7 +335,8 @@ void evt_EventSystem::SetJournal(int record, int playback, int append) {
   m_Playback = playback;
   m_Append = append;
   if (playback) {
-    if (!m_pJournalReader) m_pJournalReader = OpenJournal();
+    m_JournalFault.clear();
+    if (!m_pJournalReader) OpenJournal();
     if (!m_pJournalReader) m_Playback = 0;
   } else if (record) {
     if (!m_pJournalWriter) m_pJournalWriter = new io_BufferedWriter(CreateJournalFile(), kJournalBufferSize);

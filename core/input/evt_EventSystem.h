@@ -14,10 +14,19 @@
 // finds the journal empty; that source yields nothing and the rest of that poll, and
 // every poll after it, is live.
 //
+// host: a journal is walked whole before it is replayed. A file that is no journal (a
+// count other than 0 or 1, a frame time that is no time, a wheel record of another
+// type) is not replayed, and one cut short inside a record is replayed up to the end of
+// its last whole record; its end, and an empty journal's, is reported on stderr when
+// the replay gets there. The pads' wait for a press (platform/pad/PadWait.h) is told
+// when a replay has run out.
+//
 // Taking over input: a unit that needs the input for itself installs a complete table
 // of its own with SetHandlers and calls SetDefaultHandlers when it ends. Tables do not
 // nest. Main thread only.
 #pragma once
+
+#include <string>
 
 class evt_Event;
 class evt_EventQueue;
@@ -70,10 +79,14 @@ class evt_EventSystem {
   void SetDefaultHandlers();
 
   // Sets the three journal values. Playback opens "events.jnl" as the journal reader
-  // (replay stays off when there is none); otherwise record creates the journal
-  // writer. A reader or writer made by an earlier call stays in place (idle unless its
-  // flag is set again). The append value is kept and not used.
+  // (replay stays off when there is none, or it cannot be read or is no journal);
+  // otherwise record creates the journal writer. A reader or writer made by an earlier
+  // call stays in place (idle unless its flag is set again). The append value is kept
+  // and not used.
   void SetJournal(int record, int playback, int append);
+  // host: why the last SetJournal that asked for playback could not open a journal to
+  // replay, naming the file ("" when it could).
+  const std::string& JournalFault() const { return m_JournalFault; }
   // Flushes the journal writer to its file; 0 when there is none, else 1.
   int FlushJournal();
 
@@ -83,7 +96,10 @@ class evt_EventSystem {
  private:
   evt_EventSystem();
   ~evt_EventSystem();
-  static io_Stream* OpenJournal();
+  // Opens the journal reader, or says why not in m_JournalFault.
+  bool OpenJournal();
+  // The replay has run out: reports a journal cut short or empty, and tells the pads' wait.
+  void ReportReplayEnd() const;
   static io_DataStream* CreateJournalFile();
 
   int m_Record = 0;
@@ -93,4 +109,11 @@ class evt_EventSystem {
   io_Stream* m_pJournalReader = nullptr;
   evt_Source* m_Sources[kSourceCount] = {};
   evt_Handler m_Handlers[9] = {};
+  // host: the replayed journal, for messages: its file, its whole poll records and the
+  // frame time of the last (-1: none), and whether it ends inside a poll record.
+  std::string m_JournalName;
+  std::string m_JournalFault;
+  int m_JournalPolls = 0;
+  float m_JournalLastTime = -1.0f;
+  bool m_JournalCutShort = false;
 };

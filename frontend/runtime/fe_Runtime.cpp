@@ -74,10 +74,11 @@ u32 fe_ButtonMask() {
       mask |= 1u << bit;
   }
   // The front end waits for a person wherever it reads its buttons; a run that nobody
-  // can answer (no pad device ever made for port 0, no wheel, no journal replaying one)
-  // is stopped by the host rather than waiting for ever (platform/pad/PadWait.h). The
-  // pad's state is not asked again here: each query moves the pad library's own steps.
-  if (pads->Device(0) == nullptr && wheelType == 0 && !evt_EventSystem::Get()->Replaying()) host_AwaitPadPress();
+  // can answer (headless, with nothing left to come from its input script and no
+  // journal replaying) is stopped by the host rather than waiting for ever
+  // (platform/pad/PadWait.h). A pad or wheel in port 0 does not answer by itself: one
+  // that an input script plugged in stands still once the script's cues have run out.
+  if (!evt_EventSystem::Get()->Replaying()) host_AwaitPadPress();
   return mask;
 }
 

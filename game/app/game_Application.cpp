@@ -27,6 +27,7 @@
 #include "frontend/movie/Vplayer.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
+#include "platform/journal/HostJournal.h"
 #include "render/device/RenderDevice_Frame.h"
 #include "world/weather/wx_Profiles.h"
 #include "server/race/race_LapTracker.h"
@@ -276,7 +277,12 @@ void game_Application::ScanArguments(const sys_ArgList& args) {
     } else if (Str_Compare(arg, "-journal") == 0) {
       evt_EventSystem::Get()->SetJournal(1, 0, 0);
     } else if (Str_Compare(arg, "-batch") == 0) {
-      evt_EventSystem::Get()->SetJournal(0, 1, 0);
+      evt_EventSystem* events = evt_EventSystem::Get();
+      events->SetJournal(0, 1, 0);
+      // mend: a replay asked for whose journal was not there, could not be read or was no
+      // journal ran on live without a word (headless, until it was killed). The run
+      // stops at its start, naming the file.
+      if (!events->Replaying()) host::journal::RefuseReplay("-batch: " + events->JournalFault());
     } else if (i > 0) {
       // mend: an argument the program does not know was passed over without a word, so a
       // console command written without its "+" ran nothing, silently. It is refused.

@@ -149,9 +149,10 @@ int Start(int argc, char** argv, int (*entry)(int argc, char** argv), const char
   for (std::string& a : args) programArgv.push_back(a.data());
   programArgv.push_back(nullptr);
   const int programArgc = static_cast<int>(args.size());
-  // Without a window or an input script nothing can ever press a pad: a run that waits
-  // for one stops (status 7) rather than waiting for ever.
-  options.stopWhenPadsAwaited = options.headless && options.inputScript.empty();
+  // Without a window nobody can press a pad: once the input script's cues and a replayed
+  // journal have run out (or with none), a run that waits for a press stops (status 7)
+  // rather than waiting for ever.
+  options.stopWhenPadsAwaited = options.headless;
 
   RunResult r = RunMachine(options, [&] { return entry(programArgc, programArgv.data()); });
   // Deadlocks, faults and the time cap have printed their reports already.

@@ -216,13 +216,14 @@ std::string HostOptionsHelp(const char* programName) {
       "  1  the program refused its arguments (an unknown argument or console command,\n"
       "     a command's usage, a value a variable does not take)\n"
       "  2  a host option was refused, or the disc image, a frame folder, a memory card\n"
-      "     folder or the window cannot be used\n"
+      "     folder, the input script, the input journal to replay or the window cannot\n"
+      "     be used\n"
       "  3  the program stopped on its fatal error screen (its message is printed)\n"
       "  4  a device fault (the report is printed)\n"
       "  5  deadlock: no thread could run (the report is printed)\n"
       "  6  the machine-time cap of --max-time was reached\n"
-      "  7  headless with no input script, the program waited for a pad button that\n"
-      "     nothing can press\n";
+      "  7  headless, with no input script or its cues and a replayed journal run out,\n"
+      "     the program waited for a pad button that nothing can press\n";
   return out;
 }
 

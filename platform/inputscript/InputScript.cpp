@@ -1,6 +1,5 @@
 #include "platform/inputscript/InputScript.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "platform/machine/MachineOptions.h"
 #include "platform/mc/McHost.h"
 #include "platform/pad/PadHost.h"
+#include "platform/pad/PadWait.h"
 
 namespace host::script {
 
@@ -27,6 +27,7 @@ std::mutex s_Lock;
 std::vector<Cue> s_Cues;    // in field order
 std::size_t s_NextCue = 0;  // the first cue not applied yet
 std::map<std::string, int> s_ScriptWheels;  // the script's wheel names -> device numbers
+std::string s_Name;         // the script's file ("" = none loaded)
 
 // A whole word as an integer in [lo, hi] (decimal, or hexadecimal with 0x).
 bool Number(const std::string& word, long lo, long hi, long* out) {
@@ -121,6 +122,22 @@ bool Cue_(const std::vector<std::string>& w, bool apply, std::string* error) {
   return bad("expected \"pad\", \"wheel\" or \"card\", got \"" + w[1] + "\"");
 }
 
+// The pads' wait for a press: whether cues are still to come, else what the script was.
+bool CuesToCome(std::string* what) {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  if (s_NextCue < s_Cues.size()) return true;
+  if (s_Name.empty()) {
+    what->clear();
+  } else if (s_Cues.empty()) {
+    *what = "the input script \"" + s_Name + "\", which has no cues";
+  } else {
+    *what = "the input script \"" + s_Name + "\" played to its last cue (field " +
+            std::to_string(s_Cues.back().field) + ")";
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ResetAtBoot(const MachineOptions& options, std::string* error) {
@@ -129,6 +146,7 @@ bool ResetAtBoot(const MachineOptions& options, std::string* error) {
   pad::SetCueHook(&ApplyDueCues);
   lgdev::SetCueHook(&ApplyDueCues);
   mc::SetCueHook(&ApplyDueCues);
+  pad::SetScriptInputToCome(&CuesToCome);
   return options.inputScript.empty() || LoadScript(options.inputScript, error);
 }
 
@@ -138,6 +156,7 @@ void Reset() {
   s_Cues.clear();
   s_NextCue = 0;
   s_ScriptWheels.clear();
+  s_Name.clear();
 }
 
 bool LoadScript(const std::string& path, std::string* error) {
@@ -158,6 +177,7 @@ bool ParseScript(const std::string& text, const std::string& name, std::string* 
   std::vector<Cue> cues;
   std::istringstream lines(text);
   std::string line;
+  int lastNumber = 0;  // the line of the last cue
   for (int number = 1; std::getline(lines, line); ++number) {
     const std::string body = line.substr(0, line.find('#'));
     std::istringstream words(body);
@@ -167,18 +187,29 @@ bool ParseScript(const std::string& text, const std::string& name, std::string* 
     if (cue.words.empty()) continue;
     long field = 0;
     std::string why;
-    if (!Number(cue.words[0], 0, LONG_MAX, &field)) why = "a cue starts with its field number";
-    else if (!Cue_(cue.words, false, &why)) {}
+    if (!Number(cue.words[0], 0, LONG_MAX, &field)) {
+      why = "a cue starts with its field number";
+    } else if (!cues.empty() && static_cast<std::uint64_t>(field) < cues.back().field) {
+      // A cue of an earlier field than the line before it is a slip (a field mistyped, a
+      // line put in the wrong place): played in field order it would move away from the
+      // cues around it, so the script is refused.
+      why = "the cue's field " + std::to_string(field) + " comes before field " +
+            std::to_string(cues.back().field) + " of line " + std::to_string(lastNumber) +
+            ": the cues go in field order";
+    } else {
+      Cue_(cue.words, false, &why);
+    }
     if (!why.empty()) {
       *error = name + ":" + std::to_string(number) + ": " + why;
       return false;
     }
     cue.field = static_cast<std::uint64_t>(field);
     cues.push_back(std::move(cue));
+    lastNumber = number;
   }
-  std::stable_sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) { return a.field < b.field; });
   s_Cues = std::move(cues);
   s_NextCue = 0;
+  s_Name = name;
   return true;
 }
 

@@ -8,7 +8,10 @@
 // (pull and insert at once), remove; a directory that is no card is reported and the
 // port is left as it was. A cue applies once machine field FIELD has begun: every call of the pad
 // library and the wheel kit applies the cues that are due first (through their cue
-// hooks), so a run repeats exactly.
+// hooks), so a run repeats exactly. The cues go in field order (cues of one field apply
+// in their lines' order); a script with a cue of an earlier field than the one before
+// it is refused. The pads' wait for a press (platform/pad/PadWait.h) asks the script
+// whether it still has cues to come.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +31,8 @@ struct Cue {
   std::vector<std::string> words;
 };
 
-// Boot: no cues, the pad library's and the wheel kit's cue hooks set, and the script
-// options.inputScript loaded. False with a message for a script that cannot be read.
+// Boot: no cues, the pad library's and the wheel kit's cue hooks and the pads' wait's
+// question set, and the script options.inputScript loaded. False with a message for a script that cannot be read.
 bool ResetAtBoot(const MachineOptions& options, std::string* error);
 // No cues and no wheels named (tests).
 void Reset();

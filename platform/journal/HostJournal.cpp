@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "platform/machine/Machine.h"
 #include "platform/machine/MachineOptions.h"
 
 namespace host::journal {
@@ -100,18 +102,36 @@ int Close(int fd) {
   return r == 0 ? 0 : -1;
 }
 
-bool Load(const char* name, std::vector<u8>* bytes) {
+bool Load(const char* name, std::vector<u8>* bytes, std::string* why) {
   host::HostCodeScope scope;
   std::lock_guard<std::mutex> guard(s_Lock);
   bytes->clear();
+  why->clear();
   if (s_Place.empty() || !PlainName(name)) return false;
   std::FILE* f = std::fopen(PathOf(name).c_str(), "rb");
-  if (!f) return false;
+  if (!f) {
+    if (errno != ENOENT) *why = std::strerror(errno);
+    return false;
+  }
   u8 chunk[4096];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+  // A folder of that name opens and fails its first read.
+  if (std::ferror(f)) *why = std::strerror(errno);
   std::fclose(f);
-  return true;
+  if (!why->empty()) bytes->clear();
+  return why->empty();
+}
+
+std::string PathIn(const char* name) {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  return s_Place.empty() ? std::string() : PathOf(name);
+}
+
+void RefuseReplay(const std::string& why) {
+  host::HostCodeScope scope;
+  host::Halt(kExitBadOptions, why);
 }
 
 }  // namespace host::journal

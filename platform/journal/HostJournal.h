@@ -35,7 +35,15 @@ int Write(int fd, const void* src, int n);
 int Flush(int fd);
 int Close(int fd);
 
-// The whole file name from the place: false when there is no place or no such file.
-bool Load(const char* name, std::vector<u8>* bytes);
+// The whole file name from the place: false when there is no place or no such file, and
+// false with *why set when the file is there but cannot be read.
+bool Load(const char* name, std::vector<u8>* bytes, std::string* why);
+// The host path of name in the place ("" without a place), for messages.
+std::string PathIn(const char* name);
+
+// A replay asked for at start whose journal cannot be replayed (none, unreadable, not a
+// journal): the run stops with kExitBadOptions and why. Does not return on a console
+// thread.
+void RefuseReplay(const std::string& why);
 
 }  // namespace host::journal

@@ -27,7 +27,7 @@ struct MachineOptions {
   int gsThreads = 0;                // --gs-threads: the GS model's drawing threads (0: automatic)
   std::string kernelTrace;          // --kernel-trace: write the scheduling trace to a file
   bool traces = false;              // --traces: print the program's own traces (platform/machine/Traces.h)
-  bool stopWhenPadsAwaited = false;  // the start routine: nothing works the pads (headless, no input script)
+  bool stopWhenPadsAwaited = false;  // the start routine: nobody at the pads (headless; platform/pad/PadWait.h)
   bool keepTrace = false;           // tests: hand the scheduling trace back in RunResult
   bool hostThreads = false;         // tests: a host thread per console thread in virtual time too
 };

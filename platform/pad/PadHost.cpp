@@ -42,17 +42,32 @@ PadSpec SpecOfKind(int kind) {
 
 namespace {
 
-// A run whose pads nothing can work, and the machine time of its first wait for a press
-// (-1: none yet).
+// A headless run (nobody at its pads), what else drives them, and its wait for a press:
+// the machine time the wait began and of its last call (-1: none).
 bool s_StopWhenAwaited = false;
-std::int64_t s_FirstWaitNs = -1;
+ScriptInputToCome s_ScriptInputToCome = nullptr;
+std::string s_ReplayEnded;
+std::int64_t s_WaitBeganNs = -1;
+std::int64_t s_LastWaitNs = -1;
 
 }  // namespace
+
+void SetScriptInputToCome(ScriptInputToCome hook) {
+  host::HostCodeScope scope;
+  s_ScriptInputToCome = hook;
+}
+
+void NoteReplayEnded(const std::string& what) {
+  host::HostCodeScope scope;
+  s_ReplayEnded = what;
+}
 
 bool ResetAtBoot(const MachineOptions& options, std::string* error) {
   host::HostCodeScope scope;
   s_StopWhenAwaited = options.stopWhenPadsAwaited;
-  s_FirstWaitNs = -1;
+  s_ReplayEnded.clear();
+  s_WaitBeganNs = -1;
+  s_LastWaitNs = -1;
   Reset();
   return true;
 }
@@ -151,11 +166,20 @@ void host_AwaitPadPress() {
   using namespace host::pad;
   if (!s_StopWhenAwaited) return;
   host::HostCodeScope scope;
+  std::string script;
+  if (s_ScriptInputToCome && s_ScriptInputToCome(&script)) {
+    // The script's cues still to come may press a button.
+    s_WaitBeganNs = s_LastWaitNs = -1;
+    return;
+  }
   const auto now = static_cast<std::int64_t>(host::Now());
-  if (s_FirstWaitNs < 0) s_FirstWaitNs = now;
-  if (static_cast<double>(now - s_FirstWaitNs) < kPadWaitSeconds * 1e9) return;
+  if (s_WaitBeganNs < 0 || static_cast<double>(now - s_LastWaitNs) > kPadWaitGapSeconds * 1e9) s_WaitBeganNs = now;
+  s_LastWaitNs = now;
+  if (static_cast<double>(now - s_WaitBeganNs) < kPadWaitSeconds * 1e9) return;
+  std::string drove = script.empty() ? "no input script" : script;
+  if (!s_ReplayEnded.empty()) drove += " and " + s_ReplayEnded;
   const std::string text =
-      "headless with no input script, the program waited " + std::to_string(static_cast<int>(kPadWaitSeconds)) +
+      "headless with " + drove + ", the program waited " + std::to_string(static_cast<int>(kPadWaitSeconds)) +
       " s for a pad button that nothing can press: give --input-script=FILE (pads and wheels worked on cue), "
       "console commands that run without a person (+runsession, +play; --help lists them), or run it in a window";
   std::fprintf(stderr, "%s\n", text.c_str());

@@ -165,6 +165,83 @@ TEST(InputJournal, ATruncatedRecordYieldsNothingAndEndsTheReplay) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
+// A file asked for replay that is no journal (a count other than 0 or 1, a frame time
+// that is no time, a wheel record of another type), cannot be read or is not there is
+// not replayed: replay stays off, and the fault names the file and what is wrong.
+TEST(InputJournal, AJournalThatCannotBeReplayedIsRefusedWithItsFault) {
+  std::vector<u8> wheelOfType9{1, 0, 0, 0x80, 0x3f, 0, 0, 1, 9};
+  wheelOfType9.resize(8 + 44, 0);
+  wheelOfType9.push_back(0);
+  const struct Case {
+    const char* name;
+    std::vector<u8> bytes;  // the file's bytes; a folder in its place when empty
+    const char* fault;
+  } cases[] = {
+      {"count 2", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x80, 0x3f, 2},
+       "is not an input journal: byte 14 (poll 2, pad 0) counts 2 events"},
+      {"no time", {1, 0, 0, 0xc0, 0x7f, 0, 0, 0, 0}, "the frame time at byte 1 (poll 1) is nan seconds"},
+      {"wheel type", wheelOfType9, "wheel 0's record at byte 8 (poll 1) is of event type 9, not 7"},
+      {"a folder", {}, "/events.jnl\" cannot be read: Is a directory"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string place = TempPlace() + "/refused" + std::to_string(n++);
+    mkdir(place.c_str(), 0700);
+    if (c.bytes.empty()) {
+      mkdir((place + "/events.jnl").c_str(), 0700);
+    } else {
+      std::ofstream(place + "/events.jnl", std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    const host::RunResult r = RunInput([&] {
+      host::journal::SetPlace(place);
+      evt_EventSystem::Get()->SetJournal(0, 1, 0);
+      EXPECT_FALSE(evt_EventSystem::Get()->Replaying()) << c.name;
+      const std::string& fault = evt_EventSystem::Get()->JournalFault();
+      EXPECT_NE(fault.find(place + "/events.jnl"), std::string::npos) << fault;
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << c.name << ": " << fault;
+    });
+    EXPECT_EQ(r.status, 0) << r.text;
+  }
+  // And none at all.
+  const host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(TempPlace() + "/nowhere");
+    evt_EventSystem::Get()->SetJournal(0, 1, 0);
+    EXPECT_FALSE(evt_EventSystem::Get()->Replaying());
+    EXPECT_NE(evt_EventSystem::Get()->JournalFault().find("there is no input journal"), std::string::npos);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// A journal cut inside a wheel record: its whole records replay, and the cut record's
+// bytes are not taken for the counts and records after it (here they would make a pad
+// event in the next poll). The replay ends at the next source; the next poll is live.
+TEST(InputJournal, AJournalCutInsideARecordReplaysItsWholeRecordsOnly) {
+  const std::string place = TempPlace();
+  std::vector<u8> bytes{1, 0, 0, 0x80, 0x3f, 0, 0, 0, 0,  // poll 1: 1 s
+                        1, 0, 0, 0, 0x40, 0, 0, 1};       // poll 2: 2 s, then wheel 0's
+  // 43 bytes of its 44: a 7, then what would be a count 0 for the frame time and a pad 0
+  // record (count 1, 20 bytes) were they read on.
+  bytes.insert(bytes.end(), {7, 0, 1});
+  bytes.resize(bytes.size() + 40, 0);
+  std::ofstream(place + "/events.jnl", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(place);
+    evt_EventSystem::Get()->SetJournal(0, 1, 0);
+    ASSERT_TRUE(evt_EventSystem::Get()->Replaying());
+    ASSERT_EQ(RunFrame().size(), 1u);
+    EXPECT_EQ(sys_FrameTimer::GetTime(), 1.0f);
+    ASSERT_EQ(RunFrame().size(), 1u);
+    EXPECT_EQ(sys_FrameTimer::GetTime(), 2.0f);
+    EXPECT_FALSE(evt_EventSystem::Get()->Replaying());
+    const Frame live = RunFrame();
+    ASSERT_EQ(live.size(), 1u) << "the live frame time alone";
+    EXPECT_EQ(live[0][0], evt_kFrameTime);
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
 // Without a journal place the journal is looked for through the file system (a journal
 // put on the disc); without one there, replay stays off.
 TEST(InputJournal, WithoutAPlaceTheJournalIsFoundThroughTheFileSystem) {

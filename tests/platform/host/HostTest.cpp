@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ee/eekernel.h"
+#include "platform/inputscript/InputScript.h"
 #include "platform/machine/Machine.h"
 #include "platform/mem/ConsoleMemory.h"
 #include "platform/pad/PadWait.h"
@@ -121,28 +122,50 @@ TEST(HostStart, RunsTheEntryWithTheProgramsArgumentsAndReturnsItsStatus) {
   EXPECT_EQ(host::Start(2, badv.data(), Entry), host::kExitBadOptions);
 }
 
-// A run whose pads nothing works stops its machine the wait's length after the program
-// first waits for a press, with status 7 and the options that would drive it; a run
-// that someone can answer waits on.
+// A headless run stops its machine the wait's length after the program began to wait for
+// a press, with status 7, what drove it and the options that would drive it: from its
+// first wait without a script; once an input script's last cue has been applied with
+// one; anew after a pause in the waiting (a race between two front ends). A run that
+// someone can answer waits on.
 TEST(HostRunMachine, StopsARunWaitingForAPadNothingCanPress) {
-  for (const bool nobody : {true, false}) {
+  const struct Case {
+    const char* name;
+    bool nobody;
+    const char* script;  // parsed at boot ("" none)
+    double pauseAt;      // machine seconds where the waiting pauses for 2 s (0 none)
+    double stopsAt;      // expected stop (0: runs to its end)
+    const char* drove;
+  } cases[] = {
+      {"no script", true, "", 0, 10, "headless with no input script, the program waited 10 s"},
+      {"a window", false, "", 0, 0, ""},
+      {"cues to 5 s", true, "0 pad 0 attach 7\n300 pad 0 buttons 0x4000\n", 0, 15,
+       "headless with the input script \"s.txt\" played to its last cue (field 300), the program waited 10 s"},
+      {"a script without cues", true, "# nothing\n", 0, 10, "the input script \"s.txt\", which has no cues"},
+      {"a pause at 4 s", true, "", 4, 16, "headless with no input script"},
+  };
+  for (const Case& c : cases) {
     host::MachineOptions options;
-    options.stopWhenPadsAwaited = nobody;
+    options.stopWhenPadsAwaited = c.nobody;
     std::uint64_t stoppedAt = 0;
     const auto r = host::RunMachine(options, [&] {
+      std::string error;
+      if (*c.script) EXPECT_TRUE(host::script::ParseScript(c.script, "s.txt", &error)) << error;
       for (int field = 0; field < 60 * 20; ++field) {
         stoppedAt = host::Now();
-        host_AwaitPadPress();
+        host::script::ApplyDueCues();
+        const double seconds = static_cast<double>(stoppedAt) * 1e-9;
+        if (c.pauseAt == 0 || seconds < c.pauseAt || seconds >= c.pauseAt + 2) host_AwaitPadPress();
         host::ConsumeTime(host::kFieldNs);
       }
       return 0;
     });
-    if (nobody) {
-      EXPECT_EQ(r.status, host::kExitNobodyAtThePads);
+    if (c.stopsAt > 0) {
+      EXPECT_EQ(r.status, host::kExitNobodyAtThePads) << c.name;
+      EXPECT_NE(r.text.find(c.drove), std::string::npos) << c.name << ": " << r.text;
       EXPECT_NE(r.text.find("--input-script"), std::string::npos) << r.text;
-      EXPECT_NEAR(static_cast<double>(stoppedAt) * 1e-9, host::pad::kPadWaitSeconds, 0.02);
+      EXPECT_NEAR(static_cast<double>(stoppedAt) * 1e-9, c.stopsAt, 0.04) << c.name;  // a field or two
     } else {
-      EXPECT_EQ(r.status, 0) << r.text;
+      EXPECT_EQ(r.status, 0) << c.name << ": " << r.text;
     }
   }
 }

@@ -29,6 +29,10 @@ TEST(InputScript, CuesApplyAtTheirFieldAndBadLinesAreNamed) {
   EXPECT_FALSE(host::script::ParseScript("x pad 0 remove\n", "s.txt", &error));
   EXPECT_FALSE(host::script::ParseScript("1 pad 0 stick 4 10\n", "s.txt", &error));
   EXPECT_FALSE(host::script::ParseScript("1 wheel w blink\n", "s.txt", &error));
+  // Cues go in field order; cues of one field in their lines' order.
+  EXPECT_FALSE(host::script::ParseScript("0 pad 0 attach 7\n# c\n500 pad 0 buttons 1\n500 pad 0 buttons 2\n"
+                                         "50 pad 0 buttons 0\n", "s.txt", &error));
+  EXPECT_EQ(error, "s.txt:5: the cue's field 50 comes before field 500 of line 4: the cues go in field order");
 
   const host::RunResult r = RunPads([] {
     std::string why;
