@@ -57,6 +57,8 @@ class con_Function {
   virtual int Invoke(int argc, char** argv);
 
   int Kind() const { return m_Kind; }
+  // A console variable (bool, int, float or string), as opposed to a command.
+  bool IsVariable() const { return m_Kind >= kBool && m_Kind <= kString; }
   const char* Zone() const { return m_pZone; }
   const char* Name() const { return m_pName; }
 

@@ -1,6 +1,7 @@
 #include "core/console/con_FunctionSet.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/console/con_Function.h"
 #include "core/memory/mem_Pool.h"
@@ -101,32 +102,27 @@ void con_FunctionSet::RemoveZone(const char* zone) {
   }
 }
 
+con_Function* con_FunctionSet::FindWord(const char* word) const {
+  const char* colon = std::strchr(word, ':');
+  // No zone written: the whole word (an at-sign included) in the default zone.
+  if (colon == nullptr) return Find(m_Module, word);
+  // mend: the name was always taken two characters after the first colon, so a word
+  // with a single colon ("cam:next", "cam:") named a cut-off entry or read past the
+  // word's end. The separator must be two colons; anything else names nothing.
+  if (colon[1] != ':') return nullptr;
+  const char* start = word[0] == '@' ? word + 1 : word;
+  const std::string zone(start, static_cast<std::size_t>(colon - start));
+  return Find(zone.c_str(), colon + 2);
+}
+
 int con_FunctionSet::Dispatch(int argc, char** argv) {
   if (argc < 1 || argv[0] == nullptr) return 0;
+  con_Function* entry = FindWord(argv[0]);
+  // The word is cut in place at its zone's end ("cam::next" leaves "cam"), whether or
+  // not it names an entry.
   char* word = argv[0];
-  const char* zone;
-  const char* name;
   char* colon = std::strchr(word, ':');
-  if (colon == nullptr) {
-    // No zone written: the whole word (an at-sign included) in the default zone.
-    zone = m_Module;
-    name = word;
-  } else {
-    char* start = word[0] == '@' ? word + 1 : word;
-    // mend: the name was always taken two characters after the first colon, so a word
-    // with a single colon ("cam:next", "cam:") named a cut-off entry or read past the
-    // word's end. The separator must be two colons; anything else names nothing.
-    if (colon[1] != ':') return 0;
-    if (start[0] == ':') {
-      zone = "";
-      name = start + 2;
-    } else {
-      *colon = '\0';
-      zone = start;
-      name = colon + 2;
-    }
-  }
-  con_Function* entry = Find(zone, name);
+  if (colon != nullptr && colon[1] == ':' && (word[0] == '@' ? word[1] : word[0]) != ':') *colon = '\0';
   if (entry == nullptr) return 0;
   entry->Invoke(argc, argv);
   return 1;

@@ -35,6 +35,9 @@ class con_FunctionSet {
   // one ignored.
   void Insert(con_Function* entry);
   con_Function* Find(const char* zone, const char* name) const;
+  // The entry a line's first word names, read as Dispatch reads it (the word is left as
+  // it is); null when it names none.
+  con_Function* FindWord(const char* word) const;
   // Runs a tokenised line (argc >= 1); argv[0] is cut into zone and name in place.
   // Returns 1 when the line named an entry, else 0.
   int Dispatch(int argc, char** argv);

@@ -328,10 +328,8 @@ bool VariableLineAccepted(int argc, char** argv) {
   const con_Function* entry = nullptr;
   if (std::strchr(argv[0], ':') == nullptr) entry = con_FunctionSet::Get()->Find(con_FunctionSet::Get()->Module(), argv[0]);
   if (entry == nullptr) return true;  // the dispatch finds a zoned entry itself
+  if (!entry->IsVariable()) return true;
   const int kind = entry->Kind();
-  if (kind != con_Function::kBool && kind != con_Function::kInt && kind != con_Function::kFloat &&
-      kind != con_Function::kString)
-    return true;
   if (kind == con_Function::kBool && argc == 1) return true;
   if (argc != 2) {
     Con_Refuse("%s: a variable takes one value, not %d", argv[0], argc - 1);
@@ -380,20 +378,10 @@ bool game_Application::CommandLinesOnlySetValues() const {
     // The entry the line's first word names, found as the dispatch finds it; an alias of
     // that name would run in its place.
     if (con_AliasTable::Get()->Find(word) != nullptr) return false;
-    const con_Function* entry = nullptr;
-    const char* colon = std::strchr(word, ':');
-    if (colon == nullptr) {
-      entry = registry->Find(registry->Module(), word);
-    } else if (colon[1] == ':') {
-      const char* start = word[0] == '@' ? word + 1 : word;
-      const std::string zone(start, static_cast<std::size_t>(colon - start));
-      entry = registry->Find(zone.c_str(), colon + 2);
-    }
+    const con_Function* entry = registry->FindWord(word);
     if (entry == nullptr) return false;
-    const int kind = entry->Kind();
-    const bool variable = kind == con_Function::kBool || kind == con_Function::kInt ||
-                          kind == con_Function::kFloat || kind == con_Function::kString;
-    bool setsValue = variable && !(Str_Compare(entry->Zone(), "root") == 0 && Str_Compare(entry->Name(), "debug") == 0);
+    const bool debug = Str_Compare(entry->Zone(), "root") == 0 && Str_Compare(entry->Name(), "debug") == 0;
+    bool setsValue = entry->IsVariable() && !debug;
     for (const Entry& command : kValueCommands) {
       if (Str_Compare(entry->Zone(), command.zone) == 0 && Str_Compare(entry->Name(), command.name) == 0)
         setsValue = true;

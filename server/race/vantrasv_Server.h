@@ -89,9 +89,6 @@ class vantrasv_Server : public net_Server {
   // Loads the track's server data (see _Track.cpp) under a name "tracks\<base>\<base>".
   // A name that is not under "tracks\" loads nothing and reports it.
   void LoadTrack(const char* name);
-  // 1 when the last LoadTrack loaded the track's surface (nothing else of the track is
-  // loaded without it, and the clients are not told).
-  int TrackSurfaceLoaded() const { return m_TrackSurfaceLoaded; }
   // The curve set back to its cache, the surface's arrays freed, no pending restart.
   void ReleaseTrack();
   // The surface height under (x, z): from the cached triangle, then from scratch; a
@@ -367,7 +364,7 @@ class vantrasv_Server : public net_Server {
   float m_PointSearchTime[23] = {};  // by the car's index in the set-up's pool
   int m_FadeSent = 0;
   int m_LastButtons[2] = {-1, -1};   // the warm-up handler's last pad word per port
-  int m_TrackSurfaceLoaded = 0;
+  int m_TrackSurfaceLoaded = 0;      // the last LoadTrack loaded the track's surface
   friend class sv_QualScreens;
 };
 

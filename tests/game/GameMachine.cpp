@@ -48,11 +48,8 @@ host::RunResult OnGameMachine(int c, const char* stem, const std::function<void(
   if (contents.secondCircuit >= 0) circuits.push_back(circuit::Generate(contents.secondCircuit));
   circuit::AddCircuits(pack, circuits);
   // Each circuit's landscape: a track whose landscape does not load stops the program.
-  for (int index : {c, contents.secondCircuit}) {
-    if (index < 0) continue;
-    for (auto& [name, bytes] : landscape::LandscapeFiles(circuits[index == c ? 0 : 1], index))
-      pack.Add(name, std::move(bytes), wad::PackWriter::Store::Raw);
-  }
+  landscape::AddLandscape(pack, circuits[0], c);
+  if (contents.secondCircuit >= 0) landscape::AddLandscape(pack, circuits[1], contents.secondCircuit);
   if (contents.tvBitmaps) tvfiles::AddTvBitmaps(disc, pack);
   mkdisc::AddPackArchive(disc, pack);
   model::AddDemoModels(disc);

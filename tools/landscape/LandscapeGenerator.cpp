@@ -720,13 +720,15 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> LandscapeFiles(co
   return out;
 }
 
+void AddLandscape(wad::PackWriter& pack, const circuit::Circuit& circuit, int index) {
+  // Geometry and pictures hardly compress: stored as they are.
+  for (auto& [name, bytes] : LandscapeFiles(circuit, index))
+    pack.Add(name, std::move(bytes), wad::PackWriter::Store::Raw);
+}
+
 void AddLandscapes(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits) {
-  for (int i = 0; i < static_cast<int>(circuits.size()); ++i) {
-    for (auto& [name, bytes] : LandscapeFiles(circuits[static_cast<std::size_t>(i)], i)) {
-      // Geometry and pictures hardly compress: stored as they are.
-      pack.Add(name, std::move(bytes), wad::PackWriter::Store::Raw);
-    }
-  }
+  for (int i = 0; i < static_cast<int>(circuits.size()); ++i)
+    AddLandscape(pack, circuits[static_cast<std::size_t>(i)], i);
 }
 
 }  // namespace landscape

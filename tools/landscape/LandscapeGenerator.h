@@ -61,6 +61,9 @@ Landscape Generate(const circuit::Circuit& circuit, int index);
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> LandscapeFiles(const circuit::Circuit& circuit,
                                                                              int index);
 
+// Adds the landscape files of one circuit (index into names::kCircuits) to the pack.
+void AddLandscape(wad::PackWriter& pack, const circuit::Circuit& circuit, int index);
+
 // Adds the landscape files of every circuit (circuit::GenerateAll's, in championship
 // order) to the pack.
 void AddLandscapes(wad::PackWriter& pack, const std::vector<circuit::Circuit>& circuits);

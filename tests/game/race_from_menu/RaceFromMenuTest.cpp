@@ -167,8 +167,7 @@ void RunFromMenu(const std::vector<Step>& steps, const std::function<void()>& ch
   track::AddCarShapes(pack);
   const circuit::Circuit melbourne = circuit::Generate(MelbourneCircuit());
   circuit::AddCircuits(pack, {melbourne});
-  for (auto& [name, bytes] : landscape::LandscapeFiles(melbourne, MelbourneCircuit()))
-    pack.Add(name, std::move(bytes), wad::PackWriter::Store::Raw);
+  landscape::AddLandscape(pack, melbourne, MelbourneCircuit());
   // The game asks only the pack for names under "fife": the front end's files go in it
   // as on the demo disc.
   mkdisc::AddFrontEndFilesToPack(disc, pack);
