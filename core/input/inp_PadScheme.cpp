@@ -113,9 +113,13 @@ void inp_PadScheme::Update(int objectId) {
 }
 
 void inp_PadScheme::PlayerActions(bool secondSelect) {
+  // A poll that presses the pause button is the pause alone: the view button pressed in
+  // the same poll does not step the view (the window's Escape key is Start and Triangle
+  // at once, so that it also goes back in the front end).
+  const bool pause = m_Bindings[13].Pressed() != 0;
   inp_SchemeHost* host = inp_SchemeHost::Get();
   if (host != nullptr) {
-    if (m_Bindings[12].Pressed()) host->PreviousView(m_Port);
+    if (!pause && m_Bindings[12].Pressed()) host->PreviousView(m_Port);
     if (m_Bindings[11].Pressed()) host->SetHeldView(m_Port, 1);
     if (m_Bindings[11].Released()) host->SetHeldView(m_Port, 0);
     host->PitRequestButton(m_Bindings[14].Value() > 0.2f ? 1 : 0);
@@ -131,5 +135,5 @@ void inp_PadScheme::PlayerActions(bool secondSelect) {
       }
     }
   }
-  if (m_Bindings[13].Pressed()) PauseButton(m_Port);
+  if (pause) PauseButton(m_Port);
 }

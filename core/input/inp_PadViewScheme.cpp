@@ -28,8 +28,11 @@ void inp_PadViewScheme::SetLayout(int deviceType) {
 void inp_PadViewScheme::Update(int objectId) {
   const int type = inp_PadManager::Get()->DeviceType(m_Port);
   if (type != m_LayoutType[m_Port]) SetLayout(type);
+  // A poll that presses the pause button is the pause alone (as the driving schemes
+  // have it): the view and car buttons pressed in the same poll do nothing.
+  const bool pause = m_Bindings[7].Pressed() != 0;
   inp_SchemeHost* host = inp_SchemeHost::Get();
-  if (host != nullptr) {
+  if (host != nullptr && !pause) {
     if (m_Bindings[0].Pressed() || m_Bindings[1].Pressed()) {
       host->NextView(m_Port);
     } else if (m_Bindings[2].Pressed()) {
@@ -40,5 +43,5 @@ void inp_PadViewScheme::Update(int objectId) {
     if (m_Bindings[5].Pressed()) host->AskNextCarAlt(m_Port);
     if (m_Bindings[6].Pressed()) host->AskPreviousCarAlt(m_Port);
   }
-  if (m_Bindings[7].Pressed()) PauseButton(m_Port);
+  if (pause) PauseButton(m_Port);
 }
