@@ -17,6 +17,7 @@
 #include "platform/gs/GsState.h"
 #include "platform/gs/GsTexelCache.h"
 #include "platform/gs/GsTexture.h"
+#include "platform/machine/Traces.h"
 
 #include <algorithm>
 #include <chrono>
@@ -184,7 +185,9 @@ bool MakeContext(const State& s, Context* out) {
   c.fge = p.fge = Field(attr, 5, 1);
   p.abe = Field(attr, 6, 1);
   c.fst = p.fst = Field(attr, 8, 1);
-  if (Field(attr, 7, 1)) ReportOnce("antialiasing (AA1; the primitives are drawn without it)", attr);
+  // Edge antialiasing changes a primitive's edges by a fraction of a pixel: drawing
+  // without it is a note for whoever works on the model, not a warning for a player.
+  if (Field(attr, 7, 1) && host::TracesOn()) ReportOnce("antialiasing (AA1; the primitives are drawn without it)", attr);
 
   const std::uint64_t frame = s.reg[kRegFrame1 + ctxt];
   c.fbp = static_cast<std::uint32_t>(Field(frame, 0, 9)) * 32;
