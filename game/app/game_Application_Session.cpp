@@ -12,6 +12,7 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/sys_FrameTimer.h"
 #include "game/app/HiddenMenu.h"
+#include "game/app/game_FrontEnd.h"
 #include "game/app/game_Application.h"
 #include "game/client/cl_GameClient.h"
 #include "hud/hud_Fader.h"
@@ -40,6 +41,9 @@
 int g_BroadcastCount = 0;
 
 void game_Application::NewSession() {
+  // A session started by a console command has not been through the boot: its HUD,
+  // captions and menus take their words from the region's default language.
+  Game_LoadRegionTexts();
   SetState(1);
   EndSession();
   m_AutopilotApplied = -1;

@@ -79,6 +79,14 @@ void Game_BootFrontEnd() {
   }
 }
 
+void Game_LoadRegionTexts() {
+  loc_StringTable* strings = loc_StringTable::Get();
+  if (strings->Count() != 0) return;
+  strings->LoadFile(g_Region == 2 ? "Resource\\LanguageJ.txt" : "Resource\\Languages.txt");
+  strings->SetLanguage(g_Region == 2 ? 1 : g_Region == 1 ? 6 : 0);
+  strings->GetString(0);
+}
+
 void Game_PrintChoice() {
   if (!host::TracesOn()) return;
   std::printf("Front end: %s, game mode %d, track %d, session %d, card port %d\n",

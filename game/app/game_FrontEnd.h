@@ -12,5 +12,10 @@ void Game_ChooseLanguages(int region, int language);
 // The commentary's language for a region and the options' language, as the language
 // choice sends it.
 int Game_CommentaryLanguage(int region, int language);
+// A race or session started by a console command comes without the boot, where the
+// texts are loaded: when no language list is loaded yet, loads the region's and selects
+// the region's default language (English in Europe, American English in America,
+// Japanese in Japan), as the boot does before a language is chosen.
+void Game_LoadRegionTexts();
 // Prints the settings the front end handed over.
 void Game_PrintChoice();
