@@ -30,10 +30,14 @@ evt_EventSystem* s_pSystem = nullptr;
 evt_QuitHook s_QuitHook = nullptr;
 
 // host: the journal file in the host's journal place (the disc cannot be written).
+// The pads and wheels plugged in are noted beside it while it is open.
 class HostJournalFile : public io_DataStream {
  public:
-  explicit HostJournalFile(int fd) : m_Fd(fd) {}
-  ~HostJournalFile() override { host::journal::Close(m_Fd); }
+  explicit HostJournalFile(int fd) : m_Fd(fd) { host::journal::NoteDevices(kJournalName); }
+  ~HostJournalFile() override {
+    host::journal::EndDeviceNotes();
+    host::journal::Close(m_Fd);
+  }
   void Flush() override { host::journal::Flush(m_Fd); }
   void Write(const void* src, int n) override {
     if (host::journal::Write(m_Fd, src, n) == n) m_Written += n;
@@ -262,8 +266,10 @@ bool evt_EventSystem::OpenJournal() {
   const std::string path = host::journal::PathIn(kJournalName);
   std::vector<u8> bytes;
   std::string why;
+  bool inPlace = false;
   if (host::journal::Load(kJournalName, &bytes, &why)) {
     m_JournalName = "\"" + path + "\"";
+    inPlace = true;
   } else if (!why.empty()) {
     m_JournalFault = "the input journal \"" + path + "\" cannot be read: " + why;
     return false;
@@ -284,6 +290,12 @@ bool evt_EventSystem::OpenJournal() {
   // records: made-up pad and wheel states reached the game. It is not replayed.
   if (!shape.fault.empty()) {
     m_JournalFault = "the file " + m_JournalName + " is not an input journal: " + shape.fault;
+    return false;
+  }
+  // host: the journal holds the pads' and wheels' input, not which of them were plugged
+  // in; the replay plugs in those noted beside it, as the recording had them.
+  if (inPlace && !host::journal::PlugNotedDevices(kJournalName, &why)) {
+    m_JournalFault = why;
     return false;
   }
   void* block = Mem_Alloc(size > 0 ? size : 1);

@@ -19,7 +19,10 @@
 // type) is not replayed, and one cut short inside a record is replayed up to the end of
 // its last whole record; its end, and an empty journal's, is reported on stderr when
 // the replay gets there. The pads' wait for a press (platform/pad/PadWait.h) is told
-// when a replay has run out.
+// when a replay has run out. A journal recorded into the host's journal place has the
+// pads and wheels plugged in while it was recorded noted beside it, and its replay
+// plugs them in on the same machine fields (platform/journal/HostJournal.h), so that
+// the replayed records reach the same devices without an input script.
 //
 // Taking over input: a unit that needs the input for itself installs a complete table
 // of its own with SetHandlers and calls SetDefaultHandlers when it ends. Tables do not

@@ -1,10 +1,12 @@
 #include "platform/inputscript/InputScript.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -28,14 +30,23 @@ std::vector<Cue> s_Cues;    // in field order
 std::size_t s_NextCue = 0;  // the first cue not applied yet
 std::map<std::string, int> s_ScriptWheels;  // the script's wheel names -> device numbers
 std::string s_Name;         // the script's file ("" = none loaded)
+std::size_t s_ScriptCues = 0;        // of the cues, the script's own (not added ones)
+std::uint64_t s_ScriptLastField = 0;  // the field of the script's last cue
 
-// A whole word as an integer in [lo, hi] (decimal, or hexadecimal with 0x).
+// A whole word as an integer in [lo, hi]: decimal digits (leading zeros are zeros, not
+// an octal mark), or hexadecimal digits after "0x".
 bool Number(const std::string& word, long lo, long hi, long* out) {
-  if (word.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(word.c_str(), &end, 0);
-  if (*end != '\0' || errno != 0 || v < lo || v > hi) return false;
+  const char* first = word.data();
+  const char* last = first + word.size();
+  int base = 10;
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+    first += 2;
+    base = 16;
+  }
+  if (first == last || *first == '-' || *first == '+') return false;
+  long v = 0;
+  const auto [end, error] = std::from_chars(first, last, v, base);
+  if (error != std::errc() || end != last || v < lo || v > hi) return false;
   *out = v;
   return true;
 }
@@ -81,8 +92,9 @@ bool Cue_(const std::vector<std::string>& w, bool apply, std::string* error) {
     auto it = s_ScriptWheels.find(name);
     const int device = it == s_ScriptWheels.end() ? 0 : it->second;
     if (verb == "attach") {
-      if (w.size() != 6 || !Number(w[4], 0, INT_MAX, &a) || !Number(w[5], 0, 255, &b))
-        return bad("attach takes a device type and a USB port");
+      if (w.size() != 6 || !Number(w[4], 0, lgdev::kMaxDeviceType, &a) || !Number(w[5], 0, lgdev::kMaxUsbPort, &b))
+        return bad("attach takes a device type (0 to " + std::to_string(lgdev::kMaxDeviceType) + ") and a USB port (0 to " +
+                   std::to_string(lgdev::kMaxUsbPort) + ")");
       if (apply) s_ScriptWheels[name] = lgdev::AttachDevice(static_cast<int>(a), static_cast<int>(b));
     } else if (verb == "remove") {
       if (w.size() != 4) return bad("remove takes nothing");
@@ -129,51 +141,35 @@ bool CuesToCome(std::string* what) {
   if (s_NextCue < s_Cues.size()) return true;
   if (s_Name.empty()) {
     what->clear();
-  } else if (s_Cues.empty()) {
+  } else if (s_ScriptCues == 0) {
     *what = "the input script \"" + s_Name + "\", which has no cues";
   } else {
     *what = "the input script \"" + s_Name + "\" played to its last cue (field " +
-            std::to_string(s_Cues.back().field) + ")";
+            std::to_string(s_ScriptLastField) + ")";
   }
   return false;
 }
 
-}  // namespace
-
-bool ResetAtBoot(const MachineOptions& options, std::string* error) {
-  host::HostCodeScope scope;
-  Reset();
-  pad::SetCueHook(&ApplyDueCues);
-  lgdev::SetCueHook(&ApplyDueCues);
-  mc::SetCueHook(&ApplyDueCues);
-  pad::SetScriptInputToCome(&CuesToCome);
-  return options.inputScript.empty() || LoadScript(options.inputScript, error);
-}
-
-void Reset() {
-  host::HostCodeScope scope;
-  std::lock_guard<std::mutex> guard(s_Lock);
-  s_Cues.clear();
-  s_NextCue = 0;
-  s_ScriptWheels.clear();
-  s_Name.clear();
-}
-
-bool LoadScript(const std::string& path, std::string* error) {
-  host::HostCodeScope scope;
-  std::ifstream in(path);
-  if (!in) {
-    *error = "cannot read the input script \"" + path + "\"";
-    return false;
+// The whole file; false with a message when it cannot be read.
+bool ReadText(const std::string& path, std::string* text, std::string* error) {
+  // A folder opens as a file does and fails its first read: it is no script.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) {
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text->append(chunk, n);
+    const bool failed = std::ferror(f) != 0;
+    const int why = errno;
+    std::fclose(f);
+    if (!failed) return true;
+    errno = why;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, error);
+  *error = "cannot read the input script \"" + path + "\": " + std::strerror(errno);
+  return false;
 }
 
-bool ParseScript(const std::string& text, const std::string& name, std::string* error) {
-  host::HostCodeScope scope;
-  std::lock_guard<std::mutex> guard(s_Lock);
+// Reads a script's cues (caller holds the lock); false with "name:line: message".
+bool ParseCues(const std::string& text, const std::string& name, std::vector<Cue>* out, std::string* error) {
   std::vector<Cue> cues;
   std::istringstream lines(text);
   std::string line;
@@ -207,9 +203,63 @@ bool ParseScript(const std::string& text, const std::string& name, std::string* 
     cues.push_back(std::move(cue));
     lastNumber = number;
   }
+  *out = std::move(cues);
+  return true;
+}
+
+}  // namespace
+
+bool ResetAtBoot(const MachineOptions& options, std::string* error) {
+  host::HostCodeScope scope;
+  Reset();
+  pad::SetCueHook(&ApplyDueCues);
+  lgdev::SetCueHook(&ApplyDueCues);
+  mc::SetCueHook(&ApplyDueCues);
+  pad::SetScriptInputToCome(&CuesToCome);
+  return options.inputScript.empty() || LoadScript(options.inputScript, error);
+}
+
+void Reset() {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  s_Cues.clear();
+  s_NextCue = 0;
+  s_ScriptWheels.clear();
+  s_Name.clear();
+  s_ScriptCues = 0;
+  s_ScriptLastField = 0;
+}
+
+bool LoadScript(const std::string& path, std::string* error) {
+  host::HostCodeScope scope;
+  std::string text;
+  if (!ReadText(path, &text, error)) return false;
+  return ParseScript(text, path, error);
+}
+
+bool ParseScript(const std::string& text, const std::string& name, std::string* error) {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  std::vector<Cue> cues;
+  if (!ParseCues(text, name, &cues, error)) return false;
+  s_ScriptCues = cues.size();
+  s_ScriptLastField = cues.empty() ? 0 : cues.back().field;
   s_Cues = std::move(cues);
   s_NextCue = 0;
   s_Name = name;
+  return true;
+}
+
+bool AddCues(const std::string& text, const std::string& name, std::string* error) {
+  host::HostCodeScope scope;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  std::vector<Cue> cues;
+  if (!ParseCues(text, name, &cues, error)) return false;
+  // The cues still to come and the new ones, in field order; of one field the cues
+  // that were there first go first.
+  s_Cues.insert(s_Cues.end(), std::make_move_iterator(cues.begin()), std::make_move_iterator(cues.end()));
+  std::stable_sort(s_Cues.begin() + static_cast<std::ptrdiff_t>(s_NextCue), s_Cues.end(),
+                   [](const Cue& x, const Cue& y) { return x.field < y.field; });
   return true;
 }
 

@@ -41,6 +41,26 @@ bool Load(const char* name, std::vector<u8>* bytes, std::string* why);
 // The host path of name in the place ("" without a place), for messages.
 std::string PathIn(const char* name);
 
+// The devices beside a journal. A journal holds what the pads and wheels reported, not
+// which of them were plugged in, and a replay polls the devices as the recording did
+// (only their events are the journal's): a replay without the recording's pads would
+// hand their records to no device. So every pad and wheel plugged in, pulled out or
+// switched to another mode is noted as an input-script cue of the machine field it
+// happened in ("0 pad 0 attach 7"; platform/inputscript), and while a journal is
+// recorded into the place the notes since the boot, and each new one as it comes, are
+// written beside it, in the file of its name with the extension ".devices"
+// ("events.devices"). A replay from the place adds them to the input script's cues, so
+// that it meets the same devices at the same fields. The journal itself is unchanged.
+//
+// Starts the notes beside the journal file name being recorded (nothing without a
+// place); EndDeviceNotes closes them.
+void NoteDevices(const char* journalName);
+void EndDeviceNotes();
+// Adds the cues noted beside the journal file name to the input script's: true when
+// they are taken or there are none; false with why when they cannot be read or are
+// not cues.
+bool PlugNotedDevices(const char* journalName, std::string* why);
+
 // A replay asked for at start whose journal cannot be replayed (none, unreadable, not a
 // journal): the run stops with kExitBadOptions and why. Does not return on a console
 // thread.

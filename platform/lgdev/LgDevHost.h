@@ -20,11 +20,24 @@ bool ResetAtBoot(const MachineOptions& options, std::string* error);
 // No devices, and the window's wheels forgotten (tests).
 void Reset();
 
-// Plugs a device of that type in on a USB port (the description's port byte): its
-// number (>= 1), which stays its name until it is removed. Sets the change hint.
+// What the model's devices describe themselves as: no maker's vendor code (0 is given
+// to none), and the device type as the product number, so a type is 16 bits.
+inline constexpr u16 kModelVendor = 0;
+inline constexpr int kMaxDeviceType = 0xFFFF;
+inline constexpr int kMaxUsbPort = 255;
+
+// Plugs a device of that type (0 to kMaxDeviceType) in on a USB port (0 to kMaxUsbPort,
+// the description's port byte): its number (>= 1), which stays its name until it is
+// removed. Sets the change hint.
 int AttachDevice(int type, int usbPort);
 // Unplugs it: its handles stop working. Sets the change hint.
 void RemoveDevice(int device);
+
+// Who is told of each device plugged in or pulled out, as it happens, with no lock of
+// the kit held (the input journal's recording writes them down): the device's number,
+// whether it was plugged in, and then its type and USB port. Null: nobody.
+using PlugWatch = void (*)(int device, bool attached, int type, int usbPort);
+void SetPlugWatch(PlugWatch watch);
 
 // The device's state as the next read delivers it (byte 0 status, 1 steering, 2 pedals,
 // 9 hat, 12..15 buttons; see lgdev.h). A new device is at rest: status 0, axes 128,

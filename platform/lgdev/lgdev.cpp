@@ -66,6 +66,7 @@ Async s_Async;
 std::map<std::string, int> s_Failures;
 std::vector<std::string> s_Log;
 void (*s_CueHook)() = nullptr;
+PlugWatch s_PlugWatch = nullptr;
 
 void RestRecord(u8* r) {
   std::memset(r, 0, kLgDevStateSize);
@@ -174,20 +175,29 @@ void Reset() {
 
 int AttachDevice(int type, int usbPort) {
   host::HostCodeScope scope;
-  std::lock_guard<std::mutex> guard(s_Lock);
-  const int number = s_NextDevice++;
-  Device& d = s_Devices[number];
-  d.type = type;
-  d.usbPort = usbPort;
-  RestRecord(d.record);
-  s_Changed = true;
+  int number;
+  {
+    std::lock_guard<std::mutex> guard(s_Lock);
+    number = s_NextDevice++;
+    Device& d = s_Devices[number];
+    d.type = type;
+    d.usbPort = usbPort;
+    RestRecord(d.record);
+    s_Changed = true;
+  }
+  if (s_PlugWatch) s_PlugWatch(number, true, type, usbPort);
   return number;
 }
 
 void RemoveDevice(int device) {
   host::HostCodeScope scope;
-  std::lock_guard<std::mutex> guard(s_Lock);
-  if (s_Devices.erase(device)) s_Changed = true;
+  bool removed;
+  {
+    std::lock_guard<std::mutex> guard(s_Lock);
+    removed = s_Devices.erase(device) != 0;
+    if (removed) s_Changed = true;
+  }
+  if (removed && s_PlugWatch) s_PlugWatch(device, false, 0, 0);
 }
 
 void SetRecord(int device, const u8 record[16]) {
@@ -252,6 +262,8 @@ void ClearCallLog() {
 
 void SetCueHook(void (*hook)()) { s_CueHook = hook; }
 
+void SetPlugWatch(PlugWatch watch) { s_PlugWatch = watch; }
+
 }  // namespace host::lgdev
 
 using namespace host::lgdev;
@@ -281,8 +293,10 @@ int lgDevEnumerate(int index, lgDevDeviceDesc* desc) {
   if (!d) return LGDEV_ERR_INDEX;
   std::memset(desc, 0, sizeof *desc);
   desc->type = static_cast<u32>(d->type);
-  desc->vendor = 0x046D;
-  desc->product = static_cast<u16>(0xC200 + d->type);
+  // The model's devices are its own, so they carry no maker's codes: vendor 0, which
+  // the USB numbering gives to no maker, and their type as the product number.
+  desc->vendor = kModelVendor;
+  desc->product = static_cast<u16>(d->type);
   desc->port = static_cast<u8>(d->usbPort);
   return LGDEV_OK;
 }

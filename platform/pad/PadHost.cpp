@@ -49,6 +49,8 @@ ScriptInputToCome s_ScriptInputToCome = nullptr;
 std::string s_ReplayEnded;
 std::int64_t s_WaitBeganNs = -1;
 std::int64_t s_LastWaitNs = -1;
+// Told of the pads plugged in, pulled out and switched.
+PlugWatch s_PlugWatch = nullptr;
 
 }  // namespace
 
@@ -89,12 +91,15 @@ void AttachPad(int port, const PadSpec& model) {
   p.pad.model = model;
   p.pad.offset = model.modeIds.empty() ? 0 : std::clamp(model.startOffset, 0, static_cast<int>(model.modeIds.size()) - 1);
   p.hasPad = true;
+  NotePlug(port, "attach", model.kind);
 }
 
 void RemovePad(int port) {
   host::HostCodeScope scope;
   std::lock_guard<std::recursive_mutex> guard(Lock());
-  if (ValidPort(port)) PortAt(port).hasPad = false;
+  if (!ValidPort(port) || !PortAt(port).hasPad) return;
+  PortAt(port).hasPad = false;
+  NotePlug(port, "remove", 0);
 }
 
 bool HasPad(int port) {
@@ -128,6 +133,17 @@ void SwitchMode(int port, int offset) {
   if (!pad || offset < 0 || offset >= static_cast<int>(pad->model.modeIds.size())) return;
   pad->offset = offset;
   pad->pressureOn = false;
+  NotePlug(port, "mode", offset);
+}
+
+void SetPlugWatch(PlugWatch watch) {
+  host::HostCodeScope scope;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  s_PlugWatch = watch;
+}
+
+void detail::NotePlug(int port, const char* verb, int value) {
+  if (s_PlugWatch) s_PlugWatch(port, verb, value);
 }
 
 void RefuseRequests(int port, int count) {

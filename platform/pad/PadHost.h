@@ -76,4 +76,12 @@ PadView View(int port);
 // script's cues).
 void SetCueHook(void (*hook)());
 
+// Who is told of each pad plugged in (a script's, a test's or the window's), pulled out
+// or switched to another mode by itself, as it happens (the input journal's recording
+// writes them down): the port and the input script's verb for it, "attach" with the
+// pad's kind, "remove", or "mode" with the mode-table offset. It is called with the
+// ports' lock held and must not call the pads. Null: nobody.
+using PlugWatch = void (*)(int port, const char* verb, int value);
+void SetPlugWatch(PlugWatch watch);
+
 }  // namespace host::pad

@@ -47,6 +47,10 @@ struct Port {
 std::recursive_mutex& Lock();
 Port& PortAt(int port);
 
+// Tells the plug watch, if any, of a pad plugged in, pulled out or switched (caller
+// holds the lock).
+void NotePlug(int port, const char* verb, int value);
+
 // The window's pads, from the host's input snapshot: plugs them in and out and brings
 // their input into the ports (caller holds the lock).
 void RefreshWindowPads();

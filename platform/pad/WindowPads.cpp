@@ -22,8 +22,10 @@ void Plug(int port, bool present) {
     p.pad.model = SpecOfKind(7);
     p.pad.live = true;
     p.hasPad = true;
+    NotePlug(port, "attach", p.pad.model.kind);
   } else if (!present && p.hasPad) {
     p.hasPad = false;
+    NotePlug(port, "remove", 0);
   }
 }
 

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/input/evt_Event.h"
@@ -71,8 +73,9 @@ TEST(InputJournal, ARecordedRunReplaysTheSameEventsFrameForFrame) {
     const float pressedAtEnd = inp_PadManager::Get()->Value(0, 5);
     evt_EventSystem::Destroy();  // flushes the journal
 
-    // Replay with the devices unplugged: were they asked, the pad manager would drop
-    // its device; everything comes from the file.
+    // Replay with the devices unplugged: the replay plugs them in again as noted beside
+    // the journal, but polls them only for their traffic; every event comes from the
+    // file.
     inp_PadManager::Get()->ResetAll();
     host::pad::RemovePad(0);
     host::lgdev::RemoveDevice(wheel);
@@ -85,12 +88,63 @@ TEST(InputJournal, ARecordedRunReplaysTheSameEventsFrameForFrame) {
     float lastTime;
     std::memcpy(&lastTime, &recorded.back()[0][1], 4);
     EXPECT_EQ(sys_FrameTimer::GetTime(), lastTime);
-    // The file is used up: the next poll ends the replay and is live (no frame time).
+    // The file is used up: the next poll ends the replay at its frame time, which yields
+    // nothing; the rest of it is live.
     const Frame after = RunFrame();
     EXPECT_FALSE(evt_EventSystem::Get()->Replaying());
-    EXPECT_TRUE(after.empty());
+    for (const std::vector<u8>& event : after) EXPECT_NE(event[0], evt_kFrameTime);
     // A live frame after that has its frame time again.
     ASSERT_FALSE(RunFrame().empty());
+  });
+  EXPECT_EQ(r.status, 0) << r.text;
+}
+
+// The journal holds the devices' input, not which devices were plugged in: those are
+// noted beside it as they come and go, and a replay in a new machine with nothing
+// plugged in meets the same pads and wheels at the same frames.
+TEST(InputJournal, AReplayPlugsInThePadsAndWheelsTheRecordingHad) {
+  const std::string place = TempPlace() + "/plugs";
+  mkdir(place.c_str(), 0700);
+  // Each frame's devices: pad 0's terminal ID (0: none) and the wheels present. (Kept
+  // outside the heaps: each machine's goes with it.)
+  using Devices = std::pair<int, int>;
+  auto devices = [] {
+    int wheels = 0;
+    for (int device = 1; device <= 4; ++device) wheels += host::lgdev::View(device).present ? 1 : 0;
+    return Devices(host::pad::View(0).currentId, wheels);
+  };
+  constexpr int kFrames = 40;
+  std::array<Devices, kFrames> recorded{};
+  host::RunResult r = RunInput([&] {
+    host::journal::SetPlace(place);
+    evt_EventSystem::Get()->SetJournal(1, 0, 0);
+    int wheel = 0;
+    for (int f = 0; f < kFrames; ++f) {
+      if (f == 2) host::pad::AttachPad(0, 7);
+      if (f == 10) wheel = host::lgdev::AttachDevice(18, 2);
+      if (f == 20) host::pad::SwitchMode(0, 0);  // the pad's own mode button
+      if (f == 25) host::lgdev::RemoveDevice(wheel);
+      if (f == 30) host::pad::RemovePad(0);
+      RunFrame();
+      recorded[f] = devices();
+      host::ConsumeTime(host::kFieldNs);
+    }
+    evt_EventSystem::Destroy();
+  });
+  ASSERT_EQ(r.status, 0) << r.text;
+  ASSERT_EQ(recorded[1], Devices(0, 0));
+  ASSERT_EQ(recorded[12], Devices(7, 1));
+  ASSERT_EQ(recorded[22], Devices(4, 1));
+  ASSERT_EQ(recorded[35], Devices(0, 0));
+  r = RunInput([&] {
+    host::journal::SetPlace(place);
+    evt_EventSystem::Get()->SetJournal(0, 1, 0);
+    ASSERT_TRUE(evt_EventSystem::Get()->Replaying()) << evt_EventSystem::Get()->JournalFault();
+    for (int f = 0; f < kFrames; ++f) {
+      RunFrame();
+      EXPECT_EQ(devices(), recorded[f]) << "frame " << f;
+      host::ConsumeTime(host::kFieldNs);
+    }
   });
   EXPECT_EQ(r.status, 0) << r.text;
 }

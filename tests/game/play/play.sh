@@ -23,11 +23,11 @@
 # With --sound the game writes its sound into sound.wav in its folder (for the checks).
 # With --journal the play is the input journal's: it is played in WORKDIR/rec recording
 # its journal ("-journal"), then again in WORKDIR/play from the journal alone ("-batch":
-# the script's pads and wheels plugged in and its cards put in, but nothing worked), each
-# folder prepared alike. The checks above are the first run's; the second must end the
-# same way, and the two must come out the same: every field's hash (frames.txt), the
-# sound (a WAV file), the memory cards' files and the output from the program's start
-# message on.
+# the pads and wheels come back as noted beside the journal, and only the script's cards
+# are put in, which the journal does not hold), each folder prepared alike. The checks
+# above are the first run's; the second must end the same way, and the two must come out
+# the same: every field's hash (frames.txt), the sound (a WAV file), the memory cards'
+# files and the output from the program's start message on.
 # With --gs-threads-differential N the play is played with the GS model drawing on one
 # thread ("--gs-threads=1"; the checks above are that run's), then again in
 # WORKDIR/threads with N drawing threads, its folder prepared alike; the two must come
@@ -149,10 +149,10 @@ if [ $journal -eq 1 ]; then
     echo "play.sh: no journal recorded"
     exit 1
   fi
-  mkdir -p "$replay" && cp "$main/events.jnl" "$replay/events.jnl" || exit 2
-  # The replay's script keeps the devices and cards of the play's, and none of its
-  # presses: the journal has them.
-  awk '$1 ~ /^[0-9]+$/ && ($2 == "card" || $4 == "attach" || $4 == "remove")' "$script" >"$dir/replay.txt"
+  mkdir -p "$replay" && cp "$main/events.jnl" "$main/events.devices" "$replay/" || exit 2
+  # The replay's script keeps the cards of the play's and nothing else: the journal has
+  # the presses, and the notes beside it the pads and wheels.
+  awk '$1 ~ /^[0-9]+$/ && $2 == "card"' "$script" >"$dir/replay.txt"
   run "$replay" "$dir/replay.txt" -batch
   same "$replay" "the replay"
 fi
