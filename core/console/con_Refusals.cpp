@@ -12,9 +12,12 @@ int s_Refusals = 0;
 void Con_Refuse(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  // The standard output is written through its buffer: what the run printed before the
+  // refusal goes out first, so that the two streams read in order where they meet.
+  std::fflush(stdout);
+  std::vfprintf(stderr, format, args);
   va_end(args);
-  std::printf("\n");
+  std::fputc('\n', stderr);
   ++s_Refusals;
 }
 

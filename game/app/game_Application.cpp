@@ -13,6 +13,7 @@
 #include "core/console/con_Refusals.h"
 #include "core/console/con_FunctionSet.h"
 #include "core/console/con_CommandBuffer.h"
+#include "core/files/cd_File.h"
 #include "core/files/fs_FileSystem.h"
 #include "core/input/evt_EventSystem.h"
 #include "core/input/inp_PadManager.h"
@@ -27,6 +28,7 @@
 #include "frontend/movie/Vplayer.h"
 #include "game/car/cl_Car.h"
 #include "game/client/cl_GameClient.h"
+#include "platform/cd/CdDrive.h"
 #include "platform/journal/HostJournal.h"
 #include "render/device/RenderDevice_Frame.h"
 #include "world/weather/wx_Profiles.h"
@@ -428,9 +430,26 @@ void game_Application::RunCommandLine(const CommandLine& line) {
 // ---------------------------------------------------------------------------------------
 // Console commands
 
-int game_Application::CmdSourceDir(int argc, char** argv) { return fs_FileSystem::Cmd_SourceDir(argc, argv); }
+// mend: a folder or pack that is not on the disc was mounted all the same, as a source
+// that finds nothing, and a run that needed it failed later without saying why (the
+// front end: "shared textures could not be built"). It is refused, naming it; the pack
+// archive keeps its own rule for a pack it cannot open (the boot's demo pack).
+int game_Application::CmdSourceDir(int argc, char** argv) {
+  // host: the disc image tells its folders; the console's file search finds files only.
+  if (argc == 2 && Con_IsDiscName(argv[1]) && !host::cd::FolderExists(argv[1])) {
+    Con_Refuse("source_dir: the disc has no folder '%s'", argv[1]);
+    return 0;
+  }
+  return fs_FileSystem::Cmd_SourceDir(argc, argv);
+}
 
-int game_Application::CmdSourceWad(int argc, char** argv) { return fs_FileSystem::Cmd_SourceWad(argc, argv); }
+int game_Application::CmdSourceWad(int argc, char** argv) {
+  if (argc == 2 && Con_IsDiscName(argv[1]) && !cd_Exists(argv[1])) {
+    Con_Refuse("source_wad: the disc has no pack archive '%s'", argv[1]);
+    return 0;
+  }
+  return fs_FileSystem::Cmd_SourceWad(argc, argv);
+}
 
 int game_Application::CmdRegion(int argc, char** argv) {
   // mend: a name that was none of the three, or a missing one, left the region as it was

@@ -78,9 +78,11 @@ class game_Application : public sys_Application {
   int CommandLineRefused() const { return m_CommandLineRefused; }
 
   // Console commands of zone "root".
-  // "source_dir DIR": appends the disc directory to the file system's sources.
+  // "source_dir DIR": appends the disc directory to the file system's sources; a folder
+  // the disc does not have is refused.
   int CmdSourceDir(int argc, char** argv);
-  // "source_wad NAME": puts the pack archive in front of the file system's sources.
+  // "source_wad NAME": puts the pack archive in front of the file system's sources; a
+  // pack that is not a file of the disc is refused.
   int CmdSourceWad(int argc, char** argv);
   // "region NAME": "japan" 2, "usa" 1, "europe" 0, without regard to case.
   int CmdRegion(int argc, char** argv);

@@ -15,6 +15,7 @@
 #include "platform/cd/ioman.h"
 #include "platform/ee/MakeSema.h"
 #include "platform/ee/eekernel.h"
+#include "platform/machine/EeGameCode.h"
 #include "platform/machine/MachineOptions.h"
 #include "platform/iop/iopkernel.h"
 
@@ -361,6 +362,12 @@ bool SearchFile(std::string_view path, DiscFile* file) {
   }
   *file = *found;
   return true;
+}
+
+bool FolderExists(std::string_view path) {
+  host::HostCodeScope scope;  // game code asks (the folder's key is a host string)
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_drive.image && g_drive.image->HasFolder(path);
 }
 
 void InjectRefusedReads(int count) {

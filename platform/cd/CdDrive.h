@@ -56,6 +56,8 @@ const IsoImage* Image();
 // console path ("\IOP\SIO2MAN.IRX;1"; any case, "/" or "\") is looked up in the image.
 // False when there is no disc or the file is not there (or a test made it missing).
 bool SearchFile(std::string_view path, DiscFile* file);
+// Whether the disc has a folder at path (IsoImage::HasFolder); false without a disc.
+bool FolderExists(std::string_view path);
 
 // Faults for tests. Each holds until used up or until the next boot.
 // The next count reads of the main processor (sceCdRead) are refused.

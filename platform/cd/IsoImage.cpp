@@ -274,6 +274,7 @@ bool IsoImage::ReadDirectories(std::uint32_t rootLsn, std::uint32_t rootSize, st
           return false;
         }
         queue.push_back({lsn, size, dir.key.empty() ? name : dir.key + "\\" + name, dir.depth + 1});
+        folders_.insert(queue.back().key);
         continue;
       }
       if (flags & kFlagAssociated) continue;
@@ -345,6 +346,26 @@ const DiscFile* IsoImage::Find(std::string_view path) const {
   }
   auto it = byVersion_.find(key + ";" + std::to_string(version));
   return it == byVersion_.end() ? nullptr : &it->second;
+}
+
+bool IsoImage::HasFolder(std::string_view path) const {
+  if (path.find(':') != std::string_view::npos) return false;
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  while (!path.empty() && separator(path.front())) path.remove_prefix(1);
+  while (!path.empty() && separator(path.back())) path.remove_suffix(1);
+  if (path.empty()) return true;  // the root
+  std::string key;
+  while (true) {
+    const std::size_t sep = path.find_first_of("\\/");
+    std::string name;
+    for (char c : path.substr(0, sep)) name.push_back(Upper(c));
+    if (!UsableName(name)) return false;
+    if (!key.empty()) key.push_back('\\');
+    key += name;
+    if (sep == std::string_view::npos) break;
+    path.remove_prefix(sep + 1);
+  }
+  return folders_.count(key) != 0;
 }
 
 }  // namespace host::cd

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace host::cd {
@@ -53,6 +54,10 @@ class IsoImage {
 
   // The file a console path names, or null.
   const DiscFile* Find(std::string_view path) const;
+  // Whether a path names a folder of the image (the same forms; separators at either
+  // end are dropped, so "" and "\" are the root). The console's file search finds
+  // files only: this is the host's own question.
+  bool HasFolder(std::string_view path) const;
 
   enum class ReadResult { kOk, kPastEnd, kIoError };
   // Copies count sectors from lsn into dst. Sectors past the end of the image, or that
@@ -78,6 +83,7 @@ class IsoImage {
   // every name of a file finds the same entry).
   std::unordered_map<std::string, DiscFile> byVersion_;
   std::unordered_map<std::string, const DiscFile*> byPath_;
+  std::unordered_set<std::string> folders_;  // the folders' keys, as the files' paths
 };
 
 }  // namespace host::cd
