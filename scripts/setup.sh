@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
   libfreetype-dev libimagequant-dev fonts-dejavu-core fonts-noto-cjk
+  fonts-misaki  # the Japanese menus' font of the demo disc, an 8-pixel bitmap gothic
   libcairo2-dev  # paints the HUD bitmaps of the demo disc
   xorriso genisoimage
   ffmpeg  # test-only: decodes the FLIC writer's files and checks the movies

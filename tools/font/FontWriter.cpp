@@ -49,6 +49,7 @@ void OpenFace(FT_Library lib, const FontDesign& design, Face* out) {
 struct Cell {
   char16_t code;
   char16_t drawn;  // the character whose glyph it shows
+  const PixelGlyph* pixels;  // its pixel-design glyph, or null for the file's
   int x, y, width;
 };
 
@@ -69,45 +70,81 @@ bool Pack(std::vector<Cell>& cells, int cellHeight, int width, int height) {
   return true;
 }
 
+const PixelGlyph* FindPixels(const FontDesign& design, char16_t ch) {
+  if (!design.pixels) return nullptr;
+  const auto it = design.pixels->glyphs.find(ch);
+  return it == design.pixels->glyphs.end() ? nullptr : &it->second;
+}
+
+// face is null when the pixel design draws every character.
 bool TryRender(FT_Face face, const FontDesign& design, int size, RenderedFont* out) {
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return false;
-  const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-  const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+  int ascender = 0, descender = 0;
+  if (face) {
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return false;
+    ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+  }
+  // A pixel design stands on the file's baseline.
+  if (design.pixels) {
+    if (ascender < PixelDesign::kCapRows) ascender = PixelDesign::kCapRows;
+    if (descender < PixelDesign::kRows - PixelDesign::kCapRows) descender = PixelDesign::kRows - PixelDesign::kCapRows;
+  }
   const int cellHeight = ascender + descender;
+  const FT_Int32 load = design.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
   std::vector<Cell> cells;
   const int aw = design.atlasWidth, ah = design.atlasHeight;
   for (std::size_t i = 0; i < design.characters.size(); ++i) {
     const char16_t code = design.characters[i];
     const char16_t ch = i < design.drawnAs.size() && design.drawnAs[i] ? design.drawnAs[i] : code;
-    const FT_UInt glyph = FT_Get_Char_Index(face, ch);
-    if (glyph == 0) throw std::runtime_error("character " + std::to_string(ch) + " missing in " + design.file);
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) throw std::runtime_error("glyph does not load");
+    if (const PixelGlyph* p = FindPixels(design, ch)) {
+      cells.push_back({code, ch, p, 0, 0, p->width + 1});
+      continue;
+    }
+    const FT_UInt glyph = face ? FT_Get_Char_Index(face, ch) : 0;
+    if (glyph == 0)
+      throw std::runtime_error("character " + std::to_string(ch) + " missing in " +
+                               (face ? design.file : "the pixel design of " + design.name));
+    if (FT_Load_Glyph(face, glyph, load) != 0) throw std::runtime_error("glyph does not load");
     int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
     if (advance < 1) advance = 1;
-    cells.push_back({code, ch, 0, 0, advance});
+    cells.push_back({code, ch, nullptr, 0, 0, advance});
   }
   if (!Pack(cells, cellHeight, aw, ah)) return false;
   texture::Level level;
   level.width = aw;
   level.height = ah;
   level.indices.assign(static_cast<std::size_t>(aw) * static_cast<std::size_t>(ah), 0);
+  auto plot = [&](const Cell& c, int px, int py, std::uint8_t v) {
+    if (px < c.x || px >= c.x + c.width || py < c.y || py >= c.y + cellHeight) return;
+    std::uint8_t& dst = level.indices[static_cast<std::size_t>(py) * static_cast<std::size_t>(aw) + static_cast<std::size_t>(px)];
+    if (v > dst) dst = v;
+  };
   std::string metrics = std::to_string(cells.size()) + "\n";
   for (const Cell& c : cells) {
-    FT_Load_Char(face, c.drawn, FT_LOAD_RENDER);
-    const FT_Bitmap& bm = face->glyph->bitmap;
-    const int left = face->glyph->bitmap_left, top = ascender - face->glyph->bitmap_top;
-    for (unsigned r = 0; r < bm.rows; ++r) {
-      for (unsigned k = 0; k < bm.width; ++k) {
-        const int px = c.x + left + static_cast<int>(k), py = c.y + top + static_cast<int>(r);
-        if (px < c.x || px >= c.x + c.width || py < c.y || py >= c.y + cellHeight) continue;
-        const std::uint8_t v = bm.buffer[static_cast<long>(r) * bm.pitch + static_cast<long>(k)];
-        std::uint8_t& dst = level.indices[static_cast<std::size_t>(py) * static_cast<std::size_t>(aw) + static_cast<std::size_t>(px)];
-        if (v > dst) dst = v;
+    if (c.pixels) {
+      const int top = ascender - PixelDesign::kCapRows;
+      for (int r = 0; r < PixelDesign::kRows; ++r)
+        for (int k = 0; k < c.pixels->width; ++k)
+          if (const int v = PixelDesign::Coverage(c.pixels->rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)]))
+            plot(c, c.x + k, c.y + top + r, static_cast<std::uint8_t>(v));
+    } else {
+      FT_Load_Char(face, c.drawn, FT_LOAD_RENDER | load);
+      const FT_Bitmap& bm = face->glyph->bitmap;
+      const int left = face->glyph->bitmap_left, top = ascender - face->glyph->bitmap_top;
+      for (unsigned r = 0; r < bm.rows; ++r) {
+        for (unsigned k = 0; k < bm.width; ++k) {
+          const unsigned char* row = bm.buffer + static_cast<long>(r) * bm.pitch;
+          const std::uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[k / 8] >> (7 - k % 8)) & 1) * 255 : row[k];
+          plot(c, c.x + left + static_cast<int>(k), c.y + top + static_cast<int>(r), v);
+        }
       }
     }
     char line[200];
     const float w = static_cast<float>(aw), h = static_cast<float>(ah);
-    std::snprintf(line, sizeof line, "%f %f %f %f %f %f %f %f %f %f %d\n", static_cast<double>(c.width),
+    // Texture coordinates in full: the game truncates them to texels, and k / 256 needs 8
+    // decimals (six left some a hair under their texel, and those glyphs drew one texel
+    // up or left, losing their last row or column).
+    std::snprintf(line, sizeof line, "%f %f %.8f %.8f %f %f %f %f %.8f %.8f %d\n", static_cast<double>(c.width),
                   static_cast<double>(2 * cellHeight), c.x / w, c.y / h, 0.0, 0.0, 0.0, 0.0, (c.x + c.width) / w,
                   (c.y + cellHeight) / h, static_cast<int>(c.code));
     metrics += line;
@@ -116,7 +153,7 @@ bool TryRender(FT_Face face, const FontDesign& design, int size, RenderedFont* o
   out->atlas = texture::Texture{};
   for (int i = 0; i < 256; ++i) out->atlas.palette[static_cast<std::size_t>(i)] = 0x00ffffffu | static_cast<std::uint32_t>(i) << 24;
   out->atlas.levels.push_back(std::move(level));
-  out->pixelSize = size;
+  out->pixelSize = face ? size : 0;
   out->cellHeight = cellHeight;
   return true;
 }
@@ -130,10 +167,14 @@ std::u16string Range(char16_t first, char16_t last) {
 }  // namespace
 
 RenderedFont Render(const FontDesign& design) {
+  RenderedFont out;
+  if (design.file.empty()) {
+    if (TryRender(nullptr, design, 0, &out)) return out;
+    throw std::runtime_error("glyphs of " + design.name + " do not fit the atlas");
+  }
   Library library;
   Face face;
   OpenFace(library.lib, design, &face);
-  RenderedFont out;
   for (int size = design.pixelSize; size >= 6; --size)
     if (TryRender(face.face, design, size, &out)) return out;
   throw std::runtime_error("glyphs of " + design.name + " do not fit the atlas");
@@ -165,7 +206,8 @@ const std::vector<FontDesign>& DemoFonts() {
     const std::string sans = dir + "DejaVuSans.ttf", sansBold = dir + "DejaVuSans-Bold.ttf",
                       mono = dir + "DejaVuSansMono.ttf", monoBold = dir + "DejaVuSansMono-Bold.ttf",
                       serifBold = dir + "DejaVuSerif-Bold.ttf";
-    const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    const std::string misaki = "/usr/share/fonts/truetype/misaki/misaki_gothic.ttf";
+    const PixelDesign* pixels = &SmallPixelDesign();
     // Latin text: ASCII, the Latin-1 letters and the Spanish marks that open a question
     // or an exclamation; digit fonts: what times, gears and positions show.
     std::u16string latin =
@@ -174,10 +216,12 @@ const std::vector<FontDesign>& DemoFonts() {
     return std::vector<FontDesign>{
         {"fonts\\Orvel_telemetry_white", sans, "", 11, latin, {}},
         {"fonts\\ledfont", monoBold, "", 11, latin, {}},
-        {"fonts\\microbus", sansBold, "", 11, latin, {}},
+        // Lines of it stand 12 units (6 rows) apart: capitals, marks included, ink 5 rows.
+        {"fonts\\microbus", "", "", 0, latin, {}, 128, 128, pixels},
         {"fonts\\7segmentlarge", monoBold, "", 24, digits, {}},
         {"fonts\\7segmentsmall", monoBold, "", 14, digits, {}},
-        {"fonts\\7segmenttimers", monoBold, "", 16, digits, {}},
+        // The HUD's timer lines stand 25 units (12.5 rows) apart: figures of 10 rows.
+        {"fonts\\7segmenttimers", monoBold, "", 14, digits, {}},
         {"fonts\\hudlabelfont", sansBold, "", 9, latin, {}},
         {"fonts\\secretcode", mono, "", 11, latin, {}},
         {"fonts\\tv_classic", sans, "", 11, latin, {}},
@@ -185,7 +229,8 @@ const std::vector<FontDesign>& DemoFonts() {
         {"fonts\\tv_classic_grid_names", sansBold, "", 10, latin, {}},
         {"fonts\\tv_classic_grid_nums", monoBold, "", 14, digits, {}},
         {"fonts\\tv_classic_grid_small", sans, "", 9, latin, {}},
-        {"fonts\\jig", cjk, "JP", 12, JapanRegionCharacters(), {}, 256, 256},
+        // Kana and kanji of 7 rows on an 8-row cell; its Latin text as the microbus font's.
+        {"fonts\\jig", misaki, "", 8, JapanRegionCharacters(), {}, 256, 256, pixels, true},
     };
   }();
   return fonts;

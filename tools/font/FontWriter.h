@@ -1,5 +1,7 @@
 // Writes bitmap fonts: "name.txt" (the glyph metrics the game's Font reads) and the
-// atlas "name.dmp" (what "name.tga" loads), rendered with FreeType.
+// atlas "name.dmp" (what "name.tga" loads), rendered with FreeType or drawn from a pixel
+// design (PixelGlyphs.h), or both: a pixel design's characters from it, the rest from the
+// font file, on one baseline.
 //
 // Every glyph gets a cell of its advance by the font's line height (ascender plus
 // descender) in the atlas, the glyph drawn on its baseline inside it, so a sprite of the
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/font/PixelGlyphs.h"
 #include "tools/iso/IsoTree.h"
 #include "tools/texture/TextureWriter.h"
 
@@ -21,7 +24,7 @@ namespace font {
 
 struct FontDesign {
   std::string name;       // the game's font name, e.g. "fonts\microbus"
-  std::string file;       // the font file
+  std::string file;       // the font file; empty when the pixel design draws every glyph
   std::string family;     // in a collection, the face whose family name contains it
   int pixelSize = 12;     // the largest size tried
   std::u16string characters;
@@ -30,12 +33,16 @@ struct FontDesign {
   std::u16string drawnAs = {};
   int atlasWidth = 128;   // the atlas's size (one level)
   int atlasHeight = 128;
+  // Where set, the characters it holds are drawn from it, not from the file.
+  const PixelDesign* pixels = nullptr;
+  // The file's glyphs rendered without grey levels (a bitmap design made of whole pixels).
+  bool monochrome = false;
 };
 
 struct RenderedFont {
   std::string metrics;      // the ".txt" file
   texture::Texture atlas;   // one level of the design's atlas size
-  int pixelSize = 0;        // the size that fitted
+  int pixelSize = 0;        // the size that fitted (0 without a font file)
   int cellHeight = 0;       // texels
 };
 
@@ -46,7 +53,9 @@ inline constexpr int kAtlasSize = 128;
 RenderedFont Render(const FontDesign& design);
 
 // The demo disc's fonts: the HUD's, the captions' and the menus' (Latin text in DejaVu;
-// "fonts\jig", the Japanese menus' font, in Noto Sans CJK JP).
+// "fonts\microbus", the HUD's and the menus' text, in the small pixel design; "fonts\jig",
+// the Japanese menus' font, in the Misaki bitmap gothic with its Latin text in the small
+// pixel design).
 const std::vector<FontDesign>& DemoFonts();
 // The Japanese characters the demo text uses besides ASCII.
 const std::u16string& JapaneseDemoText();

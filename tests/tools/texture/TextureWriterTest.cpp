@@ -2,6 +2,7 @@
 // levels follow the picture, and the font atlases fit the slot size.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "tools/font/FontWriter.h"
@@ -37,7 +38,45 @@ TEST(FontWriter, EveryDemoFontFitsItsAtlasWithAllItsCharacters) {
     const font::RenderedFont f = font::Render(design);
     EXPECT_EQ(f.atlas.levels[0].width, design.atlasWidth) << design.name;
     EXPECT_EQ(f.metrics.substr(0, f.metrics.find('\n')), std::to_string(design.characters.size())) << design.name;
-    EXPECT_GE(f.pixelSize, 8) << design.name;
+    // A font file's glyphs are not shrunk below 8 pixels to fit; a drawn design has no size.
+    if (!design.file.empty()) EXPECT_GE(f.pixelSize, 8) << design.name;
+  }
+}
+
+// Lines of the HUD's font stand 6 rows apart: every capital and figure, marked ones
+// included, inks rows 0-4 only, and the font's cell (its line height) is 7 rows. The
+// metrics place each glyph on its own texels (k / 128 written in full: a rounded
+// coordinate drew a glyph one texel off).
+TEST(FontWriter, TheHudFontsCapitalsKeepToFiveRows) {
+  const font::PixelDesign& design = font::SmallPixelDesign();
+  std::u16string capitals = u"0123456789";
+  for (char16_t c = u'A'; c <= u'Z'; ++c) capitals += c;
+  for (char16_t c = 0xc0; c <= 0xde; ++c)
+    if (c != 0xd7) capitals += c;
+  for (char16_t c : capitals) {
+    const auto it = design.glyphs.find(c);
+    ASSERT_NE(it, design.glyphs.end()) << static_cast<int>(c);
+    for (int row = font::PixelDesign::kCapRows; row < font::PixelDesign::kRows; ++row)
+      EXPECT_EQ(it->second.rows[static_cast<std::size_t>(row)].find_first_not_of('.'), std::string::npos)
+          << static_cast<int>(c) << " inks row " << row;
+  }
+  for (const font::FontDesign& d : font::DemoFonts()) {
+    if (d.name != "fonts\\microbus") continue;
+    const font::RenderedFont f = font::Render(d);
+    EXPECT_EQ(f.cellHeight, 7);
+    // Each glyph line: "advance height u0 v0 - - - - u1 v1 code", read as the game reads it.
+    std::size_t at = f.metrics.find('\n') + 1;
+    while (at < f.metrics.size()) {
+      float g[10] = {};
+      int code = 0;
+      ASSERT_EQ(std::sscanf(f.metrics.c_str() + at, "%f %f %f %f %f %f %f %f %f %f %d", &g[0], &g[1], &g[2], &g[3],
+                            &g[4], &g[5], &g[6], &g[7], &g[8], &g[9], &code),
+                11);
+      EXPECT_EQ(g[1], 14.0f) << code;
+      for (int k : {2, 3, 8, 9}) EXPECT_EQ(g[k] * 128.0f, static_cast<float>(static_cast<int>(g[k] * 128.0f))) << code;
+      at = f.metrics.find('\n', at) + 1;
+      if (at == 0) break;
+    }
   }
 }
 
