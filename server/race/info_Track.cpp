@@ -37,7 +37,7 @@ info_Track::info_Track(const char* fileName) {
 
   char path[64];
   std::snprintf(path, sizeof path, "tracks\\%s.txt", name);
-  con_Console::Get()->ExecFile(path);
+  described = con_Console::Get()->ExecFile(path) != -1 ? 1 : 0;
 
   DrawWater = DrawWater > 0 ? 1 : 0;
   changed = 0;

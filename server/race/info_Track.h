@@ -39,6 +39,10 @@ class info_Track {
 
   char name[40];           // the file's base name; also the console zone
   int changed;             // change marker; 0 after the script
+  // 1 when the script "tracks\<name>.txt" was there to run; without it every key keeps
+  // its default (the landscape's stem "model" among them) and a session there stops,
+  // naming the script.
+  int described;
   char displayName[24];    // "name" "Name": the circuit's name shown
   char race[48];           // "race" "Race": the race held there
   int laps;                // "laps" 50: race distance in laps

@@ -45,6 +45,7 @@ void trk_EventList::Clear() {
 void trk_EventList::Load() {
   Clear();
   io_Stream* stream = fs_FileSystem::Get().Open(m_Path);
+  m_Found = stream != nullptr;
   if (stream == nullptr) return;
   io_LineReader reader(stream);
   Read(reader, m_Path);
@@ -57,21 +58,21 @@ bool trk_EventList::Read(io_LineReader& reader, const char* label) {
   // damage and the whole events read before it stay.
   int count = 0;
   if (!ReadNumber(reader, &count) || count < 0) {
-    std::printf("Event list %s: no event count\n", label);
+    std::fprintf(stderr, "Event list %s: no event count\n", label);
     return false;
   }
   for (int e = 0; e < count; ++e) {
     int id = 0;
     int n = 0;
     if (!ReadNumber(reader, &id) || !ReadNumber(reader, &n) || n < 0) {
-      std::printf("Event list %s: event %d of %d has no number or string count\n", label, e + 1, count);
+      std::fprintf(stderr, "Event list %s: event %d of %d has no number or string count\n", label, e + 1, count);
       return false;
     }
     auto* strings = new trk_StringList;
     for (int i = 0; i < n; ++i) {
       const char* line = reader.HasMore() ? reader.ReadLine() : nullptr;
       if (line == nullptr || line[0] == '\0' || Str_Length(line) > kMaxLine) {
-        std::printf("Event list %s: event %d ends early or holds a string over %d characters\n", label, id,
+        std::fprintf(stderr, "Event list %s: event %d ends early or holds a string over %d characters\n", label, id,
                     kMaxLine);
         strings->Free(true);
         return false;

@@ -34,8 +34,8 @@ class trk_EventList {
   void Load();
   // Reads the events of an open file (the reader owns the stream). A file that ends
   // before its count says, or holds a number that is not one, a negative string count
-  // or a string over 207 characters, is damaged: reading stops there with a message
-  // naming label and the events read before stay; false.
+  // or a string over 207 characters, is damaged: reading stops there with a message on
+  // stderr naming label and the events read before stay; false.
   bool Read(io_LineReader& reader, const char* label);
 
   // The strings of event id, or null.
@@ -52,6 +52,9 @@ class trk_EventList {
   // The owner handed to every handler (the curve the list belongs to).
   void* Owner() const { return m_pOwner; }
   const char* GetPath() const { return m_Path; }
+  // Whether the last Load found the file (a list without an event it must have is then
+  // refused naming the file as missing or as lacking it).
+  bool Found() const { return m_Found; }
   int EventCount() const { return static_cast<int>(m_Events.size()); }
   const std::map<int, trk_StringList*>& Events() const { return m_Events; }
 
@@ -63,4 +66,5 @@ class trk_EventList {
   std::map<int, trk_StringList*> m_Events;
   trk_HandlerRegistry* m_pRegistry;
   void* m_pOwner;
+  bool m_Found = false;
 };

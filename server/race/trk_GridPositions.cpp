@@ -13,7 +13,9 @@ trk_GridPositions::trk_GridPositions(const char* track, const char* set) {
 
 int trk_GridPositions::Load() {
   m_Positions.clear();
+  m_Damaged = false;
   io_Stream* stream = fs_FileSystem::Get().Open(m_Path);
+  m_Found = stream != nullptr;
   if (stream == nullptr) return 0;
   Read(stream, m_Path);
   delete stream;
@@ -25,7 +27,7 @@ bool trk_GridPositions::ReadEntries(io_Stream* stream, const char* label, std::v
   unsigned header = 0;
   unsigned count = 0;
   if (stream->Available() < 8) {
-    std::printf("Position set %s is too short for its count\n", label);
+    std::fprintf(stderr, "Position set %s is too short for its count\n", label);
     return false;
   }
   stream->Read(&header, 4);
@@ -36,7 +38,7 @@ bool trk_GridPositions::ReadEntries(io_Stream* stream, const char* label, std::v
   const unsigned whole = static_cast<unsigned>(available > 0 ? available : 0) / 16;
   const bool sound = count <= whole;
   if (!sound) {
-    std::printf("Position set %s: %u entries counted, %u in the file\n", label, count, whole);
+    std::fprintf(stderr, "Position set %s: %u entries counted, %u in the file\n", label, count, whole);
     count = whole;
   }
   entries.resize(count);

@@ -31,11 +31,19 @@ class trk_GridPositions {
   // empty).
   virtual int Load();
   // Reads the entries of an open file (the caller keeps the stream). A file shorter
-  // than its count says gives the whole entries it holds, with a message naming label:
-  // false.
-  bool Read(io_Stream* stream, const char* label) { return ReadEntries(stream, label, m_Positions); }
+  // than its count says gives the whole entries it holds, with a message on stderr
+  // naming label: false, and the set is damaged.
+  bool Read(io_Stream* stream, const char* label) {
+    m_Damaged = !ReadEntries(stream, label, m_Positions);
+    return !m_Damaged;
+  }
   // The same into entries, which it replaces.
   static bool ReadEntries(io_Stream* stream, const char* label, std::vector<trk_Position>& entries);
+
+  // Whether the last Load found the file, and whether the last read found it cut short:
+  // a set too small for its use is then refused naming the file as it is.
+  bool Found() const { return m_Found; }
+  bool Damaged() const { return m_Damaged; }
 
   const char* GetName() const { return m_Name; }
   const char* GetPath() const { return m_Path; }
@@ -46,4 +54,6 @@ class trk_GridPositions {
   char m_Path[200];
   char m_Name[40];
   std::vector<trk_Position> m_Positions;
+  bool m_Found = false;
+  bool m_Damaged = false;
 };

@@ -28,6 +28,7 @@
 #include "server/race/sv_GhostLapStore.h"
 #include "server/race/sv_QualScreens.h"
 #include "server/race/sv_ReplayRecorder.h"
+#include "server/race/trk_EventList.h"
 
 namespace {
 
@@ -246,16 +247,32 @@ void vantrasv_Server::StartSession(race_GrandPrix* description) {
     std::printf("vantrasv_Server::StartSession: the race description names no known track\n");
     return;
   }
-  LoadTrack(description->track->model);
+  const info_Track* trackRecord = description->track;
+  // mend: a track listed without its description script kept the keys' defaults, and
+  // the session then stopped naming the default landscape stem ("Failed to load track:
+  // model.sod"), a file no track has. It stops here naming the script that is missing.
+  if (!trackRecord->described) FatalErrorScreen("Failed to load track: tracks\\%s.txt\n", trackRecord->name);
+  LoadTrack(trackRecord->model);
   // mend: a track whose surface file was missing was loaded no further, quietly, and the
   // grid set-up then stopped the program on its first car's polygon ("Couldn't get
   // polygon for pos ..."), naming no file; a track without its curve file was raced with
   // no racing line, the cars standing on the grid until the time limit. A session needs
   // both: without either it stops here, before the grid, naming the file, as a missing
   // track description does.
-  if (!m_TrackSurfaceLoaded) FatalErrorScreen("Failed to load track: %s.sod\n", description->track->model);
-  if (m_pTrackState->curveSet == nullptr)
-    FatalErrorScreen("Failed to load track: %s.crv\n", description->track->model);
+  if (!m_TrackSurfaceLoaded) FatalErrorScreen("Failed to load track: %s.sod\n", trackRecord->model);
+  const sv_TrackState& track = *m_pTrackState;
+  if (track.curveSet == nullptr) FatalErrorScreen("Failed to load track: %s.crv\n", trackRecord->model);
+  // mend: a racing line without the start-finish line of its event file ("lap sf": the
+  // file missing, empty or without it) left the start-finish point at -1: no lap was
+  // ever counted, so the race ran on with nobody finishing until the time limit. Every
+  // session times laps from that line: without it the session stops here, naming the
+  // file (or the curve file, for a track without a racing line).
+  if (track.startFinishPoint < 0) {
+    const trk_EventList* events = track.racingLineEvents;
+    if (events == nullptr) FatalErrorScreen("Failed to load track: %s.crv has no racing line\n", trackRecord->model);
+    if (!events->Found()) FatalErrorScreen("Failed to load track: %s\n", events->GetPath());
+    FatalErrorScreen("Failed to load track: %s has no start-finish line (\"lap sf\")\n", events->GetPath());
+  }
   sim_Setup::Get().SelectTrack(description->track);
   SetDifficulty();
 

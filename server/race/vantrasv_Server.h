@@ -82,9 +82,10 @@ class vantrasv_Server : public net_Server {
   // its set-up selected, the difficulty set; practice and qualifying get their session
   // screen; in time attack (kinds 9 and 10) that is all. Otherwise the cars of the driver
   // list are placed (SetupGrid) and announced to every client with their grid
-  // positions, and the controlled cars are listed in player order. A track whose surface
-  // or curve file does not load stops the program on the fatal error screen, naming the
-  // file, before any car is placed.
+  // positions, and the controlled cars are listed in player order. A track without its
+  // description script, whose surface or curve file does not load, or whose racing line
+  // has no start-finish line in its event file stops the program on the fatal error
+  // screen, naming the file, before any car is placed.
   void StartSession(race_GrandPrix* description);
   // Loads the track's server data (see _Track.cpp) under a name "tracks\<base>\<base>".
   // A name that is not under "tracks\" loads nothing and reports it.
@@ -97,9 +98,10 @@ class vantrasv_Server : public net_Server {
   // The same search, returning the triangle ("Couldn't get polygon for pos %f,%f\n").
   int GetPolygon(float x, float z);
   // Places the session's cars (see _Grid.cpp). An entry without a driver, without a
-  // set-up entry or beyond the car pool is left out with a message; a grid start with
-  // no grid position for the entry, or a pit start whose garage path is missing, is
-  // refused with a message and that car is not placed.
+  // set-up entry or beyond the car pool is left out with a message; a pit start whose
+  // garage path is missing is refused with a message and that car is not placed. A grid
+  // start with no grid position for a car stops the program on the fatal error screen,
+  // naming the grid file (missing, damaged, or with too few places).
   void SetupGrid(race_DriverList* list);
   // A driver's car placed at a spot outside the grid set-up (time attack); null when the
   // driver has no car.

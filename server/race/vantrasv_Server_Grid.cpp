@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/maths/math_Float.h"
+#include "core/system/FatalErrorScreen.h"
 #include "core/system/Options.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/physics/col_PairSet.h"
@@ -105,19 +106,25 @@ void vantrasv_Server::SetupGrid(race_DriverList* list) {
     std::snprintf(pathName, sizeof pathName, "pitin%d", driver.garageno);
     const crv_Curve* garagePath = track.curveSet != nullptr ? track.curveSet->Find(pathName) : nullptr;
     if (garagePath != nullptr && garagePath->PointCount() < 3) garagePath = nullptr;
-    // mend: a grid start beyond the grid position set took height 1000 and the previous
-    // car's x and z (nothing at all for the first car, whose position was never set), so
-    // cars shared a spot or were placed at an unset one; a pit start without its garage
-    // path read a curve that is not there. Such a car is refused with a message and
-    // stays out of the session.
+    // mend: a pit start without its garage path read a curve that is not there. Such a
+    // car is refused with a message and stays out of the session.
     if (pitStart && garagePath == nullptr) {
       std::printf("vantrasv_Server::SetupGrid: no garage path %s for %s; the car stays out\n", pathName, driver.name);
       continue;
     }
+    // mend: a grid start beyond the grid position set took height 1000 and the previous
+    // car's x and z (nothing at all for the first car, whose position was never set), so
+    // cars shared a spot or were placed at an unset one. The grid file is what is wrong
+    // (missing, cut short, or too small for the field): the session stops on the fatal
+    // error screen naming it, before a race runs with cars missing or none at all.
     const trk_GridPositions* gridSet = track.gridPositions;
     if (!pitStart && (gridSet == nullptr || grid >= gridSet->Count())) {
-      std::printf("vantrasv_Server::SetupGrid: no grid position %d for %s; the car stays out\n", grid + 1, driver.name);
-      continue;
+      if (gridSet == nullptr) FatalErrorScreen("vantrasv_Server::SetupGrid: no track is loaded\n");
+      const char* path = gridSet->GetPath();
+      if (!gridSet->Found()) FatalErrorScreen("Failed to load track: %s\n", path);
+      if (gridSet->Damaged()) FatalErrorScreen("Failed to load track: %s is damaged\n", path);
+      FatalErrorScreen("Failed to load track: %s has %d grid places, none for %s\n", path, gridSet->Count(),
+                       driver.name);
     }
 
     // 1. The set-up entry.

@@ -112,8 +112,9 @@ TEST_F(pak_ArchiveTest, FindsEntriesByAnyCaseAndSlashAndRoundTripsTheirBytes) {
 }
 
 // Entries taken out of a finished pack (as the damaged-disc runs do) are gone for the
-// game; the others, compressed or raw, read as written. A name the pack does not hold,
-// and a pack whose directory does not fit, are refused.
+// game, entries given other data read as that data; the others, compressed or raw, read
+// as written. A name the pack does not hold, and a pack whose directory does not fit,
+// are refused.
 TEST_F(pak_ArchiveTest, EntriesTakenOutAreGoneAndTheRestReadAsWritten) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += "curve " + std::to_string(i % 7) + "\r\n";
@@ -130,6 +131,13 @@ TEST_F(pak_ArchiveTest, EntriesTakenOutAreGoneAndTheRestReadAsWritten) {
   EXPECT_EQ(LoadBytes(*archive, "tracks\\t\\t.co2"), std::nullopt);
   EXPECT_EQ(LoadBytes(*archive, "tracks\\t\\t.crv"), Bytes(text));
   EXPECT_EQ(wad::RemoveEntries(pack, {}), pack);
+  // The compressed curves cut to their first line (stored raw), after the raw surface.
+  const std::vector<u8> cut = Bytes("curve 0\r\n");
+  archive = Mount(wad::EditEntries(pack, {"tracks\\t\\t.co2"}, {{"Tracks/T/t.CRV", cut}}));
+  ASSERT_EQ(archive->EntryCount(), 2);
+  EXPECT_EQ(LoadBytes(*archive, "tracks\\t\\t.crv"), cut);
+  EXPECT_EQ(LoadBytes(*archive, "tracks\\t\\t.sod"), random);
+  EXPECT_THROW(wad::EditEntries(pack, {}, {{"tracks\\t\\t.txt", cut}}), std::invalid_argument);
 
   EXPECT_THROW(wad::RemoveEntries(edited, {"tracks\\t\\t.sod"}), std::invalid_argument);
   std::vector<u8> damaged = pack;

@@ -26,6 +26,7 @@
 #include "core/system/FrontEndSettings.h"
 #include "core/system/Options.h"
 #include "platform/ee/eekernel.h"
+#include "platform/machine/Machine.h"
 #include "render/device/Render_StartUp.h"
 #include "server/ai/ai_Tracking.h"
 #include "server/net/net_LoopbackServerTransport.h"
@@ -275,30 +276,30 @@ TEST(RaceServer, PracticeStartsInTheGaragesAndTimeAttackPlacesNoCar) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// A grid file of three slots: the cars beyond them are refused, with a message, and the
-// others keep distinct spots.
-TEST(RaceServer, CarsBeyondTheGridPositionsStayOut) {
+// A grid file of three whole slots and a field of five: the race does not start with
+// the cars it has no place for; the session stops on the fatal error screen, naming the
+// file and the first car without a place.
+TEST(RaceServer, AGridTooSmallForTheFieldStopsTheSessionNamingTheFile) {
   const std::string t = TrackName();
   // The circuit's own first three slots (the generator lays each circuit where its map
   // wants it, away from the origin).
   const circuit::Circuit c = circuit::Generate(kCircuit);
   const Files replaced = {
       {"tracks\\grids\\" + t + "_grid.pos", track::PositionSetBytes({c.grid[0], c.grid[1], c.grid[2]})}};
+  std::string fourth;
   const host::RunResult r = OnRaceDisc(
-      [] {
+      [&fourth] {
         Session s;
         race_GrandPrix gp(Track(), FirstDrivers(5, false), 5, 5, race_GrandPrix::kRace);
+        fourth = gp.drivers->At(3)->driver->name;
         s.server->StartSession(&gp);
-        const sv_RaceState& state = s.server->RaceState();
-        ASSERT_EQ(state.lapTrackers.size(), 3u);
-        EXPECT_EQ(state.placedCars, 3);
-        EXPECT_EQ(gp.drivers->At(3)->carId, -1);
-        EXPECT_EQ(gp.drivers->At(4)->carId, -1);
-        EXPECT_NE(state.lapTrackers[0]->car->Position().z, state.lapTrackers[2]->car->Position().z);
-        EXPECT_EQ(Count(s.Sent(), msg_AddCar), 3);
+        ADD_FAILURE() << "the session started";
       },
       replaced);
-  EXPECT_EQ(r.status, 0) << r.text;
+  EXPECT_EQ(r.status, host::kExitFatal);
+  EXPECT_NE(r.text.find("Failed to load track: tracks\\grids\\" + t + "_grid.pos has 3 grid places, none for " + fourth),
+            std::string::npos)
+      << r.text;
 }
 
 // The track load on a small hand-made track: "raceline" becomes the racing line; the
