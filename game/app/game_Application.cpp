@@ -70,6 +70,8 @@ void game_Application::StartUp() {
   app->m_pArgs = nullptr;
   app->m_CommandLineCount = 0;
   app->m_CommandLineRefused = 0;
+  app->m_FrontEndPass = 0;
+  app->m_RaceTimeLimitReached = 0;
   app->m_pRunnerDescription = nullptr;
   app->m_TickHook = nullptr;
   app->m_Autopilot = 0;

@@ -76,6 +76,10 @@ class game_Application : public sys_Application {
   // 1 once the scan or a command line was refused: the program then ends with status
   // kExitCommandLineRefused (game/app/main.h).
   int CommandLineRefused() const { return m_CommandLineRefused; }
+  // 1 once a race or session that a command line ran (not the front end's own loop) did
+  // not end within its race-time limit: the program then ends with status
+  // kExitRaceTimeLimit (game/app/main.h).
+  int RaceTimeLimitReached() const { return m_RaceTimeLimitReached; }
 
   // Console commands of zone "root".
   // "source_dir DIR": appends the disc directory to the file system's sources; a folder
@@ -334,6 +338,10 @@ class game_Application : public sys_Application {
   info_Track* RunnerTrack(const char* command, const char* name);
   // Drawn ticks until quit is set or the classification has been seen (bounded).
   void RunPassUntilQuit(int laps);
+  // A runner's loop that passed its race-time limit (what: "race", "session", "test
+  // session"): said on stderr; outside the front end's own loop the run is marked for
+  // its status (RaceTimeLimitReached), in it play goes back to the front end.
+  void ReachRaceTimeLimit(const char* what, float limit);
   // The end of a repeated race's pass: a tick, both loopback queues emptied, quit 0.
   void EndPass();
   int LocalClientState() const;
@@ -412,6 +420,8 @@ class game_Application : public sys_Application {
   CommandLine m_CommandLines[kMaxCommandLines] = {};
   int m_CommandLineCount = 0;
   int m_CommandLineRefused = 0;
+  int m_FrontEndPass = 0;          // 1 while a pass of the front end's own loop runs
+  int m_RaceTimeLimitReached = 0;  // see RaceTimeLimitReached
 };
 
 extern game_Application* g_GameApp;

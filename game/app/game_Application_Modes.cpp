@@ -253,6 +253,10 @@ void game_Application::StartQuickRaceSound(const info_Track* track, const info_D
 }
 
 void game_Application::RunModePass(bool frontEnd) {
+  // A race of the front end's own loop that passes its time limit goes back to the front
+  // end; one that a command line chose marks the run's status.
+  const int outerPass = m_FrontEndPass;
+  m_FrontEndPass = frontEnd ? 1 : 0;
   SetStepsPerTick(1);
   StartSoundModule();
   snd_Interface::Get()->EnterFrontEnd();
@@ -322,6 +326,7 @@ void game_Application::RunModePass(bool frontEnd) {
       break;
   }
   UnloadRaceAssets();
+  m_FrontEndPass = outerPass;
 }
 
 void game_Application::RunSingleRaceMode(info_Track* track, int laps) {

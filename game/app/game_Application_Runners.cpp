@@ -297,7 +297,7 @@ void game_Application::RunWeekendLoop() {
       g_WeekendSkipFrames = 0;
     }
     if (RaceTime() > limit) {
-      std::printf("The session did not end within %.0f s of race time\n", static_cast<double>(limit));
+      ReachRaceTimeLimit("session", limit);
       break;
     }
   }
@@ -316,7 +316,7 @@ void game_Application::RunUntilSeen(int laps) {
     PressClassification();
     Tick(1);
     if (RaceTime() > limit) {
-      std::printf("The race did not end within %.0f s of race time\n", static_cast<double>(limit));
+      ReachRaceTimeLimit("race", limit);
       break;
     }
   }
@@ -429,7 +429,7 @@ void game_Application::RunSplitScreenLoop() {
     if (endTime < 0.0f && stopped) endTime = RaceTime() + 3.0f;
     if (endTime >= 0.0f && RaceTime() > endTime) SetSessionEnd(1);
     if (RaceTime() > limit) {
-      std::printf("The race did not end within %.0f s of race time\n", static_cast<double>(limit));
+      ReachRaceTimeLimit("race", limit);
       break;
     }
   } while (!Quit() && LocalClientState() != 6);
@@ -456,6 +456,13 @@ info_Track* game_Application::RunnerTrack(const char* command, const char* name)
   return track;
 }
 
+void game_Application::ReachRaceTimeLimit(const char* what, float limit) {
+  std::fprintf(stderr, "The %s did not end within %.0f s of race time\n", what, static_cast<double>(limit));
+  // mend: a race or session that a command line ran and that never ended ended the run
+  // as one that had run to its end (status 0). Its run now ends with its own status.
+  if (!m_FrontEndPass) m_RaceTimeLimitReached = 1;
+}
+
 void game_Application::RunPassUntilQuit(int laps) {
   const float limit = 1800.0f * static_cast<float>(laps > 0 ? laps : 1) + 3600.0f;
   while (!Quit() && LocalClientState() != 6) {
@@ -463,7 +470,7 @@ void game_Application::RunPassUntilQuit(int laps) {
     PressClassification();
     Tick(1);
     if (RaceTime() > limit) {
-      std::printf("The session did not end within %.0f s of race time\n", static_cast<double>(limit));
+      ReachRaceTimeLimit("session", limit);
       break;
     }
   }
@@ -660,7 +667,7 @@ void game_Application::RunTestLoop() {
       break;
     }
     if (RaceTime() > limit) {
-      std::printf("The test session did not end within %.0f s of race time\n", static_cast<double>(limit));
+      ReachRaceTimeLimit("test session", limit);
       break;
     }
   }

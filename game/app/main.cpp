@@ -52,6 +52,8 @@ int GameMain(int argc, char* argv[]) {
   app->SetRender(0);
   app->Shutdown();
   const int refused = app->CommandLineRefused();
+  const int overran = app->RaceTimeLimitReached();
   delete args;
-  return refused ? kExitCommandLineRefused : 0;
+  if (refused) return kExitCommandLineRefused;
+  return overran ? kExitRaceTimeLimit : 0;
 }

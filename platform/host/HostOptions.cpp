@@ -223,7 +223,9 @@ std::string HostOptionsHelp(const char* programName) {
       "  5  deadlock: no thread could run (the report is printed)\n"
       "  6  the machine-time cap of --max-time was reached\n"
       "  7  headless, with no input script or its cues and a replayed journal run out,\n"
-      "     the program waited for a pad button that nothing can press\n";
+      "     the program waited for a pad button that nothing can press\n"
+      "  8  a race or session run by a console command did not end within its\n"
+      "     race-time limit\n";
   return out;
 }
 

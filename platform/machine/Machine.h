@@ -40,6 +40,8 @@ inline constexpr int kExitTimeCap = 6;
 // A headless run that nothing can work the pads of waited for a pad button
 // (platform/pad/PadWait.h).
 inline constexpr int kExitNobodyAtThePads = 7;
+// The program's own statuses are 1 (its command line refused) and 8 (a race it ran did
+// not end within its time limit): a new status of the machine takes 9 or above.
 
 // Machine time in nanoseconds since boot.
 std::uint64_t Now();

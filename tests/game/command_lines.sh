@@ -33,6 +33,7 @@ printf '\x01\x00\x00' >>"$work/jnl_cut/events.jnl"
 
 rows=(
   "0|out|Session of 30 frames|+runsession 30"
+  "8|err|The race did not end within 1800 s of race time|+at 0 fastforward 60 +quickrace melbourn 1 threedrivers.txt 1"
   "1|err|Unknown argument 'runsession': a console command starts with '+'|runsession 600"
   "1|err|Unknown command 'runsesion'|+runsesion 600"
   "1|err|usage: runsession FRAMES|+runsession abc"
