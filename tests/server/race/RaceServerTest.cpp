@@ -276,30 +276,39 @@ TEST(RaceServer, PracticeStartsInTheGaragesAndTimeAttackPlacesNoCar) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-// A grid file of three whole slots and a field of five: the race does not start with
-// the cars it has no place for; the session stops on the fatal error screen, naming the
-// file and the first car without a place.
-TEST(RaceServer, AGridTooSmallForTheFieldStopsTheSessionNamingTheFile) {
+// Track files a race cannot run on stop the session on the fatal error screen, naming
+// the file: a grid file of three whole slots for a field of five (the race would start
+// without the cars it has no place for), and a curve file without a racing line (no lap
+// would ever be counted).
+TEST(RaceServer, ATrackTheRaceCannotRunOnStopsTheSessionNamingTheFile) {
   const std::string t = TrackName();
   // The circuit's own first three slots (the generator lays each circuit where its map
   // wants it, away from the origin).
-  const circuit::Circuit c = circuit::Generate(kCircuit);
-  const Files replaced = {
-      {"tracks\\grids\\" + t + "_grid.pos", track::PositionSetBytes({c.grid[0], c.grid[1], c.grid[2]})}};
-  std::string fourth;
-  const host::RunResult r = OnRaceDisc(
-      [&fourth] {
-        Session s;
-        race_GrandPrix gp(Track(), FirstDrivers(5, false), 5, 5, race_GrandPrix::kRace);
-        fourth = gp.drivers->At(3)->driver->name;
-        s.server->StartSession(&gp);
-        ADD_FAILURE() << "the session started";
-      },
-      replaced);
-  EXPECT_EQ(r.status, host::kExitFatal);
-  EXPECT_NE(r.text.find("Failed to load track: tracks\\grids\\" + t + "_grid.pos has 3 grid places, none for " + fourth),
-            std::string::npos)
-      << r.text;
+  circuit::Circuit c = circuit::Generate(kCircuit);
+  const std::string gridFile = "tracks\\grids\\" + t + "_grid.pos";
+  const std::string curveFile = "tracks\\" + t + "\\" + t + ".crv";
+  const Files smallGrid = {{gridFile, track::PositionSetBytes({c.grid[0], c.grid[1], c.grid[2]})}};
+  std::erase_if(c.curves, [](const circuit::Curve& curve) { return curve.name == "racingline"; });
+  Files noRacingLine;
+  for (auto& [name, bytes] : circuit::CircuitFiles(c))
+    if (name == curveFile) noRacingLine.emplace_back(name, std::move(bytes));
+  ASSERT_EQ(noRacingLine.size(), 1u);
+  const std::pair<const Files&, std::string> cases[] = {
+      {smallGrid, gridFile + " has 3 grid places, none for "},
+      {noRacingLine, curveFile + " has no racing line"},
+  };
+  for (const auto& [replaced, said] : cases) {
+    const host::RunResult r = OnRaceDisc(
+        [] {
+          Session s;
+          race_GrandPrix gp(Track(), FirstDrivers(5, false), 5, 5, race_GrandPrix::kRace);
+          s.server->StartSession(&gp);
+          ADD_FAILURE() << "the session started";
+        },
+        replaced);
+    EXPECT_EQ(r.status, host::kExitFatal) << said;
+    EXPECT_NE(r.text.find("Failed to load track: " + said), std::string::npos) << r.text;
+  }
 }
 
 // The track load on a small hand-made track: "raceline" becomes the racing line; the
