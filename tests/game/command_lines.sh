@@ -54,6 +54,7 @@ rows=(
   "7|out|Loading strings from Resource\\English.str|+region europe"
   "7|out|Loading strings from Resource\\Japanese.str|+region japan +source_wad vantra_2001.wad +source_dir tracks\\ +numcars 3 +autopilot 1"
   "0|out|Session of 30 frames|+region europe +runsession 30"
+  "0|out|Loading strings from Resource\\Japanese.str|+region japan +runsession 30 melbourn 1 player"
   "7|err|the input script \"WORKDIR/no_cues.txt\", which has no cues, the program waited 10 s|--input-script=WORKDIR/no_cues.txt +region usa +frontend 1"
   "7|err|the input script \"WORKDIR/attach.txt\" played to its last cue (field 700), the program waited 10 s|--input-script=WORKDIR/attach.txt +region usa +frontend 1"
   "2|err|out_of_order.txt:3: the cue's field 60 comes before field 600 of line 2: the cues go in field order|--input-script=WORKDIR/out_of_order.txt +runsession 1"
