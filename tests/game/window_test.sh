@@ -92,6 +92,8 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "window_test.sh: no window"; cat "$work/out.txt"; exit 1; }
 xdotool windowfocus --sync "$window"
+# The pointer goes to the corner, out of the pictures (the X server starts it mid-screen).
+xdotool mousemove 639 479
 
 # Waits until the game stands at the start of field $1 (at most 300 s: a key that did not
 # reach the game leaves it standing at the field before).
