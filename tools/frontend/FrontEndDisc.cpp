@@ -282,13 +282,18 @@ std::vector<font::FontDesign> FrontEndFonts(const std::u16string& japaneseText) 
   std::u16string japaneseDrawn = drawn;
   japaneseDrawn.resize(japanese.size(), 0);
   const std::u16string digits = u" 0123456789:.+-/%";
+  // The small text stacks its lines 13 units (6.5 rows) apart (the grid page's code over
+  // its team, the prompts' two lines): its Latin letters are the small pixel design's,
+  // whose capitals stand 5 rows high, and the few signs it has not drawn come from the
+  // file at the size of its capitals.
+  const font::PixelDesign* pixels = &font::SmallPixelDesign();
   std::vector<font::FontDesign> fonts = {
-      {"FE_small", sans, "", 10, latin, drawn, 256, 128},
+      {"FE_small", sans, "", 7, latin, drawn, 256, 128, pixels},
       {"FE_main", sansBold, "", 12, latin, drawn, 256, 128},
       {"FE_title", sansBold, "", 16, latin, drawn, 256, 256},
       {"FE_huge", monoBold, "", 28, digits, {}, 256, 128},
       {"FE_Count", monoBold, "", 16, digits, {}, 128, 128},
-      {"FE_japv", cjk, "JP", 10, japanese, japaneseDrawn, 256, 256},
+      {"FE_japv", cjk, "JP", 10, japanese, japaneseDrawn, 256, 256, pixels},
       {"FE_japu", cjk, "JP", 12, japanese, japaneseDrawn, 256, 256},
       {"FE_japt", cjk, "JP", 16, japanese, japaneseDrawn, 256, 256},
   };
